@@ -1,0 +1,139 @@
+#include "app/BrivelDocManager.h"
+
+#include "app/UiUtilities.h"
+#include "platform/Profile.h"
+#include "platform/StringTable.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int kDocTemplateString = 128;
+constexpr int kAllFilesString = 61442;
+constexpr int kOpenTitleString = 61440;
+constexpr int kEntryKindOpen = 10;
+constexpr int kEntryKindSave = 11;
+constexpr const char* kPathSection = "FILEPATH";
+constexpr const char* kLastOpenKey = "LASTOPEN";
+
+int g_lastOpenFilter = 1;
+int g_openFilterInProgress = -1;
+CBrivelDocManager::PluginFilterSource g_pluginFilters;
+std::function<void(QFileDialog&)> g_dialogHook;
+
+QString TemplateField(int index) {
+    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(kDocTemplateString), index));
+}
+
+// The name filter Qt shows: the caption, followed by the patterns when the caption does not
+// already end with them in parentheses.
+QString QtNameFilter(const FileFilter& filter) {
+    QString patterns = filter.patterns.join(' ');
+    if (filter.caption.endsWith("(" + patterns + ")"))
+        return filter.caption;
+    return filter.caption + " (" + patterns + ")";
+}
+
+std::string WithoutExtension(const std::string& path) {
+    std::filesystem::path p(path);
+    if (!p.has_extension())
+        return path;
+    return (p.parent_path() / p.stem()).string();
+}
+
+} // namespace
+
+void CBrivelDocManager::SetPluginFilterSource(PluginFilterSource source) {
+    g_pluginFilters = std::move(source);
+}
+
+std::vector<FileFilter> CBrivelDocManager::BuildFilters(bool open) {
+    std::vector<FileFilter> filters;
+    filters.push_back({TemplateField(3), {"*" + TemplateField(4)}});
+    if (g_pluginFilters)
+        g_pluginFilters(filters, open ? kEntryKindOpen : kEntryKindSave,
+                        static_cast<int>(filters.size()) + 1);
+    filters.push_back({QString::fromUtf8(plat::LoadStringUtf8(kAllFilesString)), {"*"}});
+    return filters;
+}
+
+bool CBrivelDocManager::DoPromptFileName(std::string& fileName, int titleId, bool open,
+                                         QWidget* parent) {
+    std::vector<FileFilter> filters = BuildFilters(open);
+    QStringList nameFilters;
+    for (const FileFilter& filter : filters)
+        nameFilters << QtNameFilter(filter);
+
+    QFileDialog dialog(parent, QString::fromUtf8(plat::LoadStringUtf8(titleId)));
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDirectory(QDir::currentPath());
+    dialog.setNameFilters(nameFilters);
+    dialog.setDefaultSuffix(TemplateField(4).mid(1));
+    int preselected = open ? g_lastOpenFilter : 1;
+    if (preselected < 1 || preselected > static_cast<int>(nameFilters.size()))
+        preselected = static_cast<int>(nameFilters.size());
+    dialog.selectNameFilter(nameFilters[preselected - 1]);
+    if (!fileName.empty())
+        dialog.selectFile(QString::fromStdString(WithoutExtension(fileName)));
+    if (g_dialogHook)
+        g_dialogHook(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+
+    fileName = dialog.selectedFiles().first().toStdString();
+    if (open) {
+        int chosen = static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
+        g_lastOpenFilter = chosen == static_cast<int>(nameFilters.size()) ? -1 : chosen;
+    }
+    return true;
+}
+
+void CBrivelDocManager::OnFileOpen(QWidget* parent,
+                                   const std::function<bool(const std::string&)>& opener) {
+    std::error_code error;
+    std::filesystem::path savedFolder = std::filesystem::current_path(error);
+    if (error)
+        savedFolder.clear();
+
+    std::string initial = plat::GetProfileString(kPathSection, kLastOpenKey, {});
+    if (!initial.empty()) {
+        if (std::filesystem::is_directory(initial, error)) {
+            std::filesystem::current_path(initial, error);
+        } else {
+            std::filesystem::path folder = std::filesystem::path(initial).parent_path();
+            if (std::filesystem::is_directory(folder, error))
+                std::filesystem::current_path(folder, error);
+        }
+        initial.clear();
+    }
+
+    std::string path = initial;
+    if (DoPromptFileName(path, kOpenTitleString, true, parent)) {
+        g_openFilterInProgress = g_lastOpenFilter;
+        bool opened = opener(path);
+        g_openFilterInProgress = -1;
+        if (opened)
+            plat::WriteProfileString(kPathSection, kLastOpenKey, path);
+    }
+    if (!savedFolder.empty())
+        std::filesystem::current_path(savedFolder, error);
+}
+
+int CBrivelDocManager::GetLastOpenFilter() {
+    return g_lastOpenFilter;
+}
+void CBrivelDocManager::SetLastOpenFilter(int index) {
+    g_lastOpenFilter = index;
+}
+int CBrivelDocManager::GetOpenFilterInProgress() {
+    return g_openFilterInProgress;
+}
+
+void CBrivelDocManager::SetDialogHook(std::function<void(QFileDialog&)> hook) {
+    g_dialogHook = std::move(hook);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The file dialogs of File Open and Save As: the native filter, the filters of the plug-ins'
+// import or export entries and "all files"; the last chosen open filter and folder are kept.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QFileDialog;
+class QWidget;
+
+// One row of a file dialog's filter list: the caption shown and the patterns it selects.
+struct FileFilter {
+    QString caption;
+    QStringList patterns;
+};
+
+class CBrivelDocManager {
+public:
+    // Plug-in filters are added by the plug-in host; this is where it hooks in. The callback
+    // appends the filters of one entry kind (10 open, 11 save) and records the dialog index
+    // (1-based) that each filter got, given the index of the first one.
+    using PluginFilterSource =
+        std::function<void(std::vector<FileFilter>& filters, int entryKind, int firstIndex)>;
+    static void SetPluginFilterSource(PluginFilterSource source);
+
+    // The filter list of a dialog, in order: the native filter, the plug-ins' filters, and
+    // the all-files filter last.
+    static std::vector<FileFilter> BuildFilters(bool open);
+
+    // Runs the file dialog. fileName is the proposed name on entry (its extension is
+    // dropped) and the chosen path on OK. Returns true only for OK.
+    bool DoPromptFileName(std::string& fileName, int titleId, bool open, QWidget* parent);
+    // File Open: the dialog in the remembered folder; opens the chosen file through opener
+    // and remembers its path when that succeeds.
+    void OnFileOpen(QWidget* parent, const std::function<bool(const std::string&)>& opener);
+
+    // 1-based index of the filter chosen in the last open dialog, -1 for all files.
+    static int GetLastOpenFilter();
+    static void SetLastOpenFilter(int index);
+    // The filter the open in progress must honour; -1 outside an open from the dialog.
+    static int GetOpenFilterInProgress();
+
+    // Test seam: called with the dialog just before it runs.
+    static void SetDialogHook(std::function<void(QFileDialog&)> hook);
+};

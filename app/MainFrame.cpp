@@ -1,0 +1,99 @@
+#include "app/MainFrame.h"
+
+#include "app/BrivelApp.h"
+#include "app/CommandIds.h"
+#include "platform/StringTable.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+constexpr int kDocTemplateString = 128;
+
+struct MenuItem {
+    int id; // 0 for a separator
+    const char* caption;
+};
+
+struct MenuDefinition {
+    const char* caption;
+    std::initializer_list<MenuItem> items;
+};
+
+const MenuDefinition kMenus[] = {
+    {"ファイル(&F)",
+     {{ID_FILE_NEW, "新規作成(&N)\tCtrl+N"},
+      {ID_FILE_OPEN, "開く(&O)...\tCtrl+O"},
+      {0, nullptr},
+      {ID_FILE_PRINT_SETUP, "プリンタの設定(&R)..."},
+      {0, nullptr},
+      {ID_APP_EXIT, "アプリケーションの終了(&X)"}}},
+    {"ヘルプ(&H)",
+     {{ID_HELP_OPEN_FILE, "ヘルプ(&H)"}, {0, nullptr}, {ID_APP_ABOUT, "バージョン情報(&A)..."}}},
+};
+
+QString LocalFileOf(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CBrivelApp& app) : m_app(app) {
+    setWindowTitle(
+        QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(kDocTemplateString), 0)));
+    resize(1024, 768);
+    BuildMenus();
+}
+
+void CMainFrame::BuildMenus() {
+    for (const MenuDefinition& definition : kMenus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(definition.caption));
+        for (const MenuItem& item : definition.items) {
+            if (item.id == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QString text = QString::fromUtf8(item.caption);
+            QString shortcut = text.section('\t', 1);
+            QAction* action = menu->addAction(text.section('\t', 0, 0));
+            if (!shortcut.isEmpty())
+                action->setShortcut(QKeySequence(shortcut));
+            m_app.GetCommandRouter().BindAction(action, item.id);
+        }
+        connect(menu, &QMenu::aboutToShow, this,
+                [this] { m_app.GetCommandRouter().UpdateActions(); });
+    }
+}
+
+void CMainFrame::RestorePlacement() {
+    show();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    m_app.OnMainFrameClosing();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFileOf(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    QString path = LocalFileOf(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    activateWindow();
+    m_app.OpenDocumentFile(path.toStdString());
+}

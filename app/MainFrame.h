@@ -1,0 +1,26 @@
+#pragma once
+// The program's main window: menus, the drawing area, dropped files and the close path that
+// saves the options.
+
+#include <QMainWindow>
+
+class CBrivelApp;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CBrivelApp& app);
+
+    // Shows the window; a stored placement is restored by the main frame when it exists.
+    void RestorePlacement();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildMenus();
+
+    CBrivelApp& m_app;
+};

@@ -1,0 +1,16 @@
+#include "app/BrivelApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brivel"));
+    QApplication::setOrganizationName(QStringLiteral("halvern"));
+
+    CBrivelApp app;
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (!app.InitInstance(arguments))
+        return 1;
+    return QApplication::exec();
+}

@@ -1,0 +1,76 @@
+#include "ConfigFolderFixture.h"
+
+#include "app/AboutDlg.h"
+#include "app/BrivelApp.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/SizeManager.h"
+#include "platform/Profile.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+using AppStartup = ConfigFolderTest;
+
+TEST_F(AppStartup, StartsShowsWindowAndSavesOptionsOnClose) {
+    ResetProfileFolder();
+    CBrivelApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_TRUE(fs::is_directory(Folder() + "/modules"));
+
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Brivel"));
+
+    EXPECT_TRUE(frame->close());
+    EXPECT_TRUE(fs::is_regular_file(Folder() + "/profile.ini"));
+    EXPECT_EQ(plat::GetProfileString("Option", "SnapFlag", ""), "62");
+    EXPECT_EQ(plat::GetProfileString("Option", "PolyLength", ""), "1");
+}
+
+TEST_F(AppStartup, FillsThePresetLists) {
+    CBrivelApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(GetLineWidthManager().GetCount(), 10);
+    EXPECT_EQ(GetArrowSizeManager().GetCount(), 14);
+    EXPECT_EQ(GetFontHeightManager().GetCount(), 14);
+    EXPECT_EQ(GetZoomRatioManager().GetCount(), 9);
+    EXPECT_EQ(GetFontWidthManager().GetCount(), 6);
+    double value = 0;
+    EXPECT_EQ(GetLineWidthManager().GetValue(1, &value), 1);
+    EXPECT_EQ(value, 0.13);
+    EXPECT_EQ(GetLineWidthManager().GetValue(10, &value), 0);
+    EXPECT_EQ(GetZoomRatioManager().GetMaximum(), 10000);
+    EXPECT_EQ(GetFontWidthManager().GetSuffix(), "%");
+    app.GetMainFrame()->close();
+}
+
+TEST_F(AppStartup, AboutShowsProgramVersion) {
+    CBrivelApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        if (dialog) {
+            shown = dialog->GetVersionText();
+            dialog->accept();
+        }
+    });
+    EXPECT_TRUE(app.GetCommandRouter().Route(ID_APP_ABOUT));
+    EXPECT_EQ(shown, QStringLiteral("Brivel 0.9.5f"));
+    app.GetMainFrame()->close();
+}
+
+TEST(AppHelp, HelpFileReplacesOnlyTheFileNameExtension) {
+    EXPECT_EQ(CBrivelApp::HelpFilePath("/opt/brivel.d/bin/brivel"),
+              "/opt/brivel.d/bin/brivel.html");
+    EXPECT_EQ(CBrivelApp::HelpFilePath("/opt/app/brivel.exe"), "/opt/app/brivel.html");
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The tokenizer of the text archive in which every persistent object writes and reads
+// itself. It reads the archive in blocks into its own buffer, classifies each byte once and
+// hands out one token at a time: names, numbers, quoted strings, "(", ")", ",".
+//
+// Errors: malformed input raises plat::ArchiveException with cause kMalformed, carrying the
+// file path, byte offset and line of the lexer's read position; a quoted string that the
+// input ends inside raises plat::FileException with cause kEndOfFile.
+
+#include "platform/Archive.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum LexTokenKind : int32_t {
+    TOKEN_END = 0,
+    TOKEN_NAME = 1,
+    TOKEN_OPEN = 2,
+    TOKEN_CLOSE = 3,
+    TOKEN_COMMA = 4,
+    TOKEN_STRING = 5,
+    TOKEN_NUMBER = 6,
+    TOKEN_OTHER = 7,
+};
+
+// How many blocks may be open inside one another, counting the blocks that readers have
+// entered and the values SkipBlock passes over. Deeper input is malformed: the limit keeps
+// recursive readers off the end of the stack.
+inline constexpr int kMaxBlockDepth = 1000;
+
+class CBrivelLex {
+public:
+    // Bytes asked of the archive at each refill; the same amount in front of them is room for
+    // pushed-back characters.
+    static constexpr int kChunkSize = 65536;
+
+    CBrivelLex();
+    CBrivelLex(const CBrivelLex&) = delete;
+    CBrivelLex& operator=(const CBrivelLex&) = delete;
+    virtual ~CBrivelLex();
+
+    // The next byte as a signed character widened to int, or 0 at the end of the input. A
+    // zero byte ends the input: it is never taken, so every later call answers 0 as well.
+    int GetChar(plat::Archive& archive) {
+        if (m_readPos >= m_end && !Refill(archive))
+            return 0;
+        const char c = m_buffer[static_cast<size_t>(m_readPos)];
+        if (c == '\0')
+            return 0;
+        ++m_readPos;
+        return static_cast<signed char>(c);
+    }
+    // Puts c back in front of the read position. Pushing back the end (0) does nothing, as
+    // GetChar did not take it. Throws ArchiveException kGeneric when there is no room.
+    void UngetChar(plat::Archive& archive, int c);
+    void SkipWhitespace(plat::Archive& archive);
+    // Reads one token into the token text and kind, and answers the kind. At the end of the
+    // input the kind is TOKEN_END and the text keeps its previous contents.
+    LexTokenKind NextToken(plat::Archive& archive);
+
+    const std::string& GetTokenText() const { return m_tokenText; }
+    LexTokenKind GetTokenKind() const { return m_tokenKind; }
+    bool IsName(const char* name) const { return m_tokenKind == TOKEN_NAME && m_tokenText == name; }
+
+    // Counts one more open block; throws ArchiveException kMalformed beyond kMaxBlockDepth.
+    void EnterBlock();
+    void LeaveBlock();
+    int GetBlockDepth() const { return m_blockDepth; }
+
+    // An exception at the current read position.
+    plat::ArchiveException MakeException(int cause) const;
+    [[noreturn]] void ThrowMalformed() const;
+
+private:
+    bool Refill(plat::Archive& archive);
+    void ReadName(plat::Archive& archive);
+    void ReadQuotedString(plat::Archive& archive);
+    LexTokenKind ReadNumber(plat::Archive& archive);
+    void AppendDigits(plat::Archive& archive, int& c);
+    [[noreturn]] void ThrowEndOfFile() const;
+    int64_t GetReadOffset() const;
+    int64_t GetReadLine() const;
+
+    std::string m_tokenText;
+    std::vector<char> m_buffer;
+    int32_t m_readPos = kChunkSize;
+    int32_t m_end = kChunkSize;
+    LexTokenKind m_tokenKind = TOKEN_END;
+
+    // Where the bytes of the current chunk came from, for the position of an error.
+    std::string m_filePath;
+    int64_t m_chunkOffset = 0;
+    int64_t m_chunkFirstLine = 1;
+    bool m_inputEnded = false;
+    int m_blockDepth = 0;
+};
+
+// Keeps one block counted while a reader is inside it.
+class CBlockDepthGuard {
+public:
+    explicit CBlockDepthGuard(CBrivelLex& lexer) : m_lexer(lexer) { m_lexer.EnterBlock(); }
+    ~CBlockDepthGuard() { m_lexer.LeaveBlock(); }
+    CBlockDepthGuard(const CBlockDepthGuard&) = delete;
+    CBlockDepthGuard& operator=(const CBlockDepthGuard&) = delete;
+
+private:
+    CBrivelLex& m_lexer;
+};
+
+// Do not read: throw ArchiveException kMalformed unless the current token is a name
+// (respectively "(").
+void RequireNameToken(const CBrivelLex& lexer);
+void RequireOpenToken(const CBrivelLex& lexer);

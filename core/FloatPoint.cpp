@@ -1,0 +1,188 @@
+#include "core/FloatPoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+void CFloatPoint::Rotate(double angle) {
+    double cosine = std::cos(angle);
+    double sine = std::sin(angle);
+    double rotatedX = x * cosine - y * sine;
+    y = x * sine + y * cosine;
+    x = rotatedX;
+}
+
+CFloatPoint CFloatPoint::GetRotated(double angle) const {
+    CFloatPoint rotated = *this;
+    rotated.Rotate(angle);
+    return rotated;
+}
+
+void CFloatPoint::RotateAround(const CFloatPoint& centre, double angle) {
+    CFloatPoint offset = *this - centre;
+    offset.Rotate(angle);
+    *this = centre + offset;
+}
+
+void CFloatPoint::Perpendicular() {
+    double oldX = x;
+    x = -y;
+    y = oldX;
+}
+
+double CFloatPoint::Length() const {
+    return std::hypot(x, y);
+}
+
+double CFloatPoint::GetAngle() const {
+    double length = Length();
+    if (length == 0)
+        return 0;
+    // Rounding may carry the quotient a hair beyond 1, where acos has no value.
+    double angle = std::acos(std::clamp(x / length, -1.0, 1.0));
+    return y < 0 ? 2 * std::numbers::pi - angle : angle;
+}
+
+void CFloatPoint::SetPolar(double radius, double angle) {
+    x = radius * std::cos(angle);
+    y = radius * std::sin(angle);
+}
+
+void CFloatPoint::SetPolarAround(const CFloatPoint& centre, double radius, double angle) {
+    SetPolar(radius, angle);
+    *this += centre;
+}
+
+void CFloatPoint::SetUnitVector(double angle) {
+    SetPolar(1, angle);
+}
+
+CFloatPoint& CFloatPoint::operator+=(const CFloatPoint& other) {
+    x += other.x;
+    y += other.y;
+    return *this;
+}
+
+CFloatPoint& CFloatPoint::operator-=(const CFloatPoint& other) {
+    x -= other.x;
+    y -= other.y;
+    return *this;
+}
+
+bool Normalize(CFloatPoint& point) {
+    double length = point.Length();
+    if (FloatEq(length, 0))
+        return false;
+    point.x /= length;
+    point.y /= length;
+    return true;
+}
+
+void CFloatRect::SetFromCorners(const CFloatPoint& p, const CFloatPoint& q) {
+    left = p.x;
+    bottom = p.y;
+    right = q.x;
+    top = q.y;
+}
+
+void CFloatRect::SetAroundPoint(const CFloatPoint& p, double halfWidth, double halfHeight) {
+    left = p.x - halfWidth;
+    right = p.x + halfWidth;
+    top = p.y + halfHeight;
+    bottom = p.y - halfHeight;
+}
+
+void CFloatRect::SetFromOriginSize(const CFloatPoint& p, const CFloatPoint& size) {
+    left = p.x;
+    bottom = p.y;
+    right = p.x + size.x;
+    top = p.y + size.y;
+}
+
+void CFloatRect::SetBounds(const CFloatPoint& p1, const CFloatPoint& p2, const CFloatPoint& p3,
+                           const CFloatPoint& p4) {
+    left = std::min({p1.x, p2.x, p3.x, p4.x});
+    right = std::max({p1.x, p2.x, p3.x, p4.x});
+    bottom = std::min({p1.y, p2.y, p3.y, p4.y});
+    top = std::max({p1.y, p2.y, p3.y, p4.y});
+}
+
+void CFloatRect::AddPoint(const CFloatPoint& p) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+}
+
+CFloatPoint CFloatRect::CenterPoint() const {
+    return {(left + right) / 2, (top + bottom) / 2};
+}
+
+void CFloatRect::Inflate(double dx, double dy) {
+    left -= dx;
+    right += dx;
+    top += dy;
+    bottom -= dy;
+}
+
+void CFloatRect::Normalize() {
+    if (right < left)
+        std::swap(left, right);
+    if (bottom > top)
+        std::swap(top, bottom);
+}
+
+bool CFloatRect::IsRectNull() const {
+    return left == 0 && top == 0 && right == 0 && bottom == 0;
+}
+
+bool CFloatRect::IsRectEmpty() const {
+    return right - left == 0 || top - bottom == 0;
+}
+
+bool CFloatRect::ContainsRect(const CFloatRect& other) const {
+    return FloatLe(left, other.left) && FloatGe(right, other.right) && FloatGe(top, other.top) &&
+           FloatLe(bottom, other.bottom);
+}
+
+bool CFloatRect::PtInRect(const CFloatPoint& p) const {
+    return FloatLe(left, p.x) && FloatGe(right, p.x) && FloatGe(top, p.y) && FloatLe(bottom, p.y);
+}
+
+CFloatRect& CFloatRect::operator|=(const CFloatRect& other) {
+    left = std::min(left, other.left);
+    right = std::max(right, other.right);
+    top = std::max(top, other.top);
+    bottom = std::min(bottom, other.bottom);
+    return *this;
+}
+
+CFloatRect& CFloatRect::operator&=(const CFloatRect& other) {
+    CFloatRect overlap(std::max(left, other.left), std::min(top, other.top),
+                       std::min(right, other.right), std::max(bottom, other.bottom));
+    bool overlaps = overlap.left <= overlap.right && overlap.top >= overlap.bottom;
+    *this = overlaps ? overlap : CFloatRect();
+    return *this;
+}
+
+CFloatRect operator&(const CFloatRect& a, const CFloatRect& b) {
+    CFloatRect result = a;
+    result &= b;
+    return result;
+}
+
+void CFloatRect::ScaleAbout(const CFloatPoint& centre, double sx, double sy) {
+    left = centre.x + (left - centre.x) * sx;
+    right = centre.x + (right - centre.x) * sx;
+    double scaledTop = centre.y + (top - centre.y) * sy;
+    double scaledBottom = centre.y + (bottom - centre.y) * sy;
+    bottom = scaledTop;
+    top = scaledBottom;
+}
+
+void CFloatRect::RotateAbout(const CFloatPoint& centre, double angle) {
+    CFloatPoint corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    for (CFloatPoint& corner : corners)
+        corner.RotateAround(centre, angle);
+    SetBounds(corners[0], corners[1], corners[2], corners[3]);
+}

@@ -1,0 +1,106 @@
+#include "core/ViewProxy.h"
+
+#include "platform/Dc.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Invalidation covers a little more than the extent, for pens that reach past it.
+constexpr int kInvalidateMargin = 2;
+
+// Adds 0.5 and truncates toward zero, so negative values round toward zero; out-of-range
+// values are clamped and a value that is not a number gives 0.
+int RoundToLogical(double value) {
+    const double truncated = std::trunc(value + 0.5);
+    if (std::isnan(truncated))
+        return 0;
+    return int(
+        std::clamp(truncated, double(-kMaxLogicalCoordinate), double(kMaxLogicalCoordinate)));
+}
+
+plat::PixelRect Normalized(plat::PixelRect rect) {
+    if (rect.left > rect.right)
+        std::swap(rect.left, rect.right);
+    if (rect.top > rect.bottom)
+        std::swap(rect.top, rect.bottom);
+    return rect;
+}
+
+} // namespace
+
+CViewProxy::CViewProxy(CProxyOwner* owner) : m_owner(owner) {}
+
+CViewProxy::~CViewProxy() = default;
+
+void CViewProxy::InvalidatePaperRect(const CFloatRect& paperRect) {
+    if (!m_owner)
+        return;
+    const plat::PixelRect logical = Normalized(PaperToLPRect(paperRect));
+    const std::unique_ptr<plat::Dc> dc = m_owner->CreateClientDC();
+    if (!dc)
+        return;
+    m_owner->OnPrepareDC(*dc);
+    const QPoint topLeft = dc->LPtoDP({logical.left, logical.top});
+    const QPoint bottomRight = dc->LPtoDP({logical.right, logical.bottom});
+    m_owner->InvalidateDeviceRect({topLeft.x() - kInvalidateMargin, topLeft.y() - kInvalidateMargin,
+                                   bottomRight.x() + kInvalidateMargin,
+                                   bottomRight.y() + kInvalidateMargin});
+}
+
+CFloatPoint CViewProxy::LPToPaper(QPoint logical) const {
+    return {logical.x() * m_inverseScaleX + m_origin.x, logical.y() * m_inverseScaleY + m_origin.y};
+}
+
+// The two products are formed separately and then subtracted: that order decides on which
+// pixel a position exactly between two pixels falls.
+QPoint CViewProxy::PaperToLP(const CFloatPoint& paper) const {
+    return {RoundToLogical(m_scaleX * paper.x - m_origin.x * m_scaleX),
+            RoundToLogical(m_scaleY * paper.y - m_origin.y * m_scaleY)};
+}
+
+CFloatRect CViewProxy::LPToPaperRect(const plat::PixelRect& rect) const {
+    const CFloatPoint first = LPToPaper({rect.left, rect.top});
+    const CFloatPoint second = LPToPaper({rect.right, rect.bottom});
+    return {first.x, first.y, second.x, second.y};
+}
+
+plat::PixelRect CViewProxy::PaperToLPRect(const CFloatRect& rect) const {
+    const QPoint first = PaperToLP({rect.left, rect.top});
+    const QPoint second = PaperToLP({rect.right, rect.bottom});
+    return {first.x(), first.y(), second.x(), second.y()};
+}
+
+QSize CViewProxy::PaperToLPSize(const CFloatPoint& vector) const {
+    return {RoundToLogical(m_scaleX * vector.x), RoundToLogical(m_scaleY * vector.y)};
+}
+
+// Every scale setter keeps the origin scale equal to the scale, so the paper-to-pixel
+// direction is PaperToLPRect itself.
+plat::PixelRect CViewProxy::PaperToLPRectOriginScale(const CFloatRect& rect) const {
+    return PaperToLPRect(rect);
+}
+
+CFloatRect CViewProxy::LPToPaperRectOriginScale(const plat::PixelRect& rect) const {
+    return {m_origin.x + rect.left / m_scaleX, m_origin.y + rect.top / m_scaleY,
+            m_origin.x + rect.right / m_scaleX, m_origin.y + rect.bottom / m_scaleY};
+}
+
+CCadDocument* CViewProxy::GetDocument() const {
+    return m_owner ? m_owner->GetDocument() : nullptr;
+}
+
+void CViewProxy::SetPixelsPerMm(double scaleX, double scaleY) {
+    m_scaleX = scaleX;
+    m_scaleY = scaleY;
+    m_inverseScaleX = 1 / scaleX;
+    m_inverseScaleY = 1 / scaleY;
+    m_pixelDiagonal = std::hypot(m_inverseScaleX, m_inverseScaleY);
+}
+
+void CBrivelViewProxy::SetScale(const plat::Dc& dc, double zoom) {
+    SetPixelsPerMm(dc.GetDeviceCaps(plat::LOGPIXELSX) / kMillimetresPerInch * zoom,
+                   zoom * dc.GetDeviceCaps(plat::LOGPIXELSY) / -kMillimetresPerInch);
+    SetLineFactor(zoom < 1 ? 1 / zoom : 1);
+}

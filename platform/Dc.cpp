@@ -1,0 +1,789 @@
+#include "platform/Dc.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrinter>
+#include <QtMath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace plat {
+namespace {
+
+// Coordinates and pen widths are held to GDI's 28-bit range, so that origins, pen margins
+// and box edges can be added without overflowing an int.
+constexpr int kCoordinateLimit = 1 << 27;
+// A figure's bounds grow by half the pen width and this many pixels, so that no pixel the
+// rasterizer places on a figure's edge falls outside them.
+constexpr int kFigureMargin = 2;
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kPointsPerInch = 72.0;
+constexpr QRgb kAlphaBits = 0xFF000000;
+constexpr QRgb kColourBits = 0x00FFFFFF;
+
+// Dash and gap lengths in pixels of the one-pixel styled pens.
+struct DashPattern {
+    PenStyle style;
+    std::array<int, 6> lengths;
+    int count;
+};
+constexpr std::array kDashPatterns{
+    DashPattern{PS_DASH, {18, 6}, 2},
+    DashPattern{PS_DOT, {3, 3}, 2},
+    DashPattern{PS_DASHDOT, {9, 6, 3, 6}, 4},
+    DashPattern{PS_DASHDOTDOT, {9, 3, 3, 3, 3, 3}, 6},
+};
+
+struct HatchPattern {
+    HatchStyle hatch;
+    Qt::BrushStyle pattern;
+};
+constexpr std::array kHatchPatterns{
+    HatchPattern{HS_HORIZONTAL, Qt::HorPattern},  HatchPattern{HS_VERTICAL, Qt::VerPattern},
+    HatchPattern{HS_FDIAGONAL, Qt::FDiagPattern}, HatchPattern{HS_BDIAGONAL, Qt::BDiagPattern},
+    HatchPattern{HS_CROSS, Qt::CrossPattern},     HatchPattern{HS_DIAGCROSS, Qt::DiagCrossPattern},
+};
+
+// The raster operations a device context accepts, with the painter's mode for devices whose
+// pixels the Dc cannot combine itself.
+struct RasterOpMode {
+    RasterOp rop;
+    QPainter::CompositionMode mode;
+};
+constexpr std::array kRasterOpModes{
+    RasterOpMode{R2_COPYPEN, QPainter::CompositionMode_SourceOver},
+    RasterOpMode{R2_XORPEN, QPainter::RasterOp_SourceXorDestination},
+    RasterOpMode{R2_MERGEPEN, QPainter::RasterOp_SourceOrDestination},
+    RasterOpMode{R2_MASKPEN, QPainter::RasterOp_SourceAndDestination},
+    RasterOpMode{R2_NOT, QPainter::RasterOp_NotDestination},
+};
+
+const RasterOpMode* FindRasterOpMode(RasterOp rop) {
+    const auto found = std::find_if(kRasterOpModes.begin(), kRasterOpModes.end(),
+                                    [rop](const RasterOpMode& row) { return row.rop == rop; });
+    return found == kRasterOpModes.end() ? nullptr : &*found;
+}
+
+// A raster operation code minus one is its truth table over (pen bit, destination bit):
+// bit 3 for (1, 1), bit 2 for (1, 0), bit 1 for (0, 1), bit 0 for (0, 0).
+QRgb ApplyRasterOp(RasterOp rop, QRgb pen, QRgb destination) {
+    const unsigned table = unsigned(rop) - 1;
+    QRgb result = 0;
+    if (table & 8) {
+        result |= pen & destination;
+    }
+    if (table & 4) {
+        result |= pen & ~destination;
+    }
+    if (table & 2) {
+        result |= ~pen & destination;
+    }
+    if (table & 1) {
+        result |= ~pen & ~destination;
+    }
+    return result;
+}
+
+int ClampCoordinate(int value) {
+    return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
+}
+
+QPoint ClampPoint(QPoint point) {
+    return {ClampCoordinate(point.x()), ClampCoordinate(point.y())};
+}
+
+QPolygon ToPolygon(std::span<const QPoint> points) {
+    QPolygon polygon;
+    polygon.reserve(qsizetype(points.size()));
+    for (const QPoint& point : points) {
+        polygon.append(ClampPoint(point));
+    }
+    return polygon;
+}
+
+PixelRect Normalized(const PixelRect& rect) {
+    const int left = ClampCoordinate(rect.left);
+    const int right = ClampCoordinate(rect.right);
+    const int top = ClampCoordinate(rect.top);
+    const int bottom = ClampCoordinate(rect.bottom);
+    return {std::min(left, right), std::min(top, bottom), std::max(left, right),
+            std::max(top, bottom)};
+}
+
+QRect ToQRect(const PixelRect& normalized) {
+    return {normalized.left, normalized.top, normalized.right - normalized.left,
+            normalized.bottom - normalized.top};
+}
+
+// The figure of a box whose right and bottom edges lie outside: the painter outlines the
+// rectangle from its left edge to its right edge inclusive.
+QRectF FigureRect(const PixelRect& normalized) {
+    return {qreal(normalized.left), qreal(normalized.top),
+            qreal(normalized.right - normalized.left - 1),
+            qreal(normalized.bottom - normalized.top - 1)};
+}
+
+const DashPattern* FindDashPattern(PenStyle style) {
+    const auto found = std::find_if(kDashPatterns.begin(), kDashPatterns.end(),
+                                    [style](const DashPattern& row) { return row.style == style; });
+    return found == kDashPatterns.end() ? nullptr : &*found;
+}
+
+// Whether the pixel at this many steps from the start of a styled line is in a dash; every
+// pixel is when there is no pattern.
+bool IsInDash(const DashPattern* pattern, qint64 position) {
+    if (!pattern) {
+        return true;
+    }
+    qint64 period = 0;
+    for (int i = 0; i < pattern->count; ++i) {
+        period += pattern->lengths[size_t(i)];
+    }
+    qint64 offset = position % period;
+    for (int i = 0; i < pattern->count; ++i) {
+        offset -= pattern->lengths[size_t(i)];
+        if (offset < 0) {
+            return i % 2 == 0;
+        }
+    }
+    return false;
+}
+
+// Pixels of a one-pixel pen, split into those of the dashes and those of the gaps between.
+struct ThinLinePixels {
+    QPolygon dashes;
+    QPolygon gaps;
+};
+
+// Offset on one axis of the pixel i steps along a line that moves delta on that axis in
+// steps steps: the nearest pixel to the true line, exact on the major axis.
+qint64 AxisOffset(qint64 delta, qint64 i, qint64 steps) {
+    const qint64 magnitude = (2 * i * std::abs(delta) + steps) / (2 * steps);
+    return delta < 0 ? -magnitude : magnitude;
+}
+
+// Appends the pixels from `from` up to but not including `to` that lie in visible. Only the
+// steps whose major-axis coordinate is visible are walked, so a line reaching far outside
+// the device costs no more than one across it. The pattern position runs on through the
+// segments of one polyline.
+void AppendSegmentPixels(QPoint from, QPoint to, const QRect& visible, const DashPattern* pattern,
+                         qint64& patternPosition, ThinLinePixels& pixels) {
+    const qint64 dx = qint64(to.x()) - from.x();
+    const qint64 dy = qint64(to.y()) - from.y();
+    const qint64 steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0 || visible.isEmpty()) {
+        return;
+    }
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    const qint64 start = alongX ? from.x() : from.y();
+    const qint64 low = alongX ? visible.left() : visible.top();
+    const qint64 high = alongX ? visible.right() : visible.bottom();
+    const bool forwards = (alongX ? dx : dy) > 0;
+    const qint64 first = std::max<qint64>(0, forwards ? low - start : start - high);
+    const qint64 last = std::min<qint64>(steps - 1, forwards ? high - start : start - low);
+    for (qint64 i = first; i <= last; ++i) {
+        const QPoint pixel(int(from.x() + AxisOffset(dx, i, steps)),
+                           int(from.y() + AxisOffset(dy, i, steps)));
+        if (visible.contains(pixel)) {
+            (IsInDash(pattern, patternPosition + i) ? pixels.dashes : pixels.gaps).append(pixel);
+        }
+    }
+    patternPosition += steps;
+}
+
+QRect BoundsOf(const std::vector<QPolygon>& runs) {
+    QRect bounds;
+    for (const QPolygon& run : runs) {
+        bounds |= run.boundingRect();
+    }
+    return bounds;
+}
+
+QColor ToQColor(COLORREF color) {
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+int ClampedPenWidth(const Pen& pen) {
+    return std::clamp(pen.width, 0, kCoordinateLimit);
+}
+
+QPen ToQPen(const Pen& pen) {
+    if (pen.style == PS_NULL) {
+        return QPen(Qt::NoPen);
+    }
+    const int width = ClampedPenWidth(pen);
+    if (width > 1) {
+        return QPen(ToQColor(pen.color), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    }
+    // Width 0 makes the painter's one-pixel cosmetic pen; its flat cap leaves out a line's
+    // last pixel as a GDI pen does.
+    QPen thin(ToQColor(pen.color), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (const DashPattern* dashes = FindDashPattern(pen.style)) {
+        QList<qreal> lengths;
+        for (int i = 0; i < dashes->count; ++i) {
+            lengths.append(dashes->lengths[size_t(i)]);
+        }
+        thin.setDashPattern(lengths);
+    }
+    return thin;
+}
+
+Qt::BrushStyle ToHatchPattern(HatchStyle hatch) {
+    const auto found =
+        std::find_if(kHatchPatterns.begin(), kHatchPatterns.end(),
+                     [hatch](const HatchPattern& row) { return row.hatch == hatch; });
+    return found == kHatchPatterns.end() ? Qt::SolidPattern : found->pattern;
+}
+
+QBrush ToQBrush(const Brush& brush) {
+    switch (brush.style) {
+    case BS_NULL:
+        return QBrush(Qt::NoBrush);
+    case BS_HATCHED:
+        return QBrush(ToQColor(brush.color), ToHatchPattern(brush.hatch));
+    case BS_SOLID:
+        break;
+    }
+    return QBrush(ToQColor(brush.color));
+}
+
+bool IsThirtyTwoBit(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+int ValidDpi(int dpi) {
+    return dpi > 0 ? dpi : kScreenDpi;
+}
+
+int MillimetresFromPixels(int pixels, int dpi) {
+    return int(std::lround(pixels * kMillimetresPerInch / dpi));
+}
+
+// GDI names an arc's ends by rays from the centre; a painter path wants the angle of the
+// ellipse's parameter, which differs from the ray's angle unless the ellipse is a circle.
+qreal ParametricAngle(const QRectF& ellipse, QPoint radial) {
+    const QPointF centre = ellipse.center();
+    const qreal dx = radial.x() - centre.x();
+    const qreal dy = centre.y() - radial.y(); // angles grow counter-clockwise on the screen
+    const qreal a = ellipse.width() / 2;
+    const qreal b = ellipse.height() / 2;
+    if (a <= 0 || b <= 0) {
+        return qRadiansToDegrees(std::atan2(dy, dx));
+    }
+    return qRadiansToDegrees(std::atan2(dy / b, dx / a));
+}
+
+// Sweep from start to end counter-clockwise; a whole turn when they coincide.
+qreal CounterClockwiseSweep(qreal startAngle, qreal endAngle) {
+    qreal sweep = std::fmod(endAngle - startAngle, 360.0);
+    if (sweep <= 0) {
+        sweep += 360.0;
+    }
+    return sweep;
+}
+
+int AlignedLeft(int x, int width, unsigned align) {
+    switch (align & TA_CENTER) {
+    case TA_CENTER:
+        return x - width / 2;
+    case TA_RIGHT:
+        return x - width;
+    default:
+        return x;
+    }
+}
+
+int AlignedBaseline(int y, const QFontMetrics& metrics, unsigned align) {
+    switch (align & TA_BASELINE) {
+    case TA_BASELINE:
+        return y;
+    case TA_BOTTOM:
+        return y - metrics.descent();
+    default:
+        return y + metrics.ascent();
+    }
+}
+
+// Runs of points for the poly-figures; nullopt when a count is below 2 or the counts need
+// more points than there are.
+std::optional<std::vector<QPolygon>> SplitRuns(std::span<const QPoint> points,
+                                               std::span<const int> counts) {
+    std::vector<QPolygon> runs;
+    runs.reserve(counts.size());
+    size_t next = 0;
+    for (const int count : counts) {
+        if (count < 2 || size_t(count) > points.size() - next) {
+            return std::nullopt;
+        }
+        runs.push_back(ToPolygon(points.subspan(next, size_t(count))));
+        next += size_t(count);
+    }
+    return runs;
+}
+
+} // namespace
+
+Dc::Dc(QImage& image, DeviceKind kind, Resolution resolution)
+    : Dc(static_cast<QPaintDevice&>(image), kind, resolution) {}
+
+Dc::Dc(QPrinter& printer)
+    : Dc(static_cast<QPaintDevice&>(printer), DeviceKind::Printer,
+         Resolution{printer.resolution(), printer.resolution()}) {}
+
+Dc::Dc(QPaintDevice& device, DeviceKind kind, Resolution resolution)
+    : m_kind(kind), m_resolution{ValidDpi(resolution.x), ValidDpi(resolution.y)},
+      m_image(device.devType() == QInternal::Image ? static_cast<QImage*>(&device) : nullptr),
+      m_painter(std::make_unique<QPainter>()) {
+    if (!m_painter->begin(&device)) {
+        return;
+    }
+    m_deviceSize = QSize(device.width(), device.height());
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, false);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+Dc::~Dc() = default;
+
+bool Dc::IsValid() const {
+    return m_painter->isActive();
+}
+
+int Dc::GetDeviceCaps(DeviceCap cap) const {
+    switch (cap) {
+    case HORZSIZE:
+        return MillimetresFromPixels(m_deviceSize.width(), m_resolution.x);
+    case VERTSIZE:
+        return MillimetresFromPixels(m_deviceSize.height(), m_resolution.y);
+    case HORZRES:
+        return m_deviceSize.width();
+    case VERTRES:
+        return m_deviceSize.height();
+    case LOGPIXELSX:
+        return m_resolution.x;
+    case LOGPIXELSY:
+        return m_resolution.y;
+    }
+    return 0;
+}
+
+Pen Dc::SelectPen(const Pen& pen) {
+    return std::exchange(m_state.pen, pen);
+}
+
+Brush Dc::SelectBrush(const Brush& brush) {
+    return std::exchange(m_state.brush, brush);
+}
+
+QFont Dc::SelectFont(const QFont& font) {
+    return std::exchange(m_state.font, font);
+}
+
+COLORREF Dc::SetTextColor(COLORREF color) {
+    return std::exchange(m_state.textColor, color);
+}
+
+COLORREF Dc::SetBkColor(COLORREF color) {
+    return std::exchange(m_state.bkColor, color);
+}
+
+BkMode Dc::SetBkMode(BkMode mode) {
+    if (mode != TRANSPARENT && mode != OPAQUE) {
+        return m_state.bkMode;
+    }
+    return std::exchange(m_state.bkMode, mode);
+}
+
+unsigned Dc::SetTextAlign(unsigned flags) {
+    return std::exchange(m_state.textAlign, flags);
+}
+
+RasterOp Dc::SetROP2(RasterOp rop) {
+    if (!FindRasterOpMode(rop)) {
+        return m_state.rop;
+    }
+    return std::exchange(m_state.rop, rop);
+}
+
+PolyFillMode Dc::SetPolyFillMode(PolyFillMode mode) {
+    if (mode != ALTERNATE && mode != WINDING) {
+        return m_state.fillMode;
+    }
+    return std::exchange(m_state.fillMode, mode);
+}
+
+int Dc::SaveDC() {
+    m_savedStates.push_back(m_state);
+    return int(m_savedStates.size());
+}
+
+bool Dc::RestoreDC(int savedLevel) {
+    const int savedCount = int(m_savedStates.size());
+    const int level = savedLevel < 0 ? savedCount + 1 + savedLevel : savedLevel;
+    if (level < 1 || level > savedCount) {
+        return false;
+    }
+    m_state = m_savedStates[size_t(level - 1)];
+    m_savedStates.erase(m_savedStates.begin() + (level - 1), m_savedStates.end());
+    m_painterClipStale = true;
+    return true;
+}
+
+QPoint Dc::SetWindowOrg(int x, int y) {
+    return std::exchange(m_state.windowOrg, ClampPoint({x, y}));
+}
+
+QPoint Dc::SetViewportOrg(int x, int y) {
+    return std::exchange(m_state.viewportOrg, ClampPoint({x, y}));
+}
+
+QPoint Dc::LPtoDP(QPoint logical) const {
+    return ClampPoint(logical) + LogicalToDeviceOffset();
+}
+
+QPoint Dc::DPtoLP(QPoint device) const {
+    return ClampPoint(device) - LogicalToDeviceOffset();
+}
+
+void Dc::SelectClipRgn(const std::optional<QRegion>& deviceRegion) {
+    m_state.clip = deviceRegion;
+    m_painterClipStale = true;
+}
+
+void Dc::IntersectClipRgn(const QRegion& deviceRegion) {
+    m_state.clip = DrawableRegion() & deviceRegion;
+    m_painterClipStale = true;
+}
+
+void Dc::IntersectClipRect(const PixelRect& logicalRect) {
+    const QRect deviceRect = ToQRect(Normalized(logicalRect)).translated(LogicalToDeviceOffset());
+    m_state.clip = DrawableRegion() & deviceRect;
+    m_painterClipStale = true;
+}
+
+PixelRect Dc::GetClipBox() const {
+    const QRect box = DrawableRegion().boundingRect();
+    if (box.isEmpty()) {
+        return {};
+    }
+    const QPoint offset = LogicalToDeviceOffset();
+    return {box.left() - offset.x(), box.top() - offset.y(), box.right() + 1 - offset.x(),
+            box.bottom() + 1 - offset.y()};
+}
+
+QPoint Dc::MoveTo(int x, int y) {
+    return std::exchange(m_state.currentPosition, ClampPoint({x, y}));
+}
+
+void Dc::LineTo(int x, int y) {
+    const QPoint from = m_state.currentPosition;
+    const QPoint to = ClampPoint({x, y});
+    m_state.currentPosition = to;
+    DrawLines({QPolygon({from, to})});
+}
+
+void Dc::Polyline(std::span<const QPoint> points) {
+    if (points.size() < 2) {
+        return;
+    }
+    DrawLines({ToPolygon(points)});
+}
+
+bool Dc::PolyPolyline(std::span<const QPoint> points, std::span<const int> counts) {
+    const std::optional<std::vector<QPolygon>> runs = SplitRuns(points, counts);
+    if (!runs) {
+        return false;
+    }
+    DrawLines(*runs);
+    return true;
+}
+
+void Dc::Polygon(std::span<const QPoint> points) {
+    if (points.size() < 2) {
+        return;
+    }
+    const QPolygon polygon = ToPolygon(points);
+    const Qt::FillRule rule = m_state.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    DrawFigure(polygon.boundingRect(),
+               [&](QPainter& painter) { painter.drawPolygon(polygon, rule); });
+}
+
+bool Dc::PolyPolygon(std::span<const QPoint> points, std::span<const int> counts) {
+    const std::optional<std::vector<QPolygon>> runs = SplitRuns(points, counts);
+    if (!runs) {
+        return false;
+    }
+    QPainterPath area;
+    area.setFillRule(m_state.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const QPolygon& run : *runs) {
+        area.addPolygon(QPolygonF(run));
+        area.closeSubpath();
+    }
+    DrawFigure(BoundsOf(*runs), [&](QPainter& painter) { painter.drawPath(area); });
+    return true;
+}
+
+// The painter's one-pixel lines leave out the pixel at their lower-right end whichever way
+// they run; GDI leaves out the end pixel. On pixel devices the Dc therefore places the pixels
+// of one-pixel lines itself. Other devices (printers, metafiles) get real lines.
+void Dc::DrawLines(const std::vector<QPolygon>& runs) {
+    if (!IsValid() || runs.empty() || m_state.pen.style == PS_NULL) {
+        return;
+    }
+    const QRect bounds = BoundsOf(runs);
+    const bool placesPixels = ClampedPenWidth(m_state.pen) <= 1 &&
+                              m_painter->paintEngine()->type() == QPaintEngine::Raster;
+    if (!placesPixels) {
+        DrawFigure(bounds, [&](QPainter& painter) {
+            for (const QPolygon& run : runs) {
+                painter.drawPolyline(run);
+            }
+        });
+        return;
+    }
+    const QRect visible = DrawableRegion().boundingRect().translated(-LogicalToDeviceOffset());
+    const DashPattern* dashes = FindDashPattern(m_state.pen.style);
+    ThinLinePixels pixels;
+    for (const QPolygon& run : runs) {
+        qint64 patternPosition = 0;
+        for (qsizetype i = 1; i < run.size(); ++i) {
+            AppendSegmentPixels(run[i - 1], run[i], visible, dashes, patternPosition, pixels);
+        }
+    }
+    const QColor penColour = ToQColor(m_state.pen.color);
+    const bool fillsGaps = m_state.bkMode == OPAQUE;
+    const QColor gapColour = ToQColor(m_state.bkColor);
+    DrawFigure(bounds, [&](QPainter& painter) {
+        painter.setPen(QPen(penColour, 0));
+        painter.drawPoints(pixels.dashes);
+        if (fillsGaps && !pixels.gaps.isEmpty()) {
+            painter.setPen(QPen(gapColour, 0));
+            painter.drawPoints(pixels.gaps);
+        }
+    });
+}
+
+void Dc::Rectangle(const PixelRect& box) {
+    const PixelRect normalized = Normalized(box);
+    if (normalized.IsEmpty()) {
+        return;
+    }
+    const QRectF figure = FigureRect(normalized);
+    DrawFigure(ToQRect(normalized), [&](QPainter& painter) { painter.drawRect(figure); });
+}
+
+void Dc::Ellipse(const PixelRect& box) {
+    const PixelRect normalized = Normalized(box);
+    if (normalized.IsEmpty()) {
+        return;
+    }
+    const QRectF figure = FigureRect(normalized);
+    DrawFigure(ToQRect(normalized), [&](QPainter& painter) { painter.drawEllipse(figure); });
+}
+
+void Dc::Arc(const PixelRect& box, QPoint start, QPoint end) {
+    DrawArcFigure(box, start, end, ArcClosing::Open);
+}
+
+void Dc::Pie(const PixelRect& box, QPoint start, QPoint end) {
+    DrawArcFigure(box, start, end, ArcClosing::ThroughCentre);
+}
+
+void Dc::Chord(const PixelRect& box, QPoint start, QPoint end) {
+    DrawArcFigure(box, start, end, ArcClosing::ByChord);
+}
+
+void Dc::DrawArcFigure(const PixelRect& box, QPoint start, QPoint end, ArcClosing closing) {
+    const PixelRect normalized = Normalized(box);
+    if (normalized.IsEmpty()) {
+        return;
+    }
+    const QRectF ellipse = FigureRect(normalized);
+    const qreal startAngle = ParametricAngle(ellipse, ClampPoint(start));
+    const qreal sweep =
+        CounterClockwiseSweep(startAngle, ParametricAngle(ellipse, ClampPoint(end)));
+    QPainterPath figure;
+    if (closing == ArcClosing::ThroughCentre) {
+        figure.moveTo(ellipse.center());
+    } else {
+        figure.arcMoveTo(ellipse, startAngle);
+    }
+    figure.arcTo(ellipse, startAngle, sweep);
+    if (closing != ArcClosing::Open) {
+        figure.closeSubpath();
+    }
+    DrawFigure(ToQRect(normalized), [&](QPainter& painter) {
+        if (closing == ArcClosing::Open) {
+            painter.setBrush(Qt::NoBrush);
+        }
+        painter.drawPath(figure);
+    });
+}
+
+void Dc::SetPixel(int x, int y, COLORREF color) {
+    if (!IsValid() || IsAllClipped()) {
+        return;
+    }
+    PrepareMainPainter();
+    m_painter->fillRect(QRect(ClampPoint({x, y}), QSize(1, 1)), ToQColor(color));
+}
+
+void Dc::FillRect(const PixelRect& rect, COLORREF color) {
+    if (!IsValid() || IsAllClipped() || rect.IsEmpty()) {
+        return;
+    }
+    PrepareMainPainter();
+    m_painter->fillRect(ToQRect(Normalized(rect)), ToQColor(color));
+}
+
+void Dc::TextOut(int x, int y, const QString& text) {
+    if (!IsValid() || IsAllClipped() || text.isEmpty()) {
+        return;
+    }
+    const QFont font = DeviceFont();
+    const QFontMetrics metrics(font, m_painter->device());
+    const QPoint anchor = ClampPoint({x, y});
+    const int width = metrics.horizontalAdvance(text);
+    const int left = AlignedLeft(anchor.x(), width, m_state.textAlign);
+    const int baseline = AlignedBaseline(anchor.y(), metrics, m_state.textAlign);
+    PrepareMainPainter();
+    if (m_state.bkMode == OPAQUE) {
+        m_painter->fillRect(
+            QRect(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
+            ToQColor(m_state.bkColor));
+    }
+    m_painter->setBackgroundMode(Qt::TransparentMode);
+    m_painter->setPen(ToQColor(m_state.textColor));
+    m_painter->setFont(font);
+    m_painter->drawText(QPoint(left, baseline), text);
+}
+
+QPoint Dc::LogicalToDeviceOffset() const {
+    return m_state.viewportOrg - m_state.windowOrg;
+}
+
+QRect Dc::DeviceRect() const {
+    return QRect(QPoint(0, 0), m_deviceSize);
+}
+
+QRegion Dc::DrawableRegion() const {
+    return m_state.clip ? *m_state.clip & DeviceRect() : QRegion(DeviceRect());
+}
+
+bool Dc::IsAllClipped() const {
+    return m_state.clip && m_state.clip->isEmpty();
+}
+
+bool Dc::CombinesPixelsItself() const {
+    return m_image && m_kind != DeviceKind::Printer && m_state.rop != R2_COPYPEN &&
+           IsThirtyTwoBit(m_image->format());
+}
+
+void Dc::ConfigureFigurePainter(QPainter& painter, QPoint deviceShift) const {
+    painter.setTransform(QTransform::fromTranslate(deviceShift.x(), deviceShift.y()));
+    // Hatches line up with the device's pixel grid whatever the origins, as in GDI.
+    painter.setBrushOrigin(-LogicalToDeviceOffset());
+    painter.setPen(ToQPen(m_state.pen));
+    painter.setBrush(ToQBrush(m_state.brush));
+    painter.setBackground(ToQColor(m_state.bkColor));
+    painter.setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+}
+
+void Dc::PrepareMainPainter() {
+    QPainter& painter = *m_painter;
+    if (m_painterClipStale) {
+        // The clip is kept in device pixels, so it is set while no origin is in effect.
+        painter.resetTransform();
+        if (m_state.clip) {
+            painter.setClipRegion(*m_state.clip);
+        } else {
+            painter.setClipping(false);
+        }
+        m_painterClipStale = false;
+    }
+    const QPoint offset = LogicalToDeviceOffset();
+    painter.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void Dc::DrawFigure(const QRect& logicalBounds, const FigurePainter& paint) {
+    if (!IsValid() || IsAllClipped()) {
+        return;
+    }
+    if (CombinesPixelsItself()) {
+        DrawFigureThroughLayer(logicalBounds, paint);
+        return;
+    }
+    PrepareMainPainter();
+    ConfigureFigurePainter(*m_painter, LogicalToDeviceOffset());
+    const bool paintsRasterOps = m_kind != DeviceKind::Printer &&
+                                 m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    if (paintsRasterOps) {
+        m_painter->setCompositionMode(FindRasterOpMode(m_state.rop)->mode);
+    }
+    paint(*m_painter);
+}
+
+// The figure is painted by copy into a transparent layer first and then combined with the
+// image pixel by pixel. Every pixel is so combined exactly once, however often the outline
+// and the fill overlap, which keeps XOR drawing reversible bit for bit.
+void Dc::DrawFigureThroughLayer(const QRect& logicalBounds, const FigurePainter& paint) {
+    const int margin = ClampedPenWidth(m_state.pen) / 2 + kFigureMargin;
+    const QPoint offset = LogicalToDeviceOffset();
+    const QRect area = logicalBounds.adjusted(-margin, -margin, margin, margin).translated(offset) &
+                       DrawableRegion().boundingRect();
+    if (area.isEmpty()) {
+        return;
+    }
+    QImage layer(area.size(), QImage::Format_ARGB32);
+    if (layer.isNull()) {
+        return;
+    }
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        if (m_state.clip) {
+            painter.setClipRegion(m_state.clip->translated(-area.topLeft()));
+        }
+        ConfigureFigurePainter(painter, offset - area.topLeft());
+        paint(painter);
+    }
+    CombineLayer(layer, area.topLeft());
+}
+
+void Dc::CombineLayer(const QImage& layer, QPoint deviceTopLeft) {
+    uchar* const bits = m_image->bits();
+    const qsizetype stride = m_image->bytesPerLine();
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        auto* target =
+            reinterpret_cast<QRgb*>(bits + (deviceTopLeft.y() + y) * stride) + deviceTopLeft.x();
+        for (int x = 0; x < layer.width(); ++x) {
+            if (qAlpha(source[x]) == 0) {
+                continue;
+            }
+            const QRgb combined = ApplyRasterOp(m_state.rop, source[x], target[x]);
+            target[x] = (target[x] & kAlphaBits) | (combined & kColourBits);
+        }
+    }
+}
+
+QFont Dc::DeviceFont() const {
+    QFont font = m_state.font;
+    if (font.pixelSize() <= 0 && font.pointSizeF() > 0) {
+        const int pixels = qRound(font.pointSizeF() * m_resolution.y / kPointsPerInch);
+        font.setPixelSize(std::max(1, pixels));
+    }
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
+    return font;
+}
+
+} // namespace plat

@@ -1,0 +1,183 @@
+#pragma once
+// A device context: the drawing surface every view, printout, picture and metafile is drawn
+// through, with the GDI semantics the drawing code relies on. Coordinates are integer logical
+// pixels with y pointing down; logical and device pixels differ only by the window and
+// viewport origins. Antialiasing is off for lines, fills and text.
+//
+// Ownership: a Dc never owns its device. The image, printer or paint device passed to the
+// constructor must outlive the Dc, and nothing else may paint on it while the Dc exists. The
+// Dc owns the QPainter it draws with: the painter begins in the constructor and ends in the
+// destructor (for a printer that ends the print job).
+//
+// Errors: when the painter cannot begin on the device (a null image, a device that is already
+// being painted on, a printer that cannot start), IsValid() is false and every drawing call
+// draws nothing; the state calls still work.
+//
+// Every state change and every drawing call is virtual so that a recording device context
+// can see all of them; an override that keeps the state calls the base.
+
+#include "platform/DcTypes.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QPolygon>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+class QImage;
+class QPaintDevice;
+class QPainter;
+class QPrinter;
+
+namespace plat {
+
+class Dc {
+public:
+    // Draws into image (any format; raster operations are exact on 32-bit formats).
+    explicit Dc(QImage& image, DeviceKind kind = DeviceKind::Image, Resolution resolution = {});
+    // Draws on a printer at its resolution; kind Printer.
+    explicit Dc(QPrinter& printer);
+    // Draws on any paint device, for which the caller states the kind and the resolution.
+    Dc(QPaintDevice& device, DeviceKind kind, Resolution resolution);
+    virtual ~Dc();
+
+    Dc(const Dc&) = delete;
+    Dc& operator=(const Dc&) = delete;
+
+    bool IsValid() const;
+    DeviceKind Kind() const { return m_kind; }
+    bool IsPrinting() const { return m_kind == DeviceKind::Printer; }
+    int GetDeviceCaps(DeviceCap cap) const;
+
+    // Drawing state. Each setter returns the previous value.
+    virtual Pen SelectPen(const Pen& pen);
+    virtual Brush SelectBrush(const Brush& brush);
+    virtual QFont SelectFont(const QFont& font);
+    virtual COLORREF SetTextColor(COLORREF color);
+    virtual COLORREF SetBkColor(COLORREF color);
+    virtual BkMode SetBkMode(BkMode mode);
+    virtual unsigned SetTextAlign(unsigned flags);
+    // A value outside RasterOp is ignored.
+    virtual RasterOp SetROP2(RasterOp rop);
+    virtual PolyFillMode SetPolyFillMode(PolyFillMode mode);
+
+    const Pen& GetPen() const { return m_state.pen; }
+    const Brush& GetBrush() const { return m_state.brush; }
+    const QFont& GetFont() const { return m_state.font; }
+    COLORREF GetTextColor() const { return m_state.textColor; }
+    COLORREF GetBkColor() const { return m_state.bkColor; }
+    BkMode GetBkMode() const { return m_state.bkMode; }
+    unsigned GetTextAlign() const { return m_state.textAlign; }
+    RasterOp GetROP2() const { return m_state.rop; }
+    PolyFillMode GetPolyFillMode() const { return m_state.fillMode; }
+
+    // Saves the whole state (pen, brush, font, colours, modes, clip, origins, current
+    // position) and returns its level, counting from 1.
+    virtual int SaveDC();
+    // Restores the state saved at that level (a negative level counts back from the latest,
+    // -1 being the latest) and drops it and every later one. False for a level that was
+    // never saved or is gone; the state is then unchanged.
+    virtual bool RestoreDC(int savedLevel);
+
+    // Device point = logical point - window origin + viewport origin.
+    virtual QPoint SetWindowOrg(int x, int y);
+    virtual QPoint SetViewportOrg(int x, int y);
+    QPoint GetWindowOrg() const { return m_state.windowOrg; }
+    QPoint GetViewportOrg() const { return m_state.viewportOrg; }
+    QPoint LPtoDP(QPoint logical) const;
+    QPoint DPtoLP(QPoint device) const;
+
+    // Clip regions are in device pixels and stay put when the origins change; std::nullopt
+    // removes the clip. An empty region clips everything away.
+    virtual void SelectClipRgn(const std::optional<QRegion>& deviceRegion);
+    virtual void IntersectClipRgn(const QRegion& deviceRegion);
+    virtual void IntersectClipRect(const PixelRect& logicalRect);
+    // Smallest logical rectangle around the drawable area: the clip region within the
+    // device, or the whole device when there is no clip. Empty when everything is clipped.
+    PixelRect GetClipBox() const;
+
+    // Lines exclude their last pixel, so joined lines and closed figures touch every pixel once.
+    virtual QPoint MoveTo(int x, int y);
+    QPoint GetCurrentPosition() const { return m_state.currentPosition; }
+    virtual void LineTo(int x, int y);
+    // Fewer than two points draw nothing. The current position is not used.
+    virtual void Polyline(std::span<const QPoint> points);
+    // Consecutive runs of points, counts[i] points each. False, drawing nothing, when a count
+    // is below 2 or the counts need more points than given.
+    virtual bool PolyPolyline(std::span<const QPoint> points, std::span<const int> counts);
+
+    // Closed figures are filled with the brush (by the fill mode for polygons) and outlined
+    // with the pen.
+    virtual void Polygon(std::span<const QPoint> points);
+    // All runs together form one area under the fill mode. False as for PolyPolyline.
+    virtual bool PolyPolygon(std::span<const QPoint> points, std::span<const int> counts);
+    // The right and bottom edges of the box lie outside the figure.
+    virtual void Rectangle(const PixelRect& box);
+    virtual void Ellipse(const PixelRect& box);
+    // Elliptic arcs of the ellipse in box, counter-clockwise on the screen from where the ray
+    // from the centre through start meets the ellipse to where the ray through end does; the
+    // whole ellipse when both rays coincide. Pie adds the two radii; Chord joins the ends.
+    virtual void Arc(const PixelRect& box, QPoint start, QPoint end);
+    virtual void Pie(const PixelRect& box, QPoint start, QPoint end);
+    virtual void Chord(const PixelRect& box, QPoint start, QPoint end);
+
+    // These three ignore the raster operation.
+    virtual void SetPixel(int x, int y, COLORREF color);
+    virtual void FillRect(const PixelRect& rect, COLORREF color);
+    // Draws text with the selected font, the text colour and the alignment flags; in OPAQUE
+    // mode the text's cell is filled with the background colour first. A font given in points
+    // is sized by this device's resolution.
+    virtual void TextOut(int x, int y, const QString& text);
+
+private:
+    struct State {
+        Pen pen;
+        Brush brush;
+        QFont font;
+        COLORREF textColor = RGB(0, 0, 0);
+        COLORREF bkColor = RGB(255, 255, 255);
+        BkMode bkMode = OPAQUE;
+        unsigned textAlign = TA_LEFT | TA_TOP;
+        RasterOp rop = R2_COPYPEN;
+        PolyFillMode fillMode = ALTERNATE;
+        std::optional<QRegion> clip;
+        QPoint windowOrg;
+        QPoint viewportOrg;
+        QPoint currentPosition;
+    };
+    using FigurePainter = std::function<void(QPainter&)>;
+    enum class ArcClosing { Open, ThroughCentre, ByChord };
+
+    QPoint LogicalToDeviceOffset() const;
+    QRect DeviceRect() const;
+    QRegion DrawableRegion() const;
+    bool IsAllClipped() const;
+    bool CombinesPixelsItself() const;
+    void ConfigureFigurePainter(QPainter& painter, QPoint deviceShift) const;
+    void PrepareMainPainter();
+    void DrawFigure(const QRect& logicalBounds, const FigurePainter& paint);
+    void DrawFigureThroughLayer(const QRect& logicalBounds, const FigurePainter& paint);
+    void CombineLayer(const QImage& layer, QPoint deviceTopLeft);
+    void DrawArcFigure(const PixelRect& box, QPoint start, QPoint end, ArcClosing closing);
+    void DrawLines(const std::vector<QPolygon>& runs);
+    QFont DeviceFont() const;
+
+    DeviceKind m_kind;
+    Resolution m_resolution;
+    QSize m_deviceSize;
+    QImage* m_image = nullptr; // the device when it is an image; not owned
+    std::unique_ptr<QPainter> m_painter;
+    State m_state;
+    std::vector<State> m_savedStates;
+    bool m_painterClipStale = true;
+};
+
+} // namespace plat

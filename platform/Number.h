@@ -1,0 +1,32 @@
+#pragma once
+// Locale-independent number formatting and parsing. The drawing files, the profile and the
+// option fields all carry numbers in the C locale's form whatever the user's locale is.
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// "%d".
+std::string FormatInt(long long value);
+// "%g": six significant digits, as printf in the C locale.
+std::string FormatG(double value);
+// "%G": as FormatG with upper-case exponent and non-finite letters.
+std::string FormatUpperG(double value);
+// "%.15g": the form in which reals are written to drawing files and to the profile.
+std::string FormatReal(double value);
+// "%f".
+std::string FormatF(double value);
+// "%.*f".
+std::string FormatFixed(double value, int decimals);
+
+// atoi: leading blanks, an optional sign and the longest run of decimal digits; 0 when
+// there are none. Values beyond the int range are clamped.
+int Atoi(std::string_view text);
+// atof/strtod: leading blanks, then the longest prefix that reads as a decimal or
+// hexadecimal real, "inf" or "nan"; 0 when there is none.
+double Atof(std::string_view text);
+// As Atof, and tells how many characters were used (0 when nothing was read).
+double Strtod(std::string_view text, size_t* used);
+
+} // namespace plat

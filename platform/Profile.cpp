@@ -1,0 +1,322 @@
+#include "platform/Profile.h"
+
+#include "platform/Number.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+
+// A profile is a few kilobytes; anything far larger is not one and is not read into memory.
+constexpr qint64 kMaxProfileBytes = 16 * 1024 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsProfileBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsProfileBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsProfileBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names compare without regard to ASCII case only; other bytes (UTF-8 or CP932) must match.
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
+}
+
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != text.npos;
+}
+
+// A section line starts with "[" and names the text up to the last "]" on it (or to the end
+// of the line when there is none), so "[Attribute\LineStyle]" is one literal name.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() != '[')
+        return std::nullopt;
+    trimmed.remove_prefix(1);
+    size_t close = trimmed.rfind(']');
+    return Trim(close == trimmed.npos ? trimmed : trimmed.substr(0, close));
+}
+
+std::string EntryText(std::string_view key, std::string_view value) {
+    std::string text;
+    text.reserve(key.size() + 1 + value.size());
+    text.append(key).append("=").append(value);
+    return text;
+}
+
+bool IsBlankLine(std::string_view line) {
+    return Trim(line).empty();
+}
+
+QString NativePath(const std::string& path) {
+    return QString::fromUtf8(path);
+}
+
+// Reads in chunks, so that neither a file that grows nor one that reports no size (a device
+// or a pipe) can make the read unbounded.
+std::optional<QByteArray> ReadBounded(QFile& file) {
+    constexpr qint64 kChunkBytes = 64 * 1024;
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(std::min(file.size(), kMaxProfileBytes)));
+    while (true) {
+        QByteArray chunk = file.read(kChunkBytes);
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        if (chunk.isEmpty())
+            return bytes;
+        bytes.append(chunk);
+        if (bytes.size() > kMaxProfileBytes)
+            return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool IniFile::Load(const std::string& path) {
+    QFile file(NativePath(path));
+    if (!file.exists()) {
+        *this = IniFile();
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    std::optional<QByteArray> bytes = ReadBounded(file);
+    if (!bytes)
+        return false;
+    Parse(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())));
+    return true;
+}
+
+bool IniFile::Save(const std::string& path) const {
+    if (path.empty())
+        return false;
+    QSaveFile file(NativePath(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    std::string text = Format();
+    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
+        static_cast<qint64>(text.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void IniFile::Parse(std::string_view text) {
+    *this = IniFile();
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == text.npos ? text.size() : end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        AddLine(line);
+    }
+}
+
+void IniFile::AddLine(std::string_view line) {
+    if (std::optional<std::string_view> name = SectionName(line)) {
+        m_sections.push_back({std::string(line), std::string(*name), {}});
+        return;
+    }
+    if (m_sections.empty()) {
+        m_leadingLines.emplace_back(line);
+        return;
+    }
+    Line entry{std::string(line), {}, {}, false};
+    if (size_t equals = line.find('='); equals != line.npos) {
+        entry.key = Trim(line.substr(0, equals));
+        entry.value = Trim(line.substr(equals + 1));
+        entry.isEntry = true;
+    }
+    m_sections.back().lines.push_back(std::move(entry));
+}
+
+std::string IniFile::Format() const {
+    std::string text;
+    for (const std::string& line : m_leadingLines)
+        text.append(line).append("\n");
+    for (const Section& section : m_sections) {
+        text.append(section.header).append("\n");
+        for (const Line& line : section.lines)
+            text.append(line.text).append("\n");
+    }
+    return text;
+}
+
+IniFile::Section* IniFile::FindSection(std::string_view name) {
+    name = Trim(name);
+    auto found = std::find_if(m_sections.begin(), m_sections.end(),
+                              [&](const Section& section) { return SameName(section.name, name); });
+    return found == m_sections.end() ? nullptr : &*found;
+}
+
+const IniFile::Section* IniFile::FindSection(std::string_view name) const {
+    return const_cast<IniFile*>(this)->FindSection(name);
+}
+
+std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
+    const Section* found = FindSection(section);
+    if (!found)
+        return std::nullopt;
+    key = Trim(key);
+    for (const Line& line : found->lines)
+        if (line.isEntry && SameName(line.key, key))
+            return line.value;
+    return std::nullopt;
+}
+
+bool IniFile::IsStorable(std::string_view section, std::string_view key, std::string_view value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+        return false;
+    std::string_view trimmedKey = Trim(key);
+    return trimmedKey.find('=') == trimmedKey.npos && !trimmedKey.starts_with('[');
+}
+
+void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+    if (!IsStorable(section, key, value))
+        return;
+    key = Trim(key);
+    value = Trim(value);
+    Section* found = FindSection(section);
+    if (!found) {
+        std::string name(Trim(section));
+        m_sections.push_back({"[" + name + "]", name, {}});
+        found = &m_sections.back();
+    }
+    for (Line& line : found->lines) {
+        if (line.isEntry && SameName(line.key, key)) {
+            line.value = value;
+            line.text = EntryText(line.key, value);
+            return;
+        }
+    }
+    // After the section's last non-blank line, so the blank line that parts it from the
+    // next section stays where it is.
+    auto lastText = std::find_if(found->lines.rbegin(), found->lines.rend(),
+                                 [](const Line& line) { return !IsBlankLine(line.text); });
+    found->lines.insert(lastText.base(),
+                        Line{EntryText(key, value), std::string(key), std::string(value), true});
+}
+
+bool IniFile::RemoveKey(std::string_view section, std::string_view key) {
+    Section* found = FindSection(section);
+    if (!found)
+        return false;
+    key = Trim(key);
+    // Every copy goes, so that a duplicate further down cannot take the removed key's place.
+    size_t removed = std::erase_if(
+        found->lines, [&](const Line& line) { return line.isEntry && SameName(line.key, key); });
+    return removed > 0;
+}
+
+bool IniFile::RemoveSection(std::string_view section) {
+    section = Trim(section);
+    size_t removed = std::erase_if(
+        m_sections, [&](const Section& candidate) { return SameName(candidate.name, section); });
+    return removed > 0;
+}
+
+std::vector<std::string> IniFile::Sections() const {
+    std::vector<std::string> names;
+    names.reserve(m_sections.size());
+    for (const Section& section : m_sections)
+        names.push_back(section.name);
+    return names;
+}
+
+std::vector<std::string> IniFile::Keys(std::string_view section) const {
+    std::vector<std::string> keys;
+    if (const Section* found = FindSection(section))
+        for (const Line& line : found->lines)
+            if (line.isEntry)
+                keys.push_back(line.key);
+    return keys;
+}
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, const std::string& path) {
+    IniFile file;
+    if (path.empty() || !file.Load(path))
+        return std::string(defaultValue);
+    return file.Get(section, key).value_or(std::string(defaultValue));
+}
+
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         const std::string& path) {
+    std::string text = GetPrivateProfileString(section, key, {}, path);
+    return text.empty() ? defaultValue : Atoi(text);
+}
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::optional<std::string_view> value, const std::string& path) {
+    if (path.empty())
+        return false;
+    IniFile file;
+    // A file that exists but cannot be read is never replaced by one holding only this key.
+    if (!file.Load(path))
+        return false;
+    if (!value)
+        return !file.RemoveKey(section, key) || file.Save(path);
+    if (!IniFile::IsStorable(section, key, *value))
+        return false;
+    if (file.Get(section, key) == Trim(*value))
+        return true;
+    file.Set(section, key, *value);
+    return file.Save(path);
+}
+
+namespace {
+
+std::string& ProfilePath() {
+    static std::string path;
+    return path;
+}
+
+} // namespace
+
+void SetProfilePath(const std::string& path) {
+    ProfilePath() = path;
+}
+
+const std::string& GetProfilePath() {
+    return ProfilePath();
+}
+
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue) {
+    return GetPrivateProfileString(section, key, defaultValue, ProfilePath());
+}
+
+int GetProfileInt(std::string_view section, std::string_view key, int defaultValue) {
+    return GetPrivateProfileInt(section, key, defaultValue, ProfilePath());
+}
+
+bool WriteProfileString(std::string_view section, std::string_view key,
+                        std::optional<std::string_view> value) {
+    return WritePrivateProfileString(section, key, value, ProfilePath());
+}
+
+bool WriteProfileInt(std::string_view section, std::string_view key, int value) {
+    return WriteProfileString(section, key, FormatInt(value));
+}
+
+} // namespace plat
