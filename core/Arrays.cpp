@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -24,6 +25,18 @@ T ReadElement(const void* element) {
 template <class T>
 void WriteElement(void* element, const T& value) {
     std::memcpy(element, &value, sizeof value);
+}
+
+// The shape behind a generic element: empty for a non-null object that is not a shape, which
+// the array refuses; a null entry is a shape array's empty entry.
+std::optional<CCadShape*> ShapeOfElement(const void* element) {
+    if (!element)
+        return {};
+    auto* object = ReadElement<CCadObject*>(element);
+    auto* shape = dynamic_cast<CCadShape*>(object);
+    if (object && !shape)
+        return {};
+    return shape;
 }
 
 constexpr const char* kVertexArrayName = TypeNameOf(kTypeVertexArray);
@@ -196,23 +209,26 @@ int CShapeArray::SetCount(int count) {
 }
 
 int CShapeArray::GetAt(int index, void* element) const {
-    CCadObject* shape = nullptr;
+    CCadShape* shape = nullptr;
     if (!element || !GetAt(index, shape))
         return 0;
-    WriteElement(element, shape);
+    WriteElement<CCadObject*>(element, shape);
     return 1;
 }
 
 int CShapeArray::SetAt(int index, const void* element) {
-    return element ? SetAt(index, ReadElement<CCadObject*>(element)) : 0;
+    const auto shape = ShapeOfElement(element);
+    return shape ? SetAt(index, *shape) : 0;
 }
 
 int CShapeArray::Add(const void* element) {
-    return element ? Add(ReadElement<CCadObject*>(element)) : 0;
+    const auto shape = ShapeOfElement(element);
+    return shape ? Add(*shape) : 0;
 }
 
 int CShapeArray::InsertAt(int index, const void* element) {
-    return element ? InsertAt(index, ReadElement<CCadObject*>(element)) : 0;
+    const auto shape = ShapeOfElement(element);
+    return shape ? InsertAt(index, *shape) : 0;
 }
 
 int CShapeArray::RemoveAt(int index) {
@@ -222,34 +238,49 @@ int CShapeArray::RemoveAt(int index) {
     return 1;
 }
 
-int CShapeArray::GetAt(int index, CCadObject*& shape) const {
+int CShapeArray::GetAt(int index, CCadShape*& shape) const {
     if (!IsIndex(index))
         return 0;
     shape = m_shapes[static_cast<size_t>(index)].Get();
     return 1;
 }
 
-int CShapeArray::SetAt(int index, CCadObject* shape) {
+int CShapeArray::SetAt(int index, CCadShape* shape) {
     if (!IsIndex(index))
         return 0;
     m_shapes[static_cast<size_t>(index)] = shape;
     return 1;
 }
 
-int CShapeArray::Add(CCadObject* shape) {
+int CShapeArray::Add(CCadShape* shape) {
     return InsertAt(-1, shape);
 }
 
-int CShapeArray::InsertAt(int index, CCadObject* shape) {
+int CShapeArray::InsertAt(int index, CCadShape* shape) {
     if (index > GetCount() || GetCount() >= kMaxCount)
         return 0;
     const auto position = index < 0 ? m_shapes.end() : m_shapes.begin() + index;
-    m_shapes.insert(position, CObjectPtr<CCadObject>(shape));
+    m_shapes.insert(position, CObjectPtr<CCadShape>(shape));
     return 1;
 }
 
+CFloatRect CShapeArray::GetBoundingBox(CCadDocument* document) const {
+    CFloatRect box;
+    bool first = true;
+    for (const CObjectPtr<CCadShape>& shape : m_shapes) {
+        if (!shape)
+            continue;
+        if (first)
+            box = shape->GetBoundRect(document);
+        else
+            box |= shape->GetBoundRect(document);
+        first = false;
+    }
+    return box;
+}
+
 int CShapeArray::GetDataSize() const {
-    return GetCount() * static_cast<int>(sizeof(CCadObject*));
+    return GetCount() * static_cast<int>(sizeof(CCadShape*));
 }
 
 int CShapeArray::SetData(int size, const void* data) {
@@ -259,14 +290,16 @@ int CShapeArray::SetData(int size, const void* data) {
         return 0;
     const size_t count = static_cast<size_t>(size) / sizeof(CCadObject*);
     const auto* entries = static_cast<const unsigned char*>(data);
-    std::vector<CObjectPtr<CCadObject>> clones;
+    std::vector<CObjectPtr<CCadShape>> clones;
     clones.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        auto* shape = ReadElement<CCadObject*>(entries + i * sizeof(CCadObject*));
-        CCadObject* clone = shape ? shape->Clone() : nullptr;
-        if (!clone)
+        auto* shape = dynamic_cast<CCadShape*>(
+            ReadElement<CCadObject*>(entries + i * sizeof(CCadObject*)));
+        CObjectPtr<CCadObject> clone(shape ? shape->Clone() : nullptr);
+        auto* clonedShape = dynamic_cast<CCadShape*>(clone.Get());
+        if (!clonedShape)
             return 0;
-        clones.emplace_back(clone);
+        clones.emplace_back(clonedShape);
     }
     // The old entries go last: the block may designate this array's own shapes.
     m_shapes = std::move(clones);
@@ -282,7 +315,9 @@ CCadObject* CShapeArray::CreateNew(int size, const void* data) const {
 CCadObject* CShapeArray::Clone() const {
     auto* array = new CShapeArray;
     array->m_shapes.reserve(m_shapes.size());
-    for (const CObjectPtr<CCadObject>& shape : m_shapes)
-        array->m_shapes.emplace_back(shape ? shape->Clone() : nullptr);
+    for (const CObjectPtr<CCadShape>& shape : m_shapes) {
+        CObjectPtr<CCadObject> clone(shape ? shape->Clone() : nullptr);
+        array->m_shapes.emplace_back(dynamic_cast<CCadShape*>(clone.Get()));
+    }
     return array;
 }

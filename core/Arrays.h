@@ -10,6 +10,7 @@
 // null element pointer answers 0 and changes nothing.
 
 #include "core/CadObject.h"
+#include "core/CadShape.h"
 #include "core/Geometry.h"
 
 #include <climits>
@@ -151,10 +152,11 @@ public:
 
 // A sequence of shapes, each entry holding one reference; an entry may be empty after
 // SetCount or after an empty shape was stored. The data block is the entries as a
-// contiguous sequence of borrowed shape pointers.
+// contiguous sequence of borrowed shape pointers; plug-ins read them as object pointers,
+// which they are, CCadObject being a shape's first base.
 class CShapeArray : public CCadArrayBase {
 public:
-    static constexpr int kMaxCount = static_cast<int>(INT_MAX / sizeof(CCadObject*));
+    static constexpr int kMaxCount = static_cast<int>(INT_MAX / sizeof(CCadShape*));
 
     CShapeArray() = default;
 
@@ -171,25 +173,29 @@ public:
     void RemoveAll() override { m_shapes.clear(); }
 
     // The shape is borrowed; the array takes its own reference.
-    int GetAt(int index, CCadObject*& shape) const;
-    int SetAt(int index, CCadObject* shape);
-    int Add(CCadObject* shape);
-    int InsertAt(int index, CCadObject* shape);
+    int GetAt(int index, CCadShape*& shape) const;
+    int SetAt(int index, CCadShape* shape);
+    int Add(CCadShape* shape);
+    int InsertAt(int index, CCadShape* shape);
+
+    // The union of the shapes' cached bounding rectangles; the all-zero rectangle when the
+    // array holds no shape.
+    CFloatRect GetBoundingBox(CCadDocument* document) const;
 
     int GetDataSize() const override;
     void* GetDataPtr() override { return m_shapes.data(); }
     // With a block of shape pointers: holds a Clone of each shape the block designates, in
-    // order, and answers the new data size. A null pointer in the block (or a shape that
-    // cannot be cloned) answers 0 and changes nothing; so does a negative size. Without a
-    // block: changes nothing and answers the current data size.
+    // order, and answers the new data size. A null pointer in the block (or an object that is
+    // not a shape, or a shape that cannot be cloned) answers 0 and changes nothing; so does a
+    // negative size. Without a block: changes nothing and answers the current data size.
     int SetData(int size, const void* data) override;
     CCadObject* CreateNew(int size, const void* data) const override;
     // A new array holding a Clone of every shape.
     CCadObject* Clone() const override;
 
 private:
-    std::vector<CObjectPtr<CCadObject>> m_shapes;
+    std::vector<CObjectPtr<CCadShape>> m_shapes;
 };
 
 // The shape array's data block is its entries read as raw pointers.
-static_assert(sizeof(CObjectPtr<CCadObject>) == sizeof(CCadObject*));
+static_assert(sizeof(CObjectPtr<CCadShape>) == sizeof(CCadShape*));

@@ -55,7 +55,7 @@ bool StartsNumber(int c) {
 
 } // namespace
 
-CBrivelLex::CBrivelLex() : m_buffer(2 * kChunkSize) {}
+CBrivelLex::CBrivelLex() : m_buffer(std::make_unique_for_overwrite<char[]>(2 * kChunkSize)) {}
 
 CBrivelLex::~CBrivelLex() = default;
 
@@ -66,7 +66,7 @@ bool CBrivelLex::Refill(plat::Archive& archive) {
         m_filePath = archive.GetFilePath();
     m_chunkOffset = archive.GetPosition();
     m_chunkFirstLine = archive.GetLineNumber();
-    const size_t count = archive.Read(m_buffer.data() + kChunkSize, kChunkSize);
+    const size_t count = archive.Read(m_buffer.get() + kChunkSize, kChunkSize);
     m_readPos = kChunkSize;
     m_end = kChunkSize + static_cast<int32_t>(count);
     m_inputEnded = count == 0;
@@ -78,7 +78,7 @@ void CBrivelLex::UngetChar(plat::Archive& archive, int c) {
         return;
     if (m_readPos <= 0)
         throw MakeException(plat::ArchiveException::kGeneric);
-    m_buffer[static_cast<size_t>(--m_readPos)] = static_cast<char>(c);
+    m_buffer[--m_readPos] = static_cast<char>(c);
 }
 
 void CBrivelLex::SkipWhitespace(plat::Archive& archive) {
@@ -216,8 +216,8 @@ int64_t CBrivelLex::GetReadOffset() const {
 }
 
 int64_t CBrivelLex::GetReadLine() const {
-    const auto chunkStart = m_buffer.begin() + kChunkSize;
-    const auto readPos = m_buffer.begin() + std::max(m_readPos, kChunkSize);
+    const char* chunkStart = m_buffer.get() + kChunkSize;
+    const char* readPos = m_buffer.get() + std::max(m_readPos, kChunkSize);
     return m_chunkFirstLine + std::count(chunkStart, readPos, '\n');
 }
 

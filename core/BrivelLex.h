@@ -10,8 +10,8 @@
 #include "platform/Archive.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 enum LexTokenKind : int32_t {
     TOKEN_END = 0,
@@ -45,7 +45,7 @@ public:
     int GetChar(plat::Archive& archive) {
         if (m_readPos >= m_end && !Refill(archive))
             return 0;
-        const char c = m_buffer[static_cast<size_t>(m_readPos)];
+        const char c = m_buffer[m_readPos];
         if (c == '\0')
             return 0;
         ++m_readPos;
@@ -83,7 +83,8 @@ private:
     int64_t GetReadLine() const;
 
     std::string m_tokenText;
-    std::vector<char> m_buffer;
+    // Not cleared: only bytes read from the archive or pushed back are ever looked at.
+    std::unique_ptr<char[]> m_buffer;
     int32_t m_readPos = kChunkSize;
     int32_t m_end = kChunkSize;
     LexTokenKind m_tokenKind = TOKEN_END;

@@ -166,6 +166,9 @@ public:
 
     T* GetPrev() const { return m_prev.Get(); }
     T* GetNext() const { return m_next.Get(); }
+    // Whether the element is linked into a list now. A removed element keeps its links but
+    // is in no list.
+    bool IsInList() const { return m_owner != nullptr; }
 
 protected:
     // An element removed from its list keeps its links, so a chain of removed elements can
@@ -193,12 +196,19 @@ private:
 
     CObjectPtr<T> m_prev;
     CObjectPtr<T> m_next;
+    // The list the element is linked into, so a list can refuse an element of another list.
+    const CObjPtrList<CObjectPtr<T>>* m_owner = nullptr;
 };
 
 // A doubly linked list of counted references whose links live in the elements. Linked
 // neighbours keep each other alive; an element is in at most one list at a time.
 // Invariants: head's previous and tail's next are null; for each element e, e.next.previous
-// is e; the count is the number of elements reachable from the head.
+// is e; the count is the number of elements reachable from the head; every element linked
+// into the list knows the list as its owner.
+//
+// The list refuses, changing nothing, to link an element that is already in a list, to
+// insert before a position of another list and to remove an element of another list: a
+// stale reference to an element can never tie two lists together.
 template <class T>
 class CObjPtrList<CObjectPtr<T>> {
 public:
@@ -215,46 +225,58 @@ public:
     T* GetHead() const { return m_head.Get(); }
     T* GetTail() const { return m_tail.Get(); }
 
-    void AddTail(T* element) {
-        if (!element)
-            return;
+    // Whether element is linked into this very list.
+    bool Contains(const T* element) const {
+        return element && LinksOf(element).m_owner == this;
+    }
+
+    // False, changing nothing, for null or an element already in a list.
+    bool AddTail(T* element) {
+        if (!CanLink(element))
+            return false;
         Link& links = *element;
         links.m_prev = m_tail;
         links.m_next = nullptr;
+        links.m_owner = this;
         if (m_tail)
             LinksOf(m_tail.Get()).m_next = element;
         else
             m_head = element;
         m_tail = element;
         ++m_count;
+        return true;
     }
 
-    void AddHead(T* element) {
-        if (!element)
-            return;
+    bool AddHead(T* element) {
+        if (!CanLink(element))
+            return false;
         Link& links = *element;
         links.m_prev = nullptr;
         links.m_next = m_head;
+        links.m_owner = this;
         if (m_head)
             LinksOf(m_head.Get()).m_prev = element;
         else
             m_tail = element;
         m_head = element;
         ++m_count;
+        return true;
     }
 
     // Links element in front of position; a null position appends. Returns the element
-    // inserted, or position when element is null.
+    // inserted, position when element is null, and null when the list refuses: element is
+    // already in a list or position is not in this one.
     T* InsertBefore(T* position, T* element) {
-        if (!position) {
-            AddTail(element);
-            return element;
-        }
+        if (!position)
+            return AddTail(element) ? element : nullptr;
         if (!element)
             return position;
+        if (!CanLink(element) || !Contains(position))
+            return nullptr;
         Link& links = *element;
         links.m_prev = LinksOf(position).m_prev;
         links.m_next = position;
+        links.m_owner = this;
         LinksOf(position).m_prev = element;
         if (links.m_prev)
             LinksOf(links.m_prev.Get()).m_next = element;
@@ -264,14 +286,15 @@ public:
         return element;
     }
 
-    // Unlinks position and returns the element that followed it (null for the tail or a
-    // null position). The removed element keeps its own links until it is linked again or
-    // destroyed.
+    // Unlinks position and returns the element that followed it (null for the tail, a null
+    // position or an element that is not in this list, which stays where it is). The
+    // removed element keeps its own links until it is linked again or destroyed.
     CObjectPtr<T> Remove(T* position) {
-        if (!position)
+        if (!Contains(position))
             return {};
         CObjectPtr<T> keepAlive(position);
         Link& links = *position;
+        links.m_owner = nullptr;
         if (links.m_prev) {
             LinksOf(links.m_prev.Get()).m_next = links.m_next;
         } else {
@@ -293,6 +316,8 @@ public:
 private:
     using Link = CObjListLink<T>;
     static Link& LinksOf(T* element) { return *element; }
+    static const Link& LinksOf(const T* element) { return *element; }
+    static bool CanLink(const T* element) { return element && !LinksOf(element).IsInList(); }
 
     int32_t m_count = 0;
     CObjectPtr<T> m_head;

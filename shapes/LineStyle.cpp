@@ -1,5 +1,6 @@
 #include "shapes/LineStyle.h"
 
+#include "core/CadShape.h"
 #include "core/DispColorManager.h"
 #include "core/FloatCompare.h"
 #include "core/ViewProxy.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-// The current-attribute index of the line style.
-constexpr int kLineStyleAttribute = 1;
 // Lines up to this width (mm) dash as a line of this width.
 constexpr double kThinLineDashUnit = 0.5;
 // Samples in combos and menus show the pattern at this fraction of its paper size.
@@ -130,7 +129,7 @@ bool AreWalkableLengths(std::span<const double> elementLengths) {
                        [](double length) { return length > 0 && std::isfinite(length); });
 }
 
-// Squared norm of the first m elements of a pattern repeated.
+// The norm of the first m elements of a pattern repeated.
 double RepeatedNorm(std::span<const double> pattern, size_t m) {
     double sum = 0;
     for (size_t j = 0; j < m; ++j) {
@@ -316,7 +315,7 @@ CLineStyleManager::CLineStyleManager() {
 }
 
 int CLineStyleManager::GetAttributeIndex() const {
-    return kLineStyleAttribute;
+    return PROP_LINE_STYLE;
 }
 
 CLineStyleManager& GetLineStyleManager() {

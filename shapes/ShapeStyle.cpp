@@ -1,5 +1,6 @@
 #include "shapes/ShapeStyle.h"
 
+#include "core/CadShape.h"
 #include "platform/Dc.h"
 #include "shapes/ShapeStyleCombo.h"
 #include "shapes/ShapeStyleMenu.h"
@@ -9,9 +10,6 @@
 
 namespace {
 
-// The attribute index under which a style answers its name.
-constexpr int kStyleNameAttribute = 35;
-
 constexpr plat::COLORREF kDisabledSampleColor = plat::RGB(128, 128, 128);
 constexpr plat::COLORREF kSampleColor = plat::RGB(0, 0, 0);
 
@@ -20,7 +18,7 @@ constexpr plat::COLORREF kSampleColor = plat::RGB(0, 0, 0);
 CShapeStyle::CShapeStyle(std::string name) : m_name(std::move(name)) {}
 
 int CShapeStyle::GetProperty(int id, PropValue* out) const {
-    if (id != kStyleNameAttribute || !out)
+    if (id != PROP_STYLE_NAME || !out)
         return 0;
     const char* name = nullptr;
     const int answer = GetName(&name);

@@ -1,6 +1,7 @@
 #include "core/Arrays.h"
 
 #include "core/ObjectManager.h"
+#include "core/tests/TestShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 
 namespace {
 
-// A shape stand-in with a tag; clones keep the tag and count their own destruction too.
-class CFakeShape : public CCadObject {
+// A shape with a tag; clones keep the tag and count their own destruction too.
+class CFakeShape : public CTestBoxShape {
 public:
     explicit CFakeShape(int tag, int* destroyed = nullptr) : m_tag(tag), m_destroyed(destroyed) {}
     ~CFakeShape() override {
@@ -280,8 +281,9 @@ TEST(ArraysTest, ShapeEntriesHoldOneReferenceEach) {
         array->RemoveAt(0);
         EXPECT_EQ(destroyed, 2);
         array->SetCount(3);
-        ASSERT_EQ(array->GetAt(2, borrowed), 1);
-        EXPECT_EQ(borrowed, nullptr);
+        CCadShape* entry = second;
+        ASSERT_EQ(array->GetAt(2, entry), 1);
+        EXPECT_EQ(entry, nullptr);
         EXPECT_EQ(array->GetDataSize(), 3 * static_cast<int>(sizeof(CCadObject*)));
         ASSERT_EQ(array->GetData(sizeof borrowed, &borrowed), static_cast<int>(sizeof borrowed));
         EXPECT_EQ(borrowed, second);
@@ -329,7 +331,7 @@ TEST(ArraysTest, ShapeArrayCloneIsDeep) {
     auto* copy = static_cast<CShapeArray*>(clone.Get());
     EXPECT_EQ(copy->GetTypeId(), kTypeShapeArray);
     EXPECT_STREQ(copy->GetTypeName(), "SHAPEARRAY");
-    CCadObject* entry = nullptr;
+    CCadShape* entry = nullptr;
     ASSERT_EQ(copy->GetAt(0, entry), 1);
     EXPECT_NE(entry, shape.Get());
     EXPECT_EQ(TagOf(entry), 5);

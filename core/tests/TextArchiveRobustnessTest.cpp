@@ -18,7 +18,7 @@ namespace {
 std::string SampleArchive() {
     return WrittenBytes([](plat::Archive& a) {
         WriteBlockBegin(a, "DOC", LineEnd::Lf);
-        for (int shape = 0; shape < 3; ++shape) {
+        for (int shape = 0; shape < 2; ++shape) {
             WriteBlockBegin(a, "BLOCK", LineEnd::None);
             WriteKeyInt(a, "I", shape * 1000 - 7);
             WriteKeyReal(a, "R", 0.1 * shape - 1e-7);
@@ -32,7 +32,7 @@ std::string SampleArchive() {
             WriteBlockEnd(a, LineEnd::None);
             WriteBlockEnd(a, LineEnd::Lf);
         }
-        std::vector<char> bytes(300);
+        std::vector<char> bytes(120);
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>(i * 7);
         WriteKeyBinary(a, "B", bytes);

@@ -299,9 +299,8 @@ TEST(DashWalkTest, ADashAcrossACornerIsOnePolylineThroughIt) {
     RecordingSink sink;
     ASSERT_TRUE(WalkDashes(lShape, PolylineClosure::Open, lengths, sink));
     // Dashes run 0-6, 7.5-13.5 (round the corner at 10), 15-20.
-    ExpectSameDashes(sink.dashes, {{{0, 0}, {6, 0}},
-                                   {{7.5, 0}, {10, 0}, {10, 3.5}},
-                                   {{10, 5}, {10, 10}}});
+    ExpectSameDashes(sink.dashes,
+                     {{{0, 0}, {6, 0}}, {{7.5, 0}, {10, 0}, {10, 3.5}}, {{10, 5}, {10, 10}}});
 }
 
 TEST(DashWalkTest, ZeroLengthSegmentsArePassedOver) {

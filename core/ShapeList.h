@@ -1,0 +1,73 @@
+#pragma once
+// An ordered list of shapes: one for every (sheet, layer) pair of a page, and stand-alone
+// lists for clipboard contents. The order is the drawing order (first drawn first) and the
+// order in which the shapes are written. The list holds a counted reference to each shape
+// through the shapes' own links; a shape is in at most one list.
+
+#include "core/CadObject.h"
+#include "core/CadShape.h"
+#include "core/FloatPoint.h"
+
+class CBrivelLex;
+class CCadDocument;
+class CViewProxy;
+namespace plat {
+class Archive;
+class Dc;
+} // namespace plat
+
+class CShapeList : public CCadObject {
+public:
+    using List = CObjPtrList<CObjectPtr<CCadShape>>;
+
+    CShapeList() = default;
+    ~CShapeList() override;
+
+    const char* GetTypeName() const override;
+    int GetTypeId() const override;
+
+    // Borrowed; walk on with each shape's GetNext or GetPrev.
+    CCadShape* GetHead() const { return m_list.GetHead(); }
+    CCadShape* GetTail() const { return m_list.GetTail(); }
+    int GetCount() const { return m_list.GetCount(); }
+    // 1 when the very shape is in this list.
+    int Contains(const CCadShape* shape) const { return m_list.Contains(shape) ? 1 : 0; }
+    // Before position (appends for null). Answers the shape, or null when the list refuses:
+    // the shape is already in a list or position is not in this one.
+    CCadShape* InsertBefore(CCadShape* position, CCadShape* shape);
+    // False for null or a shape already in a list.
+    bool AddTail(CCadShape* shape);
+    // Unlinks the shape and answers the one that followed it (null at the end, and null,
+    // changing nothing, for a shape that is not in this list).
+    CObjectPtr<CCadShape> Remove(CCadShape* position);
+
+    // Tells every shape that it enters or leaves the document's drawing.
+    void AttachDocument(CCadDocument* document, DocumentAttach action);
+    void Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const;
+    // The union of the shapes' cached bounding rectangles; the all-zero rectangle when there
+    // is none that is not all-zero.
+    CFloatRect GetBoundRect(CCadDocument* document) const;
+
+    int GetDataSize() const override { return 0; }
+    void* GetDataPtr() override { return nullptr; }
+    CCadObject* CreateNew(int size, const void* data) const override;
+    // A new list holding a clone of every shape, in the same order.
+    CCadObject* Clone() const override;
+    // SHAPES( LF, every shape block, ) LF.
+    void WriteText(CCadDocument* document, plat::Archive& archive) const override;
+    // ReadShapes into this list.
+    void ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
+
+    // Moves every shape of source to the end of this list, in order.
+    void AppendFrom(CShapeList& source);
+
+private:
+    List m_list;
+};
+
+// Reads a SHAPES value after its key: "(" shape blocks ")". Each shape read is appended to
+// list; while the document reads a file with the older header, a shape is first moved up by
+// the paper height. Blocks that are no shape the factory makes are skipped. Malformed input
+// raises plat::ArchiveException kMalformed; the shapes read before stay in the list.
+void ReadShapes(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                CShapeList& list);
