@@ -1,6 +1,7 @@
 #include "app/BrivelApp.h"
 
 #include "app/AboutDlg.h"
+#include "app/BrivelDoc.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/PrintBWDialog.h"
@@ -11,10 +12,11 @@
 #include "core/PaperInfo.h"
 #include "platform/SettingsFolder.h"
 #include "platform/StringTable.h"
+#include "platform/TextCodec.h"
+#include "pluginhost/PluginManager.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QUrl>
 
 #include <clocale>
@@ -31,6 +33,18 @@ QString Message(int id) {
     return QString::fromUtf8(plat::LoadStringUtf8(id));
 }
 
+// The plug-ins' filters of one entry kind, as rows of the file dialogs.
+void AppendPluginFileFilters(std::vector<FileFilter>& filters, int entryKind, int firstIndex) {
+    std::vector<CPluginFilter> pluginFilters;
+    AppendPluginFilters(pluginFilters, entryKind, firstIndex);
+    for (const CPluginFilter& filter : pluginFilters) {
+        QStringList patterns;
+        for (const std::string& pattern : filter.patterns)
+            patterns << plat::ToQString(pattern);
+        filters.push_back({plat::ToQString(filter.caption), patterns});
+    }
+}
+
 } // namespace
 
 CBrivelApp* GetBrivelApp() {
@@ -43,6 +57,7 @@ CBrivelApp::CBrivelApp() {
 
 CBrivelApp::~CBrivelApp() {
     m_mainFrame.reset();
+    m_document.reset();
     if (g_app == this)
         g_app = nullptr;
 }
@@ -68,11 +83,19 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     }
 
     GetOptionManager().Load();
+    CBrivelDocManager::SetPluginFilterSource(AppendPluginFileFilters);
+    GetPluginManager().LoadPlugins();
 
+    CreateDocument();
     m_mainFrame = std::make_unique<CMainFrame>(*this);
     m_mainFrame->setAcceptDrops(true);
-    if (!fileToOpen.isEmpty() && !OpenDocumentFile(fileToOpen.toStdString()))
+    UpdateFrameTitle();
+    if (fileToOpen.isEmpty()) {
+        m_document->OnNewDocument();
+        m_document->SendInitialUpdate();
+    } else if (!OpenDocumentFile(fileToOpen.toStdString())) {
         return false;
+    }
 
     m_mainFrame->RestorePlacement();
     return true;
@@ -93,12 +116,42 @@ void CBrivelApp::RegisterCommands() {
     m_router.Attach(target, plat::RoutingStage::Application);
 }
 
+void CBrivelApp::CreateDocument() {
+    m_document = std::make_unique<CBrivelDoc>();
+    m_document->SetTitleListener([this] { UpdateFrameTitle(); });
+    m_router.Attach(m_document->GetCommandTarget(), plat::RoutingStage::Document);
+}
+
+void CBrivelApp::UpdateFrameTitle() {
+    if (!m_mainFrame || !m_document)
+        return;
+    m_mainFrame->setWindowTitle(QString::fromStdString(m_document->GetTitle()) +
+                                QStringLiteral(" - ") + Message(128).section('\n', 0, 0));
+}
+
+// The open starts from an unmodified drawing, so that a failed open that changed it (an
+// import empties the drawing first) is told from one that left it alone.
 bool CBrivelApp::OpenDocumentFile(const std::string& path) {
-    // Drawings are read by the document, which this build does not have yet.
-    QMessageBox::warning(m_mainFrame.get(), Message(128).section('\n', 0, 0),
-                         QString::fromUtf8("%1\nこのファイルを開くことはできません。")
-                             .arg(QString::fromStdString(path)));
-    return false;
+    if (!m_document->SaveModified())
+        return false;
+    const bool wasModified = m_document->IsModified();
+    m_document->SetModifiedFlag(false);
+    if (!m_document->OnOpenDocument(path)) {
+        if (m_document->IsModified()) {
+            m_document->OnNewDocument();
+            m_document->SendInitialUpdate();
+        } else {
+            m_document->SetModifiedFlag(wasModified);
+        }
+        return false;
+    }
+    m_document->SetPathName(path, true);
+    m_document->SendInitialUpdate();
+    return true;
+}
+
+bool CBrivelApp::CanCloseFrame() {
+    return !m_document || m_document->SaveModified();
 }
 
 void CBrivelApp::OnMainFrameClosing() {
@@ -106,7 +159,12 @@ void CBrivelApp::OnMainFrameClosing() {
     m_recentFiles.Save();
 }
 
-void CBrivelApp::OnFileNew() {}
+void CBrivelApp::OnFileNew() {
+    if (!m_document->SaveModified())
+        return;
+    m_document->OnNewDocument();
+    m_document->SendInitialUpdate();
+}
 
 void CBrivelApp::OnFileOpen() {
     m_docManager.OnFileOpen(m_mainFrame.get(),

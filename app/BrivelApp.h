@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class CBrivelDoc;
 class CMainFrame;
 
 class CBrivelApp {
@@ -25,12 +26,19 @@ public:
     bool InitInstance(const QStringList& arguments);
 
     CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
+    // The one document, from the start of InitInstance until the application goes.
+    CBrivelDoc* GetDocument() const { return m_document.get(); }
     CBrivelDocManager& GetDocManager() { return m_docManager; }
     CRecentFileList& GetRecentFileList() { return m_recentFiles; }
     plat::CommandRouter& GetCommandRouter() { return m_router; }
 
-    // Opens a drawing; false when it could not be opened (the user has been told why).
+    // Opens a drawing in place of the current one, after offering to save a modified one;
+    // false when it could not be opened (the user has been told why). A failed open leaves
+    // the drawing as it was, or a new drawing when the attempt had already emptied it.
     bool OpenDocumentFile(const std::string& path);
+    // Asked by the main frame before it closes: false keeps it open (the user cancelled
+    // saving the modified drawing).
+    bool CanCloseFrame();
     // Called by the main frame when it closes: the settings of this run are saved.
     void OnMainFrameClosing();
 
@@ -46,11 +54,15 @@ public:
 
 private:
     void RegisterCommands();
+    void CreateDocument();
+    // The main window's title: the document's title followed by " - Brivel".
+    void UpdateFrameTitle();
 
     CBrivelDocManager m_docManager;
     CRecentFileList m_recentFiles{6};
     plat::CommandRouter m_router;
     plat::CommandTarget m_commands;
+    std::unique_ptr<CBrivelDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };
 

@@ -1,7 +1,9 @@
 #include "app/MainFrame.h"
 
 #include "app/BrivelApp.h"
+#include "app/BrivelView.h"
 #include "app/CommandIds.h"
+#include "app/TabFrame.h"
 #include "platform/StringTable.h"
 
 #include <QCloseEvent>
@@ -29,10 +31,16 @@ const MenuDefinition kMenus[] = {
     {"ファイル(&F)",
      {{ID_FILE_NEW, "新規作成(&N)\tCtrl+N"},
       {ID_FILE_OPEN, "開く(&O)...\tCtrl+O"},
+      {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"},
+      {ID_FILE_SAVE_AS, "名前を付けて保存(&A)..."},
       {0, nullptr},
       {ID_FILE_PRINT_SETUP, "プリンタの設定(&R)..."},
       {0, nullptr},
       {ID_APP_EXIT, "アプリケーションの終了(&X)"}}},
+    {"表示(&V)",
+     {{ID_VIEW_ZOOM_IN, "拡大(&I)"},
+      {ID_VIEW_ZOOM_OUT, "縮小(&O)"},
+      {ID_VIEW_FIT_PAPER, "全体表示(&F)"}}},
     {"ヘルプ(&H)",
      {{ID_HELP_OPEN_FILE, "ヘルプ(&H)"}, {0, nullptr}, {ID_APP_ABOUT, "バージョン情報(&A)..."}}},
 };
@@ -52,7 +60,20 @@ CMainFrame::CMainFrame(CBrivelApp& app) : m_app(app) {
     setWindowTitle(
         QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(kDocTemplateString), 0)));
     resize(1024, 768);
+    CreateDrawingArea();
     BuildMenus();
+}
+
+// The drawing view in its tab frame fills the window; its commands come first in the chain.
+void CMainFrame::CreateDrawingArea() {
+    auto* tabFrame = new CTabFrame(this);
+    setCentralWidget(tabFrame);
+    CBrivelDoc* document = m_app.GetDocument();
+    if (!document)
+        return;
+    m_view = new CBrivelView(*document);
+    tabFrame->SetView(m_view);
+    m_app.GetCommandRouter().Attach(m_view->GetCommandTarget(), plat::RoutingStage::View);
 }
 
 void CMainFrame::BuildMenus() {
@@ -80,6 +101,10 @@ void CMainFrame::RestorePlacement() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_app.CanCloseFrame()) {
+        event->ignore();
+        return;
+    }
     m_app.OnMainFrameClosing();
     event->accept();
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class CBrivelApp;
+class CBrivelView;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -13,6 +14,8 @@ public:
 
     // Shows the window; a stored placement is restored by the main frame when it exists.
     void RestorePlacement();
+    // The drawing view; null when the application had no document for it.
+    CBrivelView* GetView() const { return m_view; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -20,7 +23,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void CreateDrawingArea();
     void BuildMenus();
 
     CBrivelApp& m_app;
+    CBrivelView* m_view = nullptr; // a child widget, owned by Qt's parent chain
 };

@@ -293,8 +293,8 @@ int CShapeArray::SetData(int size, const void* data) {
     std::vector<CObjectPtr<CCadShape>> clones;
     clones.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        auto* shape = dynamic_cast<CCadShape*>(
-            ReadElement<CCadObject*>(entries + i * sizeof(CCadObject*)));
+        auto* shape =
+            dynamic_cast<CCadShape*>(ReadElement<CCadObject*>(entries + i * sizeof(CCadObject*)));
         CObjectPtr<CCadObject> clone(shape ? shape->Clone() : nullptr);
         auto* clonedShape = dynamic_cast<CCadShape*>(clone.Get());
         if (!clonedShape)

@@ -8,16 +8,27 @@
 
 #include "core/CadObject.h"
 #include "core/FloatPoint.h"
+#include "core/PaperInfo.h"
+#include "core/ShapeLocation.h"
 #include "core/UpdateHint.h"
 
+#include <cstdint>
 #include <string>
 
 class CCadLayer;
 class CCadPage;
+class CCadShape;
 class CCadSheet;
+class CViewProxy;
 
 // Whether a change of the current object is announced to the views.
 enum class ViewNotify { No, Yes };
+// Whether making the current page current again runs the change anyway.
+enum class PageSwitch { IfChanged, Always };
+// Where a shape is looked for: in the current layer only, or in the other layers too.
+enum class LayerScope { CurrentOnly, AllLayers };
+// Where a shape is looked for: in the current sheet only, or in every sheet of the page.
+enum class SheetScope { CurrentOnly, AllSheets };
 
 class CCadDocument {
 public:
@@ -68,6 +79,67 @@ public:
     // Sends the hint to every view of the document but sender (null: every view). The sender
     // is compared by identity only.
     virtual void UpdateAllViews(const void* sender, int hint, const CHintObject& object) = 0;
+
+    // What the tools and the plug-in host ask of the document while they edit the drawing.
+
+    // Undo packs. Every user action that changes the drawing brackets its changes with
+    // BeginUndoPack and EndUndoPack, so that the action is one undo step; changes made
+    // without an open pack are not recorded. A nested Begin joins the open pack and only the
+    // outermost End closes it; End without an open pack does nothing. A closed pack that
+    // recorded nothing is dropped. Beginning a pack empties the redo ring.
+    virtual void BeginUndoPack() = 0;
+    virtual void EndUndoPack() = 0;
+
+    // Inserts the shape before the location's shape (at the end of the location's list when
+    // that is null) and attaches it to the document. Answers the location of the inserted
+    // shape; an empty location, with nothing changed, when the list refuses.
+    virtual CShapeLocation AddShape(const CShapeLocation& location, CCadShape* shape) = 0;
+    // Removes the location's shape and detaches it; result becomes the location of the shape
+    // that followed it, where the shape would go back. 0, changing nothing, when the shape
+    // is not in the location's list.
+    virtual int RemoveShape(CShapeLocation& result, const CShapeLocation& location) = 0;
+    // Finds the page, sheet and layer of a shape of the current page. 1 with result filled
+    // when found, else 0.
+    virtual int LocateShape(const CCadShape* shape, SheetScope sheets, CShapeLocation& result,
+                            LayerScope layers) = 0;
+    // The shape under a paper point of the proxy's view, topmost first: the current layer of
+    // the current sheet, then (for LayerScope::AllLayers) the other shown and selectable
+    // layers in page order. 0 when nothing is hit or searchFlag is 0.
+    virtual int HitTestShape(CViewProxy& proxy, const CFloatPoint& point, CShapeLocation& result,
+                             int searchFlag, LayerScope layers) = 0;
+
+    // The current page and its current sheet; empty without a current page.
+    virtual CObjectPtr<CCadPage> GetCurrentPage() const = 0;
+    virtual CObjectPtr<CCadSheet> GetCurrentSheet() const = 0;
+    // Makes a page of the drawing current. 0 for a page that is not in the drawing.
+    virtual int SetCurrentPage(CCadPage* page, ViewNotify notify, PageSwitch mode) = 0;
+    // Makes the layer current in its own page. 1 when it is in a page, else 0.
+    virtual int SetCurrentLayer(CCadLayer* layer, ViewNotify notify) = 0;
+    // Adds a layer to the current page before position (at the end for null) under name (the
+    // page's next free name for null) with the layer flags, and makes it current. Answers 1
+    // with result set, or 0 when the name exists or there is no current page.
+    virtual int AddLayer(CObjectPtr<CCadLayer>& result, CCadLayer* position, const char* name,
+                         int flags) = 0;
+
+    // Marks the drawing as changed since it was last saved, or as saved.
+    virtual void SetModifiedFlag(bool modified) = 0;
+    virtual bool IsModified() const = 0;
+
+    // The paper size and orientation (1 as listed, 0 turned) of the drawing. Setting a
+    // different value marks the document modified.
+    virtual CPaperSizeInfo GetPaperSize() const = 0;
+    virtual void SetPaperSize(const CPaperSizeInfo& paper) = 0;
+    virtual int GetPaperDirect() const = 0;
+    virtual void SetPaperDirect(int direction) = 0;
+
+    // The origin of the drawing grid, paper mm; setting it also makes it the origin of later
+    // drawings.
+    virtual CFloatPoint GetGridOrigin() const = 0;
+    virtual void SetGridOrigin(const CFloatPoint& origin) = 0;
+
+    // The document queries of the plug-in interface: 0 for a code the document does not
+    // answer.
+    virtual intptr_t ParametersInfo(int code, void* data, intptr_t count) = 0;
 
 protected:
     CCadDocument() = default;

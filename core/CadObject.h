@@ -226,9 +226,7 @@ public:
     T* GetTail() const { return m_tail.Get(); }
 
     // Whether element is linked into this very list.
-    bool Contains(const T* element) const {
-        return element && LinksOf(element).m_owner == this;
-    }
+    bool Contains(const T* element) const { return element && LinksOf(element).m_owner == this; }
 
     // False, changing nothing, for null or an element already in a list.
     bool AddTail(T* element) {

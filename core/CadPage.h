@@ -64,10 +64,8 @@ public:
     void ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
 
     virtual void AttachAllShapes(CCadDocument* document, DocumentAttach action);
-    virtual void AttachLayerShapes(CCadDocument* document, CCadLayer* layer,
-                                   DocumentAttach action);
-    virtual void AttachSheetShapes(CCadDocument* document, CCadSheet* sheet,
-                                   DocumentAttach action);
+    virtual void AttachLayerShapes(CCadDocument* document, CCadLayer* layer, DocumentAttach action);
+    virtual void AttachSheetShapes(CCadDocument* document, CCadSheet* sheet, DocumentAttach action);
 
     // Look-up. Pointers are borrowed.
     CCadSheet* GetFirstSheet() const { return m_sheets.GetHead(); }
@@ -106,8 +104,8 @@ public:
     CObjectPtr<CCadLayer> CreateLayer(const char* name, int flag) const;
     CObjectPtr<CCadSheet> CreateSheet(const char* name) const;
     // Create, then insert; empty when the name exists.
-    CObjectPtr<CCadLayer> AddNewLayer(CCadDocument* document, CCadLayer* position,
-                                      const char* name, int flag);
+    CObjectPtr<CCadLayer> AddNewLayer(CCadDocument* document, CCadLayer* position, const char* name,
+                                      int flag);
     CObjectPtr<CCadSheet> AddNewSheet(CCadDocument* document, CCadSheet* position,
                                       const char* name);
     // Links the layer before position (at the end for null or a position not in the page),

@@ -7,7 +7,6 @@
 #include "platform/Dc.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -32,87 +31,48 @@ using StringAccessor = Accessor<const char*, const char*>;
 using AttributeAccessor =
     std::variant<std::monostate, IntAccessor, RealAccessor, FaceAccessor, StringAccessor>;
 
-using S = CCadShape;
+using Shape = CCadShape;
 
-// Indexed by attribute id.
-const std::array<AttributeAccessor, kAttributeCount> kAttributeTable = {
-    RealAccessor{&S::GetLineWidth, &S::SetLineWidth},
-    IntAccessor{&S::GetLineStyle, &S::SetLineStyle},
-    IntAccessor{&S::GetLineColor, &S::SetLineColor},
-    FaceAccessor{&S::GetFaceColor, &S::SetFaceColor},
-    IntAccessor{&S::GetStartArrowType, &S::SetStartArrowType},
-    RealAccessor{&S::GetStartArrowSize, &S::SetStartArrowSize},
-    IntAccessor{&S::GetEndArrowType, &S::SetEndArrowType},
-    RealAccessor{&S::GetEndArrowSize, &S::SetEndArrowSize},
-    StringAccessor{&S::GetFontName, &S::SetFontName},
-    RealAccessor{&S::GetFontHeight, &S::SetFontHeight},
-    RealAccessor{&S::GetFontWidthScale, &S::SetFontWidthScale},
-    IntAccessor{&S::GetTextColor, &S::SetTextColor},
-    RealAccessor{&S::GetTextAngle, &S::SetTextAngle},
-    IntAccessor{&S::GetItalic, &S::SetItalic},
-    IntAccessor{&S::GetBold, &S::SetBold},
-    IntAccessor{&S::GetUnderline, &S::SetUnderline},
-    IntAccessor{&S::GetStrikeOut, &S::SetStrikeOut},
-    IntAccessor{&S::GetTextFrame, &S::SetTextFrame},
-    IntAccessor{&S::GetVerticalWriting, &S::SetVerticalWriting},
-    IntAccessor{&S::GetWrap, &S::SetWrap},
-    IntAccessor{&S::GetHorzAlign, &S::SetHorzAlign},
-    IntAccessor{&S::GetVertAlign, &S::SetVertAlign},
-    IntAccessor{&S::GetHorzBase, &S::SetHorzBase},
-    IntAccessor{&S::GetVertBase, &S::SetVertBase},
-    // 24-38: style objects, names and the zoom belong to other classes.
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    std::monostate{},
-    IntAccessor{&S::GetFillMode, &S::SetFillMode},
+// The attributes the base answers; the style objects, names and the zoom (24-38) belong to
+// other classes.
+struct AttributeRow {
+    int id;
+    AttributeAccessor accessor;
+};
+const AttributeRow kAttributeRows[] = {
+    {PROP_LINE_WIDTH, RealAccessor{&Shape::GetLineWidth, &Shape::SetLineWidth}},
+    {PROP_LINE_STYLE, IntAccessor{&Shape::GetLineStyle, &Shape::SetLineStyle}},
+    {PROP_LINE_COLOR, IntAccessor{&Shape::GetLineColor, &Shape::SetLineColor}},
+    {PROP_FACE_COLOR, FaceAccessor{&Shape::GetFaceColor, &Shape::SetFaceColor}},
+    {PROP_START_ARROW, IntAccessor{&Shape::GetStartArrowType, &Shape::SetStartArrowType}},
+    {PROP_START_ARROW_SIZE, RealAccessor{&Shape::GetStartArrowSize, &Shape::SetStartArrowSize}},
+    {PROP_END_ARROW, IntAccessor{&Shape::GetEndArrowType, &Shape::SetEndArrowType}},
+    {PROP_END_ARROW_SIZE, RealAccessor{&Shape::GetEndArrowSize, &Shape::SetEndArrowSize}},
+    {PROP_FONT_NAME, StringAccessor{&Shape::GetFontName, &Shape::SetFontName}},
+    {PROP_FONT_HEIGHT, RealAccessor{&Shape::GetFontHeight, &Shape::SetFontHeight}},
+    {PROP_FONT_WIDTH_SCALE, RealAccessor{&Shape::GetFontWidthScale, &Shape::SetFontWidthScale}},
+    {PROP_TEXT_COLOR, IntAccessor{&Shape::GetTextColor, &Shape::SetTextColor}},
+    {PROP_TEXT_ANGLE, RealAccessor{&Shape::GetTextAngle, &Shape::SetTextAngle}},
+    {PROP_ITALIC, IntAccessor{&Shape::GetItalic, &Shape::SetItalic}},
+    {PROP_BOLD, IntAccessor{&Shape::GetBold, &Shape::SetBold}},
+    {PROP_UNDERLINE, IntAccessor{&Shape::GetUnderline, &Shape::SetUnderline}},
+    {PROP_STRIKEOUT, IntAccessor{&Shape::GetStrikeOut, &Shape::SetStrikeOut}},
+    {PROP_FRAMED, IntAccessor{&Shape::GetTextFrame, &Shape::SetTextFrame}},
+    {PROP_VERTICAL, IntAccessor{&Shape::GetVerticalWriting, &Shape::SetVerticalWriting}},
+    {PROP_WRAP, IntAccessor{&Shape::GetWrap, &Shape::SetWrap}},
+    {PROP_HALIGN, IntAccessor{&Shape::GetHorzAlign, &Shape::SetHorzAlign}},
+    {PROP_VALIGN, IntAccessor{&Shape::GetVertAlign, &Shape::SetVertAlign}},
+    {PROP_HBASE, IntAccessor{&Shape::GetHorzBase, &Shape::SetHorzBase}},
+    {PROP_VBASE, IntAccessor{&Shape::GetVertBase, &Shape::SetVertBase}},
+    {PROP_FILL_MODE, IntAccessor{&Shape::GetFillMode, &Shape::SetFillMode}},
 };
 
 const AttributeAccessor& AccessorOf(int id) {
-    static const AttributeAccessor kNone;
-    return id >= 0 && id < kAttributeCount ? kAttributeTable[static_cast<size_t>(id)] : kNone;
-}
-
-// A value in the form the accessor's setter takes, or nothing when the value does not fit.
-std::optional<int> IntOf(const PropValue& value) {
-    if (value.kind != PROP_TYPE_INT)
-        return {};
-    return value.GetInt();
-}
-
-std::optional<double> RealOf(const PropValue& value) {
-    if (value.kind != PROP_TYPE_DOUBLE || !std::isfinite(value.GetDouble()))
-        return {};
-    return value.GetDouble();
-}
-
-std::optional<CFaceColor*> FaceColorOf(const PropValue& value) {
-    if (value.kind != PROP_TYPE_OBJECT)
-        return {};
-    CCadObject* object = value.GetObject();
-    if (!object)
-        return nullptr;
-    auto* faceColor = dynamic_cast<CFaceColor*>(object);
-    if (!faceColor)
-        return {};
-    return faceColor;
-}
-
-std::optional<const char*> StringOf(const PropValue& value) {
-    if (value.kind != PROP_TYPE_STRING || !value.GetString())
-        return {};
-    return value.GetString();
+    static const AttributeAccessor kNotHandled;
+    for (const AttributeRow& row : kAttributeRows)
+        if (row.id == id)
+            return row.accessor;
+    return kNotHandled;
 }
 
 PropValue ToPropValue(int value) {
@@ -128,17 +88,35 @@ PropValue ToPropValue(const char* value) {
     return PropValue::FromString(value);
 }
 
+// The value in the form the setter takes, or nothing when it does not fit the attribute: a
+// value of another kind, a non-finite real, a null string, an object that is not a face
+// colour. A null object is no face colour at all, which fits.
 std::optional<int> FromPropValue(const PropValue& value, int*) {
-    return IntOf(value);
+    if (value.kind != PROP_TYPE_INT)
+        return {};
+    return value.GetInt();
 }
+
 std::optional<double> FromPropValue(const PropValue& value, double*) {
-    return RealOf(value);
+    if (value.kind != PROP_TYPE_DOUBLE || !std::isfinite(value.GetDouble()))
+        return {};
+    return value.GetDouble();
 }
+
 std::optional<CFaceColor*> FromPropValue(const PropValue& value, CFaceColor**) {
-    return FaceColorOf(value);
+    if (value.kind != PROP_TYPE_OBJECT)
+        return {};
+    CCadObject* object = value.GetObject();
+    auto* faceColor = dynamic_cast<CFaceColor*>(object);
+    if (object && !faceColor)
+        return {};
+    return faceColor;
 }
+
 std::optional<const char*> FromPropValue(const PropValue& value, const char**) {
-    return StringOf(value);
+    if (value.kind != PROP_TYPE_STRING || !value.GetString())
+        return {};
+    return value.GetString();
 }
 
 template <class Value>
@@ -626,7 +604,8 @@ CFloatRect CCadShape::CalcDrawRect(CCadDocument* document) const {
     double lineWidth = 0;
     GetLineWidth(lineWidth);
     CFloatRect rect = GetBoundRect(document);
-    rect.Inflate(lineWidth + arrowSize, lineWidth + arrowSize);
+    const double reach = lineWidth + arrowSize * kArrowheadReachFactor;
+    rect.Inflate(reach, reach);
     return rect;
 }
 
@@ -654,8 +633,7 @@ void CCadShape::CopyLineAttributes(const CCadShape& source) {
 
 void CCadShape::CopyArrowAttributes(const CCadShape& source) {
     CopyIntAttribute(source, &CCadShape::GetStartArrowType, &CCadShape::SetStartArrowType, *this);
-    CopyRealAttribute(source, &CCadShape::GetStartArrowSize, &CCadShape::SetStartArrowSize,
-                      *this);
+    CopyRealAttribute(source, &CCadShape::GetStartArrowSize, &CCadShape::SetStartArrowSize, *this);
     CopyIntAttribute(source, &CCadShape::GetEndArrowType, &CCadShape::SetEndArrowType, *this);
     CopyRealAttribute(source, &CCadShape::GetEndArrowSize, &CCadShape::SetEndArrowSize, *this);
 }
@@ -670,8 +648,7 @@ void CCadShape::CopyFaceAttributes(const CCadShape& source) {
 void CCadShape::CopyTextAttributes(const CCadShape& source) {
     CopyIntAttribute(source, &CCadShape::GetTextStyle, &CCadShape::SetTextStyle, *this);
     CopyRealAttribute(source, &CCadShape::GetTextAngle, &CCadShape::SetTextAngle, *this);
-    CopyRealAttribute(source, &CCadShape::GetFontWidthScale, &CCadShape::SetFontWidthScale,
-                      *this);
+    CopyRealAttribute(source, &CCadShape::GetFontWidthScale, &CCadShape::SetFontWidthScale, *this);
     CopyRealAttribute(source, &CCadShape::GetFontHeight, &CCadShape::SetFontHeight, *this);
     const char* fontName = nullptr;
     if (source.GetFontName(fontName) && fontName)

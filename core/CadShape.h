@@ -142,6 +142,10 @@ enum class DrawMode { Normal, Greyed };
 // Whether a shape enters or leaves a document's shape list.
 enum class DocumentAttach { Attach, Detach };
 
+// How far an arrowhead reaches from its tip, in arrowhead sizes: the flanks of the longest
+// kinds are 3.16 sizes long, so the drawn extent must cover that much around each end.
+inline constexpr double kArrowheadReachFactor = 3.2;
+
 // How the arrow styles turn an arrowhead into separate shapes: appends them to target and
 // answers how many. The angle is the direction from the tip into the line, in radians.
 using ArrowExplodeFunction = int (*)(CCadDocument* document, CShapeArray& target, int flags,
@@ -150,6 +154,7 @@ using ArrowExplodeFunction = int (*)(CCadDocument* document, CShapeArray& target
 // Installed by the library that holds the arrow styles, which the shape base cannot call
 // directly. Null removes it.
 void SetArrowExplodeFunction(ArrowExplodeFunction function);
+ArrowExplodeFunction GetArrowExplodeFunction();
 
 class CCadShape : public CCadObject, public CObjListLink<CCadShape> {
 public:

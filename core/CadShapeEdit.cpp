@@ -78,6 +78,10 @@ void SetArrowExplodeFunction(ArrowExplodeFunction function) {
     g_arrowExplodeFunction = function;
 }
 
+ArrowExplodeFunction GetArrowExplodeFunction() {
+    return g_arrowExplodeFunction;
+}
+
 int CCadShape::IntersectsShape(CCadDocument* document, CCadShape& other) {
     return ShapesIntersect(document, *this, other);
 }
@@ -234,19 +238,25 @@ int CCadShape::ExplodeArrow(ArrowEnd end, CCadDocument* document, CShapeArray& t
         GetEndArrowType(kind);
         GetEndArrowSize(size);
     }
-    const auto setLineArrowKind = [&](int lineKind) {
-        return start ? line.SetStartArrowType(lineKind) : line.SetEndArrowType(lineKind);
+    const auto giveLineArrow = [&](int lineKind, double lineSize) {
+        if (start) {
+            line.SetStartArrowType(lineKind);
+            line.SetStartArrowSize(lineSize);
+        } else {
+            line.SetEndArrowType(lineKind);
+            line.SetEndArrowSize(lineSize);
+        }
     };
     // Without the arrow styles an arrowhead cannot become shapes; keeping it on the line
     // loses nothing.
     if ((flags & kExplodeKeepArrows) || (kind != 0 && !g_arrowExplodeFunction)) {
-        setLineArrowKind(kind);
-        start ? line.SetStartArrowSize(size) : line.SetEndArrowSize(size);
+        giveLineArrow(kind, size);
         return 0;
     }
     if (kind == 0)
         return 0;
-    setLineArrowKind(0);
+    // The arrowhead becomes shapes, so the line keeps none; its size no longer matters.
+    giveLineArrow(0, size);
     double lineWidth = 0;
     int lineColor = 0;
     GetLineWidth(lineWidth);

@@ -46,8 +46,10 @@ const TextAttributeReader kTextAttributeReaders[] = {
      [](CCadShape& shape, CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
          shape.SetFontHeight(ReadRealLength(document, archive, lexer));
      }},
-    {"FONTWIDTHSCALE", [](CCadShape& shape, CCadDocument*, plat::Archive& archive,
-                          CBrivelLex& lexer) { shape.SetFontWidthScale(ReadReal(archive, lexer)); }},
+    {"FONTWIDTHSCALE",
+     [](CCadShape& shape, CCadDocument*, plat::Archive& archive, CBrivelLex& lexer) {
+         shape.SetFontWidthScale(ReadReal(archive, lexer));
+     }},
     {"TA", [](CCadShape& shape, CCadDocument*, plat::Archive& archive,
               CBrivelLex& lexer) { shape.SetTextAngle(ReadReal(archive, lexer)); }},
     {"TS", [](CCadShape& shape, CCadDocument*, plat::Archive& archive,

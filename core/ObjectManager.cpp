@@ -1,6 +1,7 @@
 #include "core/ObjectManager.h"
 
 #include "core/Arrays.h"
+#include "core/CadLayer.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ inline constexpr CPrototypeMaker kCorePrototypes[] = {
     {kTypeVertexArray, &MakePrototype<CVertexArray>},
     {kTypeShapeArray, &MakePrototype<CShapeArray>},
     {kTypePointFlagArray, &MakePrototype<CPointFlagArray>},
+    kLayerPrototypeMaker,
 };
 
 template <class Map, class Key>

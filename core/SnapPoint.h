@@ -22,7 +22,7 @@ struct CSnapKindName {
     int stringId;
 };
 inline constexpr CSnapKindName kSnapKindNames[] = {
-    {kSnapEndPoint, 157}, {kSnapCenter, 158},     {kSnapMidPoint, 159},
+    {kSnapEndPoint, 157}, {kSnapCenter, 158},    {kSnapMidPoint, 159},
     {kSnapCross, 160},    {kSnapOnOutline, 161},
 };
 

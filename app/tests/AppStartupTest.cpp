@@ -28,7 +28,7 @@ TEST_F(AppStartup, StartsShowsWindowAndSavesOptionsOnClose) {
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Brivel"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 - Brivel"));
 
     EXPECT_TRUE(frame->close());
     EXPECT_TRUE(fs::is_regular_file(Folder() + "/profile.ini"));

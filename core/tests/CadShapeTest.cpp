@@ -149,10 +149,9 @@ TEST(CadShapeTest, TextStyleFieldsSetAndClearTheirBits) {
         int mask;
     };
     const Case cases[] = {
-        {PROP_ITALIC, 0x1},      {PROP_BOLD, 0x2},      {PROP_UNDERLINE, 0x4},
-        {PROP_STRIKEOUT, 0x8},   {PROP_FRAMED, 0x40},   {PROP_VERTICAL, 0x20},
-        {PROP_WRAP, 0x1000},     {PROP_HALIGN, 0x300},  {PROP_VALIGN, 0xC00},
-        {PROP_HBASE, 0x6000},    {PROP_VBASE, 0x18000},
+        {PROP_ITALIC, 0x1},   {PROP_BOLD, 0x2},      {PROP_UNDERLINE, 0x4}, {PROP_STRIKEOUT, 0x8},
+        {PROP_FRAMED, 0x40},  {PROP_VERTICAL, 0x20}, {PROP_WRAP, 0x1000},   {PROP_HALIGN, 0x300},
+        {PROP_VALIGN, 0xC00}, {PROP_HBASE, 0x6000},  {PROP_VBASE, 0x18000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -234,7 +233,7 @@ TEST(CadShapeTest, QueryCodesMoveRotateAndScaleWithFiniteRecordsOnly) {
     EXPECT_EQ(length, 0);
     EXPECT_EQ(shape.ParametersInfo(OBJPI_TO_POLYGON, nullptr, 0), 0);
     EXPECT_EQ(shape.ParametersInfo(OBJPI_GET_VERTICES, nullptr, 0), 0);
-    EXPECT_EQ(shape.ParametersInfo(OBJPI_GET_TYPE, nullptr, 0), 9001);
+    EXPECT_EQ(shape.ParametersInfo(OBJPI_GET_TYPE, nullptr, 0), 9101);
 }
 
 TEST(CadShapeTest, GetTextCopiesWhatFitsTheBufferAndTerminates) {
@@ -247,12 +246,9 @@ TEST(CadShapeTest, GetTextCopiesWhatFitsTheBufferAndTerminates) {
         std::string buffer;
     };
     const Case cases[] = {
-        {"room to spare", 10, 7, "abcdef"},
-        {"exactly enough", 7, 7, "abcdef"},
-        {"one byte short", 6, 6, "abcde"},
-        {"room for the terminator only", 1, 1, ""},
-        {"no room", 0, 0, "xxxxxxxxx"},
-        {"negative size", -5, 0, "xxxxxxxxx"},
+        {"room to spare", 10, 7, "abcdef"}, {"exactly enough", 7, 7, "abcdef"},
+        {"one byte short", 6, 6, "abcde"},  {"room for the terminator only", 1, 1, ""},
+        {"no room", 0, 0, "xxxxxxxxx"},     {"negative size", -5, 0, "xxxxxxxxx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,18 +303,16 @@ TEST(CadShapeTest, BlocksAreWrittenInRealLengthsAndReadBack) {
         const char* expected;
     };
     const Case cases[] = {
-        {1,
-         "PARAM(P0(1,2)P1(10,5))ATTR(LC(16711680)LW(0.5)FM(1)SA(ID(1)SIZE(3))"
-         "FONTNAME(\"Mincho\")FONTHEIGHT(5)FONTWIDTHSCALE(0.8)TC(255)TA(30)TS(257))"
-         "TEXT(SRC(\"say \"\"hi\"\"\"))\n"},
-        {0.5,
-         "PARAM(P0(2,4)P1(20,10))ATTR(LC(16711680)LW(0.5)FM(1)SA(ID(1)SIZE(3))"
-         "FONTNAME(\"Mincho\")FONTHEIGHT(10)FONTWIDTHSCALE(0.8)TC(255)TA(30)TS(257))"
-         "TEXT(SRC(\"say \"\"hi\"\"\"))\n"},
+        {1, "PARAM(P0(1,2)P1(10,5))ATTR(LC(16711680)LW(0.5)FM(1)SA(ID(1)SIZE(3))"
+            "FONTNAME(\"Mincho\")FONTHEIGHT(5)FONTWIDTHSCALE(0.8)TC(255)TA(30)TS(257))"
+            "TEXT(SRC(\"say \"\"hi\"\"\"))\n"},
+        {0.5, "PARAM(P0(2,4)P1(20,10))ATTR(LC(16711680)LW(0.5)FM(1)SA(ID(1)SIZE(3))"
+              "FONTNAME(\"Mincho\")FONTHEIGHT(10)FONTWIDTHSCALE(0.8)TC(255)TA(30)TS(257))"
+              "TEXT(SRC(\"say \"\"hi\"\"\"))\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.factor);
-        CTestDocument document(c.factor);
+        CScaleTestDocument document(c.factor);
         CTestRichShape shape({1, 2}, {10, 5});
         shape.SetLineColor(0xFF0000);
         shape.SetLineWidth(0.5);
@@ -346,7 +340,7 @@ TEST(CadShapeTest, BlocksAreWrittenInRealLengthsAndReadBack) {
 }
 
 TEST(CadShapeTest, KeysAreTakenInAndOutsideTheirBlocksAndUnknownKeysSkipped) {
-    CTestDocument document(0.5);
+    CScaleTestDocument document(0.5);
     CTestRichShape shape;
     ReadBody(shape,
              "(PARAM(P0(1,2)XYZ(1,2))LW(0.5)FOO(A(1)2 3)ATTR(LC(255)BAR(\"x\")EA(ID(3)))"
@@ -384,7 +378,7 @@ TEST(CadShapeTest, MalformedBodiesRaiseTheArchiveError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTestDocument document(c.factor);
+        CScaleTestDocument document(c.factor);
         CTestRichShape shape;
         EXPECT_EQ(ReadOutcome([&] { ReadBody(shape, c.text, &document); }),
                   plat::ArchiveException::kMalformed);
@@ -394,13 +388,12 @@ TEST(CadShapeTest, MalformedBodiesRaiseTheArchiveError) {
 TEST(CadShapeTest, ShapeObjectsAreWrittenAndReadByTypeName) {
     GetObjectManager().Register(new CTestBoxShape);
     CTestBoxShape shape({1, 1}, {2, 3});
-    const std::string written = WrittenBytes(
-        [&](plat::Archive& archive) { WriteShapeObject(nullptr, archive, &shape); });
+    const std::string written =
+        WrittenBytes([&](plat::Archive& archive) { WriteShapeObject(nullptr, archive, &shape); });
     EXPECT_EQ(written, "TESTBOX(PARAM(P0(1,1)P1(2,3))ATTR(LC(0)))\n");
-    EXPECT_EQ(WrittenBytes([](plat::Archive& archive) {
-                  WriteShapeObject(nullptr, archive, nullptr);
-              }),
-              "");
+    EXPECT_EQ(
+        WrittenBytes([](plat::Archive& archive) { WriteShapeObject(nullptr, archive, nullptr); }),
+        "");
 
     TextSource source("(" + written + "NOSUCHSHAPE(PARAM(P0(9,9)))VERTEXARRAY(V(1,1))" + written +
                       ")");
@@ -424,11 +417,12 @@ TEST(CadShapeTest, CachedRectanglesFollowInvalidation) {
     shape.m_startSize = 3;
     shape.m_endKind = 0;
     shape.m_endSize = 5;
-    ExpectRect(shape.GetDrawRect(nullptr), {-3.5, 13.5, 13.5, -3.5});
+    const auto grown = [](double g) { return CFloatRect(-g, 10 + g, 10 + g, -g); };
+    ExpectRect(shape.GetDrawRect(nullptr), grown(0.5 + 3 * kArrowheadReachFactor));
     shape.m_endKind = 2;
-    ExpectRect(shape.GetDrawRect(nullptr), {-3.5, 13.5, 13.5, -3.5});
+    ExpectRect(shape.GetDrawRect(nullptr), grown(0.5 + 3 * kArrowheadReachFactor));
     shape.InvalidateCache();
-    ExpectRect(shape.GetDrawRect(nullptr), {-5.5, 15.5, 15.5, -5.5});
+    ExpectRect(shape.GetDrawRect(nullptr), grown(0.5 + 5 * kArrowheadReachFactor));
 
     shape.m_corners[1] = {20, 20};
     ExpectRect(shape.GetBoundRect(nullptr), {0, 10, 10, 0});
@@ -453,34 +447,29 @@ TEST(CadShapeTest, HandlesSitOnTheBoundingRectangle) {
 }
 
 TEST(CadShapeTest, DraggingAHandleScalesAboutTheOppositeOneAndFollowsFlips) {
+    constexpr AspectMode kFree = AspectMode::Free;
+    constexpr AspectMode kKeep = AspectMode::Keep;
     struct Case {
         const char* name;
-        CFloatPoint p0, p1;
         int index;
         CFloatPoint to;
         AspectMode aspect;
         CFloatRect box;
         int newIndex;
+        CFloatPoint p0 = {0, 0};
+        CFloatPoint p1 = {10, 10};
     };
     const Case cases[] = {
-        {"top left outwards", {0, 0}, {10, 10}, 0, {-10, 10}, AspectMode::Free,
-         {-10, 10, 10, 0}, 0},
-        {"top left with aspect", {0, 0}, {10, 10}, 0, {-10, 12}, AspectMode::Keep,
-         {-10, 20, 10, 0}, 0},
-        {"top middle with aspect", {0, 0}, {10, 10}, 4, {5, 20}, AspectMode::Keep,
-         {-5, 20, 15, 0}, 4},
-        {"right middle past the left edge", {0, 0}, {10, 10}, 5, {-5, 3}, AspectMode::Free,
-         {-5, 10, 0, 0}, 7},
-        {"bottom right above the top", {0, 0}, {10, 10}, 2, {10, 20}, AspectMode::Free,
-         {0, 20, 10, 10}, 1},
-        {"top left through the opposite corner", {0, 0}, {10, 10}, 0, {20, -10},
-         AspectMode::Free, {10, 0, 20, -10}, 2},
-        {"zero-width box keeps its x", {5, 0}, {5, 10}, 2, {8, -10}, AspectMode::Free,
-         {5, 10, 5, -10}, 2},
-        {"onto the anchor changes nothing", {0, 0}, {10, 10}, 5, {0, 5}, AspectMode::Free,
-         {0, 10, 10, 0}, 5},
-        {"index out of range", {0, 0}, {10, 10}, 8, {20, 20}, AspectMode::Free,
-         {0, 10, 10, 0}, 8},
+        {"top left outwards", 0, {-10, 10}, kFree, {-10, 10, 10, 0}, 0},
+        {"top left with aspect", 0, {-10, 12}, kKeep, {-10, 20, 10, 0}, 0},
+        {"top middle with aspect", 4, {5, 20}, kKeep, {-5, 20, 15, 0}, 4},
+        {"right middle past the left edge", 5, {-5, 3}, kFree, {-5, 10, 0, 0}, 7},
+        {"bottom right above the top", 2, {10, 20}, kFree, {0, 20, 10, 10}, 1},
+        {"bottom middle above the top", 6, {5, 20}, kFree, {0, 20, 10, 10}, 4},
+        {"top left through the opposite corner", 0, {20, -10}, kFree, {10, 0, 20, -10}, 2},
+        {"zero-width box keeps its x", 2, {8, -10}, kFree, {5, 10, 5, -10}, 2, {5, 0}, {5, 10}},
+        {"onto the anchor changes nothing", 5, {0, 5}, kFree, {0, 10, 10, 0}, 5},
+        {"index out of range", 8, {20, 20}, kFree, {0, 10, 10, 0}, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -525,14 +514,13 @@ TEST_F(SnapTest, TheFirstOfEquallyNearPointsStays) {
 }
 
 TEST_F(SnapTest, OnlyPointsOfTheMaskInsideTheSearchRectangleCount) {
-    CTestBoxShape shape({0, 0}, {10, 10});
-    const double best = Find(shape, kSnapEndPoint, {5, 5}, {8, 2, 12, -2}, kFar);
+    CObjectPtr<CTestBoxShape> shape(new CTestBoxShape({0, 0}, {10, 10}));
+    const double best = Find(*shape, kSnapEndPoint, {5, 5}, {8, 2, 12, -2}, kFar);
     EXPECT_EQ(m_best.position, CFloatPoint(10, 0));
     EXPECT_DOUBLE_EQ(best, std::hypot(5, 5));
 
-    CSnapPoint before = m_best;
-    EXPECT_EQ(Find(shape, kSnapMidPoint | kSnapCross, {5, 5}, {-20, 20, 20, -20}, 3), 3);
-    EXPECT_EQ(m_best.position, before.position);
+    EXPECT_EQ(Find(*shape, kSnapMidPoint | kSnapCross, {5, 5}, {-20, 20, 20, -20}, 3), 3);
+    EXPECT_EQ(m_best.position, CFloatPoint(10, 0));
 }
 
 TEST_F(SnapTest, AShapeWhoseBoxMissesTheSearchIsNotAsked) {
@@ -551,9 +539,9 @@ TEST_F(SnapTest, AShapeAtTheAllZeroRectangleKeepsTheOriginalQuirk) {
     EXPECT_EQ(atOrigin.m_snapCountCalls, 0);
     EXPECT_EQ(atOrigin.HitTest(m_proxy, {0, 0}, 1), 0);
 
-    CTestBoxShape elsewhere({1, 1}, {1, 1});
-    EXPECT_EQ(Find(elsewhere, kSnapEndPoint | kSnapCenter, {1, 1}, {0, 2, 2, 0}, kFar), 0);
-    EXPECT_EQ(elsewhere.HitTest(m_proxy, {1, 1}, 1), 1);
+    CObjectPtr<CTestBoxShape> elsewhere(new CTestBoxShape({1, 1}, {1, 1}));
+    EXPECT_EQ(Find(*elsewhere, kSnapEndPoint | kSnapCenter, {1, 1}, {0, 2, 2, 0}, kFar), 0);
+    EXPECT_EQ(elsewhere->HitTest(m_proxy, {1, 1}, 1), 1);
 }
 
 TEST(CadShapeTest, HitTestMeetsTheDrawingRectangleWithinTheTolerance) {
@@ -654,7 +642,8 @@ protected:
         m_shape.SetLineWidth(0.25);
         m_shape.SetLineColor(255);
     }
-    void TearDown() override { SetArrowExplodeFunction(nullptr); }
+    void TearDown() override { SetArrowExplodeFunction(m_savedHook); }
+    ArrowExplodeFunction m_savedHook = GetArrowExplodeFunction();
 
     static int RecordArrow(CCadDocument* document, CShapeArray& target, int flags, int kind,
                            const CFloatPoint& tip, double angle, double size, double lineWidth,
@@ -681,9 +670,9 @@ protected:
 
 TEST_F(ExplodeArrowTest, KeptArrowheadsStayOnTheLine) {
     SetArrowExplodeFunction(&RecordArrow);
-    EXPECT_EQ(m_shape.ExplodeStartArrow(nullptr, m_target, kExplodeKeepArrows, m_line, {0, 0},
-                                        {0, 1}),
-              0);
+    EXPECT_EQ(
+        m_shape.ExplodeStartArrow(nullptr, m_target, kExplodeKeepArrows, m_line, {0, 0}, {0, 1}),
+        0);
     EXPECT_EQ(m_line.m_startKind, 2);
     EXPECT_EQ(m_line.m_startSize, 3);
     EXPECT_EQ(m_target.GetCount(), 0);

@@ -85,6 +85,10 @@ TEST(ObjectManagerTest, CoreArraysAreCreatable) {
     EXPECT_EQ(shapes->GetRefCount(), 1);
     EXPECT_EQ(shapes->GetTypeId(), kTypeShapeArray);
 
+    CObjectPtr<CCadObject> layer = GetObjectManager().CreateByName("LAYER", 0, nullptr);
+    ASSERT_FALSE(layer.IsNull());
+    EXPECT_EQ(layer->GetTypeId(), kTypeLayer);
+
     CObjectPtr<CCadObject> crossings = CreateCadObject(kTypePointFlagArray, 0, nullptr);
     ASSERT_FALSE(crossings.IsNull());
     EXPECT_EQ(crossings->ParametersInfo(OBJPI_ARRAY_COUNT, nullptr, 0), 0);

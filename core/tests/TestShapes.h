@@ -2,27 +2,17 @@
 // Small concrete shapes for the tests of the shape base and of what holds shapes: a box given
 // by two corners, and a box that also carries arrowheads, text attributes and a face colour.
 
-#include "core/CadDocument.h"
 #include "core/CadShape.h"
 #include "core/DispColorManager.h"
 #include "core/FaceColor.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
 #include "core/ViewProxy.h"
+#include "core/tests/TestDocument.h"
 #include "platform/Dc.h"
 
 #include <array>
 #include <string>
-
-// A document whose current sheet has the given paper-scale factor.
-class CTestDocument : public CCadDocument {
-public:
-    explicit CTestDocument(double factor = 1) : m_factor(factor) {}
-    double GetPaperScaleFactor() const override { return m_factor; }
-
-private:
-    double m_factor;
-};
 
 // An axis-parallel box between two corners. Its snap points are the corners (end points,
 // clockwise from the top left) and the centre. It draws its outline.
@@ -32,7 +22,7 @@ public:
     CTestBoxShape(const CFloatPoint& p0, const CFloatPoint& p1) : m_corners{p0, p1} {}
 
     const char* GetTypeName() const override { return "TESTBOX"; }
-    int GetTypeId() const override { return 9001; }
+    int GetTypeId() const override { return 9101; }
     int GetDataSize() const override { return sizeof m_corners; }
     void* GetDataPtr() override { return m_corners.data(); }
     CCadObject* CreateNew(int size, const void* data) const override {
@@ -75,10 +65,9 @@ public:
     }
     uint32_t GetSnapPoint(CCadDocument* document, int index, CFloatPoint& point) const override {
         const CFloatRect box = CalcBoundRect(document);
-        const std::array<CFloatPoint, 4> corners = {CFloatPoint(box.left, box.top),
-                                                    CFloatPoint(box.right, box.top),
-                                                    CFloatPoint(box.right, box.bottom),
-                                                    CFloatPoint(box.left, box.bottom)};
+        const std::array<CFloatPoint, 4> corners = {
+            CFloatPoint(box.left, box.top), CFloatPoint(box.right, box.top),
+            CFloatPoint(box.right, box.bottom), CFloatPoint(box.left, box.bottom)};
         if (index >= 0 && index < 4) {
             point = corners[static_cast<size_t>(index)];
             return kSnapEndPoint;
@@ -158,7 +147,7 @@ public:
     using CTestBoxShape::CTestBoxShape;
 
     const char* GetTypeName() const override { return "TESTRICH"; }
-    int GetTypeId() const override { return 9002; }
+    int GetTypeId() const override { return 9102; }
     CCadObject* CreateNew(int size, const void* data) const override {
         auto* shape = new CTestRichShape;
         shape->SetData(size, data);

@@ -1,0 +1,311 @@
+#pragma once
+// The program's one document: it owns the drawing (its pages, and through them sheets,
+// layers and shapes), the current page, the print area, the drawing grid and the undo rings.
+// It is the one place through which tools, dialogs, commands and plug-ins change the
+// drawing's structure: every structural operation records an undo node into the open undo
+// pack, when one is open, and tells the views with update hints.
+//
+// The native drawing file (Serialize) is in BrivelDocFile.cpp; the choice between the native
+// reader and writer and the plug-ins' import and export entries is in BrivelDocDispatch.cpp.
+//
+// Views attach themselves as CDocumentView observers and receive every hint; a view that
+// sends a hint passes itself as the sender and does not receive it back.
+
+#include "core/CadDocument.h"
+#include "core/CadGrid.h"
+#include "core/CadPage.h"
+#include "core/Undo.h"
+#include "platform/CommandRouter.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPlugin;
+namespace plat {
+class Archive;
+class ArchiveException;
+class FileException;
+} // namespace plat
+
+// What a view of the document receives.
+class CDocumentView {
+public:
+    virtual ~CDocumentView() = default;
+    // A hint of core/UpdateHint.h. sender is the view that caused it, or null.
+    virtual void OnUpdate(const void* sender, int hint, const CHintObject& object) = 0;
+    // A drawing was opened, begun or inserted: the view lays itself out anew.
+    virtual void OnInitialUpdate() {}
+};
+
+// Flags of EnumPages, and its callback: answer 0 to stop the walk.
+inline constexpr int ENUM_PAGE_FORWARD = 0x4;
+inline constexpr int ENUM_PAGE_BACKWARD = 0x8;
+using EnumPageProc = int (*)(CCadPage* page, void* context, void* userData);
+
+// GotoPage's directions.
+enum class PageDirection { Previous = 1, Next = 2 };
+// Whether DeleteContents empties the drawing while a file is read into it: not while a file
+// is inserted into the current drawing.
+enum class ClearOnLoad { No, Yes };
+
+// Shape commands (CCadShape::DoCommand) the document sends to every shape of a page or sheet.
+inline constexpr int kShapeCommandPageCurrent = 1001;
+inline constexpr int kShapeCommandPageRenamed = 1003;
+inline constexpr int kShapeCommandLoaded = 1005;
+inline constexpr int kShapeCommandSheetRenamed = 1006;
+
+class CBrivelDoc : public CCadDocument {
+public:
+    // The program's document: registered with the plug-in manager as the document plug-ins
+    // work on, and driving the current tool. The drawing is empty until OnNewDocument or an
+    // open.
+    CBrivelDoc();
+    ~CBrivelDoc() override;
+    CBrivelDoc(const CBrivelDoc&) = delete;
+    CBrivelDoc& operator=(const CBrivelDoc&) = delete;
+
+    // Views. The document does not own them; a view removes itself before it goes.
+    void AddView(CDocumentView* view);
+    void RemoveView(CDocumentView* view);
+    void UpdateAllViews(const void* sender, int hint, const CHintObject& object) override;
+    // Tells every view that the drawing was opened, begun or inserted.
+    void SendInitialUpdate();
+
+    // The document's commands (undo, redo, insert from file and the page, sheet and layer
+    // commands that need no dialog). The application puts them in its command chain.
+    plat::CommandTarget& GetCommandTarget() { return m_commands; }
+
+    // Accessors; none changes the drawing.
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    // The page at a 0-based index; empty for an index out of range.
+    CObjectPtr<CCadPage> GetPage(int index) const;
+    CObjectPtr<CCadPage> GetCurrentPage() const override { return m_currentPage; }
+    CObjectPtr<CCadSheet> GetCurrentSheet() const override;
+    CObjectPtr<CCadLayer> GetCurrentLayer() const override;
+    // 0-based; 0 when the current page is not in the drawing.
+    int GetCurrentPageIndex() const;
+    // 1-based; 0 when the current page is not in the drawing.
+    int GetCurrentPageNumber() const;
+    CObjectPtr<CCadPage> GetFirstPage() const { return GetPage(0); }
+    // The first page of that name (exact compare), else empty.
+    CObjectPtr<CCadPage> FindPage(const std::string& name) const;
+    // ENUM_PAGE_FORWARD walks first to last, ENUM_PAGE_BACKWARD last to first. Answers 1 when
+    // every page was visited, 0 when the callback stopped the walk or no direction is given.
+    int EnumPages(int flags, EnumPageProc callback, void* context, void* userData);
+    // The current page's EnumSheets; 0 without a current page.
+    int EnumSheets(int flags, EnumSheetProc callback, void* context, void* userData);
+
+    double GetPaperScaleFactor() const override;
+    CFloatPoint GetPaperExtent() const override;
+    CPaperSizeInfo GetPaperSize() const override;
+    void SetPaperSize(const CPaperSizeInfo& paper) override;
+    int GetPaperDirect() const override;
+    void SetPaperDirect(int direction) override;
+    // The scale chosen for the current sheet: it becomes the default scale of new sheets
+    // and the current sheet's scale (its shapes keep their real size); marks the document
+    // modified and sends hint 6 kind 4.
+    void SetPaperScale(const CPaperScaleInfo& scale);
+
+    CCadGrid& GetGrid() { return m_grid; }
+    CFloatPoint GetGridOrigin() const override { return m_grid.GetOrigin(); }
+    // Also stored as the options "PaperOriginX" and "PaperOriginY" for later drawings.
+    void SetGridOrigin(const CFloatPoint& origin) override;
+
+    double GetZoom() const { return m_zoom; }
+    void SetZoom(double zoom) { m_zoom = zoom; }
+    double GetPrintScale() const { return m_printScale; }
+    void SetPrintScale(double scale) { m_printScale = scale; }
+    const CFloatPoint& GetPrintOrigin() const { return m_printOrigin; }
+    void SetPrintOrigin(const CFloatPoint& origin) { m_printOrigin = origin; }
+    // From the print origin, printable size times print scale; normalised.
+    CFloatRect GetPrintAreaRect() const;
+    // Reads the printable size (mm) of the default printer; without a printer the whole
+    // print area becomes 0.
+    void UpdatePrintableSize();
+
+    bool IsLoading() const { return m_loading; }
+    bool IsForeign() const { return m_foreign; }
+    bool IsLegacyHeader() const override { return m_legacyHeader; }
+    bool IsSnapSuspended() const { return m_snapSuspended; }
+
+    // Structural operations. Each records an undo node into the open pack, when one is open,
+    // and sends its hints. Operations on objects that are not in the drawing change nothing
+    // and answer 0.
+    CShapeLocation AddShape(const CShapeLocation& location, CCadShape* shape) override;
+    int RemoveShape(CShapeLocation& result, const CShapeLocation& location) override;
+    int AddLayer(CObjectPtr<CCadLayer>& result, CCadLayer* position, const char* name,
+                 int flags) override;
+    // Inserts the layer into the current page before position and makes it current; 0 when
+    // its name exists there.
+    int InsertLayerBefore(CCadLayer* position, CCadLayer* layer);
+    // result: the layer that followed.
+    int RemoveLayer(CObjectPtr<CCadLayer>& result, CCadLayer* layer);
+    int AddSheet(CObjectPtr<CCadSheet>& result, CCadSheet* position, const char* name,
+                 int flag) override;
+    int InsertSheetBefore(CCadSheet* position, CCadSheet* sheet);
+    // result: the sheet that followed.
+    int RemoveSheet(CObjectPtr<CCadSheet>& result, CCadSheet* sheet);
+    // A new page under name (the first free "page%d" for null) inserted at index (appended
+    // for an index below 0 or past the end) and made current.
+    int NewPage(CObjectPtr<CCadPage>& result, int index, const char* name);
+    int InsertPage(CCadPage* position, CCadPage* page) override;
+    int RemovePage(CObjectPtr<CCadPage>& result, CCadPage* page) override;
+
+    // Current objects; no undo nodes.
+    int SetCurrentPage(CCadPage* page, ViewNotify notify, PageSwitch mode) override;
+    int SetCurrentSheet(CCadSheet* sheet, ViewNotify notify) override;
+    int SetCurrentLayer(CCadLayer* layer, ViewNotify notify) override;
+    // The previous or next page made current with notification; 0 at either end.
+    int GotoPage(PageDirection direction);
+    void SetPageName(CCadPage* page, const std::string& name) override;
+    void SetSheetName(CCadSheet* sheet, const std::string& name) override;
+
+    int LocateShape(const CCadShape* shape, SheetScope sheets, CShapeLocation& result,
+                    LayerScope layers) override;
+    int HitTestShape(CViewProxy& proxy, const CFloatPoint& point, CShapeLocation& result,
+                     int searchFlag, LayerScope layers) override;
+
+    // Undo.
+    void BeginUndoPack() override;
+    void EndUndoPack() override;
+    // Both rings keep the newest n packs.
+    void SetMaxUndo(int n);
+    bool CanUndo() const { return !m_undo.IsEmpty(); }
+    bool CanRedo() const { return !m_redo.IsEmpty(); }
+    // Commands 57643 and 57644: the newest step of the ring undone, its inverse pushed onto
+    // the other ring; nothing when the ring is empty.
+    void OnEditUndo();
+    void OnEditRedo();
+    const CUndoBuffer& GetUndoBuffer() const { return m_undo; }
+    const CUndoBuffer& GetRedoBuffer() const { return m_redo; }
+
+    // Life cycle.
+    // Empties the document and makes the default page, sheet and layer; the path and the
+    // modified flag are cleared and the title becomes the default one.
+    bool OnNewDocument();
+    // Empties the drawing; does nothing while a file is being inserted.
+    void DeleteContents();
+
+    // The document's state as a file: path, title, modified flag.
+    const std::string& GetPathName() const { return m_pathName; }
+    // The file name of the path without its extension, or the default title (UTF-8).
+    const std::string& GetTitle() const { return m_title; }
+    void SetModifiedFlag(bool modified) override;
+    bool IsModified() const override { return m_modified; }
+    // Called after the title or the modified flag changed.
+    void SetTitleListener(std::function<void()> listener) { m_titleListener = std::move(listener); }
+
+    // The native file (BrivelDocFile.cpp): writes or reads the drawing. Reading raises
+    // plat::ArchiveException (cause 5 for malformed input); the document is left usable.
+    void Serialize(plat::Archive& archive);
+
+    // Open and save dispatch (BrivelDocDispatch.cpp).
+    // Opens a drawing in place of the current one. On failure the user has been told why.
+    bool OnOpenDocument(const std::string& path);
+    int OpenWithDefaults(const std::string& path, bool& foreign, ClearOnLoad clear);
+    int OpenByExtension(const std::string& path, bool& foreign, ClearOnLoad clear);
+    int ImportWithPlugin(CPlugin& plugin, int entry, const std::string& path);
+    int ImportByFilterIndex(const std::string& path, int filterIndex);
+    // Saves natively for the extension "bvx", else through the first plug-in that exports
+    // the extension. A failed native save leaves the file as it was.
+    bool OnSaveDocument(const std::string& path);
+    int ExportWithPlugin(CPlugin& plugin, int entry, const std::string& path);
+    // The path with the native extension; added to the recent files when asked and the
+    // drawing is native. A drawing that came from or went to another format keeps no path.
+    void SetPathName(const std::string& path, bool addToRecentFiles);
+    void ReportUnknownFormat(const std::string& path);
+    // Reads a drawing file into the current drawing, appending its pages; marks the
+    // document modified and tells the views. False, with the drawing as it was, on failure.
+    bool InsertFromFile(const std::string& path);
+    // Command 37229: the File Open dialog, then InsertFromFile.
+    void OnInsertFromFile();
+
+    // Asks whether to save a modified drawing: true to go on (saved or not to be saved),
+    // false when the user cancels or the save fails.
+    bool SaveModified();
+    // File Save (57603) and Save As (57604): the file dialog when there is no path, or
+    // always for Save As.
+    bool DoFileSave();
+    bool DoSave(const std::string& path);
+
+    // Where the paper setup dialog comes from, for a plug-in import that asks for it: it
+    // shows the paper and orientation and answers false for Cancel. Without one the import
+    // cannot set up its paper and fails.
+    using PaperSetupPrompt = std::function<bool(CPaperSizeInfo& paper, int& direction)>;
+    static void SetPaperSetupPrompt(PaperSetupPrompt prompt);
+
+    // The document queries of the plug-in interface. No code is answered yet.
+    intptr_t ParametersInfo(int code, void* data, intptr_t count) override;
+
+private:
+    static constexpr int kInitialUndoSlots = 3;
+
+    // A document that only reads a file, whose pages a program document then takes over.
+    enum class Role { Program, Reader };
+    explicit CBrivelDoc(Role role);
+
+    // The current tool follows the program document only.
+    void ActivateTool();
+    void DeactivateTool();
+    void ResetTool();
+    void RecordUndo(std::unique_ptr<CUndoNode> node);
+    int IndexOfPage(const CCadPage* page) const;
+    void MakeDefaultPage();
+    void MakeUsableAfterFailure();
+    void SetTitle(std::string title);
+    void SetDefaultTitle();
+    void NotifyTitleChanged();
+    void RegisterCommands();
+
+    // BrivelDocFile.cpp
+    void WriteNative(plat::Archive& archive);
+    void ReadNative(plat::Archive& archive);
+    void ReadBody(plat::Archive& archive, int& pageIndex);
+    void ReadPages(plat::Archive& archive, CBrivelLex& lexer);
+    void ReadPaper(plat::Archive& archive, CBrivelLex& lexer);
+    void ReadFileInfo(plat::Archive& archive, CBrivelLex& lexer);
+
+    // BrivelDocDispatch.cpp
+    int OpenNative(const std::string& path);
+    void TakePagesOf(CBrivelDoc& reader);
+    bool SaveNative(const std::string& path);
+    int ImportByExtension(const std::string& path, const std::string& extension);
+    int ExportShapes(CPlugin& plugin, int entry, const std::string& path, int& status);
+
+    // Page, sheet and layer commands (BrivelDoc.cpp).
+    void OnNewPageCommand();
+    void OnDeletePageCommand();
+    void OnMovePageCommand(PageDirection direction);
+    void OnNewSheetCommand();
+    void OnDeleteSheetCommand();
+    void OnDeleteLayerCommand();
+    void OnLayerSaveColorCommand();
+
+    Role m_role = Role::Program;
+    bool m_loading = false;
+    ClearOnLoad m_clearOnLoad = ClearOnLoad::Yes;
+    double m_zoom = 1.0;
+    double m_printScale = 1.0;
+    CCadGrid m_grid;
+    CFloatPoint m_printOrigin;
+    CFloatPoint m_printableSize;
+    bool m_foreign = false;
+    bool m_legacyHeader = false;
+    bool m_snapSuspended = false;
+    std::vector<CObjectPtr<CCadPage>> m_pages;
+    CObjectPtr<CCadPage> m_currentPage;
+    std::unique_ptr<CUndoPack> m_openPack;
+    // How many BeginUndoPack calls the open pack has not yet seen ended.
+    int m_packDepth = 0;
+    CUndoBuffer m_undo{kInitialUndoSlots};
+    CUndoBuffer m_redo{kInitialUndoSlots};
+
+    std::string m_pathName;
+    std::string m_title;
+    bool m_modified = false;
+    std::function<void()> m_titleListener;
+    std::vector<CDocumentView*> m_views;
+    plat::CommandTarget m_commands;
+};

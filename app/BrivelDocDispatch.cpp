@@ -1,0 +1,410 @@
+// Opening and saving: the native reader and writer for the extension "bvx" and the native
+// filter, the plug-ins' import and export entries for everything else.
+
+#include "app/BrivelDoc.h"
+
+#include "app/BrivelApp.h"
+#include "app/BrivelDocManager.h"
+#include "app/MainFrame.h"
+#include "app/MessageBox.h"
+#include "core/CadSheet.h"
+#include "core/OptionManager.h"
+#include "platform/Archive.h"
+#include "platform/StringTable.h"
+#include "pluginhost/PluginManager.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr int kNativeExtensionString = 129;
+constexpr int kSaveFailedString = 192;
+constexpr int kUnknownFormatString = 242;
+constexpr int kSaveTitleString = 61441;
+constexpr int kOpenFailedString = 61697;
+constexpr int kAskToSaveString = 61699;
+constexpr int kInvalidFormatString = 61728;
+// The native drawing filter is the first filter of the file dialogs.
+constexpr int kNativeFilterIndex = 1;
+
+CBrivelDoc::PaperSetupPrompt& PaperSetup() {
+    static CBrivelDoc::PaperSetupPrompt prompt;
+    return prompt;
+}
+
+QString Message(int id) {
+    return QString::fromUtf8(plat::LoadStringUtf8(id));
+}
+
+QString NativePath(const std::string& path) {
+    return QString::fromStdString(path);
+}
+
+// The extension without its dot.
+std::string ExtensionOf(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension.empty() ? extension : extension.substr(1);
+}
+
+bool IsNativeExtension(const std::string& extension) {
+    return QString::fromStdString(extension).compare(Message(kNativeExtensionString),
+                                                     Qt::CaseInsensitive) == 0;
+}
+
+// Runs a function when the scope ends, however it ends.
+template <class Function>
+class ScopeExit {
+public:
+    explicit ScopeExit(Function function) : m_function(std::move(function)) {}
+    ~ScopeExit() { m_function(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    Function m_function;
+};
+
+// Where and why a drawing could not be read: a file that is not in the format (or ends
+// inside it) gets the invalid-format message with its line, any other failure the message
+// that the file cannot be opened.
+void ReportOpenFailure(const std::string& path, const plat::ArchiveException& error) {
+    QString where = NativePath(path);
+    if (error.GetLine() != plat::ArchiveException::kUnknownLine)
+        where += QStringLiteral(":%1").arg(error.GetLine());
+    ShowMessage(Message(kInvalidFormatString) + '\n' + where);
+}
+
+void ReportOpenFailure(const std::string& path, const plat::FileException& error) {
+    const int id = error.GetCause() == plat::FileException::kEndOfFile ? kInvalidFormatString
+                                                                       : kOpenFailedString;
+    ShowMessage(Message(id) + '\n' + NativePath(path));
+}
+
+void ReportSaveFailure(const std::string& path) {
+    ShowMessage(Message(kSaveFailedString) + NativePath(path));
+}
+
+} // namespace
+
+void CBrivelDoc::SetPaperSetupPrompt(PaperSetupPrompt prompt) {
+    PaperSetup() = std::move(prompt);
+}
+
+bool CBrivelDoc::OnOpenDocument(const std::string& path) {
+    bool foreign = m_foreign;
+    if (!OpenWithDefaults(path, foreign, ClearOnLoad::Yes))
+        return false;
+    m_foreign = foreign;
+    return true;
+}
+
+int CBrivelDoc::OpenWithDefaults(const std::string& path, bool& foreign, ClearOnLoad clear) {
+    if (!OpenByExtension(path, foreign, clear))
+        return 0;
+    if (m_pages.empty()) {
+        MakeDefaultPage();
+        m_printScale = 1.0;
+        m_printOrigin = {};
+    }
+    return 1;
+}
+
+int CBrivelDoc::OpenByExtension(const std::string& path, bool& foreign, ClearOnLoad clear) {
+    m_loading = true;
+    m_clearOnLoad = clear;
+    const ScopeExit restore([this] {
+        m_loading = false;
+        m_clearOnLoad = ClearOnLoad::Yes;
+    });
+    foreign = false;
+
+    const int filterIndex = CBrivelDocManager::GetOpenFilterInProgress();
+    const std::string extension = ExtensionOf(path);
+    if (filterIndex == kNativeFilterIndex || (filterIndex < 0 && IsNativeExtension(extension)))
+        return OpenNative(path);
+
+    int imported = 0;
+    if (filterIndex < 0) {
+        imported = ImportByExtension(path, extension);
+    } else {
+        DeleteContents();
+        SetModifiedFlag(true);
+        imported = ImportByFilterIndex(path, filterIndex);
+    }
+    if (!imported)
+        return 0;
+    const CObjectPtr<CCadPage> page = m_currentPage ? m_currentPage : GetFirstPage();
+    if (page)
+        SetCurrentPage(page.Get(), ViewNotify::Yes, PageSwitch::Always);
+    foreign = true;
+    return 1;
+}
+
+// The file is read into a document of its own, so that a file that fails to read leaves
+// the drawing (and the paper it was drawn on) as it was. Only a complete read replaces the
+// drawing or, while a file is inserted, adds its pages.
+int CBrivelDoc::OpenNative(const std::string& path) {
+    COptionManager& options = GetOptionManager();
+    const CPaperSizeInfo paper = options.paperSize;
+    const int direction = options.paperDirect;
+    CBrivelDoc reader(Role::Reader);
+    const auto restorePaper = [&] {
+        options.paperSize = paper;
+        options.paperDirect = direction;
+    };
+    try {
+        plat::Archive archive = plat::Archive::LoadFile(path);
+        reader.Serialize(archive);
+    } catch (const plat::ArchiveException& error) {
+        restorePaper();
+        ReportOpenFailure(path, error);
+        return 0;
+    } catch (const plat::FileException& error) {
+        restorePaper();
+        ReportOpenFailure(path, error);
+        return 0;
+    }
+    TakePagesOf(reader);
+    m_printScale = 1.0;
+    m_printOrigin = {};
+    if (m_clearOnLoad == ClearOnLoad::Yes)
+        SetModifiedFlag(false);
+    return 1;
+}
+
+void CBrivelDoc::TakePagesOf(CBrivelDoc& reader) {
+    DeleteContents();
+    const CObjectPtr<CCadPage> current = reader.m_currentPage;
+    const std::vector<CObjectPtr<CCadPage>> pages = std::move(reader.m_pages);
+    reader.m_pages.clear();
+    reader.m_currentPage = nullptr;
+    for (const CObjectPtr<CCadPage>& page : pages) {
+        page->AttachAllShapes(&reader, DocumentAttach::Detach);
+        m_pages.push_back(page);
+        page->AttachAllShapes(this, DocumentAttach::Attach);
+        const CCadPageUpdater inserted(kPageHintInserted, nullptr, page.Get());
+        UpdateAllViews(nullptr, HINT_PAGE, &inserted);
+    }
+    if (current)
+        SetCurrentPage(current.Get(), ViewNotify::Yes, PageSwitch::Always);
+}
+
+// Every plug-in that imports the extension tries in load order until one succeeds.
+int CBrivelDoc::ImportByExtension(const std::string& path, const std::string& extension) {
+    const CPluginManager& plugins = GetPluginManager();
+    for (int index = 0; index < plugins.GetPluginCount(); ++index) {
+        CPlugin& plugin = *plugins.GetPlugin(index);
+        const int entry = plugin.FindEntry(extension, PLUGIN_KIND_IMPORT);
+        if (entry < 0)
+            continue;
+        DeleteContents();
+        SetModifiedFlag(true);
+        if (ImportWithPlugin(plugin, entry, path))
+            return 1;
+    }
+    ReportUnknownFormat(path);
+    return 0;
+}
+
+int CBrivelDoc::ImportByFilterIndex(const std::string& path, int filterIndex) {
+    const CPluginManager& plugins = GetPluginManager();
+    for (int index = 0; index < plugins.GetPluginCount(); ++index) {
+        CPlugin& plugin = *plugins.GetPlugin(index);
+        for (int entry = 0; entry < plugin.GetEntryCount(); ++entry) {
+            if (plugin.GetEntry(entry)->kind == PLUGIN_KIND_IMPORT &&
+                plugin.GetFilterIndex(entry) == filterIndex)
+                return ImportWithPlugin(plugin, entry, path);
+        }
+    }
+    return 0;
+}
+
+int CBrivelDoc::ImportWithPlugin(CPlugin& plugin, int entry, const std::string& path) {
+    if (plugin.SendMessage(entry, PLUGIN_MSG_NEEDS_PAPER_SETUP, nullptr, 0)) {
+        CPaperSizeInfo paper = GetPaperSize();
+        int direction = GetPaperDirect();
+        if (!PaperSetup() || !PaperSetup()(paper, direction))
+            return 0;
+        SetPaperDirect(direction);
+        SetPaperSize(paper);
+    }
+    return plugin.SendMessage(entry, PLUGIN_MSG_IMPORT, const_cast<char*>(path.c_str()), 0) ? 1 : 0;
+}
+
+bool CBrivelDoc::OnSaveDocument(const std::string& path) {
+    const std::string extension = ExtensionOf(path);
+    if (IsNativeExtension(extension)) {
+        m_foreign = false;
+        return SaveNative(path);
+    }
+    m_foreign = true;
+    const CPluginManager& plugins = GetPluginManager();
+    for (int index = 0; index < plugins.GetPluginCount(); ++index) {
+        CPlugin& plugin = *plugins.GetPlugin(index);
+        const int entry = plugin.FindEntry(extension, PLUGIN_KIND_EXPORT);
+        if (entry >= 0 && ExportWithPlugin(plugin, entry, path))
+            return true;
+    }
+    ReportSaveFailure(path);
+    return false;
+}
+
+// The drawing goes to a temporary file that replaces the target only when it is complete.
+bool CBrivelDoc::SaveNative(const std::string& path) {
+    try {
+        plat::Archive archive = plat::Archive::StoreFile(path);
+        Serialize(archive);
+        archive.Close();
+    } catch (const plat::FileException&) {
+        ReportSaveFailure(path);
+        return false;
+    } catch (const plat::ArchiveException&) {
+        ReportSaveFailure(path);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+// A plug-in that asks for a bitmap or a metafile of the page cannot be served yet: those
+// renderings are not available, so such an export fails.
+int CBrivelDoc::ExportWithPlugin(CPlugin& plugin, int entry, const std::string& path) {
+    int status = PLUGIN_STATUS_OK;
+    PluginExportQuery query{};
+    query.size = sizeof(query);
+    if (!plugin.SendMessage(entry, PLUGIN_MSG_EXPORT_QUERY, &query,
+                            reinterpret_cast<intptr_t>(&status)))
+        return 0;
+    if (query.kind != PLUGIN_EXPORT_SHAPES)
+        return 0;
+    return ExportShapes(plugin, entry, path, status);
+}
+
+int CBrivelDoc::ExportShapes(CPlugin& plugin, int entry, const std::string& path, int& status) {
+    if (!m_currentPage || !m_currentPage->GetFirstSheet())
+        return 0;
+    const CObjectPtr<CCadPage> page = m_currentPage;
+    std::vector<CObjectPtr<CCadSheet>> heldSheets;
+    std::vector<CCadSheet*> sheets;
+    std::vector<const char*> sheetNames;
+    for (CCadSheet* sheet = page->GetFirstSheet(); sheet; sheet = sheet->GetNext()) {
+        heldSheets.emplace_back(sheet);
+        sheets.push_back(sheet);
+        sheetNames.push_back(sheet->GetName().c_str());
+    }
+    std::vector<CObjectPtr<CCadLayer>> heldLayers;
+    std::vector<CCadLayer*> layers;
+    std::vector<const char*> layerNames;
+    for (CCadLayer* layer = page->GetFirstLayer(); layer; layer = layer->GetNext()) {
+        heldLayers.emplace_back(layer);
+        layers.push_back(layer);
+        layerNames.push_back(layer->GetName().c_str());
+    }
+
+    const intptr_t statusParam = reinterpret_cast<intptr_t>(&status);
+    PluginExportBegin begin{};
+    begin.size = sizeof(begin);
+    begin.path = path.c_str();
+    begin.path2 = path.c_str();
+    begin.page = page.Get();
+    begin.sheetCount = static_cast<int32_t>(sheets.size());
+    begin.sheets = sheets.data();
+    begin.sheetNames = sheetNames.data();
+    begin.layerCount = static_cast<int32_t>(layers.size());
+    begin.layers = layers.data();
+    begin.layerNames = layerNames.data();
+    if (!plugin.SendMessage(entry, PLUGIN_MSG_EXPORT_BEGIN, &begin, statusParam))
+        return 0;
+
+    if (status == PLUGIN_STATUS_OK) {
+        const double firstFactor = sheets.front()->GetPaperScale().m_factor;
+        for (size_t index = 0; index < sheets.size(); ++index) {
+            CCadSheet* sheet = sheets[index];
+            SetCurrentSheet(sheet, ViewNotify::No);
+            PluginExportSheet record{};
+            record.size = sizeof(record);
+            record.index = static_cast<int32_t>(index);
+            record.page = page.Get();
+            record.sheet = sheet;
+            record.sheetName = sheetNames[index];
+            record.scaleRatio = sheet->GetPaperScale().m_factor / firstFactor;
+            record.firstLayer = page->GetFirstLayer();
+            record.lastLayer = page->GetLastLayer();
+            if (!plugin.SendMessage(entry, PLUGIN_MSG_EXPORT_SHEET, &record, statusParam))
+                break;
+        }
+    }
+    const intptr_t ended = plugin.SendMessage(entry, PLUGIN_MSG_EXPORT_END, nullptr, statusParam);
+    return ended && status == PLUGIN_STATUS_OK ? 1 : 0;
+}
+
+void CBrivelDoc::SetPathName(const std::string& path, bool addToRecentFiles) {
+    if (m_foreign) {
+        m_pathName.clear();
+        SetDefaultTitle();
+        return;
+    }
+    std::filesystem::path native = std::filesystem::absolute(path);
+    native.replace_extension("." + plat::LoadStringCp932(kNativeExtensionString));
+    m_pathName = native.string();
+    SetTitle(native.stem().string());
+    CBrivelApp* app = GetBrivelApp();
+    if (addToRecentFiles && app)
+        app->GetRecentFileList().Add(m_pathName);
+}
+
+void CBrivelDoc::ReportUnknownFormat(const std::string& path) {
+    ShowMessage(Message(kUnknownFormatString).replace(QStringLiteral("%1"), NativePath(path)));
+}
+
+bool CBrivelDoc::InsertFromFile(const std::string& path) {
+    bool foreign = false;
+    if (!OpenWithDefaults(path, foreign, ClearOnLoad::No))
+        return false;
+    SendInitialUpdate();
+    SetModifiedFlag(true);
+    return true;
+}
+
+void CBrivelDoc::OnInsertFromFile() {
+    CBrivelApp* app = GetBrivelApp();
+    if (!app)
+        return;
+    app->GetDocManager().OnFileOpen(
+        app->GetMainFrame(), [this](const std::string& path) { return InsertFromFile(path); });
+}
+
+bool CBrivelDoc::SaveModified() {
+    if (!m_modified)
+        return true;
+    const QString name = QString::fromStdString(m_title);
+    switch (ShowMessage(Message(kAskToSaveString).replace(QStringLiteral("%1"), name),
+                        MessageButtons::YesNoCancel, MessageIcon::Question)) {
+    case MessageAnswer::Yes:
+        return DoFileSave();
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CBrivelDoc::DoFileSave() {
+    return DoSave(m_pathName);
+}
+
+// Without a path the file dialog asks for one, starting from the drawing's own name.
+bool CBrivelDoc::DoSave(const std::string& path) {
+    std::string name = path;
+    if (name.empty()) {
+        name = m_pathName.empty() ? m_title : m_pathName;
+        CBrivelApp* app = GetBrivelApp();
+        if (!app || !app->GetDocManager().DoPromptFileName(name, kSaveTitleString, false,
+                                                           app->GetMainFrame()))
+            return false;
+    }
+    if (!OnSaveDocument(name))
+        return false;
+    SetPathName(name, true);
+    return true;
+}

@@ -1,0 +1,92 @@
+// The application's handling of its document: the first drawing, opening files, the title
+// and the question to save a modified drawing.
+
+#include "DocumentTestSupport.h"
+
+#include "app/BrivelApp.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/RecentFileList.h"
+#include "platform/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::string FixturePath() {
+    return std::string(BRIVEL_TEST_DATA_DIR) + "/lines.bvx";
+}
+
+} // namespace
+
+using AppDocument = DocumentTest;
+
+TEST_F(AppDocument, StartsWithANewDrawingAndOpensFilesUnderTheirTitle) {
+    CBrivelApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CBrivelDoc& document = *app.GetDocument();
+    EXPECT_EQ(document.GetPageCount(), 1);
+    EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("無題 - Brivel"));
+
+    const std::string path = FilePath("plan.bvx");
+    std::filesystem::copy_file(FixturePath(), path);
+    ASSERT_TRUE(app.OpenDocumentFile(path));
+    EXPECT_EQ(document.GetPageCount(), 2);
+    EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("plan - Brivel"));
+    ASSERT_FALSE(app.GetRecentFileList().Entries().empty());
+    EXPECT_EQ(app.GetRecentFileList().Entries().front(), path);
+
+    // A damaged file is reported and the drawing stays.
+    const std::string damaged = FilePath("damaged.bvx");
+    WriteFile(damaged, "$$BrivelText$$\r\nPAGES(\n)(\n");
+    EXPECT_FALSE(app.OpenDocumentFile(damaged));
+    EXPECT_EQ(m_messages.Texts().size(), 1u);
+    EXPECT_EQ(document.GetPathName(), path);
+    EXPECT_EQ(document.GetPageCount(), 2);
+    EXPECT_TRUE(app.GetMainFrame()->close());
+}
+
+TEST_F(AppDocument, ModifiedDrawingAsksBeforeItIsReplacedOrClosed) {
+    CBrivelApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CBrivelDoc& document = *app.GetDocument();
+    document.SetModifiedFlag(true);
+
+    m_messages.Answer(MessageAnswer::Cancel);
+    EXPECT_FALSE(app.OpenDocumentFile(FixturePath()));
+    EXPECT_FALSE(app.GetMainFrame()->close());
+    ASSERT_EQ(m_messages.Texts().size(), 2u);
+    EXPECT_EQ(m_messages.Texts().front(),
+              QString::fromUtf8(plat::LoadStringUtf8(61699)).replace("%1", "無題"));
+    EXPECT_EQ(document.GetPageCount(), 1);
+
+    m_messages.Answer(MessageAnswer::No);
+    EXPECT_TRUE(app.GetCommandRouter().Route(ID_FILE_NEW));
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_TRUE(app.GetMainFrame()->close());
+}
+
+TEST_F(AppDocument, SaveWritesToTheDocumentsPath) {
+    const std::string path = FilePath("plan.bvx");
+    std::filesystem::copy_file(FixturePath(), path);
+    CBrivelApp app;
+    ASSERT_TRUE(app.InitInstance({QString::fromStdString(path)}));
+    CBrivelDoc& document = *app.GetDocument();
+    ASSERT_EQ(document.GetPathName(), path);
+
+    CObjectPtr<CCadLayer> layer;
+    document.AddLayer(layer, nullptr, "added", kDefaultLayerFlag);
+    document.SetModifiedFlag(true);
+    EXPECT_TRUE(app.GetCommandRouter().Route(ID_FILE_SAVE));
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_NE(ReadFile(path).find("added"), std::string::npos);
+    EXPECT_TRUE(app.GetMainFrame()->close());
+}
+
+TEST_F(AppDocument, FileThatCannotBeOpenedOnTheCommandLineEndsStartUp) {
+    CBrivelApp app;
+    EXPECT_FALSE(app.InitInstance({QString::fromStdString(FilePath("missing.bvx"))}));
+    EXPECT_EQ(m_messages.Texts().size(), 1u);
+}

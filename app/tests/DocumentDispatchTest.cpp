@@ -1,0 +1,231 @@
+// Opening and saving through plug-in entries, with plug-ins made in the test: each entry's
+// callback records the messages it gets and answers as the test set it up.
+
+#include "DocumentTestSupport.h"
+
+#include "platform/StringTable.h"
+#include "pluginhost/PluginManager.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <list>
+
+namespace {
+
+struct FakeEntry {
+    const char* extensions = "dxf";
+    const char* description = "DXF";
+    intptr_t importAnswer = 1;
+    int exportKind = PLUGIN_EXPORT_SHAPES;
+    int beginStatus = PLUGIN_STATUS_OK;
+    std::vector<int> messages;
+    std::vector<std::string> sheetNames;
+};
+
+std::array<FakeEntry, 3> g_entries;
+
+template <int N>
+intptr_t FakeCallback(int message, void* data, intptr_t param) {
+    FakeEntry& entry = g_entries[N];
+    entry.messages.push_back(message);
+    int* status = reinterpret_cast<int*>(param);
+    switch (message) {
+    case PLUGIN_MSG_DESCRIBE:
+        *static_cast<PluginFilterInfo*>(data) = {entry.extensions, entry.description};
+        return 1;
+    case PLUGIN_MSG_IMPORT:
+        return entry.importAnswer;
+    case PLUGIN_MSG_EXPORT_QUERY:
+        static_cast<PluginExportQuery*>(data)->kind = entry.exportKind;
+        return 1;
+    case PLUGIN_MSG_EXPORT_BEGIN:
+        *status = entry.beginStatus;
+        return 1;
+    case PLUGIN_MSG_EXPORT_SHEET:
+        entry.sheetNames.emplace_back(static_cast<PluginExportSheet*>(data)->sheetName);
+        return 1;
+    case PLUGIN_MSG_EXPORT_END:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// A plug-in with one entry of the kind per listed fake entry.
+struct FakePlugin {
+    std::vector<PluginEntry> table;
+    PluginInfo info{};
+};
+
+class DocumentDispatch : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        g_entries = {};
+    }
+    void TearDown() override {
+        GetPluginManager().RemoveAllPlugins();
+        DocumentTest::TearDown();
+    }
+
+    template <int N>
+    void AddPlugin(int kind) {
+        FakePlugin& plugin = m_plugins.emplace_back();
+        plugin.table.push_back({"FakeEntry", nullptr, kind, 0, &FakeCallback<N>, 0});
+        plugin.info.signature = kPluginSignature;
+        plugin.info.entryCount = static_cast<int32_t>(plugin.table.size());
+        plugin.info.entries = plugin.table.data();
+        GetPluginManager().AddPlugin(std::make_unique<CPlugin>("fake.so", plugin.info));
+    }
+
+    std::list<FakePlugin> m_plugins;
+};
+
+QString Text(int id) {
+    return QString::fromUtf8(plat::LoadStringUtf8(id));
+}
+
+} // namespace
+
+TEST_F(DocumentDispatch, UnknownExtensionTriesImportersInLoadOrderIgnoringCase) {
+    g_entries[0].importAnswer = 0;
+    g_entries[2].extensions = "jww";
+    AddPlugin<0>(PLUGIN_KIND_IMPORT);
+    AddPlugin<2>(PLUGIN_KIND_IMPORT);
+    AddPlugin<1>(PLUGIN_KIND_IMPORT);
+
+    CBrivelDoc document;
+    document.OnNewDocument();
+    ASSERT_TRUE(document.OnOpenDocument(FilePath("PLAN.DXF")));
+    const std::vector<int> tried{PLUGIN_MSG_DESCRIBE, PLUGIN_MSG_NEEDS_PAPER_SETUP,
+                                 PLUGIN_MSG_IMPORT};
+    EXPECT_EQ(g_entries[0].messages, tried);
+    EXPECT_EQ(g_entries[1].messages, tried);
+    EXPECT_EQ(g_entries[2].messages, std::vector<int>{PLUGIN_MSG_DESCRIBE});
+    EXPECT_TRUE(document.IsForeign());
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(document.GetPageCount(), 1);
+
+    document.SetPathName(FilePath("PLAN.DXF"), true);
+    EXPECT_TRUE(document.GetPathName().empty());
+    EXPECT_EQ(document.GetTitle(), "無題");
+}
+
+TEST_F(DocumentDispatch, ExtensionNoPluginReadsIsReportedAndKeepsTheDrawing) {
+    CBrivelDoc document;
+    document.OnNewDocument();
+    const std::string path = FilePath("plan.xyz");
+    EXPECT_FALSE(document.OnOpenDocument(path));
+    ASSERT_EQ(m_messages.Texts().size(), 1u);
+    EXPECT_EQ(m_messages.Texts().front(), Text(242).replace("%1", QString::fromStdString(path)));
+    EXPECT_EQ(document.GetPageCount(), 1);
+    EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(DocumentDispatch, ImportAskingForPaperSetupFailsWithoutTheDialog) {
+    CBrivelDoc document;
+    document.OnNewDocument();
+    const auto needsSetup = [](int message, void*, intptr_t) -> intptr_t {
+        return message == PLUGIN_MSG_NEEDS_PAPER_SETUP ? 1 : 0;
+    };
+    PluginEntry entry{"Asks", nullptr, PLUGIN_KIND_IMPORT, 0, +needsSetup, 0};
+    PluginInfo info{kPluginSignature, 0, "", 1, &entry, 0};
+    CPlugin plugin("asks.so", info);
+    EXPECT_EQ(document.ImportWithPlugin(plugin, 0, FilePath("a.dxf")), 0);
+
+    CBrivelDoc::SetPaperSetupPrompt([](CPaperSizeInfo& paper, int& direction) {
+        paper = CPaperSizeInfo("A4", 297, 210);
+        direction = 0;
+        return true;
+    });
+    EXPECT_EQ(document.ImportWithPlugin(plugin, 0, FilePath("a.dxf")), 0);
+    EXPECT_STREQ(document.GetPaperSize().m_name, "A4");
+    EXPECT_EQ(document.GetPaperDirect(), 0);
+    EXPECT_TRUE(document.IsModified());
+    CBrivelDoc::SetPaperSetupPrompt(nullptr);
+}
+
+TEST_F(DocumentDispatch, SavingUnderAForeignNameExportsEverySheetAndLeavesTheDrawingUntitled) {
+    AddPlugin<0>(PLUGIN_KIND_EXPORT);
+    CBrivelDoc document;
+    document.OnNewDocument();
+    const CObjectPtr<CCadSheet> first = document.GetCurrentSheet();
+    CObjectPtr<CCadSheet> second;
+    document.AddSheet(second, nullptr, "second", 1);
+    document.SetCurrentSheet(first.Get(), ViewNotify::No);
+    document.SetModifiedFlag(true);
+
+    ASSERT_TRUE(document.DoSave(FilePath("out.dxf")));
+    const std::vector<int> expected{PLUGIN_MSG_DESCRIBE,     PLUGIN_MSG_EXPORT_QUERY,
+                                    PLUGIN_MSG_EXPORT_BEGIN, PLUGIN_MSG_EXPORT_SHEET,
+                                    PLUGIN_MSG_EXPORT_SHEET, PLUGIN_MSG_EXPORT_END};
+    EXPECT_EQ(g_entries[0].messages, expected);
+    EXPECT_EQ(g_entries[0].sheetNames, (std::vector<std::string>{"sheet1", "second"}));
+    EXPECT_EQ(document.GetCurrentSheet().Get(), second.Get());
+    EXPECT_TRUE(document.IsForeign());
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_TRUE(document.GetPathName().empty());
+
+    ASSERT_TRUE(document.DoSave(FilePath("out.bvx")));
+    EXPECT_FALSE(document.IsForeign());
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.GetPathName(), FilePath("out.bvx"));
+    EXPECT_EQ(document.GetTitle(), "out");
+}
+
+TEST_F(DocumentDispatch, ExportFailsOnAStatusOrAnUnavailableRendering) {
+    struct Case {
+        int kind;
+        int beginStatus;
+        std::vector<int> messages;
+    };
+    const Case cases[] = {
+        {PLUGIN_EXPORT_SHAPES,
+         PLUGIN_STATUS_OPEN_FAILED,
+         {PLUGIN_MSG_DESCRIBE, PLUGIN_MSG_EXPORT_QUERY, PLUGIN_MSG_EXPORT_BEGIN,
+          PLUGIN_MSG_EXPORT_END}},
+        {PLUGIN_EXPORT_BITMAP, PLUGIN_STATUS_OK, {PLUGIN_MSG_DESCRIBE, PLUGIN_MSG_EXPORT_QUERY}},
+        {PLUGIN_EXPORT_METAFILE, PLUGIN_STATUS_OK, {PLUGIN_MSG_DESCRIBE, PLUGIN_MSG_EXPORT_QUERY}},
+    };
+    AddPlugin<0>(PLUGIN_KIND_EXPORT);
+    CBrivelDoc document;
+    document.OnNewDocument();
+    const std::string path = FilePath("out.dxf");
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.kind);
+        g_entries[0].messages.clear();
+        g_entries[0].exportKind = row.kind;
+        g_entries[0].beginStatus = row.beginStatus;
+        MessageRecorder messages;
+        EXPECT_FALSE(document.OnSaveDocument(path));
+        EXPECT_EQ(g_entries[0].messages, row.messages);
+        EXPECT_EQ(messages.Texts(), std::vector<QString>{Text(192) + QString::fromStdString(path)});
+    }
+}
+
+TEST_F(DocumentDispatch, DialogFiltersListTheEntriesOfTheKindAndRecordTheirIndices) {
+    g_entries[0].extensions = "dxf\ndwg";
+    g_entries[0].description = "CAD";
+    AddPlugin<0>(PLUGIN_KIND_IMPORT);
+    AddPlugin<1>(PLUGIN_KIND_EXPORT);
+    AddPlugin<2>(PLUGIN_KIND_IMPORT);
+
+    std::vector<CPluginFilter> filters;
+    AppendPluginFilters(filters, PLUGIN_KIND_IMPORT, 2);
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0].caption, "CAD(*.dxf;*.dwg)");
+    EXPECT_EQ(filters[0].patterns, (std::vector<std::string>{"*.dxf", "*.dwg"}));
+    const CPluginManager& plugins = GetPluginManager();
+    EXPECT_EQ(plugins.GetPlugin(0)->GetFilterIndex(0), 2);
+    EXPECT_EQ(plugins.GetPlugin(1)->GetFilterIndex(0), -1);
+    EXPECT_EQ(plugins.GetPlugin(2)->GetFilterIndex(0), 3);
+
+    CBrivelDoc document;
+    document.OnNewDocument();
+    g_entries[2].messages.clear();
+    EXPECT_EQ(document.ImportByFilterIndex(FilePath("any.name"), 3), 1);
+    EXPECT_EQ(g_entries[2].messages,
+              (std::vector<int>{PLUGIN_MSG_NEEDS_PAPER_SETUP, PLUGIN_MSG_IMPORT}));
+    EXPECT_EQ(document.ImportByFilterIndex(FilePath("any.name"), 4), 0);
+}

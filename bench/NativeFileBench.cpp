@@ -1,0 +1,135 @@
+// Opening and saving a native drawing of 100,000 shapes (three lines to every open polyline
+// of six vertices) spread over two sheets and eight layers, through the document's own open
+// and save, as the user runs them.
+
+#include "app/BrivelDoc.h"
+#include "core/CadLayer.h"
+#include "core/CadSheet.h"
+#include "core/OptionManager.h"
+#include "shapes/LineShape.h"
+#include "shapes/PolygonShape.h"
+#include "shapes/ShapePrototypes.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr int kShapeCount = 100000;
+constexpr int kLayerCount = 8;
+constexpr int kSheetCount = 2;
+constexpr int kPolylineVertices = 6;
+
+// The document reads the printer and the tools, which need the application object.
+void EnsureApplication() {
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "brivel-bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+}
+
+CCadShape* MakeShape(int index) {
+    const double x = (index % 400) * 1.25;
+    const double y = (index / 400) * 0.75;
+    if (index % 4 == 3) {
+        auto* polyline = new CPolygonShape;
+        for (int vertex = 0; vertex < kPolylineVertices; ++vertex)
+            polyline->AddVertex({x + vertex * 0.5, y + (vertex % 2) * 0.3});
+        return polyline;
+    }
+    auto* line = new CLineShape;
+    line->SetPoint(0, {x, y});
+    line->SetPoint(1, {x + 1.125, y + 0.5});
+    line->SetLineWidth(0.25);
+    return line;
+}
+
+void BuildDrawing(CBrivelDoc& document) {
+    CObjectPtr<CCadPage> page;
+    document.NewPage(page, -1, nullptr);
+    CObjectPtr<CCadSheet> sheets[kSheetCount];
+    for (CObjectPtr<CCadSheet>& sheet : sheets)
+        document.AddSheet(sheet, nullptr, nullptr, 1);
+    CObjectPtr<CCadLayer> layers[kLayerCount];
+    for (CObjectPtr<CCadLayer>& layer : layers)
+        document.AddLayer(layer, nullptr, nullptr, kDefaultLayerFlag);
+    for (int index = 0; index < kShapeCount; ++index) {
+        const CShapeLocation end(page.Get(), sheets[index % kSheetCount].Get(),
+                                 layers[index % kLayerCount].Get(), nullptr);
+        const CObjectPtr<CCadShape> shape(MakeShape(index));
+        document.AddShape(end, shape.Get());
+    }
+}
+
+// The drawing, saved once to a temporary file that the benchmarks read; the file goes when
+// the program ends.
+class SampleDrawing {
+public:
+    SampleDrawing()
+        : m_path((std::filesystem::temp_directory_path() / "brivel-native-bench.bvx").string()) {
+        EnsureApplication();
+        RegisterShapePrototypes();
+        CBrivelDoc document;
+        BuildDrawing(document);
+        document.OnSaveDocument(m_path);
+    }
+    ~SampleDrawing() {
+        std::error_code error;
+        std::filesystem::remove(m_path, error);
+    }
+    SampleDrawing(const SampleDrawing&) = delete;
+    SampleDrawing& operator=(const SampleDrawing&) = delete;
+
+    const std::string& GetPath() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const std::string& SampleFile() {
+    static const SampleDrawing drawing;
+    return drawing.GetPath();
+}
+
+void BM_NativeFileOpen(benchmark::State& state) {
+    const std::string& path = SampleFile();
+    const auto bytes = static_cast<int64_t>(std::filesystem::file_size(path));
+    CBrivelDoc document;
+    for (auto _ : state) {
+        if (!document.OnOpenDocument(path))
+            state.SkipWithError("the drawing did not open");
+    }
+    state.SetItemsProcessed(state.iterations() * kShapeCount);
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_NativeFileSave(benchmark::State& state) {
+    const std::string& path = SampleFile();
+    CBrivelDoc document;
+    document.OnOpenDocument(path);
+    const std::string target =
+        (std::filesystem::temp_directory_path() / "brivel-native-bench-save.bvx").string();
+    for (auto _ : state) {
+        if (!document.OnSaveDocument(target))
+            state.SkipWithError("the drawing was not saved");
+    }
+    state.SetItemsProcessed(state.iterations() * kShapeCount);
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<int64_t>(std::filesystem::file_size(target)));
+    std::filesystem::remove(target);
+}
+
+} // namespace
+
+BENCHMARK(BM_NativeFileOpen)->Name("NativeFile/Open100k")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeFileSave)->Name("NativeFile/Save100k")->Unit(benchmark::kMillisecond);

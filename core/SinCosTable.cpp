@@ -1,0 +1,23 @@
+#include "core/SinCosTable.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+SinCosTables MakeSinCosTables() {
+    SinCosTables tables{};
+    for (int i = 0; i < kSinCosSteps; ++i) {
+        const double angle = i * std::numbers::pi / (kSinCosSteps / 2);
+        tables.sine[i] = std::sin(angle);
+        tables.cosine[i] = std::cos(angle);
+    }
+    return tables;
+}
+
+} // namespace
+
+const SinCosTables& GetSinCosTables() {
+    static const SinCosTables tables = MakeSinCosTables();
+    return tables;
+}

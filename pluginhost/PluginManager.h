@@ -1,0 +1,98 @@
+#pragma once
+// The plug-in manager: the loaded plug-ins in load order, the document that plug-ins work
+// on, and the filters that their import and export entries add to the file dialogs.
+//
+// Loading finds the folder "plugin" beside the executable; reading the libraries in it
+// comes with the plug-in host, so for now the manager answers as one without plug-ins.
+
+#include "pluginhost/include/BrivelPlugin.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCadDocument;
+
+// One loaded plug-in: its description record with the entry table, and for each entry the
+// dialog filter index the last file dialog gave it (-1 when it was not listed).
+class CPlugin {
+public:
+    // A plug-in whose OnInitPlugin has filled info. The entry table stays the plug-in's.
+    CPlugin(std::string path, const PluginInfo& info);
+    ~CPlugin();
+    CPlugin(const CPlugin&) = delete;
+    CPlugin& operator=(const CPlugin&) = delete;
+
+    const std::string& GetPath() const { return m_path; }
+    const PluginInfo& GetInfo() const { return m_info; }
+    // 0 when the record has no entry table or a negative count.
+    int GetEntryCount() const;
+    // Null for an index out of range.
+    const PluginEntry* GetEntry(int index) const;
+    // Sends a message to an entry's callback; 0 for an index out of range or a null callback.
+    intptr_t SendMessage(int index, int message, void* data, intptr_t param) const;
+
+    // -1 for an index out of range.
+    int GetFilterIndex(int index) const;
+    // Ignored for an index out of range.
+    void SetFilterIndex(int index, int value);
+
+    // The first entry of the kind whose description (message 100) lists the extension
+    // among its "\n"-separated extensions, compared without regard to ASCII case; -1 when
+    // none. The entries are asked again on every call.
+    int FindEntry(const std::string& extension, int kind) const;
+    // The entry's description; false when it does not answer message 100 or answers with a
+    // null extension list.
+    bool DescribeEntry(int index, PluginFilterInfo& filter) const;
+
+private:
+    std::string m_path;
+    PluginInfo m_info;
+    std::vector<int> m_filterIndices;
+};
+
+// A filter of a file dialog made from a plug-in entry: the description with the patterns in
+// parentheses, and the patterns ("*.dxf"). Texts are the plug-in's CP932 bytes.
+struct CPluginFilter {
+    std::string caption;
+    std::vector<std::string> patterns;
+};
+
+class CPluginManager {
+public:
+    CPluginManager();
+    ~CPluginManager();
+    CPluginManager(const CPluginManager&) = delete;
+    CPluginManager& operator=(const CPluginManager&) = delete;
+
+    // Loads the plug-ins of the folder "plugin" beside the executable. Failures are silent;
+    // a missing folder gives no plug-ins.
+    void LoadPlugins();
+    // Appends a loaded plug-in; the manager owns it from then on. Null is ignored.
+    void AddPlugin(std::unique_ptr<CPlugin> plugin);
+    // Frees every plug-in, as at exit.
+    void RemoveAllPlugins();
+
+    int GetPluginCount() const { return static_cast<int>(m_plugins.size()); }
+    // Null for an index out of range.
+    CPlugin* GetPlugin(int index) const;
+
+    // The document the plug-ins work on; null while there is none. Not owned.
+    CCadDocument* GetCurrentDocument() const { return m_currentDocument; }
+    void SetCurrentDocument(CCadDocument* document) { m_currentDocument = document; }
+
+    // The folder the plug-ins are loaded from.
+    static std::string GetPluginFolder();
+
+private:
+    std::vector<std::unique_ptr<CPlugin>> m_plugins;
+    CCadDocument* m_currentDocument = nullptr;
+};
+
+// The program's one manager.
+CPluginManager& GetPluginManager();
+
+// Appends a filter for every entry of the kind of every plug-in, in load order, and records
+// in each plug-in the 1-based dialog filter index its entry got, counting on from
+// firstIndex. An entry that does not describe itself is not listed (index -1).
+void AppendPluginFilters(std::vector<CPluginFilter>& filters, int kind, int firstIndex);

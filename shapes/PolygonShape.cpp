@@ -1,0 +1,695 @@
+#include "shapes/PolygonShape.h"
+
+#include "core/Arrays.h"
+#include "core/CadDocument.h"
+#include "core/DispColorManager.h"
+#include "core/FaceColor.h"
+#include "core/Geometry.h"
+#include "core/ObjectManager.h"
+#include "core/SnapPoint.h"
+#include "core/TextArchive.h"
+#include "core/ToolServices.h"
+#include "core/ViewProxy.h"
+#include "platform/Dc.h"
+#include "shapes/ArrowStyle.h"
+#include "shapes/LineShape.h"
+#include "shapes/LineStyle.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Where a crossing may lie on an edge for the foot of a perpendicular to count: on the edge,
+// its ends included.
+constexpr uint32_t kOnFirstSegment = kCrossInsideFirst | kCrossAtFirstStart | kCrossAtFirstEnd;
+
+bool IsFinitePoint(const CFloatPoint& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+// Points arrive from plug-ins and need not be aligned.
+std::optional<CFloatPoint> ReadFinitePoint(const void* data) {
+    if (!data)
+        return {};
+    CFloatPoint point;
+    std::memcpy(&point, data, sizeof point);
+    if (!IsFinitePoint(point))
+        return {};
+    return point;
+}
+
+// Indices arrive from plug-ins as pointer-sized integers; a value beyond the int range must
+// stay out of range instead of wrapping into a valid one.
+int ClampToInt(intptr_t value) {
+    return static_cast<int>(std::clamp<intptr_t>(value, INT_MIN, INT_MAX));
+}
+
+PolylineClosure ClosureOf(bool closed) {
+    return closed ? PolylineClosure::Closed : PolylineClosure::Open;
+}
+
+CFloatPoint Midpoint(const CFloatPoint& a, const CFloatPoint& b) {
+    return (a + b) * 0.5;
+}
+
+// The points of a point array (the generic one the factory and Clone make, or a vertex
+// array). Empty when the object is another kind, or when one of its points is not finite.
+std::optional<std::vector<CFloatPoint>> FinitePointsOf(const CCadObject& object) {
+    const auto* array = dynamic_cast<const CCadArray<CFloatPoint>*>(&object);
+    if (!array)
+        return {};
+    std::vector<CFloatPoint> points(static_cast<size_t>(array->GetCount()));
+    for (int i = 0; i < array->GetCount(); ++i) {
+        CFloatPoint& point = points[static_cast<size_t>(i)];
+        array->GetAt(i, point);
+        if (!IsFinitePoint(point))
+            return {};
+    }
+    return points;
+}
+
+double OutlineLength(std::span<const CFloatPoint> points, bool closed) {
+    double length = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        length += (points[i] - points[i - 1]).Length();
+    if (closed)
+        length += (points.front() - points.back()).Length();
+    return length;
+}
+
+// |sum of (x[i] - x[i + 2]) y[i + 1]| / 2, indices taken round the polygon.
+double EnclosedArea(std::span<const CFloatPoint> points) {
+    const size_t n = points.size();
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum += (points[i].x - points[(i + 2) % n].x) * points[(i + 1) % n].y;
+    return std::abs(sum) / 2;
+}
+
+} // namespace
+
+CVertexListShape::CVertexListShape() : m_vertices(new CVertexArray) {
+    m_block.vertices = m_vertices.Get();
+}
+
+CVertexListShape::~CVertexListShape() = default;
+
+int CVertexListShape::GetVertexCount() const {
+    return m_vertices->GetCount();
+}
+
+int CVertexListShape::GetVertex(int index, CFloatPoint& point) const {
+    return m_vertices->GetAt(index, point);
+}
+
+std::vector<CFloatPoint> CVertexListShape::GetVertices() const {
+    const std::span<const CFloatPoint> vertices = GetVertexSpan();
+    return {vertices.begin(), vertices.end()};
+}
+
+std::span<const CFloatPoint> CVertexListShape::GetVertexSpan() const {
+    return PointsOf(*m_vertices);
+}
+
+std::span<const CFloatPoint> CVertexListShape::PointsOf(CCadArray<CFloatPoint>& array) {
+    const auto* first = static_cast<const CFloatPoint*>(array.GetDataPtr());
+    return {first, static_cast<size_t>(array.GetCount())};
+}
+
+void CVertexListShape::VerticesChanged() {
+    OnVerticesChanged();
+    InvalidateCache();
+}
+
+void CVertexListShape::SetLoop(int loop) {
+    m_block.loop = loop;
+    VerticesChanged();
+}
+
+void CVertexListShape::SetVertex(int index, const CFloatPoint& point) {
+    if (m_vertices->SetAt(index, point))
+        VerticesChanged();
+}
+
+void CVertexListShape::InsertVertex(int index, const CFloatPoint& point) {
+    if (m_vertices->InsertAt(index, point))
+        VerticesChanged();
+}
+
+void CVertexListShape::AddVertex(const CFloatPoint& point) {
+    InsertVertex(-1, point);
+}
+
+void CVertexListShape::RemoveVertex(int index) {
+    if (m_vertices->RemoveAt(index))
+        VerticesChanged();
+}
+
+void CVertexListShape::RemoveAllVertices() {
+    m_vertices->RemoveAll();
+    VerticesChanged();
+}
+
+void CVertexListShape::SetVertexArray(CVertexArray* vertices) {
+    if (vertices)
+        m_vertices = vertices;
+    else
+        m_vertices = new CVertexArray;
+    m_block.vertices = m_vertices.Get();
+    VerticesChanged();
+}
+
+intptr_t CVertexListShape::ParametersInfo(int code, void* data, intptr_t param) {
+    const int index = ClampToInt(param);
+    switch (code) {
+    case OBJPI_VERTEX_COUNT:
+        return GetVertexCount();
+    case OBJPI_GET_VERTEX: {
+        CFloatPoint point;
+        if (!data || !GetVertex(index, point))
+            return 0;
+        std::memcpy(data, &point, sizeof point);
+        return 1;
+    }
+    case OBJPI_SET_VERTEX: {
+        const auto point = ReadFinitePoint(data);
+        if (!point || index < 0 || index >= GetVertexCount())
+            return 0;
+        SetVertex(index, *point);
+        return 1;
+    }
+    case OBJPI_ADD_VERTEX: {
+        const auto point = ReadFinitePoint(data);
+        if (!point)
+            return 0;
+        AddVertex(*point);
+        return 1;
+    }
+    case OBJPI_REMOVE_VERTEX:
+        if (index < 0 || index >= GetVertexCount())
+            return 0;
+        RemoveVertex(index);
+        return 1;
+    case OBJPI_INSERT_VERTEX: {
+        const auto point = ReadFinitePoint(data);
+        if (!point || index >= GetVertexCount())
+            return 0;
+        InsertVertex(index < 0 ? -1 : index, *point);
+        return 1;
+    }
+    case OBJPI_GET_CLOSED:
+        return m_block.loop;
+    default:
+        return CCadShape::ParametersInfo(code, data, param);
+    }
+}
+
+int CVertexListShape::GetDataSize() const {
+    return sizeof(VertexShapeData);
+}
+
+void* CVertexListShape::GetDataPtr() {
+    return &m_block;
+}
+
+int CVertexListShape::SetData(int size, const void* data) {
+    const int blockSize = GetDataSize();
+    if (!data || size <= 0)
+        return blockSize;
+    VertexShapeData record = m_block;
+    const size_t count = std::min(static_cast<size_t>(size), sizeof record);
+    std::memcpy(&record, data, count);
+    // Part of an address is no address: the vertices stay unless all of it was given.
+    if (count >= sizeof record.vertices) {
+        std::vector<CFloatPoint> points;
+        if (record.vertices) {
+            auto given = FinitePointsOf(*record.vertices);
+            if (!given)
+                return 0;
+            points = std::move(*given);
+        }
+        m_vertices = MakeVertexArray(points, false);
+        m_block.vertices = m_vertices.Get();
+    }
+    m_block.loop = record.loop;
+    VerticesChanged();
+    return blockSize;
+}
+
+void CVertexListShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
+    WriteVertexList(archive, "VERTEX", GetVertexSpan(), PaperScaleFactorOf(document));
+    WriteKeyInt(archive, "LOOP", m_block.loop);
+}
+
+int CVertexListShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+    if (lexer.IsName("LOOP")) {
+        SetLoop(ReadInt(archive, lexer));
+        return 1;
+    }
+    if (lexer.IsName("VERTEX")) {
+        m_vertices->RemoveAll();
+        ReadVertexList(archive, lexer, PaperScaleFactorOf(document), *m_vertices);
+        // Brought up to date here, not only by the LOOP key, so that a block without LOOP
+        // or with LOOP before VERTEX still yields the shape's outline.
+        VerticesChanged();
+        return 1;
+    }
+    return 0;
+}
+
+void CVertexListShape::WriteAttr(CCadDocument* document, plat::Archive& archive) const {
+    CCadShape::WriteAttr(document, archive);
+    if (!IsClosed())
+        WriteArrowKeys(archive);
+}
+
+int CVertexListShape::ReadAttr(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+    if (CCadShape::ReadAttr(document, archive, lexer))
+        return 1;
+    return ReadArrowKey(document, archive, lexer);
+}
+
+int CVertexListShape::IsValid() const {
+    const std::span<const CFloatPoint> vertices = GetVertexSpan();
+    for (size_t i = 1; i < vertices.size(); ++i)
+        if (!(vertices[i] == vertices[i - 1]))
+            return 1;
+    return 0;
+}
+
+int CVertexListShape::Measure(int kind, double& value) const {
+    const std::span<const CFloatPoint> points = GetOutline();
+    if (kind == kMeasureLength) {
+        if (points.size() >= 2)
+            value = OutlineLength(points, IsClosed());
+        return 1;
+    }
+    if (kind == kMeasureArea && IsClosed()) {
+        value = points.empty() ? 0 : EnclosedArea(points);
+        return 1;
+    }
+    value = 0;
+    return 0;
+}
+
+void CVertexListShape::GetCenter(CFloatPoint& center) const {
+    const std::span<const CFloatPoint> vertices = GetVertexSpan();
+    CFloatPoint sum;
+    for (const CFloatPoint& vertex : vertices)
+        sum += vertex;
+    center = vertices.empty() ? CFloatPoint() : sum * (1.0 / static_cast<double>(vertices.size()));
+}
+
+int CVertexListShape::GetFaceColor(CFaceColor*& faceColor) const {
+    faceColor = m_faceColor.Get();
+    return 1;
+}
+
+int CVertexListShape::SetFaceColor(CFaceColor* faceColor) {
+    m_faceColor = faceColor;
+    return 1;
+}
+
+int CVertexListShape::GetFillMode(int& mode) const {
+    mode = m_fillMode;
+    return 1;
+}
+
+int CVertexListShape::SetFillMode(int mode) {
+    m_fillMode = mode;
+    return 1;
+}
+
+int CVertexListShape::GetStartArrowType(int& kind) const {
+    kind = m_startArrowKind;
+    return 1;
+}
+
+int CVertexListShape::SetStartArrowType(int kind) {
+    m_startArrowKind = kind;
+    InvalidateCache();
+    return 1;
+}
+
+int CVertexListShape::GetStartArrowSize(double& size) const {
+    size = m_startArrowSize;
+    return 1;
+}
+
+int CVertexListShape::SetStartArrowSize(double size) {
+    m_startArrowSize = size;
+    InvalidateCache();
+    return 1;
+}
+
+int CVertexListShape::GetEndArrowType(int& kind) const {
+    kind = m_endArrowKind;
+    return 1;
+}
+
+int CVertexListShape::SetEndArrowType(int kind) {
+    m_endArrowKind = kind;
+    InvalidateCache();
+    return 1;
+}
+
+int CVertexListShape::GetEndArrowSize(double& size) const {
+    size = m_endArrowSize;
+    return 1;
+}
+
+int CVertexListShape::SetEndArrowSize(double size) {
+    m_endArrowSize = size;
+    InvalidateCache();
+    return 1;
+}
+
+CFloatRect CVertexListShape::CalcBoundRect(CCadDocument* document) const {
+    const std::span<const CFloatPoint> points = GetOutline();
+    if (points.empty())
+        return {};
+    CFloatRect box(points[0].x, points[0].y, points[0].x, points[0].y);
+    for (const CFloatPoint& point : points)
+        box.AddPoint(point);
+    return box;
+}
+
+int CVertexListShape::GetSnapCount(CCadDocument* document) const {
+    const int n = GetVertexCount();
+    if (n <= 0)
+        return 0;
+    if (IsClosed())
+        return n < 3 ? n : 2 * n + 1;
+    return 2 * n - 1;
+}
+
+uint32_t CVertexListShape::GetSnapPoint(CCadDocument* document, int index,
+                                        CFloatPoint& point) const {
+    const std::span<const CFloatPoint> vertices = GetVertexSpan();
+    const int n = static_cast<int>(vertices.size());
+    if (n == 0 || index < 0)
+        return 0;
+    if (index < n) {
+        point = vertices[static_cast<size_t>(index)];
+        return kSnapEndPoint;
+    }
+    if (n <= 1)
+        return 0;
+    const int m = index - n;
+    if (m < n - 1) {
+        point = Midpoint(vertices[static_cast<size_t>(m)], vertices[static_cast<size_t>(m + 1)]);
+        return kSnapMidPoint;
+    }
+    if (!IsClosed() || n < 3)
+        return 0;
+    if (m == n - 1) {
+        point = Midpoint(vertices.back(), vertices.front());
+        return kSnapMidPoint;
+    }
+    if (m == n) {
+        GetCenter(point);
+        return kSnapCenter;
+    }
+    return 0;
+}
+
+uint32_t CVertexListShape::GetPerpPoint(CCadDocument* document, const CFloatPoint& from,
+                                        CFloatPoint& point, int queryFlags) const {
+    const std::span<const CFloatPoint> points = GetOutline();
+    if (points.size() < 2)
+        return 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    bool found = false;
+    const auto tryEdge = [&](const CFloatPoint& a, const CFloatPoint& b) {
+        CFloatPoint normal = b - a;
+        normal.Perpendicular();
+        CFloatPoint foot;
+        if (!(CrossLinePoint(a, b, from, from + normal, foot) & kOnFirstSegment))
+            return;
+        const double distance = (foot - from).Length();
+        if (!found || distance < bestDistance) {
+            found = true;
+            bestDistance = distance;
+            point = foot;
+        }
+    };
+    for (size_t i = 1; i < points.size(); ++i)
+        tryEdge(points[i - 1], points[i]);
+    if (IsClosed())
+        tryEdge(points.back(), points.front());
+    return found ? kSnapOnOutline : 0;
+}
+
+int CVertexListShape::GetHandleCount() const {
+    return GetGlobalPointEditMode() ? GetVertexCount() : CCadShape::GetHandleCount();
+}
+
+bool CVertexListShape::IsPointEditHandle(int index) const {
+    return GetGlobalPointEditMode() && index >= 0 && index < GetVertexCount();
+}
+
+int CVertexListShape::GetHandlePoint(CCadDocument* document, int index, CFloatPoint& point) const {
+    if (IsPointEditHandle(index))
+        return GetVertex(index, point);
+    return GetGlobalPointEditMode() ? 0 : CCadShape::GetHandlePoint(document, index, point);
+}
+
+void CVertexListShape::DragHandle(CCadDocument* document, int& index, const CFloatPoint& point,
+                                  AspectMode aspect) {
+    if (IsPointEditHandle(index)) {
+        InvalidateCache();
+        SetVertex(index, point);
+    } else if (!GetGlobalPointEditMode()) {
+        CCadShape::DragHandle(document, index, point, aspect);
+    }
+}
+
+void CVertexListShape::DrawOutline(CViewProxy& proxy, plat::Dc& dc, int styleIndex,
+                                   uint32_t colorValue) const {
+    double lineWidth = 0;
+    GetLineWidth(lineWidth);
+    DrawStyledPolyline(proxy, dc, GetOutline(), styleIndex, lineWidth, colorValue,
+                       ClosureOf(IsClosed()));
+}
+
+void CVertexListShape::DrawArrowheads(CViewProxy& proxy, plat::Dc& dc, uint32_t colorValue) const {
+    if (IsClosed())
+        return;
+    double lineWidth = 0;
+    GetLineWidth(lineWidth);
+    const std::span<const CFloatPoint> points = GetOutline();
+    const int color = static_cast<int>(colorValue);
+    DrawPolylineArrow(proxy, dc, points, m_startArrowKind, m_startArrowSize, lineWidth, color,
+                      ArrowheadEnd::Start);
+    DrawPolylineArrow(proxy, dc, points, m_endArrowKind, m_endArrowSize, lineWidth, color,
+                      ArrowheadEnd::End);
+}
+
+int CVertexListShape::DrawShape(CViewProxy& proxy, plat::Dc& dc) const {
+    const std::span<const CFloatPoint> points = GetOutline();
+    if (points.empty())
+        return 0;
+    int drawn = 0;
+    if (m_faceColor) {
+        FillFaceColor(proxy, dc, points, GetBoundRect(proxy.GetDocument()), m_faceColor.Get(),
+                      m_fillMode);
+        drawn = 1;
+    }
+    int color = 0;
+    GetLineColor(color);
+    if (IsColorVisible(dc, color)) {
+        int style = 0;
+        GetLineStyle(style);
+        DrawOutline(proxy, dc, style, static_cast<uint32_t>(color));
+        DrawArrowheads(proxy, dc, static_cast<uint32_t>(color));
+        drawn = 1;
+    }
+    return drawn;
+}
+
+int CVertexListShape::DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const {
+    int color = 0;
+    if (!GetLineColor(color))
+        return 0;
+    int style = 0;
+    GetLineStyle(style);
+    DrawOutline(proxy, dc, style, CDispColorManager::GetGrayColor());
+    return 1;
+}
+
+void CVertexListShape::DrawForHitTest(CViewProxy& proxy, plat::Dc& dc) const {
+    if (m_faceColor && m_faceColor->GetFill()) {
+        const CObjectPtr<CFaceColor> black(new CFaceColor(uint32_t{0}));
+        FillFaceColor(proxy, dc, GetOutline(), GetBoundRect(proxy.GetDocument()), black.Get(), 0);
+    }
+    int color = 0;
+    GetLineColor(color);
+    if (IsColorVisible(dc, color)) {
+        DrawOutline(proxy, dc, 0, 0);
+        DrawArrowheads(proxy, dc, 0);
+    }
+}
+
+void CVertexListShape::DrawXor(CViewProxy& proxy, plat::Dc& dc) const {
+    const std::span<const CFloatPoint> points = GetOutline();
+    if (points.empty())
+        return;
+    int style = 0;
+    GetLineStyle(style);
+    DrawXorStyledPolyline(proxy, dc, points, style, ClosureOf(IsClosed()));
+}
+
+template <class Transform>
+void CVertexListShape::TransformVertices(Transform transform) {
+    for (int i = 0; i < m_vertices->GetCount(); ++i) {
+        CFloatPoint vertex;
+        m_vertices->GetAt(i, vertex);
+        m_vertices->SetAt(i, transform(vertex));
+    }
+    VerticesChanged();
+}
+
+void CVertexListShape::Move(const CFloatPoint& offset) {
+    InvalidateCache();
+    TransformVertices([&](const CFloatPoint& p) { return p + offset; });
+}
+
+void CVertexListShape::Scale(const CFloatPoint& origin, double sx, double sy) {
+    TransformVertices([&](const CFloatPoint& p) {
+        return CFloatPoint(origin.x + (p.x - origin.x) * sx, origin.y + (p.y - origin.y) * sy);
+    });
+}
+
+void CVertexListShape::Mirror(const CFloatPoint& axis, int flags) {
+    TransformVertices([&](const CFloatPoint& p) {
+        return CFloatPoint((flags & kMirrorX) ? 2 * axis.x - p.x : p.x,
+                           (flags & kMirrorY) ? 2 * axis.y - p.y : p.y);
+    });
+}
+
+void CVertexListShape::Rotate(const CFloatPoint& centre, double angle) {
+    TransformVertices([&](CFloatPoint p) {
+        p.RotateAround(centre, angle);
+        return p;
+    });
+}
+
+void CVertexListShape::CopyVertexShape(const CVertexListShape& source) {
+    m_block.loop = source.m_block.loop;
+    SetVertexArray(MakeVertexArray(source.GetVertexSpan(), false));
+    CopyLineAttributes(source);
+    CopyFaceAttributes(source);
+    CopyArrowAttributes(source);
+}
+
+int CVertexListShape::ExplodeIntoLines(CCadDocument* document, CShapeArray& target, int flags,
+                                       std::span<const CFloatPoint> points) {
+    if (points.size() < 2)
+        return 0;
+    CObjectPtr<CLineShape> first;
+    CObjectPtr<CLineShape> last;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const CObjectPtr<CLineShape> line(new CLineShape);
+        line->SetPoint(0, points[i - 1]);
+        line->SetPoint(1, points[i]);
+        line->CopyLineAttributes(*this);
+        target.Add(line.Get());
+        if (!first)
+            first = line;
+        last = line;
+    }
+    int count = static_cast<int>(points.size()) - 1;
+    if (!IsClosed()) {
+        count += ExplodeStartArrow(document, target, flags, *first, points[0], points[1]);
+        count += ExplodeEndArrow(document, target, flags, *last, points[points.size() - 1],
+                                 points[points.size() - 2]);
+    }
+    return count;
+}
+
+int CVertexListShape::ExplodeArrowsOnto(CCadDocument* document, CShapeArray& target, int flags,
+                                        CCadShape& whole,
+                                        std::span<const CFloatPoint> points) const {
+    if (IsClosed() || points.size() < 2)
+        return 0;
+    return ExplodeStartArrow(document, target, flags, whole, points[0], points[1]) +
+           ExplodeEndArrow(document, target, flags, whole, points[points.size() - 1],
+                           points[points.size() - 2]);
+}
+
+CVertexArray* CVertexListShape::MakeVertexArray(std::span<const CFloatPoint> points,
+                                                bool closeBack) {
+    auto* array = new CVertexArray;
+    for (const CFloatPoint& point : points)
+        array->Add(point);
+    if (closeBack && !points.empty())
+        array->Add(points.front());
+    return array;
+}
+
+const char* CPolygonShape::GetTypeName() const {
+    return TypeNameOf(kTypePolygon);
+}
+
+int CPolygonShape::GetTypeId() const {
+    return kTypePolygon;
+}
+
+intptr_t CPolygonShape::ParametersInfo(int code, void* data, intptr_t param) {
+    switch (code) {
+    case OBJPI_SET_CLOSED:
+        SetLoop(ClampToInt(param));
+        return 1;
+    case OBJPI_CLEAR_VERTICES:
+        RemoveAllVertices();
+        return 1;
+    default:
+        return CVertexListShape::ParametersInfo(code, data, param);
+    }
+}
+
+CCadObject* CPolygonShape::CreateNew(int size, const void* data) const {
+    auto* polygon = new CPolygonShape;
+    if (!polygon->SetData(size, data)) {
+        Release(polygon);
+        return nullptr;
+    }
+    return polygon;
+}
+
+CCadObject* CPolygonShape::Clone() const {
+    auto* polygon = new CPolygonShape;
+    polygon->CopyVertexShape(*this);
+    return polygon;
+}
+
+CCadShape* CPolygonShape::ToPolygon() const {
+    return static_cast<CPolygonShape*>(Clone());
+}
+
+CVertexArray* CPolygonShape::GetVertexArray() const {
+    if (GetVertexCount() < 2)
+        return nullptr;
+    return MakeVertexArray(GetVertexSpan(), IsClosed());
+}
+
+int CPolygonShape::Explode(CCadDocument* document, CShapeArray& target, int flags) {
+    if (GetVertexCount() < 2)
+        return 0;
+    if (flags & kExplodeKeepPolygons) {
+        const CObjectPtr<CCadShape> clone(ToPolygon());
+        target.Add(clone.Get());
+        return 1 + ExplodeArrowsOnto(document, target, flags, *clone, GetVertexSpan());
+    }
+    const CObjectPtr<CVertexArray> outline(GetVertexArray());
+    return ExplodeIntoLines(document, target, flags, PointsOf(*outline));
+}
+
+std::span<const CFloatPoint> CPolygonShape::GetOutline() const {
+    return GetVertexSpan();
+}

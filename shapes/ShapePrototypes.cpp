@@ -1,0 +1,34 @@
+#include "shapes/ShapePrototypes.h"
+
+#include "core/FaceColor.h"
+#include "core/ObjectManager.h"
+#include "shapes/ArrowStyle.h"
+#include "shapes/CircleArcShape.h"
+#include "shapes/CircleShape.h"
+#include "shapes/LineShape.h"
+#include "shapes/PolygonShape.h"
+#include "shapes/SplineShape.h"
+
+namespace {
+
+// A default-constructed object; the factory takes the first reference.
+template <class T>
+CCadObject* MakePrototype() {
+    return new T;
+}
+
+// One row per class. The factory registers them in its own fixed order, so the order of the
+// rows does not matter.
+inline constexpr CPrototypeMaker kShapePrototypes[] = {
+    {kTypeLine, &MakePrototype<CLineShape>},     {kTypeCircle, &MakePrototype<CCircleShape>},
+    {kTypeArc, &MakePrototype<CCircleArcShape>}, {kTypePolygon, &MakePrototype<CPolygonShape>},
+    {kTypeSpline, &MakePrototype<CSplineShape>}, {kTypeFace, &MakePrototype<CFaceColor>},
+};
+
+} // namespace
+
+void RegisterShapePrototypes() {
+    GetObjectManager().RegisterPrototypes(kShapePrototypes);
+    // The arrow registry installs the shape base's arrowhead explode function.
+    GetArrowStyleManager();
+}

@@ -1,0 +1,22 @@
+#include "tools/SelectTool.h"
+
+namespace {
+
+constexpr int kSelectToolGroup = -2;
+
+} // namespace
+
+CSelectTool::CSelectTool() : CCadTool(ID_TOOL_SELECT) {}
+
+int CSelectTool::GetToolGroup() const {
+    return kSelectToolGroup;
+}
+
+// The tool picks nothing yet, so no shape is ever selected and no vertex can be edited.
+int CSelectTool::CanEditVertex(CViewProxy& proxy) {
+    return 0;
+}
+
+int CSelectTool::EditVertex(CViewProxy& proxy, int mode) {
+    return CanEditVertex(proxy);
+}
