@@ -167,6 +167,15 @@ public:
     int HitTestShape(CViewProxy& proxy, const CFloatPoint& point, CShapeLocation& result,
                      int searchFlag, LayerScope layers) override;
 
+    // The snap searches (BrivelDocSnap.cpp).
+    int SnapToPoint(CViewProxy& proxy, CSnapPoint& snap, const CFloatPoint& point, uint32_t kinds,
+                    SheetScope sheets, LayerScope layers) override;
+    int SnapToSurface(CViewProxy& proxy, CSnapPoint& snap, const CFloatPoint& point, int queryFlags,
+                      SheetScope sheets, LayerScope layers) override;
+    int SnapToCrossingWith(CViewProxy& proxy, CCadShape& shape, CSnapPoint& snap,
+                           const CFloatPoint& point, CrossingScope crossings, SheetScope sheets,
+                           LayerScope layers) override;
+
     // Undo.
     void BeginUndoPack() override;
     void EndUndoPack() override;

@@ -1,31 +1,21 @@
 #include "app/BrivelView.h"
 
 #include "app/BrivelApp.h"
-#include "app/PrintBWDialog.h"
 #include "app/TabFrame.h"
 #include "app/TabObject.h"
 #include "core/CadLayer.h"
 #include "core/CadShape.h"
 #include "core/FloatCompare.h"
 #include "core/OptionManager.h"
-#include "core/SnapPoint.h"
-#include "core/ToolServices.h"
 #include "platform/Dc.h"
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QScrollBar>
-#include <QToolTip>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -34,17 +24,10 @@ namespace {
 
 CBrivelView* g_currentView = nullptr;
 
-constexpr int kWheelDelta = 120;
-constexpr double kWheelZoomIn = 1.2;
-constexpr double kWheelZoomOut = -0.8;
 constexpr int kToolTipDuration = 10000;
-// What the view tells the tool about the pointer's place when it asks for the cursor.
-constexpr int kHitTestClient = 1;
 
 constexpr plat::COLORREF kOriginCrossColor = plat::RGB(0, 0, 255);
 constexpr plat::COLORREF kPrintAreaColor = plat::RGB(255, 0, 0);
-
-enum WheelMode { kWheelScrolls = 0, kWheelZooms = 1, kWheelOff = 2 };
 
 // The back buffer seen through an image header of its own. Device contexts on the buffer
 // (a tool's, a hint's, the paint's) may be open at the same time, as client device contexts
@@ -87,29 +70,6 @@ CFloatRect PaperRect(const CFloatPoint& extent) {
     return {0, extent.y, extent.x, 0};
 }
 
-bool IsUsableZoom(double zoom) {
-    return std::isfinite(zoom) && zoom > 0;
-}
-
-unsigned KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    unsigned flags = 0;
-    if (buttons & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton)
-        flags |= MK_MBUTTON;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
-
-unsigned KeyFlags(const QMouseEvent& event) {
-    return KeyFlags(event.buttons(), event.modifiers());
-}
-
 plat::COLORREF ToColorRef(const QColor& color) {
     return plat::RGB(std::uint8_t(color.red()), std::uint8_t(color.green()),
                      std::uint8_t(color.blue()));
@@ -118,23 +78,6 @@ plat::COLORREF ToColorRef(const QColor& color) {
 QString FormatPoint(const CFloatPoint& point) {
     return QString::asprintf("(%6g, %6g)", point.x, point.y);
 }
-
-// The scroll-bar steps of the scrolling keys; the horizontal and the vertical bar.
-struct KeyScroll {
-    int key;
-    QAbstractSlider::SliderAction horizontal;
-    QAbstractSlider::SliderAction vertical;
-};
-constexpr KeyScroll kKeyScrolls[] = {
-    {Qt::Key_PageUp, QAbstractSlider::SliderNoAction, QAbstractSlider::SliderPageStepSub},
-    {Qt::Key_PageDown, QAbstractSlider::SliderNoAction, QAbstractSlider::SliderPageStepAdd},
-    {Qt::Key_End, QAbstractSlider::SliderToMaximum, QAbstractSlider::SliderNoAction},
-    {Qt::Key_Home, QAbstractSlider::SliderToMinimum, QAbstractSlider::SliderNoAction},
-    {Qt::Key_Left, QAbstractSlider::SliderSingleStepSub, QAbstractSlider::SliderNoAction},
-    {Qt::Key_Up, QAbstractSlider::SliderNoAction, QAbstractSlider::SliderSingleStepSub},
-    {Qt::Key_Right, QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderNoAction},
-    {Qt::Key_Down, QAbstractSlider::SliderNoAction, QAbstractSlider::SliderSingleStepAdd},
-};
 
 template <class Updater>
 const Updater* HintUpdater(const CHintObject& object) {
@@ -210,13 +153,13 @@ std::unique_ptr<plat::Dc> CBrivelView::CreateClientDC() {
     return std::make_unique<BufferDc>(m_backBuffer, this);
 }
 
+// A printed page neither scrolls nor has margins: printing places the page itself.
 void CBrivelView::OnPrepareDC(plat::Dc& dc) {
-    if (!m_initialised)
+    if (!m_initialised || dc.IsPrinting())
         return;
     const QPoint scroll = GetScrollPosition();
     dc.SetViewportOrg(-scroll.x(), -scroll.y());
-    if (!dc.IsPrinting())
-        dc.SetWindowOrg(-m_marginX, -m_marginY);
+    dc.SetWindowOrg(-m_marginX, -m_marginY);
 }
 
 void CBrivelView::InvalidateDeviceRect(const plat::PixelRect& deviceRect) {
@@ -701,207 +644,12 @@ void CBrivelView::OnScrollBarMoved() {
         ReportVisibleArea();
 }
 
-void CBrivelView::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-    if (!m_initialised)
-        return;
-    const QPoint point = event->position().toPoint();
-    const unsigned flags = KeyFlags(*event);
-    switch (event->button()) {
-    case Qt::LeftButton:
-        GetCurrentTool()->OnLButtonDown(*GetProxy(), flags, point.x(), point.y());
-        break;
-    case Qt::RightButton:
-        GetCurrentTool()->OnRButtonDown(*GetProxy(), flags, point.x(), point.y());
-        break;
-    case Qt::MiddleButton:
-        OnMiddleButtonDown(point);
-        break;
-    default:
-        break;
-    }
+bool CBrivelView::IsUsableZoom(double zoom) {
+    return std::isfinite(zoom) && zoom > 0;
 }
 
-void CBrivelView::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    if (!m_initialised)
-        return;
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
-        GetCurrentTool()->OnLButtonUp(*GetProxy(), KeyFlags(*event), point.x(), point.y());
-    } else if (event->button() == Qt::MiddleButton && m_panning) {
-        PanTo(point);
-        m_panning = false;
-        unsetCursor();
-    }
-}
-
-void CBrivelView::mouseDoubleClickEvent(QMouseEvent* event) {
-    event->accept();
-    if (!m_initialised || event->button() != Qt::LeftButton)
-        return;
-    const QPoint point = event->position().toPoint();
-    GetCurrentTool()->OnLButtonDblClk(*GetProxy(), KeyFlags(*event), point.x(), point.y());
-}
-
-void CBrivelView::mouseMoveEvent(QMouseEvent* event) {
-    event->accept();
-    if (!m_initialised)
-        return;
-    const QPoint point = event->position().toPoint();
-    if (m_panning) {
-        PanTo(point);
-        return;
-    }
-    CCadTool* tool = GetCurrentTool();
-    tool->OnMouseMove(*GetProxy(), KeyFlags(*event), point.x(), point.y());
+CFloatPoint CBrivelView::ClientToPaper(QPoint client) {
     BufferDc dc(m_backBuffer, nullptr);
     OnPrepareDC(dc);
-    if (!tool->OnSetCursor(*GetProxy(), GetProxy()->LPToPaper(dc.DPtoLP(point)), kHitTestClient))
-        unsetCursor();
-    UpdateSnapToolTip(point, event->globalPosition().toPoint());
-}
-
-// The tip names what the pointer snapped to; it pops down whenever the pointer moves, so a
-// new text shows only once the pointer rests.
-void CBrivelView::UpdateSnapToolTip(QPoint point, QPoint globalPoint) {
-    if (GetLastSnapPoint().kind != 0) {
-        if (point != m_lastMovePoint)
-            QToolTip::hideText();
-        setToolTip(GetCurrentTool()->GetSnapStatusText());
-    } else {
-        setToolTip(QString());
-        QToolTip::hideText();
-    }
-    m_lastMovePoint = point;
-}
-
-void CBrivelView::OnMiddleButtonDown(QPoint point) {
-    switch (GetOptionManager().wheelMode) {
-    case kWheelZooms:
-        if (m_panning)
-            return;
-        m_panning = true;
-        m_panPoint = point;
-        setCursor(Qt::ClosedHandCursor);
-        break;
-    case kWheelOff:
-        break;
-    default:
-        ScrollBy(point - QPoint(width() / 2, height() / 2));
-        break;
-    }
-}
-
-void CBrivelView::PanTo(QPoint point) {
-    ScrollBy(m_panPoint - point);
-    m_panPoint = point;
-}
-
-void CBrivelView::wheelEvent(QWheelEvent* event) {
-    const int notches = event->angleDelta().y() / kWheelDelta;
-    if (notches == 0 || !m_initialised) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    const int mode = GetOptionManager().wheelMode;
-    if (mode == kWheelOff)
-        return;
-    if (mode == kWheelZooms || (event->modifiers() & Qt::ControlModifier)) {
-        const double factor =
-            notches > 0 ? kWheelZoomIn * notches : kWheelZoomOut / double(notches);
-        ZoomAt(GetCenterPoint(), factor, ZoomMode::Relative);
-        return;
-    }
-    ScrollBy({0, -notches * kScrollLinePixels});
-}
-
-void CBrivelView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        GetCurrentTool()->Cancel(m_document);
-        return;
-    }
-    for (const KeyScroll& scroll : kKeyScrolls) {
-        if (scroll.key != event->key())
-            continue;
-        if (QScrollBar* bar = GetScrollBarCtrl(Qt::Horizontal))
-            bar->triggerAction(scroll.horizontal);
-        if (QScrollBar* bar = GetScrollBarCtrl(Qt::Vertical))
-            bar->triggerAction(scroll.vertical);
-        AfterScroll();
-        return;
-    }
-    CTabScrollView::keyPressEvent(event);
-}
-
-int CBrivelView::PrintDocument(QPrinter& printer, int firstPage, int lastPage) {
-    const int first = std::max(1, firstPage);
-    const int last = std::min(lastPage, m_document->GetPageCount());
-    if (first > last)
-        return 0;
-    const CObjectPtr<CCadPage> previousPage = m_document->GetCurrentPage();
-    int printed = 0;
-    {
-        plat::Dc dc(printer);
-        for (int number = first; number <= last && dc.IsValid(); ++number) {
-            if (printed > 0)
-                printer.newPage();
-            m_document->SetCurrentPage(m_document->GetPage(number - 1).Get(), ViewNotify::No,
-                                       PageSwitch::IfChanged);
-            PrintPage(dc);
-            ++printed;
-        }
-    }
-    if (previousPage)
-        m_document->SetCurrentPage(previousPage.Get(), ViewNotify::No, PageSwitch::IfChanged);
-    m_proxy->SetScale(*CreateClientDC(), m_document->GetZoom());
-    return printed;
-}
-
-// The current page at the print scale, the print area's top-left corner at the top-left of
-// the printer's page.
-void CBrivelView::PrintPage(plat::Dc& dc) {
-    const double printScale = m_document->GetPrintScale();
-    const double zoom = printScale > 0 && IsUsableZoom(1 / printScale) ? 1 / printScale : 1;
-    const int saved = dc.SaveDC();
-    dc.SetBkMode(plat::TRANSPARENT);
-    m_proxy->SetScale(dc, zoom);
-    const CFloatRect area = m_document->GetPrintAreaRect();
-    const QPoint corner = GetProxy()->PaperToLP({area.left, area.top});
-    dc.SetViewportOrg(-corner.x(), -corner.y());
-    DrawPage(dc, OTHERLAYER_NORMAL, zoom, PageOutput::Print);
-    dc.RestoreDC(saved);
-}
-
-void CBrivelView::OnFilePrint() {
-    QPrinter& printer = GetAppPrinter();
-    const int pageCount = m_document->GetPageCount();
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, pageCount);
-    dialog.setFromTo(1, pageCount);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    switch (printer.printRange()) {
-    case QPrinter::Selection:
-    case QPrinter::CurrentPage:
-        PrintDocument(printer, m_document->GetCurrentPageNumber(),
-                      m_document->GetCurrentPageNumber());
-        break;
-    case QPrinter::PageRange:
-        PrintDocument(printer, printer.fromPage(), printer.toPage());
-        break;
-    default:
-        PrintDocument(printer, 1, pageCount);
-        break;
-    }
-}
-
-void CBrivelView::OnFilePrintPreview() {
-    QPrintPreviewDialog preview(&GetAppPrinter(), this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* printer) { PrintDocument(*printer, 1, m_document->GetPageCount()); });
-    preview.exec();
+    return GetProxy()->LPToPaper(dc.DPtoLP(client));
 }

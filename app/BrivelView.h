@@ -172,7 +172,9 @@ private:
     void OnScrollBarMoved();
     void OnMiddleButtonDown(QPoint point);
     void PanTo(QPoint point);
-    void UpdateSnapToolTip(QPoint point, QPoint globalPoint);
+    void UpdateSnapToolTip(QPoint point);
+    CFloatPoint ClientToPaper(QPoint client);
+    static bool IsUsableZoom(double zoom);
     void PrintPage(plat::Dc& dc);
 
     CBrivelDoc* m_document; // not owned

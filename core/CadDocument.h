@@ -8,6 +8,7 @@
 
 #include "core/CadObject.h"
 #include "core/FloatPoint.h"
+#include "core/OptionManager.h"
 #include "core/PaperInfo.h"
 #include "core/ShapeLocation.h"
 #include "core/UpdateHint.h"
@@ -20,6 +21,7 @@ class CCadPage;
 class CCadShape;
 class CCadSheet;
 class CViewProxy;
+struct CSnapPoint;
 
 // Whether a change of the current object is announced to the views.
 enum class ViewNotify { No, Yes };
@@ -29,6 +31,29 @@ enum class PageSwitch { IfChanged, Always };
 enum class LayerScope { CurrentOnly, AllLayers };
 // Where a shape is looked for: in the current sheet only, or in every sheet of the page.
 enum class SheetScope { CurrentOnly, AllSheets };
+// Which crossings of two shapes a snap takes: those on both shapes, or also those on the
+// extension of either.
+enum class CrossingScope { OnBothShapes, All };
+
+// A kind of SnapToPoint beside kSnapCross: crossings on the extension of either shape count
+// too, and the snap point answers it in its kind together with kSnapCross.
+inline constexpr uint32_t kSnapExtendedCrossing = 0x10000;
+
+// The bit of the options "OTHERLAYER" and "OTHERSHEET" that lets the tools snap to the layers
+// (sheets) other than the current one.
+inline constexpr int kSnapToOthersBit = 0x4;
+
+// How far the tools' snap searches reach, as the options choose it.
+struct SnapReach {
+    SheetScope sheets;
+    LayerScope layers;
+};
+inline SnapReach GetSnapReach() {
+    const COptionManager& options = GetOptionManager();
+    return {
+        (options.otherSheet & kSnapToOthersBit) ? SheetScope::AllSheets : SheetScope::CurrentOnly,
+        (options.otherLayer & kSnapToOthersBit) ? LayerScope::AllLayers : LayerScope::CurrentOnly};
+}
 
 class CCadDocument {
 public:
@@ -107,6 +132,32 @@ public:
     // layers in page order. 0 when nothing is hit or searchFlag is 0.
     virtual int HitTestShape(CViewProxy& proxy, const CFloatPoint& point, CShapeLocation& result,
                              int searchFlag, LayerScope layers) = 0;
+
+    // Snap searches over the current page's shapes, for the tools: paper mm, with tolerances
+    // in pixels of the proxy's view. Each searches the current sheet, then (AllSheets) the
+    // page's other sheets that carry SHEET_SNAP, in page order; in a sheet the current layer
+    // (shown or not), then (AllLayers) the page's other shown layers, in page order; in a
+    // list the shape drawn on top first. A shape is near a point when its HitTest answers
+    // within 5 pixel diagonals. A search ends early, keeping what it found so far, once the
+    // screen pointer is more than 6 pixels from where the search began.
+
+    // The nearest snap point of kinds (the kSnap flags and kSnapExtendedCrossing) within 5
+    // pixels of point, over every list searched; of equally near points the first found
+    // stays. 1 with snap replaced, else 0 with snap untouched.
+    virtual int SnapToPoint(CViewProxy& proxy, CSnapPoint& snap, const CFloatPoint& point,
+                            uint32_t kinds, SheetScope sheets, LayerScope layers) = 0;
+    // The outline point (GetPerpPoint with queryFlags) of the first shape searched that is
+    // near point and whose outline point lies on it within 4 pixels of point. 1 with snap
+    // set to it, else 0 with snap untouched.
+    virtual int SnapToSurface(CViewProxy& proxy, CSnapPoint& snap, const CFloatPoint& point,
+                              int queryFlags, SheetScope sheets, LayerScope layers) = 0;
+    // The crossing of shape (usually one being drawn) with the first shape searched that is
+    // near point and crosses it within 4 pixels of point; the nearest such crossing, as
+    // kSnapOnOutline of that drawing shape. shape itself is never a partner. 1 with snap set,
+    // else 0 with snap untouched.
+    virtual int SnapToCrossingWith(CViewProxy& proxy, CCadShape& shape, CSnapPoint& snap,
+                                   const CFloatPoint& point, CrossingScope crossings,
+                                   SheetScope sheets, LayerScope layers) = 0;
 
     // The current page and its current sheet; empty without a current page.
     virtual CObjectPtr<CCadPage> GetCurrentPage() const = 0;

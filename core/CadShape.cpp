@@ -665,7 +665,11 @@ int CCadShape::IsColorVisible(const plat::Dc& dc, int color) {
         return 1;
     if (value < kAuxiliaryColorValue)
         return 0;
-    return dc.IsValid() && !dc.IsPrinting() ? 1 : 0;
+    // Auxiliary lines help the drawing on screen; they never reach paper or an exported
+    // picture.
+    const bool onScreen =
+        dc.Kind() == plat::DeviceKind::Screen || dc.Kind() == plat::DeviceKind::Image;
+    return dc.IsValid() && onScreen ? 1 : 0;
 }
 
 void CCadShape::FillFaceColor(CViewProxy& proxy, plat::Dc& dc, std::span<const CFloatPoint> polygon,

@@ -354,7 +354,8 @@ public:
     void CopyTextAttributes(const CCadShape& source);
 
     // Whether a colour value draws on dc: RGB values and values from 0x03000000 up always;
-    // "no colour" never; the auxiliary colour only on a working device that is not a printer.
+    // "no colour" never; the auxiliary colour only on a working screen or image, never on a
+    // printer or in a metafile.
     static int IsColorVisible(const plat::Dc& dc, int color);
     // Fills the polygon (paper mm) with the face colour, laid out over boundRect; nothing for
     // a null face colour.

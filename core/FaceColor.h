@@ -129,8 +129,8 @@ private:
 
 class CGradationFaceColor final : public CFaceColorImpl {
 public:
-    // The record's kind word should carry kFaceKindGradation; a type other than the three
-    // known ones draws nothing and equals nothing.
+    // The record's kind word should carry kFaceKindGradation. A type other than the three
+    // known ones fills with the start colour, equals nothing and keeps its whole record.
     explicit CGradationFaceColor(const FaceColorRecord& record) : m_record(record) {}
 
     const FaceColorRecord& GetRecord() const { return m_record; }
@@ -165,6 +165,8 @@ private:
                          std::span<const plat::COLORREF> brushes) const;
     void DrawCircular(plat::Dc& dc, const plat::PixelRect& rect,
                       std::span<const plat::COLORREF> brushes) const;
+    void DrawUnknownType(plat::Dc& dc, const plat::PixelRect& rect,
+                         std::span<const plat::COLORREF> brushes) const;
 
     FaceColorRecord m_record;
 };

@@ -185,11 +185,22 @@ void CGradationFaceColor::DrawBands(plat::Dc& dc, const plat::PixelRect& rect) c
         DrawCircular(dc, rect, brushes);
         break;
     default:
+        // A type this program does not know still shows that the shape is filled.
+        DrawUnknownType(dc, rect, brushes);
         break;
     }
     dc.SetPolyFillMode(oldFillMode);
     dc.SelectBrush(oldBrush);
     dc.SelectPen(oldPen);
+}
+
+void CGradationFaceColor::DrawUnknownType(plat::Dc& dc, const plat::PixelRect& rect,
+                                          std::span<const plat::COLORREF> brushes) const {
+    const QPoint corners[] = {{rect.left, rect.top},
+                              {rect.right, rect.top},
+                              {rect.right, rect.bottom},
+                              {rect.left, rect.bottom}};
+    FillWithBrush(dc, brushes[0], corners);
 }
 
 // Bands across the bounding box of the rectangle turned by the angle, so that they cover the
@@ -325,9 +336,10 @@ void CGradationFaceColor::WriteText(plat::Archive& archive) const {
     WriteKeyInt(archive, "SC", int(r.color));
     WriteKeyInt(archive, "EC", int(r.endColor));
     if (HasMiddleColor()) {
-        // Six significant digits, as the format has always carried the middle position.
+        // Written in full, as every other real of the file: six digits would move the middle
+        // colour a little with each save.
         const double position = std::isfinite(r.middlePosition) ? r.middlePosition : 0;
-        archive.WriteString("MID(" + plat::FormatG(position) + "," +
+        archive.WriteString("MID(" + plat::FormatReal(position) + "," +
                             plat::FormatInt(int(r.middleColor)) + ")");
     }
     const CFloatPoint centre{r.centerX, r.centerY};
@@ -343,6 +355,9 @@ void CGradationFaceColor::WriteText(plat::Archive& archive) const {
         WriteKeyPoint(archive, "P0", centre);
         break;
     default:
+        // Whatever the type uses survives a save by a program that does not know it.
+        WriteKeyReal(archive, "ANGLE", r.angle);
+        WriteKeyPoint(archive, "P0", centre);
         break;
     }
     WriteBlockEnd(archive, LineEnd::None);

@@ -127,6 +127,15 @@ ArrowPlaces ArrowPlacesOf(std::span<const CFloatPoint> points, bool fan) {
     return {points[0], points[1], points[arcEnd], points[arcEnd - 1], arcEnd - 1};
 }
 
+// The parameter (degrees, in [0, 360)) of the point where the ray from the centre through a
+// point of the own frame meets the outline: atan2(y / F, x), written without the division.
+// A flat ellipse (F = 0) lies on its own x axis; the axis end on the point's side is taken.
+double ParameterTowards(const CFloatPoint& local, double flatness) {
+    const double radians =
+        flatness > 0 ? std::atan2(local.y, flatness * local.x) : std::atan2(0.0, local.x);
+    return NormalizeAngle(RadToDeg(radians));
+}
+
 // The new parameter (degrees) of an end at parameter t after a scaling that maps the old own
 // frame (angle, flatness) to the new one (newAngle, newFlatness); the radius plays no part.
 double ScaledParameter(double t, double flatness, double angle, double sx, double sy,
@@ -135,8 +144,7 @@ double ScaledParameter(double t, double flatness, double angle, double sx, doubl
     CFloatPoint point =
         CFloatPoint(std::cos(radians), flatness * std::sin(radians)).GetRotated(angle);
     point = CFloatPoint(point.x * sx, point.y * sy).GetRotated(-newAngle);
-    point.y /= newFlatness;
-    return NormalizeAngle(RadToDeg(point.GetAngle()));
+    return ParameterTowards(point, newFlatness);
 }
 
 // The four parameters (radians) where the outline is furthest left or right, and up or down.
@@ -220,7 +228,7 @@ void CCircleArcShape::SetRadius(double radius) {
 }
 
 void CCircleArcShape::SetFlatness(double flatness) {
-    m_arc.ellipse.flatness = flatness;
+    m_arc.ellipse.flatness = std::abs(flatness);
     InvalidateCache();
 }
 
@@ -302,6 +310,7 @@ int CCircleArcShape::SetData(int size, const void* data) {
     CopyBlockPrefix(&candidate, kArcRecordSize, size, data);
     if (!IsFiniteArc(candidate))
         return 0;
+    candidate.ellipse.flatness = std::abs(candidate.ellipse.flatness);
     m_arc = candidate;
     InvalidateCache();
     return kArcRecordSize;
@@ -535,10 +544,10 @@ uint32_t CCircleArcShape::GetSnapPoint(CCadDocument* document, int index,
         point = ParameterPoint(m_arc.end);
         return kSnapEndPoint;
     case kMiddleSnap: {
-        // Half way between the raw values, turned half a turn when the sweep passes 0.
-        const double middle =
-            m_arc.start + (m_arc.end - m_arc.start) / 2 + (m_arc.start > m_arc.end ? 180 : 0);
-        point = ParameterPoint(middle);
+        // Half way along the sweep: the raw values may lie whole turns apart from the
+        // parameters the arc is drawn between.
+        const double start = NormalizeAngle(m_arc.start);
+        point = ParameterPoint(start + SweepDegrees(m_arc) / 2);
         return kSnapMidPoint;
     }
     default:
@@ -584,10 +593,11 @@ void CCircleArcShape::DragHandle(CCadDocument* document, int& index, const CFloa
         InvalidateCache();
         return;
     }
-    // The polar angle in the own frame stands for the parameter, also on an elliptic arc.
+    // The parameter of the outline point on the ray through the pointer, so that the end of
+    // an elliptic arc lands under the pointer as that of a circular one does.
     const CFloatPoint local =
         (point - m_arc.ellipse.centre).GetRotated(-DegToRad(m_arc.ellipse.angle));
-    const double parameter = RadToDeg(local.GetAngle());
+    const double parameter = ParameterTowards(local, m_arc.ellipse.flatness);
     if (index == kStartHandle)
         SetStartAngle(parameter);
     else
@@ -683,18 +693,24 @@ void CCircleArcShape::Scale(const CFloatPoint& origin, double sx, double sy) {
         newAngle += kPi;
         newRadius = -newRadius;
     }
-    double first = ScaledParameter(m_arc.start, e.flatness, angle, sx, sy, newAngle, newFlatness);
-    double second = ScaledParameter(m_arc.end, e.flatness, angle, sx, sy, newAngle, newFlatness);
+    // A flat arc lies on its own x axis, along which the scaling keeps the parameter of every
+    // point; its parameters cannot be recovered from the image, so they are kept as they are.
+    if (e.flatness > 0) {
+        double first =
+            ScaledParameter(m_arc.start, e.flatness, angle, sx, sy, newAngle, newFlatness);
+        double second =
+            ScaledParameter(m_arc.end, e.flatness, angle, sx, sy, newAngle, newFlatness);
+        // A reflection in one axis turns the sweep clockwise: the ends change places.
+        if (sx < 0)
+            std::swap(first, second);
+        if (sy < 0)
+            std::swap(first, second);
+        m_arc.start = first;
+        m_arc.end = second;
+    }
     e.radius = newRadius;
     e.flatness = newFlatness;
     e.angle = RadToDeg(newAngle);
-    // A reflection in one axis turns the sweep clockwise: the ends change places.
-    if (sx < 0)
-        std::swap(first, second);
-    if (sy < 0)
-        std::swap(first, second);
-    m_arc.start = first;
-    m_arc.end = second;
     InvalidateCache();
 }
 

@@ -45,6 +45,7 @@ public:
     // Each setter invalidates the cached extent. Angles in degrees.
     void SetCenterPoint(const CFloatPoint& centre);
     void SetRadius(double radius);
+    // A negative flatness describes the same ellipse as its absolute value, which is kept.
     void SetFlatness(double flatness);
     void SetAngle(double angle);
     void SetStartAngle(double start);
@@ -80,7 +81,8 @@ public:
     int GetDataSize() const override;
     void* GetDataPtr() override;
     // Copies at most min(size, 60) bytes over the current block; a block that would then hold
-    // a real that is not finite is refused with 0, changing nothing.
+    // a real that is not finite is refused with 0, changing nothing. A negative flatness is
+    // kept as its absolute value.
     int SetData(int size, const void* data) override;
     CCadObject* CreateNew(int size, const void* data) const override;
     // The arc, the line attributes, the face colour (shared) and the arrowheads.
@@ -127,8 +129,8 @@ public:
     // The box of the points of GetVertexArray and of the points of the sweep where the
     // outline is furthest out: the exact extent.
     CFloatRect CalcBoundRect(CCadDocument* document) const override;
-    // The centre (kSnapCenter), the start and end points (kSnapEndPoint) and the point of the
-    // middle parameter (kSnapMidPoint).
+    // The centre (kSnapCenter), the start and end points (kSnapEndPoint) and the point half
+    // way along the sweep (kSnapMidPoint).
     int GetSnapCount(CCadDocument* document) const override;
     // As the base, except that the box tested against searchRect includes the centre.
     double FindSnapPoint(CViewProxy& proxy, CSnapPoint& best, const CFloatPoint& from,
@@ -142,8 +144,10 @@ public:
     // (R, 0), (-R, 0), (0, RF), (0, -RF); otherwise the base's eight box handles.
     int GetHandleCount() const override;
     int GetHandlePoint(CCadDocument* document, int index, CFloatPoint& point) const override;
-    // Dragging the start or end handle sets that parameter to the polar angle of the point in
-    // the own frame; the axis handles drag as the circle's. An arc of radius 0 is not dragged.
+    // Dragging the start or end handle sets that parameter to the one of the outline point on
+    // the ray from the centre through the point, so the end lands under the pointer; on a
+    // flat arc (flatness 0) the axis end on the pointer's side. The axis handles drag as the
+    // circle's. An arc of radius 0 is not dragged.
     void DragHandle(CCadDocument* document, int& index, const CFloatPoint& point,
                     AspectMode aspect) override;
 

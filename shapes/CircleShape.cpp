@@ -174,6 +174,19 @@ std::optional<ScaledEllipseForm> ScaleEllipseForm(double flatness, double angle,
                                                   double sy, ScaledAngleRange range) {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
+    if (flatness == 0) {
+        // A flat ellipse is a segment along its own x axis; its image is the scaled segment.
+        // The closed form would reach it only through the root of round-off.
+        CFloatPoint axis(c * sx, s * sy);
+        double factor = axis.Length();
+        if (range == ScaledAngleRange::HalfTurn && axis.x < 0) {
+            axis = axis * -1.0;
+            factor = -factor;
+        }
+        if (!(std::abs(factor) > 0) || !std::isfinite(factor))
+            return {};
+        return ScaledEllipseForm{factor, 0, std::atan2(axis.y, axis.x)};
+    }
     const double f = flatness;
     const double f2 = f * f;
     const double k1 = (c - f2 * c) * sx / ((f2 * c * c / s + s) * sy);
@@ -187,8 +200,10 @@ std::optional<ScaledEllipseForm> ScaleEllipseForm(double flatness, double angle,
         range == ScaledAngleRange::HalfTurn ? std::atan(t) : std::atan2(numerator, k1);
     const double bigC = std::cos(theta);
     const double bigS = std::sin(theta);
-    const double newFlatness =
-        std::sqrt((k2 * bigC * bigS - bigC * bigC) / (k2 * bigC * bigS + bigS * bigS));
+    // A flat ellipse (flatness 0) has a flat image: the ratio is 0 up to round-off, which
+    // must not turn it negative under the root.
+    const double newFlatness = std::sqrt(
+        std::max(0.0, (k2 * bigC * bigS - bigC * bigC) / (k2 * bigC * bigS + bigS * bigS)));
     const double d1 = std::sqrt(f2 * c * c + s * s);
     const double a1 = s / d1;
     const double b1 = f * c / d1;
@@ -264,7 +279,7 @@ void CCircleShape::SetRadius(double radius) {
 }
 
 void CCircleShape::SetFlatness(double flatness) {
-    m_ellipse.flatness = flatness;
+    m_ellipse.flatness = std::abs(flatness);
     InvalidateCache();
 }
 
@@ -319,6 +334,7 @@ int CCircleShape::SetData(int size, const void* data) {
     CopyBlockPrefix(&candidate, sizeof candidate, size, data);
     if (!IsFiniteEllipse(candidate))
         return 0;
+    candidate.flatness = std::abs(candidate.flatness);
     m_ellipse = candidate;
     InvalidateCache();
     return sizeof m_ellipse;

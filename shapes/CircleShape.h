@@ -82,8 +82,8 @@ struct ScaledEllipseForm {
 // the sign of the radius factor telling which end the own x axis points to.
 enum class ScaledAngleRange { HalfTurn, FullTurn };
 // The caller handles the near-axis cases: the closed form divides by the sine and the cosine
-// of the angle and by 1 - F squared. Nothing when it gives no finite answer (a circle, or an
-// ellipse flattened to a segment).
+// of the angle and by 1 - F squared. A flat ellipse (F = 0) maps onto the scaled segment.
+// Nothing when there is no finite answer (a circle).
 std::optional<ScaledEllipseForm> ScaleEllipseForm(double flatness, double angle, double sx,
                                                   double sy, ScaledAngleRange range);
 // The points a vertex array holds; valid while the array is unchanged.
@@ -112,6 +112,7 @@ public:
     // Each setter invalidates the cached extent.
     void SetCenterPoint(const CFloatPoint& centre);
     void SetRadius(double radius);
+    // A negative flatness describes the same ellipse as its absolute value, which is kept.
     void SetFlatness(double flatness);
     // Degrees.
     void SetAngle(double angle);
@@ -140,7 +141,8 @@ public:
     int GetDataSize() const override;
     void* GetDataPtr() override;
     // Copies at most min(size, 40) bytes over the current block; a block that would then hold
-    // a value that is not finite is refused with 0, changing nothing.
+    // a value that is not finite is refused with 0, changing nothing. A negative flatness is
+    // kept as its absolute value.
     int SetData(int size, const void* data) override;
     CCadObject* CreateNew(int size, const void* data) const override;
     // The ellipse, the line attributes and the face colour (shared).

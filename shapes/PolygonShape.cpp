@@ -285,8 +285,8 @@ int CVertexListShape::IsValid() const {
 int CVertexListShape::Measure(int kind, double& value) const {
     const std::span<const CFloatPoint> points = GetOutline();
     if (kind == kMeasureLength) {
-        if (points.size() >= 2)
-            value = OutlineLength(points, IsClosed());
+        // A caller reads the answer whatever the shape holds, so it never sees stale memory.
+        value = points.size() >= 2 ? OutlineLength(points, IsClosed()) : 0;
         return 1;
     }
     if (kind == kMeasureArea && IsClosed()) {

@@ -105,8 +105,8 @@ public:
 
     // 1 when some two consecutive vertices differ (tolerant).
     int IsValid() const override;
-    // kMeasureLength: the length of the outline, closing segment included when closed (value
-    // untouched with fewer than two points, answer 1). kMeasureArea of a closed shape: the
+    // kMeasureLength: the length of the outline, closing segment included when closed (0 with
+    // fewer than two points; answer 1). kMeasureArea of a closed shape: the
     // area the outline encloses. Otherwise value 0, answer 0.
     int Measure(int kind, double& value) const override;
     // The mean of the vertices; (0, 0) without vertices.

@@ -5,8 +5,10 @@
 #include "shapes/ArrowStyle.h"
 #include "shapes/CircleArcShape.h"
 #include "shapes/CircleShape.h"
+#include "shapes/GroupShape.h"
 #include "shapes/LineShape.h"
 #include "shapes/PolygonShape.h"
+#include "shapes/ShapeCrossings.h"
 #include "shapes/SplineShape.h"
 
 namespace {
@@ -23,6 +25,7 @@ inline constexpr CPrototypeMaker kShapePrototypes[] = {
     {kTypeLine, &MakePrototype<CLineShape>},     {kTypeCircle, &MakePrototype<CCircleShape>},
     {kTypeArc, &MakePrototype<CCircleArcShape>}, {kTypePolygon, &MakePrototype<CPolygonShape>},
     {kTypeSpline, &MakePrototype<CSplineShape>}, {kTypeFace, &MakePrototype<CFaceColor>},
+    {kTypeGroup, &MakePrototype<CGroupShape>},
 };
 
 } // namespace
@@ -31,4 +34,5 @@ void RegisterShapePrototypes() {
     GetObjectManager().RegisterPrototypes(kShapePrototypes);
     // The arrow registry installs the shape base's arrowhead explode function.
     GetArrowStyleManager();
+    RegisterShapeCrossings();
 }

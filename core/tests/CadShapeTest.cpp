@@ -588,21 +588,30 @@ TEST(CadShapeTest, PixelHitTestFindsTheDrawnOutlineOnEitherBackground) {
 TEST(CadShapeTest, ColourVisibilityDependsOnTheDevice) {
     QImage image(4, 4, QImage::Format_RGB32);
     plat::Dc imageDc(image);
+    // One painter per image: each device gets its own.
+    QImage printerImage(4, 4, QImage::Format_RGB32);
+    plat::Dc printerDc(printerImage, plat::DeviceKind::Printer);
+    QImage metafileImage(4, 4, QImage::Format_RGB32);
+    plat::Dc metafileDc(metafileImage, plat::DeviceKind::Metafile);
     QImage nullImage;
     plat::Dc invalidDc(nullImage);
     struct Case {
         int color;
         int onImage;
         int onInvalid;
+        // On a printer and in a metafile alike.
+        int onPaper;
     };
     const Case cases[] = {
-        {0, 1, 1},          {0xFFFFFF, 1, 1},   {0x01000000, 0, 0}, {0x01FFFFFF, 0, 0},
-        {0x02000000, 1, 0}, {0x02FFFFFF, 1, 0}, {0x03000000, 1, 1}, {-1, 1, 1},
+        {0, 1, 1, 1},          {0xFFFFFF, 1, 1, 1},   {0x01000000, 0, 0, 0}, {0x01FFFFFF, 0, 0, 0},
+        {0x02000000, 1, 0, 0}, {0x02FFFFFF, 1, 0, 0}, {0x03000000, 1, 1, 1}, {-1, 1, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.color);
         EXPECT_EQ(CCadShape::IsColorVisible(imageDc, c.color), c.onImage);
         EXPECT_EQ(CCadShape::IsColorVisible(invalidDc, c.color), c.onInvalid);
+        EXPECT_EQ(CCadShape::IsColorVisible(printerDc, c.color), c.onPaper);
+        EXPECT_EQ(CCadShape::IsColorVisible(metafileDc, c.color), c.onPaper);
     }
 }
 

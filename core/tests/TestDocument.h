@@ -38,6 +38,19 @@ public:
                      int searchFlag, LayerScope layers) override {
         return 0;
     }
+    int SnapToPoint(CViewProxy& proxy, CSnapPoint& snap, const CFloatPoint& point, uint32_t kinds,
+                    SheetScope sheets, LayerScope layers) override {
+        return 0;
+    }
+    int SnapToSurface(CViewProxy& proxy, CSnapPoint& snap, const CFloatPoint& point, int queryFlags,
+                      SheetScope sheets, LayerScope layers) override {
+        return 0;
+    }
+    int SnapToCrossingWith(CViewProxy& proxy, CCadShape& shape, CSnapPoint& snap,
+                           const CFloatPoint& point, CrossingScope crossings, SheetScope sheets,
+                           LayerScope layers) override {
+        return 0;
+    }
     CObjectPtr<CCadPage> GetCurrentPage() const override { return {}; }
     CObjectPtr<CCadSheet> GetCurrentSheet() const override { return {}; }
     int SetCurrentPage(CCadPage* page, ViewNotify notify, PageSwitch mode) override { return 0; }

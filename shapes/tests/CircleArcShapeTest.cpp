@@ -14,6 +14,7 @@
 #include "shapes/LineShape.h"
 #include "shapes/PolygonShape.h"
 #include "shapes/ShapePrototypes.h"
+#include "shapes/tests/GradationFixture.h"
 #include "shapes/tests/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -137,14 +138,21 @@ TEST(CircleArcShapeFileTest, BlocksDivideLengthsByThePaperScaleAndReadBackEqual)
     const CObjectPtr<CCircleArcShape> open = MakeArc({10, 20}, 5, 1, 0, 300, 60);
     const CObjectPtr<CCircleArcShape> fan = MakeArc({1, 2}, 4, 0.5, 15, 10, 80, kArcFlagFan);
     fan->SetLineColor(kRedValue);
+    fan->SetLineWidth(0.35);
+    fan->SetLineStyle(4);
+    fan->SetFaceColor(MakeFixtureGradation().Get());
+    fan->SetFillMode(1);
     fan->SetStartArrowType(1);
     fan->SetEndArrowType(5);
     fan->SetEndArrowSize(2.5);
+    const std::string fanAttributes = "ATTR(LC(255)LW(0.35)LS(4)" +
+                                      std::string(kFixtureGradationText) +
+                                      "FM(1)SA(ID(1)SIZE(3))EA(ID(5)SIZE(2.5))))\n";
     struct Case {
         const char* what;
         const CCircleArcShape* arc;
         double factor;
-        const char* expected;
+        std::string expected;
     };
     // FLAT and ANGLE only when they differ from 1 and 0; START, END and FLAG always.
     const Case cases[] = {
@@ -153,11 +161,9 @@ TEST(CircleArcShapeFileTest, BlocksDivideLengthsByThePaperScaleAndReadBackEqual)
         {"open 1:2", open.Get(), 0.5,
          "ARC(PARAM(P0(20,40)RADIUS(10)START(300)END(60)FLAG(0))ATTR(LC(0)))\n"},
         {"fan 1:1", fan.Get(), 1,
-         "ARC(PARAM(P0(1,2)RADIUS(4)FLAT(0.5)ANGLE(15)START(10)END(80)FLAG(1))"
-         "ATTR(LC(255)SA(ID(1)SIZE(3))EA(ID(5)SIZE(2.5))))\n"},
+         "ARC(PARAM(P0(1,2)RADIUS(4)FLAT(0.5)ANGLE(15)START(10)END(80)FLAG(1))" + fanAttributes},
         {"fan 1:2", fan.Get(), 0.5,
-         "ARC(PARAM(P0(2,4)RADIUS(8)FLAT(0.5)ANGLE(15)START(10)END(80)FLAG(1))"
-         "ATTR(LC(255)SA(ID(1)SIZE(3))EA(ID(5)SIZE(2.5))))\n"},
+         "ARC(PARAM(P0(2,4)RADIUS(8)FLAT(0.5)ANGLE(15)START(10)END(80)FLAG(1))" + fanAttributes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,6 +216,24 @@ TEST(CircleArcShapeTest, DataBlocksStayWithinTheSmallerSizeAndRefuseNonFiniteVal
     }
 }
 
+TEST(CircleArcShapeTest, ANegativeFlatnessIsKeptAsItsAbsoluteValue) {
+    ArcRecord record;
+    record.ellipse = {{1, 2}, 3, -0.5, 30};
+    record.start = 10;
+    record.end = 200;
+    const CObjectPtr<CCircleArcShape> fromData(new CCircleArcShape);
+    EXPECT_EQ(fromData->SetData(kArcRecordSize, &record), kArcRecordSize);
+    const CObjectPtr<CCadShape> fromFile =
+        ReadBlock("ARC(PARAM(P0(1,2)RADIUS(3)FLAT(-0.5)ANGLE(30)START(10)END(200)))", nullptr);
+    ASSERT_TRUE(fromFile);
+    const CObjectPtr<CCircleArcShape> fromSetter = MakeArc({1, 2}, 3, -0.5, 30, 10, 200);
+    const CCadShape* const shapes[] = {fromSetter.Get(), fromData.Get(), fromFile.Get()};
+    for (const CCadShape* shape : shapes) {
+        const auto& arc = dynamic_cast<const CCircleArcShape&>(*shape);
+        EXPECT_EQ(arc.GetFlatness(), 0.5);
+    }
+}
+
 TEST(CircleArcShapeTest, ValidityNeedsARadiusAndASweepThatIsNeitherNothingNorAWholeTurn) {
     EXPECT_EQ(CCircleArcShape().IsValid(), 0);
     struct Case {
@@ -234,7 +258,8 @@ TEST(CircleArcShapeTest, SnapPointsAreTheCentreTheEndsAndTheMiddle) {
         double middle;
     };
     // 300 to 60 sweeps through 0, so its middle is at parameter 0 (360).
-    const Case cases[] = {{300, 60, 0}, {10, 80, 45}, {80, 10, 225}};
+    // -10 to 400 is drawn from 350 to 40: half way is 15, not half way between the raw values.
+    const Case cases[] = {{300, 60, 0}, {10, 80, 45}, {80, 10, 225}, {-10, 400, 15}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         const CObjectPtr<CCircleArcShape> arc = MakeArc({1, 1}, 2, 0.5, 30, c.start, c.end);
@@ -459,6 +484,16 @@ TEST(CircleArcShapeTest, ScalingGivesTheExactImageAndExchangesTheEndsOfAReflecti
     arc->Scale({0, 0}, -1, 1);
     EXPECT_NEAR(NormalizeAngle(arc->GetAngle() + arc->GetStartAngle()), 100, kTolerance);
     EXPECT_NEAR(NormalizeAngle(arc->GetAngle() + arc->GetEndAngle()), 170, kTolerance);
+    // A flat arc (flatness 0) is a piece of its axis: its image is the scaled piece, its
+    // parameters kept, whatever the reflection.
+    for (const CFloatPoint factors : {CFloatPoint(2, 1), CFloatPoint(-2, 1), CFloatPoint(1, -3)}) {
+        SCOPED_TRACE(testing::Message() << "flat (" << factors.x << ", " << factors.y << ")");
+        const CObjectPtr<CCircleArcShape> flat = MakeArc({3, 4}, 5, 0, 30, 300, 100);
+        const ArcRecord before = flat->GetArc();
+        flat->Scale(origin, factors.x, factors.y);
+        EXPECT_EQ(flat->GetFlatness(), 0);
+        ExpectArcImage(before, flat->GetArc(), ScaleMap(origin, factors.x, factors.y), false);
+    }
     // A factor of 0 changes nothing.
     const CObjectPtr<CCircleArcShape> kept = MakeArc({3, 4}, 5, 0.5, 30, 10, 80);
     kept->Scale({0, 0}, 2, 0);
@@ -514,10 +549,13 @@ TEST_F(CircleArcShapeModeTest, PointEditHandlesAreTheEndsAndTheAxisEnds) {
         double radius;
         double flatness;
     };
-    // In the own frame (turned by 90 degrees) the point (-1, 1) lies at 45 degrees.
+    // The end lands on the outline where the ray from the centre through the pointer meets
+    // it: at the parameter atan2(y / F, x) of the own frame (turned by 90 degrees), here that
+    // of (1, 2), not the polar angle 45 of (1, 1).
+    const double towardsOneTwo = RadToDeg(std::atan2(2.0, 1.0));
     const Case cases[] = {
-        {"start", 0, {-1, 1}, 45, 90, 4, 0.5},
-        {"end", 1, {-1, -1}, 0, 135, 4, 0.5},
+        {"start", 0, {-1, 1}, towardsOneTwo, 90, 4, 0.5},
+        {"end", 1, {-1, -1}, 0, 180 - towardsOneTwo, 4, 0.5},
         {"x axis", 3, {0, -8}, 0, 90, 8, 0.25},
         {"y axis", 4, {-3, 0}, 0, 90, 4, 0.75},
     };
@@ -532,10 +570,25 @@ TEST_F(CircleArcShapeModeTest, PointEditHandlesAreTheEndsAndTheAxisEnds) {
         EXPECT_NEAR(dragged->GetRadius(), c.radius, kTolerance);
         EXPECT_NEAR(dragged->GetFlatness(), c.flatness, kTolerance);
     }
+    // The dragged end lies on the ray through the pointer.
+    for (const CFloatPoint& pointer : {CFloatPoint(-1, 1), CFloatPoint(3, -0.5)}) {
+        const CObjectPtr<CCircleArcShape> dragged = CopyOf(*arc);
+        int index = 1;
+        dragged->DragHandle(nullptr, index, pointer, AspectMode::Free);
+        CFloatPoint end;
+        dragged->GetHandlePoint(nullptr, 1, end);
+        EXPECT_NEAR(end.x * pointer.y - end.y * pointer.x, 0, kTolerance);
+        EXPECT_GT(end.x * pointer.x + end.y * pointer.y, 0);
+    }
     const CObjectPtr<CCircleArcShape> degenerate = MakeArc({0, 0}, 0, 1, 0, 0, 90);
     int index = 0;
     degenerate->DragHandle(nullptr, index, {-1, 1}, AspectMode::Free);
     EXPECT_EQ(degenerate->GetStartAngle(), 0);
+    // A flat arc lies on its own x axis: the end goes to the axis end on the pointer's side.
+    const CObjectPtr<CCircleArcShape> flat = MakeArc({0, 0}, 4, 0, 0, 0, 90);
+    index = 1;
+    flat->DragHandle(nullptr, index, {-1, 1}, AspectMode::Free);
+    EXPECT_EQ(flat->GetEndAngle(), 180);
 }
 
 TEST_F(CircleArcShapeModeTest, ToPolygonIsClosedForAFanAndOpenWithArrowsOtherwise) {

@@ -14,6 +14,7 @@
 #include "shapes/LineShape.h"
 #include "shapes/PolygonShape.h"
 #include "shapes/ShapePrototypes.h"
+#include "shapes/tests/GradationFixture.h"
 #include "shapes/tests/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -111,11 +112,16 @@ TEST(CircleShapeFileTest, BlocksDivideLengthsByThePaperScaleAndReadBackEqual) {
     ellipse->SetFaceColor(CObjectPtr<CFaceColor>(new CFaceColor(uint32_t(kGreenValue))).Get());
     ellipse->SetFillMode(1);
     const CObjectPtr<CCircleShape> circle = MakeEllipse({-1, 2.5}, 3);
+    circle->SetLineWidth(0.25);
+    circle->SetLineStyle(2);
+    circle->SetFaceColor(MakeFixtureGradation().Get());
+    const std::string circleAttributes =
+        "ATTR(LC(0)LW(0.25)LS(2)" + std::string(kFixtureGradationText) + "))\n";
     struct Case {
         const char* what;
         const CCircleShape* shape;
         double factor;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
         {"ellipse 1:1", ellipse.Get(), 1,
@@ -125,8 +131,8 @@ TEST(CircleShapeFileTest, BlocksDivideLengthsByThePaperScaleAndReadBackEqual) {
          "CIRCLE(PARAM(P0(20,40)RADIUS(10)FLAT(0.5)ANGLE(30))"
          "ATTR(LC(255)LW(0.5)FC(SOLID(65280))FM(1)))\n"},
         // A circle writes neither FLAT nor ANGLE.
-        {"circle 1:1", circle.Get(), 1, "CIRCLE(PARAM(P0(-1,2.5)RADIUS(3))ATTR(LC(0)))\n"},
-        {"circle 1:2", circle.Get(), 0.5, "CIRCLE(PARAM(P0(-2,5)RADIUS(6))ATTR(LC(0)))\n"},
+        {"circle 1:1", circle.Get(), 1, "CIRCLE(PARAM(P0(-1,2.5)RADIUS(3))" + circleAttributes},
+        {"circle 1:2", circle.Get(), 0.5, "CIRCLE(PARAM(P0(-2,5)RADIUS(6))" + circleAttributes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,6 +189,47 @@ TEST(CircleShapeTest, DataBlocksStayWithinTheSmallerSizeAndRefuseNonFiniteValues
             CreateCadObject(kTypeCircle, sizeof poisoned, &poisoned);
         ASSERT_TRUE(refused);
         EXPECT_EQ(dynamic_cast<CCircleShape&>(*refused).GetRadius(), 0);
+    }
+}
+
+TEST(CircleShapeTest, ANegativeFlatnessIsKeptAsItsAbsoluteValue) {
+    const EllipseRecord record{{1, 2}, 3, -0.5, 30};
+    const CObjectPtr<CCircleShape> fromData(new CCircleShape);
+    EXPECT_EQ(fromData->SetData(sizeof record, &record), 40);
+    const CObjectPtr<CCadShape> fromFile =
+        ReadBlock("CIRCLE(PARAM(P0(1,2)RADIUS(3)FLAT(-0.5)ANGLE(30)))", nullptr);
+    ASSERT_TRUE(fromFile);
+    const CObjectPtr<CCircleShape> fromSetter = MakeEllipse({1, 2}, 3, -0.5, 30);
+    const CObjectPtr<CCircleShape> same = MakeEllipse({1, 2}, 3, 0.5, 30);
+    const CCadShape* const shapes[] = {fromSetter.Get(), fromData.Get(), fromFile.Get()};
+    for (const CCadShape* shape : shapes) {
+        EXPECT_EQ(EllipseOf(*shape).flatness, 0.5);
+        const CFloatRect box = shape->GetBoundRect(nullptr);
+        const CFloatRect expected = same->GetBoundRect(nullptr);
+        ExpectPoint({box.left, box.top}, {expected.left, expected.top});
+        ExpectPoint({box.right, box.bottom}, {expected.right, expected.bottom});
+    }
+}
+
+TEST(CircleShapeTest, AFlatEllipseScalesIntoTheImageOfItsSegment) {
+    for (double angle : {0.0, 30.0, 90.0}) {
+        SCOPED_TRACE(angle);
+        const CObjectPtr<CCircleShape> flat = MakeEllipse({1, 2}, 4, 0, angle);
+        CFloatPoint ends[2];
+        flat->GetSnapPoint(nullptr, 1, ends[0]);
+        flat->GetSnapPoint(nullptr, 3, ends[1]);
+        flat->Scale({0, 0}, 2, -1);
+        EXPECT_EQ(flat->GetFlatness(), 0);
+        CFloatPoint scaledEnds[2];
+        flat->GetSnapPoint(nullptr, 1, scaledEnds[0]);
+        flat->GetSnapPoint(nullptr, 3, scaledEnds[1]);
+        // The segment between the scaled ends, whichever end comes first.
+        const CFloatPoint image[2] = {{2 * ends[0].x, -ends[0].y}, {2 * ends[1].x, -ends[1].y}};
+        const bool same = (scaledEnds[0] - image[0]).Length() < 1e-9 &&
+                          (scaledEnds[1] - image[1]).Length() < 1e-9;
+        const bool swapped = (scaledEnds[0] - image[1]).Length() < 1e-9 &&
+                             (scaledEnds[1] - image[0]).Length() < 1e-9;
+        EXPECT_TRUE(same || swapped);
     }
 }
 

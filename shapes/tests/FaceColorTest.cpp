@@ -256,6 +256,9 @@ TEST(FaceColorTextTest, EveryKindWritesItsBlockAndReadsBackEqual) {
          "FC(GRAD(TYPE(1)SC(255)EC(16711680)MID(0.5,8421504)ANGLE(45)P0(0.25,0.75)))"},
         {FaceOf(Gradation(GRADATION_CIRCULAR, 0, kGreen)),
          "FC(GRAD(TYPE(2)SC(0)EC(65280)P0(0.5,0.5)))"},
+        // The middle position keeps every digit, so that saving never moves it.
+        {FaceOf(WithMiddle(Gradation(GRADATION_LINEAR, 0, kWhiteValue), 0.123456789012345, kGrey)),
+         "FC(GRAD(TYPE(0)SC(0)EC(16777215)MID(0.123456789012345,8421504)ANGLE(0)))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -330,10 +333,22 @@ TEST(FaceColorTextTest, MalformedValuesRaiseTheArchiveError) {
     }
 }
 
-TEST(FaceColorTextTest, AnOutOfRangeTypeReadsAndWritesBackUnchanged) {
+TEST(FaceColorTextTest, AnUnknownTypeKeepsItsWholeRecordThroughTheText) {
     const CObjectPtr<CFaceColor> read = ReadValue("(GRAD(TYPE(2147483647)SC(1)EC(2)))");
     ASSERT_NE(read.Get(), nullptr);
-    EXPECT_EQ(WrittenFaceBlock(read.Get()), "FC(GRAD(TYPE(2147483647)SC(1)EC(2)))");
+    EXPECT_EQ(WrittenFaceBlock(read.Get()), "FC(GRAD(TYPE(2147483647)SC(1)EC(2)ANGLE(0)P0(0,0)))");
+
+    // A type of a later program: its angle, centre and middle colour survive a save.
+    FaceColorRecord future =
+        WithMiddle(Gradation(GRADATION_CIRCULAR + 4, kRed, kBlue), 0.375, kGrey);
+    future.angle = 22.5;
+    future.centerX = 0.25;
+    future.centerY = 0.75;
+    const CObjectPtr<CFaceColor> original = FaceOf(future);
+    const std::string written = WrittenFaceBlock(original.Get());
+    const CObjectPtr<CFaceColor> reread = ReadValue(std::string_view(written).substr(2));
+    ASSERT_NE(reread.Get(), nullptr);
+    EXPECT_EQ(RecordBytes(*reread), BytesOf(future, kGradationRecordSize));
 }
 
 // ---- colour steps and rings ----
@@ -463,6 +478,43 @@ TEST(FaceColorDrawingTest, ALinearGradationRunsFromStartToEndAlongItsAngle) {
             EXPECT_EQ(canvas.At(probe.at), probe.expected) << probe.at.x() << "," << probe.at.y();
         EXPECT_EQ(canvas.At({10, 10}), kWhite);
     }
+}
+
+TEST(FaceColorDrawingTest, ALinearGradationLaysItsThirtyTwoStepsOutInEqualBands) {
+    const auto brushes =
+        CGradationFaceColor(Gradation(GRADATION_LINEAR, 0, kWhiteValue)).MakeBrushes();
+    Canvas canvas;
+    canvas.Fill(*FaceOf(Gradation(GRADATION_LINEAR, 0, kWhiteValue)), kSquare);
+    // 160 pixels in 32 bands of 5, from pixel 20.
+    for (int x = 20; x < 180; ++x)
+        ASSERT_EQ(canvas.At({x, 100}), brushes[size_t((x - 20) / 5)]) << "x " << x;
+}
+
+TEST(FaceColorDrawingTest, ANarrowLinearGradationStillReachesItsEndColour) {
+    // 40 pixels hold 32 bands of 1.25 pixels: whole-pixel bands would stop at pixel 32.
+    Canvas canvas;
+    FaceOf(Gradation(GRADATION_LINEAR, kRed, kBlue))->FillRect(*canvas.dc, {0, 0, 40, 4});
+    EXPECT_EQ(canvas.At({0, 2}), kRed);
+    EXPECT_EQ(canvas.At({39, 2}), kBlue);
+    plat::COLORREF previous = kRed;
+    for (int x = 1; x < 40; ++x) {
+        const plat::COLORREF color = canvas.At({x, 2});
+        // Red falls and blue rises from band to band: never back, never the background.
+        EXPECT_LE(plat::GetRValue(color), plat::GetRValue(previous)) << "x " << x;
+        EXPECT_NE(color, kWhite) << "x " << x;
+        previous = color;
+    }
+}
+
+TEST(FaceColorDrawingTest, AnUnknownTypeFillsWithItsStartColour) {
+    Canvas canvas;
+    const std::vector<CFloatPoint> triangle{{5, 5}, {45, 5}, {5, 45}};
+    const CObjectPtr<CFaceColor> future = FaceOf(Gradation(GRADATION_CIRCULAR + 4, kRed, kBlue));
+    canvas.Fill(*future, triangle);
+    EXPECT_EQ(canvas.At({40, 160}), kRed);
+    EXPECT_EQ(canvas.At({160, 40}), kWhite);
+    future->FillRect(*canvas.dc, {0, 0, 10, 10});
+    EXPECT_EQ(canvas.At({5, 5}), kRed);
 }
 
 TEST(FaceColorDrawingTest, AGradationIsClippedToThePolygon) {

@@ -9,6 +9,7 @@
 #include "core/tests/TestDocument.h"
 #include "core/tests/TextArchiveTestSupport.h"
 #include "platform/Dc.h"
+#include "shapes/ArrowStyle.h"
 #include "shapes/PolygonShape.h"
 #include "shapes/ShapePrototypes.h"
 #include "shapes/tests/StyleTestSupport.h"
@@ -616,6 +617,17 @@ protected:
         QImage white = WhiteImage(m_image.width(), m_image.height());
         return m_image == white;
     }
+    // Whether red lies between x0 and x1 mm, 2 to 8 rows above or below the line's row.
+    bool RedBesideTheLine(double x0, double x1) const {
+        const QPoint from = m_proxy.PaperToLP({x0, 10});
+        const QPoint to = m_proxy.PaperToLP({x1, 10});
+        for (int x = from.x(); x <= to.x(); ++x)
+            for (int offset = 2; offset <= 8; ++offset)
+                if (PixelAt(m_image, {x, from.y() - offset}) == kRed ||
+                    PixelAt(m_image, {x, from.y() + offset}) == kRed)
+                    return true;
+        return false;
+    }
 
     QImage m_image;
     CBrivelViewProxy m_proxy;
@@ -661,6 +673,20 @@ TEST_F(LineShapeDrawingTest, BlackAndWhitePrintingDrawsColoursBlack) {
     GetOptionManager().printBw = 0;
     Draw(*Line(kRedValue, 0), plat::DeviceKind::Printer);
     EXPECT_EQ(At(25), kRed);
+}
+
+TEST_F(LineShapeDrawingTest, EveryArrowheadKindIsDrawnAtTheLinesEnd) {
+    for (int kind = kArrowSimple; kind < kArrowStyleCount; ++kind) {
+        SCOPED_TRACE(kind);
+        m_image = WhiteImage(200, 100);
+        const CObjectPtr<CLineShape> line = Line(kRedValue, 0);
+        line->SetEndArrowType(kind);
+        line->SetEndArrowSize(2);
+        Draw(*line, plat::DeviceKind::Image);
+        // The line runs from x = 5 to 45 mm; the head spreads beside it only at its end.
+        EXPECT_TRUE(RedBesideTheLine(38, 46.5));
+        EXPECT_FALSE(RedBesideTheLine(3.5, 12));
+    }
 }
 
 TEST_F(LineShapeDrawingTest, GreyedAndHitTestFormsIgnoreTheLineColour) {

@@ -11,6 +11,7 @@
 #include "platform/Dc.h"
 #include "shapes/LineShape.h"
 #include "shapes/ShapePrototypes.h"
+#include "shapes/tests/GradationFixture.h"
 #include "shapes/tests/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,17 +82,20 @@ int ArrowKind(const CCadShape& shape, bool start) {
     return kind;
 }
 
-// The open polyline and the closed polygon of the file tests, with every attribute set.
+// The open polyline and the closed polygon of the file tests, with every attribute set: the
+// polyline filled in a solid colour, the polygon with a gradation.
 CObjectPtr<CPolygonShape> AttributedPolygon(int loop) {
     CObjectPtr<CPolygonShape> polygon = MakePolygon({{0, 0}, {10, 0}, {10, 5}}, loop);
     polygon->SetLineColor(kRedValue);
     polygon->SetLineWidth(0.5);
+    polygon->SetLineStyle(3);
     polygon->SetStartArrowType(1);
     polygon->SetStartArrowSize(3);
     polygon->SetEndArrowType(2);
-    const CObjectPtr<CFaceColor> face(new CFaceColor(uint32_t{0x00FF00}));
-    if (loop)
-        polygon->SetFaceColor(face.Get());
+    const CObjectPtr<CFaceColor> face =
+        loop ? MakeFixtureGradation() : CObjectPtr<CFaceColor>(new CFaceColor(uint32_t{0x00FF00}));
+    polygon->SetFaceColor(face.Get());
+    polygon->SetFillMode(1);
     return polygon;
 }
 
@@ -100,19 +104,25 @@ TEST(PolygonShapeFileTest, BlocksDivideByThePaperScaleAndReadBackEqual) {
         const char* name;
         int loop;
         double factor;
-        const char* expected;
+        std::string expected;
     };
+    const std::string gradation(kFixtureGradationText);
     const Case cases[] = {
         {"open 1:1", 0, 1,
          "POLYGON(PARAM(VERTEX(\nV(0,0)\r\nV(10,0)\r\nV(10,5)\r\n)\nLOOP(0))"
-         "ATTR(LC(255)LW(0.5)SA(ID(1)SIZE(3))EA(ID(2)SIZE(4))))\n"},
+         "ATTR(LC(255)LW(0.5)LS(3)FC(SOLID(65280))FM(1)SA(ID(1)SIZE(3))EA(ID(2)SIZE(4))))\n"},
         {"open 1:2", 0, 0.5,
          "POLYGON(PARAM(VERTEX(\nV(0,0)\r\nV(20,0)\r\nV(20,10)\r\n)\nLOOP(0))"
-         "ATTR(LC(255)LW(0.5)SA(ID(1)SIZE(3))EA(ID(2)SIZE(4))))\n"},
+         "ATTR(LC(255)LW(0.5)LS(3)FC(SOLID(65280))FM(1)SA(ID(1)SIZE(3))EA(ID(2)SIZE(4))))\n"},
         // A closed polygon keeps its arrow kinds but never writes them.
+        {"closed 1:1", 1, 1,
+         "POLYGON(PARAM(VERTEX(\nV(0,0)\r\nV(10,0)\r\nV(10,5)\r\n)\nLOOP(1))"
+         "ATTR(LC(255)LW(0.5)LS(3)" +
+             gradation + "FM(1)))\n"},
         {"closed 1:2", 1, 0.5,
          "POLYGON(PARAM(VERTEX(\nV(0,0)\r\nV(20,0)\r\nV(20,10)\r\n)\nLOOP(1))"
-         "ATTR(LC(255)LW(0.5)FC(SOLID(65280))))\n"},
+         "ATTR(LC(255)LW(0.5)LS(3)" +
+             gradation + "FM(1)))\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +353,8 @@ TEST(PolygonShapeTest, MeasureLengthAndArea) {
         {"open square length", square, 0, kMeasureLength, 1, 3},
         {"open square area", square, 0, kMeasureArea, 0, 0},
         {"clockwise triangle area", {{0, 0}, {0, 2}, {3, 0}}, 1, kMeasureArea, 1, 3},
-        {"one vertex leaves the value", {{5, 5}}, 0, kMeasureLength, 1, -7},
+        {"one vertex measures 0", {{5, 5}}, 0, kMeasureLength, 1, 0},
+        {"no vertices measure 0", {}, 1, kMeasureLength, 1, 0},
         {"closed without vertices", {}, 1, kMeasureArea, 1, 0},
         {"other kind", square, 1, 99, 0, 0},
     };
@@ -645,6 +656,41 @@ TEST_F(PolygonDrawingTest, ClosedFilledAgainstOpen) {
     EXPECT_EQ(PixelAt(open, m_diagonal), kWhite);
     EXPECT_EQ(PixelAt(open, m_bottomEdge), kBlack);
     EXPECT_EQ(PixelAt(open, m_inArrowhead), kBlack);
+}
+
+TEST_F(PolygonDrawingTest, AFillCoversTheInsideByItsFillRule) {
+    // A five-pointed star drawn in one stroke about (10, 10): its middle is enclosed twice.
+    Points star;
+    for (int i = 0; i < 5; ++i)
+        star.push_back(CFloatPoint(10, 10) +
+                       CFloatPoint(0, 6).GetRotated(4 * std::numbers::pi * i / 5));
+    FaceColorRecord redGradation;
+    redGradation.kind = kFaceKindGradation + GRADATION_LINEAR;
+    redGradation.color = kRedValue;
+    redGradation.endColor = kRedValue;
+    struct Case {
+        const char* name;
+        CObjectPtr<CFaceColor> face;
+        plat::COLORREF middle;
+    };
+    const Case cases[] = {
+        // A solid colour fills by the device's alternate rule, leaving the middle out.
+        {"solid", new CFaceColor(uint32_t{kRedValue}), kWhite},
+        // A gradation is clipped to the polygon's winding region, which holds the middle.
+        {"gradation", new CFaceColor(&redGradation, kGradationRecordSize), kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CObjectPtr<CPolygonShape> polygon = MakePolygon(star, 1);
+        polygon->SetLineColor(int(kNoColorValue));
+        polygon->SetFaceColor(c.face.Get());
+        const QImage image = Draw(*polygon);
+        EXPECT_EQ(PixelAt(image, Pixel({10, 10})), c.middle);
+        EXPECT_EQ(PixelAt(image, Pixel({10, 15})), kRed) << "a point of the star";
+        // Between two points, and beyond the star.
+        EXPECT_EQ(PixelAt(image, Pixel({7.65, 13.24})), kWhite);
+        EXPECT_EQ(PixelAt(image, Pixel({10, 17})), kWhite);
+    }
 }
 
 TEST_F(PolygonDrawingTest, GreyedDrawsTheOutlineOnlyAndNoColourDrawsOnlyTheFill) {

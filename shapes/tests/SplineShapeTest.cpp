@@ -8,6 +8,7 @@
 #include "platform/Dc.h"
 #include "shapes/LineShape.h"
 #include "shapes/ShapePrototypes.h"
+#include "shapes/tests/GradationFixture.h"
 #include "shapes/tests/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -173,16 +174,22 @@ TEST(SplineShapeCurveTest, KnotsSkipConsecutiveRepeatsAndCloseOnTheFirstVertex) 
 TEST(SplineShapeFileTest, BlocksRoundTripAndAnyKeyOrderYieldsTheCurve) {
     struct Case {
         double factor;
-        const char* expected;
+        std::string expected;
     };
+    const std::string attributes = "ATTR(LC(0)LW(0.25)LS(5)" + std::string(kFixtureGradationText) +
+                                   "FM(1)SA(ID(3)SIZE(4))EA(ID(6)SIZE(1.5))))\n";
     const Case cases[] = {
-        {1, "SPLINE(PARAM(VERTEX(\nV(0,0)\r\nV(10,0)\r\nV(10,5)\r\n)\nLOOP(0))"
-            "ATTR(LC(0)SA(ID(3)SIZE(4))))\n"},
-        {0.5, "SPLINE(PARAM(VERTEX(\nV(0,0)\r\nV(20,0)\r\nV(20,10)\r\n)\nLOOP(0))"
-              "ATTR(LC(0)SA(ID(3)SIZE(4))))\n"},
+        {1, "SPLINE(PARAM(VERTEX(\nV(0,0)\r\nV(10,0)\r\nV(10,5)\r\n)\nLOOP(0))" + attributes},
+        {0.5, "SPLINE(PARAM(VERTEX(\nV(0,0)\r\nV(20,0)\r\nV(20,10)\r\n)\nLOOP(0))" + attributes},
     };
     const CObjectPtr<CSplineShape> spline = MakeSpline({{0, 0}, {10, 0}, {10, 5}}, 0);
+    spline->SetLineWidth(0.25);
+    spline->SetLineStyle(5);
+    spline->SetFaceColor(MakeFixtureGradation().Get());
+    spline->SetFillMode(1);
     spline->SetStartArrowType(3);
+    spline->SetEndArrowType(6);
+    spline->SetEndArrowSize(1.5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.factor);
         CScaleTestDocument document(c.factor);
@@ -272,6 +279,14 @@ TEST(SplineShapeTest, MeasureAndPerpendicularUseTheCurve) {
     CFloatPoint foot;
     EXPECT_EQ(straight->GetPerpPoint(nullptr, {3, 5}, foot, 0), kSnapOnOutline);
     ExpectNear(foot, {3, 0});
+
+    // Without a curve there is no length, and the caller's variable says so.
+    for (const Points& vertices : {Points{}, Points{{4, 4}}}) {
+        SCOPED_TRACE(vertices.size());
+        value = -7;
+        EXPECT_EQ(MakeSpline(vertices, 0)->Measure(kMeasureLength, value), 1);
+        EXPECT_EQ(value, 0);
+    }
 }
 
 TEST(SplineShapeTest, TransformsMoveTheCurveWithTheVertices) {

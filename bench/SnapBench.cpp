@@ -1,0 +1,142 @@
+// Snapping the pointer against a drawing of 100,000 mixed shapes (lines, circles, arcs and
+// closed polygons on four layers over A3 paper) on screen at true size: each query is the
+// point search for end points, midpoints, centres and crossings and then the outline search,
+// as a snapping tool makes them on every mouse move. The pointer visits a fixed round of
+// places over the paper.
+
+#include "app/BrivelDoc.h"
+#include "core/CadLayer.h"
+#include "core/FaceColor.h"
+#include "core/OptionManager.h"
+#include "core/ScreenViewProxy.h"
+#include "core/SnapPoint.h"
+#include "shapes/CircleArcShape.h"
+#include "shapes/CircleShape.h"
+#include "shapes/LineShape.h"
+#include "shapes/PolygonShape.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr int kShapeCount = 100000;
+constexpr int kLayerCount = 4;
+constexpr int kPointerPlaces = 64;
+constexpr uint32_t kPointKinds = kSnapEndPoint | kSnapMidPoint | kSnapCenter | kSnapCross;
+
+// The cursor guard reads the screen pointer, which wants an application object.
+void EnsureApplication() {
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "brivel-bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+}
+
+// The same pseudo-random sequence in [0, 1] on every run.
+class Sequence {
+public:
+    double Next() {
+        m_seed = m_seed * 1103515245u + 12345u;
+        return double((m_seed >> 8) & 0xFFFF) / 0xFFFF;
+    }
+
+private:
+    unsigned m_seed = 12345;
+};
+
+CCadShape* MakeShape(int index, const CFloatPoint& at, Sequence& random) {
+    switch (index % 5) {
+    case 0:
+    case 1: {
+        auto* line = new CLineShape;
+        line->SetPoint(0, at);
+        line->SetPoint(1, {at.x + (random.Next() - 0.5) * 40, at.y + (random.Next() - 0.5) * 40});
+        return line;
+    }
+    case 2: {
+        auto* circle = new CCircleShape;
+        circle->SetCenterPoint(at);
+        circle->SetRadius(1 + random.Next() * 14);
+        return circle;
+    }
+    case 3: {
+        auto* arc = new CCircleArcShape;
+        arc->SetCenterPoint(at);
+        arc->SetRadius(1 + random.Next() * 14);
+        arc->SetStartAngle(random.Next() * 360);
+        arc->SetEndAngle(random.Next() * 360);
+        return arc;
+    }
+    default: {
+        auto* polygon = new CPolygonShape;
+        const double size = 2 + random.Next() * 18;
+        polygon->AddVertex(at);
+        polygon->AddVertex({at.x + size, at.y});
+        polygon->AddVertex({at.x + size, at.y + size * random.Next()});
+        polygon->AddVertex({at.x, at.y + size});
+        polygon->SetLoop(1);
+        return polygon;
+    }
+    }
+}
+
+void AddShapes(CBrivelDoc& document) {
+    std::vector<CObjectPtr<CCadLayer>> layers{document.GetCurrentLayer()};
+    while (static_cast<int>(layers.size()) < kLayerCount) {
+        CObjectPtr<CCadLayer> layer;
+        document.AddLayer(layer, nullptr, nullptr, kDefaultLayerFlag);
+        layers.push_back(layer);
+    }
+    const CFloatPoint paper = document.GetPaperExtent();
+    Sequence random;
+    for (int index = 0; index < kShapeCount; ++index) {
+        const CShapeLocation end(document.GetCurrentPage().Get(), document.GetCurrentSheet().Get(),
+                                 layers[static_cast<size_t>(index % kLayerCount)].Get(), nullptr);
+        const CFloatPoint at{random.Next() * paper.x, random.Next() * paper.y};
+        const CObjectPtr<CCadShape> shape(MakeShape(index, at, random));
+        document.AddShape(end, shape.Get());
+    }
+}
+
+void SnapQuery100k(benchmark::State& state) {
+    EnsureApplication();
+    GetOptionManager() = COptionManager();
+    CBrivelDoc document;
+    document.OnNewDocument();
+    AddShapes(document);
+    CScreenView view;
+    view.SetDocument(&document);
+    CScreenViewProxy proxy(&view, nullptr);
+    const CFloatPoint paper = document.GetPaperExtent();
+    std::array<CFloatPoint, kPointerPlaces> pointers;
+    Sequence random;
+    for (CFloatPoint& pointer : pointers)
+        pointer = {random.Next() * paper.x, random.Next() * paper.y};
+
+    size_t place = 0;
+    int snapped = 0;
+    for (auto _ : state) {
+        const CFloatPoint& pointer = pointers[place++ % pointers.size()];
+        CSnapPoint snap;
+        snapped += document.SnapToPoint(proxy, snap, pointer, kPointKinds, SheetScope::AllSheets,
+                                        LayerScope::AllLayers);
+        snapped += document.SnapToSurface(proxy, snap, pointer, 0, SheetScope::AllSheets,
+                                          LayerScope::AllLayers);
+        benchmark::DoNotOptimize(snap);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["snapped"] = benchmark::Counter(snapped, benchmark::Counter::kAvgIterations);
+    view.SetDocument(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(SnapQuery100k)->Name("Snap/Query100k")->Unit(benchmark::kMillisecond);
