@@ -161,7 +161,8 @@ public:
 
     void Move(const CFloatPoint& offset) override;
     // The exact image of the arc; a reflection in one axis exchanges start and end, so the
-    // arc stays counter-clockwise. A factor of 0 changes nothing.
+    // arc stays counter-clockwise. A flat arc (flatness 0) keeps its parameters, which every
+    // scaling keeps along its axis. A factor of 0 changes nothing.
     void Scale(const CFloatPoint& origin, double sx, double sy) override;
     // The sweep keeps its counter-clockwise sense.
     void Mirror(const CFloatPoint& axis, int flags) override;

@@ -9,6 +9,7 @@
 // axis handles and the outline as lines) is shared through the functions declared here.
 
 #include "core/CadShape.h"
+#include "core/FaceColor.h"
 #include "core/FloatPoint.h"
 #include "shapes/PolygonShape.h"
 
