@@ -14,6 +14,7 @@
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/ShapePrototypes.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -66,6 +67,9 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     // Text is CP932 throughout; numbers are read and written in the C form whatever the
     // user's locale is, so LC_NUMERIC stays "C" even after QApplication adopted the locale.
     std::setlocale(LC_NUMERIC, "C");
+
+    // The factory knows every shape before any drawing is read.
+    RegisterShapePrototypes();
 
     InitProfileFolder(kCompany, kProduct);
     m_recentFiles.Load();

@@ -2,9 +2,12 @@
 
 #include "app/AboutDlg.h"
 #include "app/BrivelApp.h"
+#include "app/BrivelView.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/SizeManager.h"
+#include "core/ViewProxy.h"
+#include "platform/Dc.h"
 #include "platform/Profile.h"
 
 #include <QApplication>
@@ -73,4 +76,29 @@ TEST(AppHelp, HelpFileReplacesOnlyTheFileNameExtension) {
     EXPECT_EQ(CBrivelApp::HelpFilePath("/opt/brivel.d/bin/brivel"),
               "/opt/brivel.d/bin/brivel.html");
     EXPECT_EQ(CBrivelApp::HelpFilePath("/opt/app/brivel.exe"), "/opt/app/brivel.html");
+}
+
+// Start-up alone must make every shape readable: a drawing named on the command line shows
+// its lines in the view.
+TEST_F(AppStartup, DrawingOnTheCommandLineShowsItsShapes) {
+    CBrivelApp app;
+    ASSERT_TRUE(app.InitInstance({QString(BRIVEL_TEST_DATA_DIR) + "/lines.bvx"}));
+    QApplication::processEvents();
+    CBrivelView* view = app.GetMainFrame()->GetView();
+    ASSERT_NE(view, nullptr);
+    view->FitPaper();
+    view->UpdateWindow();
+    // The current page holds the line (50, 60)-(70, 80) mm.
+    const std::unique_ptr<plat::Dc> dc = view->CreateClientDC();
+    view->OnPrepareDC(*dc);
+    const QPoint middle = dc->LPtoDP(view->GetProxy()->PaperToLP(CFloatPoint(60, 70)));
+    const QImage& image = view->GetBackBuffer();
+    int dark = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.rect().contains(middle.x() + dx, middle.y() + dy) &&
+                qGray(image.pixel(middle.x() + dx, middle.y() + dy)) < 64)
+                ++dark;
+    EXPECT_GT(dark, 0) << middle.x() << "," << middle.y();
+    app.GetMainFrame()->close();
 }
