@@ -15,6 +15,7 @@
 #include "platform/TextCodec.h"
 #include "pluginhost/PluginManager.h"
 #include "shapes/ShapePrototypes.h"
+#include "tools/CadToolManager.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -123,6 +124,8 @@ void CBrivelApp::RegisterCommands() {
 void CBrivelApp::CreateDocument() {
     m_document = std::make_unique<CBrivelDoc>();
     m_document->SetTitleListener([this] { UpdateFrameTitle(); });
+    // The tools answer a command before the document does.
+    GetToolManager().AttachCommands(m_router, m_document.get(), &m_document->GetCommandTarget());
     m_router.Attach(m_document->GetCommandTarget(), plat::RoutingStage::Document);
 }
 

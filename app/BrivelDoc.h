@@ -109,6 +109,7 @@ public:
     void SetPaperScale(const CPaperScaleInfo& scale);
 
     CCadGrid& GetGrid() { return m_grid; }
+    const CCadGrid& GetGrid() const override { return m_grid; }
     CFloatPoint GetGridOrigin() const override { return m_grid.GetOrigin(); }
     // Also stored as the options "PaperOriginX" and "PaperOriginY" for later drawings.
     void SetGridOrigin(const CFloatPoint& origin) override;

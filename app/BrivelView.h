@@ -78,6 +78,7 @@ public:
     std::unique_ptr<plat::Dc> CreateClientDC() override;
     void OnPrepareDC(plat::Dc& dc) override;
     void InvalidateDeviceRect(const plat::PixelRect& deviceRect) override;
+    QPoint ClientToScreen(QPoint client) const override { return mapToGlobal(client); }
 
     // CDocumentView.
     void OnUpdate(const void* sender, int hint, const CHintObject& object) override;

@@ -5,17 +5,24 @@
 #include "app/CommandIds.h"
 #include "app/TabFrame.h"
 #include "platform/StringTable.h"
+#include "tools/CadToolManager.h"
+#include "tools/CurrentAttributes.h"
+#include "tools/ToolTable.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
 
 constexpr int kDocTemplateString = 128;
+// The tool menu stands between the view and help menus.
+constexpr int kToolMenuPosition = 2;
 
 struct MenuItem {
     int id; // 0 for a separator
@@ -45,6 +52,46 @@ const MenuDefinition kMenus[] = {
      {{ID_HELP_OPEN_FILE, "ヘルプ(&H)"}, {0, nullptr}, {ID_APP_ABOUT, "バージョン情報(&A)..."}}},
 };
 
+// The current tool's option bar, docked at the top of the main window, without a title.
+class COptionBarDock : public CToolOptionBarSite {
+public:
+    explicit COptionBarDock(QMainWindow& frame) : m_dock(new QDockWidget(&frame)) {
+        m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        m_dock->setTitleBarWidget(new QWidget(m_dock));
+        frame.addDockWidget(Qt::TopDockWidgetArea, m_dock);
+        m_dock->hide();
+        SetToolOptionBarSite(this);
+    }
+    ~COptionBarDock() override {
+        if (GetToolOptionBarSite() == this)
+            SetToolOptionBarSite(nullptr);
+    }
+    QWidget* GetOptionBarParent() override { return m_dock; }
+    void ShowOptionBar(CToolOptionDialogBar* bar) override {
+        m_dock->setWidget(bar);
+        m_dock->setVisible(bar != nullptr);
+    }
+
+private:
+    QDockWidget* m_dock; // a child of the frame
+};
+
+int GetCurrentViewZoom(double* zoom) {
+    CBrivelView* view = GetCurrentView();
+    if (!view)
+        return 0;
+    *zoom = view->GetDocument()->GetZoom();
+    return 1;
+}
+
+int SetCurrentViewZoom(double zoom) {
+    CBrivelView* view = GetCurrentView();
+    if (!view)
+        return 0;
+    view->SetZoom(zoom);
+    return 1;
+}
+
 QString LocalFileOf(const QMimeData* data) {
     if (!data || !data->hasUrls())
         return {};
@@ -62,6 +109,13 @@ CMainFrame::CMainFrame(CBrivelApp& app) : m_app(app) {
     resize(1024, 768);
     CreateDrawingArea();
     BuildMenus();
+    CreateOptionBarDock();
+    GetCurrentAttributes().Load();
+}
+
+void CMainFrame::CreateOptionBarDock() {
+    m_optionBarSite = std::make_unique<COptionBarDock>(*this);
+    SetViewZoomAccess({&GetCurrentViewZoom, &SetCurrentViewZoom});
 }
 
 // The drawing view in its tab frame fills the window; its commands come first in the chain.
@@ -94,6 +148,29 @@ void CMainFrame::BuildMenus() {
         connect(menu, &QMenu::aboutToShow, this,
                 [this] { m_app.GetCommandRouter().UpdateActions(); });
     }
+    BuildToolMenu();
+}
+
+// The ten tool-group menus of the tool manager, plug-in tools included, as popups of the
+// tool menu. The check marks follow the current tool when a tool is chosen by command.
+void CMainFrame::BuildToolMenu() {
+    plat::CommandRouter& router = m_app.GetCommandRouter();
+    auto* toolMenu = new QMenu(QStringLiteral("ツール(&T)"), menuBar());
+    menuBar()->insertMenu(menuBar()->actions().value(kToolMenuPosition), toolMenu);
+    m_groupMenus.clear();
+    for (int group = 0; group < kToolGroupCount; ++group) {
+        std::unique_ptr<CToolMenu> groupMenu = GetToolManager().CreateToolMenu(group);
+        for (QAction* action : groupMenu->actions())
+            router.BindAction(action, action->data().toInt());
+        connect(groupMenu.get(), &QMenu::aboutToShow, this,
+                [this] { m_app.GetCommandRouter().UpdateActions(); });
+        toolMenu->addMenu(groupMenu.get());
+        m_groupMenus.push_back(std::move(groupMenu));
+    }
+    GetToolManager().SetToolChangedListener([frame = QPointer<CMainFrame>(this)] {
+        if (frame)
+            frame->m_app.GetCommandRouter().UpdateActions();
+    });
 }
 
 void CMainFrame::RestorePlacement() {
@@ -106,6 +183,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     m_app.OnMainFrameClosing();
+    GetCurrentAttributes().Save();
     event->accept();
 }
 

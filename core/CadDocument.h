@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+class CCadGrid;
 class CCadLayer;
 class CCadPage;
 class CCadShape;
@@ -187,6 +188,8 @@ public:
     // drawings.
     virtual CFloatPoint GetGridOrigin() const = 0;
     virtual void SetGridOrigin(const CFloatPoint& origin) = 0;
+    // The drawing grid that the tools snap to. Owned by the document.
+    virtual const CCadGrid& GetGrid() const = 0;
 
     // The document queries of the plug-in interface: 0 for a code the document does not
     // answer.

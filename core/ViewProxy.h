@@ -39,6 +39,9 @@ public:
     virtual void OnPrepareDC(plat::Dc& dc) = 0;
     // Marks a rectangle of client (device) pixels for repainting, background erased.
     virtual void InvalidateDeviceRect(const plat::PixelRect& deviceRect) = 0;
+    // A client pixel in screen coordinates, where pop-up menus open; unchanged for a view
+    // without a window.
+    virtual QPoint ClientToScreen(QPoint client) const { return client; }
 };
 
 inline constexpr int kMaxLogicalCoordinate = 1 << 30;

@@ -26,6 +26,9 @@ constexpr double kMillimetresPerInch = 25.4;
 constexpr double kPointsPerInch = 72.0;
 constexpr QRgb kAlphaBits = 0xFF000000;
 constexpr QRgb kColourBits = 0x00FFFFFF;
+// One-pixel lines are written straight into a 32-bit image when its drawable area is made of
+// at most this many rectangles; a more ragged clip goes through the painter.
+constexpr size_t kMaxDirectClipRects = 16;
 
 // Dash and gap lengths in pixels of the one-pixel styled pens.
 struct DashPattern {
@@ -197,6 +200,184 @@ void AppendSegmentPixels(QPoint from, QPoint to, const QRect& visible, const Das
     patternPosition += steps;
 }
 
+qint64 PatternPeriod(const DashPattern& pattern) {
+    qint64 period = 0;
+    for (int i = 0; i < pattern.count; ++i) {
+        period += pattern.lengths[size_t(i)];
+    }
+    return period;
+}
+
+// A place in a dash pattern that moves one pixel at a time; always in a dash when there is no
+// pattern. Answers as IsInDash does, without dividing at every pixel.
+class DashCursor {
+public:
+    DashCursor(const DashPattern* pattern, qint64 position) : m_pattern(pattern) {
+        if (!pattern) {
+            return;
+        }
+        qint64 offset = position % PatternPeriod(*pattern);
+        while (offset >= pattern->lengths[size_t(m_element)]) {
+            offset -= pattern->lengths[size_t(m_element)];
+            ++m_element;
+        }
+        m_remaining = int(pattern->lengths[size_t(m_element)] - offset);
+    }
+    bool InDash() const { return m_element % 2 == 0; }
+    void Advance() {
+        if (m_pattern && --m_remaining == 0) {
+            m_element = (m_element + 1) % m_pattern->count;
+            m_remaining = m_pattern->lengths[size_t(m_element)];
+        }
+    }
+
+private:
+    const DashPattern* m_pattern;
+    int m_element = 0;
+    int m_remaining = 0;
+};
+
+qint64 CeilDiv(qint64 numerator, qint64 positiveDenominator) {
+    return numerator >= 0 ? (numerator + positiveDenominator - 1) / positiveDenominator
+                          : -(-numerator / positiveDenominator);
+}
+
+// Steps first..last of a segment; empty when first > last.
+struct StepRange {
+    qint64 first;
+    qint64 last;
+};
+
+// The steps i whose minor-axis offset, floor((2 * i * minorSize + steps) / (2 * steps)) as
+// AxisOffset rounds it, lies in lowOffset..highOffset. The offset never falls as i grows, so
+// the bounds follow from offset(i) >= n <=> 2 * i * minorSize >= 2 * steps * n - steps and
+// offset(i) <= n <=> 2 * i * minorSize < 2 * steps * (n + 1) - steps.
+StepRange StepsWithMinorOffsetIn(qint64 lowOffset, qint64 highOffset, qint64 minorSize,
+                                 qint64 steps) {
+    if (minorSize == 0) {
+        return lowOffset <= 0 && highOffset >= 0 ? StepRange{0, steps - 1} : StepRange{1, 0};
+    }
+    return {CeilDiv(2 * steps * lowOffset - steps, 2 * minorSize),
+            CeilDiv(2 * steps * (highOffset + 1) - steps, 2 * minorSize) - 1};
+}
+
+bool SegmentBoxMeets(QPoint from, QPoint to, const QRect& rect) {
+    return std::max(from.x(), to.x()) >= rect.left() &&
+           std::min(from.x(), to.x()) <= rect.right() && std::max(from.y(), to.y()) >= rect.top() &&
+           std::min(from.y(), to.y()) <= rect.bottom();
+}
+
+// The 32-bit pixels of an image as words: the pixel at logical (x, y) is word
+// (y + offset.y) * wordsPerLine + x + offset.x.
+struct WordGrid {
+    qsizetype wordsPerLine;
+    QPoint offset;
+    qsizetype WordAt(qint64 x, qint64 y) const {
+        return qsizetype((y + offset.y()) * wordsPerLine + x + offset.x());
+    }
+};
+
+// Hands visit(word, inDash) the pixels AppendSegmentPixels places for the segment within rect,
+// in the same order. The visible steps are worked out beforehand on both axes, and the word
+// and the pattern advance by adding, so a pixel costs a few additions.
+template <typename Visit>
+void VisitSegmentPixels(QPoint from, QPoint to, const QRect& rect, const WordGrid& grid,
+                        const DashPattern* pattern, qint64 patternPosition, Visit& visit) {
+    if (!SegmentBoxMeets(from, to, rect)) {
+        return;
+    }
+    const qint64 dx = qint64(to.x()) - from.x();
+    const qint64 dy = qint64(to.y()) - from.y();
+    const qint64 steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0) {
+        return;
+    }
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    const qint64 majorStart = alongX ? from.x() : from.y();
+    const qint64 minorStart = alongX ? from.y() : from.x();
+    const qint64 majorDelta = alongX ? dx : dy;
+    const qint64 minorDelta = alongX ? dy : dx;
+    const qint64 majorLow = alongX ? rect.left() : rect.top();
+    const qint64 majorHigh = alongX ? rect.right() : rect.bottom();
+    const qint64 minorLow = alongX ? rect.top() : rect.left();
+    const qint64 minorHigh = alongX ? rect.bottom() : rect.right();
+    const bool forwards = majorDelta > 0;
+    const qint64 minorSize = std::abs(minorDelta);
+    const StepRange minorSteps =
+        minorDelta >= 0 ? StepsWithMinorOffsetIn(minorLow - minorStart, minorHigh - minorStart,
+                                                 minorSize, steps)
+                        : StepsWithMinorOffsetIn(minorStart - minorHigh, minorStart - minorLow,
+                                                 minorSize, steps);
+    const qint64 first = std::max(
+        {qint64(0), forwards ? majorLow - majorStart : majorStart - majorHigh, minorSteps.first});
+    const qint64 last = std::min(
+        {steps - 1, forwards ? majorHigh - majorStart : majorStart - majorLow, minorSteps.last});
+    if (first > last) {
+        return;
+    }
+    const qint64 twiceSteps = 2 * steps;
+    const qint64 numerator = 2 * first * minorSize + steps;
+    qint64 remainder = numerator % twiceSteps;
+    const qint64 major = majorStart + (forwards ? first : -first);
+    const qint64 minor = minorStart + (minorDelta < 0 ? -1 : 1) * (numerator / twiceSteps);
+    qsizetype word = alongX ? grid.WordAt(major, minor) : grid.WordAt(minor, major);
+    const qsizetype xStep = alongX ? (forwards ? 1 : -1) : (minorDelta < 0 ? -1 : 1);
+    const qsizetype yStep =
+        (alongX ? (minorDelta < 0 ? -1 : 1) : (forwards ? 1 : -1)) * grid.wordsPerLine;
+    const qsizetype majorStep = alongX ? xStep : yStep;
+    const qsizetype minorStep = alongX ? yStep : xStep;
+    DashCursor dash(pattern, patternPosition + first);
+    for (qint64 i = first; i <= last; ++i) {
+        visit(word, dash.InDash());
+        word += majorStep;
+        remainder += 2 * minorSize;
+        if (remainder >= twiceSteps) {
+            remainder -= twiceSteps;
+            word += minorStep;
+        }
+        dash.Advance();
+    }
+}
+
+// Calls draw with each run of points: all of them when counts is empty, else counts[i] each.
+template <typename DrawRun>
+void ForEachRun(std::span<const QPoint> points, std::span<const int> counts, DrawRun&& draw) {
+    if (counts.empty()) {
+        draw(points);
+        return;
+    }
+    size_t next = 0;
+    for (const int count : counts) {
+        draw(points.subspan(next, size_t(count)));
+        next += size_t(count);
+    }
+}
+
+// Hands visit the pixels of every segment of every run within the rectangles, the dash
+// pattern running on through the segments of a run.
+template <typename Visit>
+void VisitLinePixels(std::span<const QPoint> points, std::span<const int> counts,
+                     std::span<const QRect> rects, const WordGrid& grid, const DashPattern* pattern,
+                     Visit&& visit) {
+    ForEachRun(points, counts, [&](std::span<const QPoint> run) {
+        qint64 patternPosition = 0;
+        QPoint from = ClampPoint(run.front());
+        for (size_t i = 1; i < run.size(); ++i) {
+            const QPoint to = ClampPoint(run[i]);
+            for (const QRect& rect : rects) {
+                VisitSegmentPixels(from, to, rect, grid, pattern, patternPosition, visit);
+            }
+            patternPosition +=
+                std::max(std::abs(qint64(to.x()) - from.x()), std::abs(qint64(to.y()) - from.y()));
+            from = to;
+        }
+    });
+}
+
+bool IsSingleSegment(std::span<const QPoint> points, std::span<const int> counts) {
+    return counts.empty() ? points.size() == 2 : counts.size() == 1 && counts.front() == 2;
+}
+
 QRect BoundsOf(const std::vector<QPolygon>& runs) {
     QRect bounds;
     for (const QPolygon& run : runs) {
@@ -207,6 +388,10 @@ QRect BoundsOf(const std::vector<QPolygon>& runs) {
 
 QColor ToQColor(COLORREF color) {
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+QRgb ToOpaquePixel(COLORREF color) {
+    return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
 int ClampedPenWidth(const Pen& pen) {
@@ -311,21 +496,55 @@ int AlignedBaseline(int y, const QFontMetrics& metrics, unsigned align) {
     }
 }
 
+// Whether counts split points into runs of two points or more.
+bool CountsFit(size_t pointCount, std::span<const int> counts) {
+    size_t next = 0;
+    for (const int count : counts) {
+        if (count < 2 || size_t(count) > pointCount - next) {
+            return false;
+        }
+        next += size_t(count);
+    }
+    return true;
+}
+
 // Runs of points for the poly-figures; nullopt when a count is below 2 or the counts need
 // more points than there are.
 std::optional<std::vector<QPolygon>> SplitRuns(std::span<const QPoint> points,
                                                std::span<const int> counts) {
+    if (!CountsFit(points.size(), counts)) {
+        return std::nullopt;
+    }
     std::vector<QPolygon> runs;
     runs.reserve(counts.size());
-    size_t next = 0;
-    for (const int count : counts) {
-        if (count < 2 || size_t(count) > points.size() - next) {
+    ForEachRun(points, counts,
+               [&](std::span<const QPoint> run) { runs.push_back(ToPolygon(run)); });
+    return runs;
+}
+
+// The drawable area as disjoint device rectangles in rects; nullopt when it takes more
+// rectangles than rects holds.
+std::optional<size_t> DrawableRects(const std::optional<QRegion>& clip, const QRect& device,
+                                    std::span<QRect> rects) {
+    if (!clip) {
+        if (device.isEmpty()) {
+            return 0;
+        }
+        rects.front() = device;
+        return 1;
+    }
+    size_t count = 0;
+    for (const QRect& clipRect : *clip) {
+        const QRect drawable = clipRect & device;
+        if (drawable.isEmpty()) {
+            continue;
+        }
+        if (count == rects.size()) {
             return std::nullopt;
         }
-        runs.push_back(ToPolygon(points.subspan(next, size_t(count))));
-        next += size_t(count);
+        rects[count++] = drawable;
     }
-    return runs;
+    return count;
 }
 
 } // namespace
@@ -469,7 +688,7 @@ void Dc::IntersectClipRect(const PixelRect& logicalRect) {
 }
 
 PixelRect Dc::GetClipBox() const {
-    const QRect box = DrawableRegion().boundingRect();
+    const QRect box = DrawableBounds();
     if (box.isEmpty()) {
         return {};
     }
@@ -486,22 +705,24 @@ void Dc::LineTo(int x, int y) {
     const QPoint from = m_state.currentPosition;
     const QPoint to = ClampPoint({x, y});
     m_state.currentPosition = to;
-    DrawLines({QPolygon({from, to})});
+    const std::array ends{from, to};
+    DrawLines(ends, {});
 }
 
 void Dc::Polyline(std::span<const QPoint> points) {
     if (points.size() < 2) {
         return;
     }
-    DrawLines({ToPolygon(points)});
+    DrawLines(points, {});
 }
 
 bool Dc::PolyPolyline(std::span<const QPoint> points, std::span<const int> counts) {
-    const std::optional<std::vector<QPolygon>> runs = SplitRuns(points, counts);
-    if (!runs) {
+    if (!CountsFit(points.size(), counts)) {
         return false;
     }
-    DrawLines(*runs);
+    if (!counts.empty()) {
+        DrawLines(points, counts);
+    }
     return true;
 }
 
@@ -532,8 +753,30 @@ bool Dc::PolyPolygon(std::span<const QPoint> points, std::span<const int> counts
 
 // The painter's one-pixel lines leave out the pixel at their lower-right end whichever way
 // they run; GDI leaves out the end pixel. On pixel devices the Dc therefore places the pixels
-// of one-pixel lines itself. Other devices (printers, metafiles) get real lines.
-void Dc::DrawLines(const std::vector<QPolygon>& runs) {
+// of one-pixel lines itself: straight into the scanlines of a 32-bit image, which is what
+// views draw on, and through the painter's point drawing elsewhere. Other devices (printers,
+// metafiles) and wider pens get real lines.
+void Dc::DrawLines(std::span<const QPoint> points, std::span<const int> counts) {
+    if (!IsValid() || m_state.pen.style == PS_NULL || IsAllClipped()) {
+        return;
+    }
+    std::array<QRect, kMaxDirectClipRects> rects;
+    const std::optional<size_t> rectCount = WritesLinePixelsDirectly()
+                                                ? DrawableRects(m_state.clip, DeviceRect(), rects)
+                                                : std::nullopt;
+    if (!rectCount) {
+        DrawLinesThroughPainter(points, counts);
+        return;
+    }
+    WriteLinePixels(points, counts, std::span(rects).first(*rectCount));
+}
+
+// Pixels placed by AppendSegmentPixels and drawn as the painter's points, or real lines where
+// the Dc does not place pixels: the way for every device and clip WriteLinePixels leaves out.
+void Dc::DrawLinesThroughPainter(std::span<const QPoint> points, std::span<const int> counts) {
+    std::vector<QPolygon> runs;
+    ForEachRun(points, counts,
+               [&](std::span<const QPoint> run) { runs.push_back(ToPolygon(run)); });
     if (!IsValid() || runs.empty() || m_state.pen.style == PS_NULL) {
         return;
     }
@@ -568,6 +811,86 @@ void Dc::DrawLines(const std::vector<QPolygon>& runs) {
             painter.drawPoints(pixels.gaps);
         }
     });
+}
+
+bool Dc::WritesLinePixelsDirectly() const {
+    return ClampedPenWidth(m_state.pen) <= 1 && m_image &&
+           (m_kind == DeviceKind::Screen || m_kind == DeviceKind::Image) &&
+           IsThirtyTwoBit(m_image->format()) && m_image->devicePixelRatio() == 1.0 &&
+           m_painter->paintEngine()->type() == QPaintEngine::Raster;
+}
+
+// Gives the pixels the painter path gives: a copied pixel is opaque, the gaps of a dashed
+// pen are painted after all the dashes, and any other raster operation combines each pixel
+// once, with the colour the painter's layer would hold there, keeping the image's alpha.
+void Dc::WriteLinePixels(std::span<const QPoint> points, std::span<const int> counts,
+                         std::span<const QRect> deviceRects) {
+    const QPoint offset = LogicalToDeviceOffset();
+    std::array<QRect, kMaxDirectClipRects> logicalRects;
+    std::transform(deviceRects.begin(), deviceRects.end(), logicalRects.begin(),
+                   [offset](const QRect& rect) { return rect.translated(-offset); });
+    const std::span rects = std::span(logicalRects).first(deviceRects.size());
+    QRgb* const words = reinterpret_cast<QRgb*>(m_image->bits());
+    const WordGrid grid{m_image->bytesPerLine() / qsizetype(sizeof(QRgb)), offset};
+    const DashPattern* dashes = FindDashPattern(m_state.pen.style);
+    const bool drawsGaps = dashes && m_state.bkMode == OPAQUE;
+    const QRgb penPixel = ToOpaquePixel(m_state.pen.color);
+    const QRgb gapPixel = ToOpaquePixel(m_state.bkColor);
+    if (m_state.rop == R2_COPYPEN && !drawsGaps) {
+        VisitLinePixels(points, counts, rects, grid, dashes,
+                        [words, penPixel](qsizetype word, bool inDash) {
+                            if (inDash) {
+                                words[word] = penPixel;
+                            }
+                        });
+        return;
+    }
+    if (m_state.rop == R2_COPYPEN) {
+        m_deferredGapWords.clear();
+        VisitLinePixels(points, counts, rects, grid, dashes, [&](qsizetype word, bool inDash) {
+            if (inDash) {
+                words[word] = penPixel;
+            } else {
+                m_deferredGapWords.push_back(word);
+            }
+        });
+        for (const qsizetype word : m_deferredGapWords) {
+            words[word] = gapPixel;
+        }
+        return;
+    }
+    const RasterOp rop = m_state.rop;
+    const auto combine = [=](qsizetype word, bool inDash) {
+        const QRgb combined = ApplyRasterOp(rop, inDash ? penPixel : gapPixel, words[word]);
+        words[word] = (words[word] & kAlphaBits) | (combined & kColourBits);
+    };
+    if (IsSingleSegment(points, counts)) {
+        // A segment visits no pixel twice.
+        VisitLinePixels(points, counts, rects, grid, dashes, [&](qsizetype word, bool inDash) {
+            if (inDash || drawsGaps) {
+                combine(word, inDash);
+            }
+        });
+        return;
+    }
+    // Pixels are gathered as (word << 1 | in a gap) and sorted, so that a pixel several
+    // segments cross is combined once, and with the gap colour when a gap covers it, as the
+    // gaps are painted last.
+    m_combinedPixelKeys.clear();
+    VisitLinePixels(points, counts, rects, grid, dashes, [&](qsizetype word, bool inDash) {
+        if (inDash || drawsGaps) {
+            m_combinedPixelKeys.push_back(quint64(word) << 1 | (inDash ? 0 : 1));
+        }
+    });
+    std::sort(m_combinedPixelKeys.begin(), m_combinedPixelKeys.end());
+    for (size_t i = 0; i < m_combinedPixelKeys.size(); ++i) {
+        const quint64 key = m_combinedPixelKeys[i];
+        const bool lastOfPixel =
+            i + 1 == m_combinedPixelKeys.size() || (m_combinedPixelKeys[i + 1] >> 1) != (key >> 1);
+        if (lastOfPixel) {
+            combine(qsizetype(key >> 1), (key & 1) == 0);
+        }
+    }
 }
 
 void Dc::Rectangle(const PixelRect& box) {
@@ -675,6 +998,21 @@ QRect Dc::DeviceRect() const {
 
 QRegion Dc::DrawableRegion() const {
     return m_state.clip ? *m_state.clip & DeviceRect() : QRegion(DeviceRect());
+}
+
+// DrawableRegion().boundingRect() without building the region: views ask for it per shape.
+QRect Dc::DrawableBounds() const {
+    if (!m_state.clip) {
+        return DeviceRect();
+    }
+    QRect bounds;
+    for (const QRect& clipRect : *m_state.clip) {
+        const QRect drawable = clipRect & DeviceRect();
+        if (!drawable.isEmpty()) {
+            bounds |= drawable;
+        }
+    }
+    return bounds;
 }
 
 bool Dc::IsAllClipped() const {

@@ -138,6 +138,9 @@ public:
     virtual void TextOut(int x, int y, const QString& text);
 
 private:
+    // Compares the direct line writer with the painter path it stands in for.
+    friend class DcLinePixelsTest;
+
     struct State {
         Pen pen;
         Brush brush;
@@ -159,6 +162,7 @@ private:
     QPoint LogicalToDeviceOffset() const;
     QRect DeviceRect() const;
     QRegion DrawableRegion() const;
+    QRect DrawableBounds() const;
     bool IsAllClipped() const;
     bool CombinesPixelsItself() const;
     void ConfigureFigurePainter(QPainter& painter, QPoint deviceShift) const;
@@ -167,7 +171,14 @@ private:
     void DrawFigureThroughLayer(const QRect& logicalBounds, const FigurePainter& paint);
     void CombineLayer(const QImage& layer, QPoint deviceTopLeft);
     void DrawArcFigure(const PixelRect& box, QPoint start, QPoint end, ArcClosing closing);
-    void DrawLines(const std::vector<QPolygon>& runs);
+    // Lines through consecutive runs of points, counts[i] points each, or through all the
+    // points when counts is empty; every run has two points or more. Points are clamped here,
+    // so callers pass them as given.
+    void DrawLines(std::span<const QPoint> points, std::span<const int> counts);
+    void DrawLinesThroughPainter(std::span<const QPoint> points, std::span<const int> counts);
+    bool WritesLinePixelsDirectly() const;
+    void WriteLinePixels(std::span<const QPoint> points, std::span<const int> counts,
+                         std::span<const QRect> deviceRects);
     QFont DeviceFont() const;
 
     DeviceKind m_kind;
@@ -178,6 +189,9 @@ private:
     State m_state;
     std::vector<State> m_savedStates;
     bool m_painterClipStale = true;
+    // Scratch space of WriteLinePixels, kept so that drawing many lines allocates once.
+    std::vector<qsizetype> m_deferredGapWords;
+    std::vector<quint64> m_combinedPixelKeys;
 };
 
 } // namespace plat

@@ -1,49 +1,102 @@
+// The tool base: life cycle, the lists of pending, picked and deleted shapes, the commit of
+// an action as one undo step, prompts and the tool's own commands.
+
 #include "tools/CadTool.h"
 
 #include "core/CadDocument.h"
 #include "core/CadLayer.h"
+#include "core/CadPage.h"
+#include "core/CadSheet.h"
 #include "core/OptionManager.h"
+#include "core/ShapeList.h"
 #include "core/SnapPoint.h"
 #include "core/ToolServices.h"
 #include "core/UpdateHint.h"
-#include "core/ViewProxy.h"
-#include "platform/Dc.h"
+#include "platform/CommandRouter.h"
 #include "platform/StringTable.h"
 
 #include <QStringList>
 
-#include <cmath>
-#include <memory>
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
-// The order in which the status text names the snap kinds of one result.
-constexpr uint32_t kSnapStatusOrder[] = {kSnapEndPoint, kSnapCross, kSnapOnOutline, kSnapMidPoint,
-                                         kSnapCenter};
-constexpr int kGridSnapNameId = 162;
-
 CFloatPoint g_lastConfirmedPoint;
+CToolHost* g_toolHost = nullptr;
 
-QString SnapKindName(uint32_t kind) {
-    for (const CSnapKindName& name : kSnapKindNames)
-        if (name.kind == kind)
-            return QString::fromUtf8(plat::LoadStringUtf8(name.stringId));
-    return {};
+// The commands of the tool base's own command map.
+constexpr int kBaseCommands[] = {ID_TOOL_PARALLEL, ID_TOOL_PERPENDICULAR, ID_SNAP_CENTER_POINT,
+                                 ID_SNAP_MIDPOINT, ID_TOOL_FINISH,        ID_TOOL_CANCEL};
+
+template <class List>
+const typename List::value_type& CheckedAt(const List& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        throw std::out_of_range("tool list index out of range");
+    return list[static_cast<size_t>(index)];
 }
 
-// A client device context of the proxy's view, prepared as for painting; null when the view
-// has no window.
-std::unique_ptr<plat::Dc> PreparedClientDC(CViewProxy& proxy) {
-    CProxyOwner* owner = proxy.GetOwner();
-    if (!owner)
-        return nullptr;
-    std::unique_ptr<plat::Dc> dc = owner->CreateClientDC();
-    if (dc)
-        owner->OnPrepareDC(*dc);
-    return dc;
+QString LoadString(int id) {
+    return id ? QString::fromUtf8(plat::LoadStringUtf8(id)) : QString();
+}
+
+// The prompts of successive steps: the pieces between "\n", runs of separators counting as one.
+std::vector<QString> SplitPrompts(const QString& text) {
+    const QStringList pieces = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return {pieces.begin(), pieces.end()};
+}
+
+// True when the location's shape is still in the list of its layer on its sheet.
+bool IsInItsList(const CShapeLocation& location) {
+    if (!location.m_shape)
+        return false;
+    const CObjectPtr<CShapeList> list = location.GetShapeList();
+    return list && list->Contains(location.m_shape.Get());
+}
+
+// A pending shape goes before its location's shape, or at the end without one; a location
+// whose shape has left that list no longer names a place.
+bool IsInsertPlaceValid(const CShapeLocation& location) {
+    if (location.IsEmpty() || !location.GetShapeList())
+        return false;
+    return !location.m_shape || IsInItsList(location);
+}
+
+// 0 for a selection without shapes, else 1 with the union of rectOf over the picked shapes.
+template <class RectOf>
+int UniteSelected(const std::vector<CSelectionEntry>& selection, CFloatRect& bounds,
+                  RectOf rectOf) {
+    bool any = false;
+    for (const CSelectionEntry& entry : selection) {
+        if (!entry.m_location.m_shape)
+            continue;
+        const CFloatRect rect = rectOf(*entry.m_location.m_shape);
+        if (any)
+            bounds |= rect;
+        else
+            bounds = rect;
+        any = true;
+    }
+    return any ? 1 : 0;
 }
 
 } // namespace
+
+void CToolContextMenu::InsertAtTop(CToolMenuItem item) {
+    items.insert(items.begin(), std::move(item));
+}
+
+void CToolContextMenu::InsertSeparatorAtTop() {
+    InsertAtTop(CToolMenuItem{});
+}
+
+void SetToolHost(CToolHost* host) {
+    g_toolHost = host;
+}
+
+CToolHost* GetToolHost() {
+    return g_toolHost;
+}
 
 CCadTool::CCadTool(int commandId) : m_commandId(commandId) {
     GetLastSnapPoint() = CSnapPoint();
@@ -52,10 +105,48 @@ CCadTool::CCadTool(int commandId) : m_commandId(commandId) {
 
 CCadTool::~CCadTool() = default;
 
+const char* CCadTool::GetToolName() const {
+    return "";
+}
+
+QString CCadTool::GetDisplayName() const {
+    if (m_commandId == 0)
+        return {};
+    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(m_commandId), 0));
+}
+
+int CCadTool::GetToolGroup() const {
+    return kNoToolGroup;
+}
+
+int CCadTool::GetBitmapId() const {
+    return 0;
+}
+
+int CCadTool::GetDrawPromptId() const {
+    return 0;
+}
+
+int CCadTool::GetSelectPromptId() const {
+    return 0;
+}
+
+// --- Life cycle ----------------------------------------------------------------------------
+
 void CCadTool::Activate(CCadDocument* document) {
+    m_stateBits = 0;
     m_buttonDown = false;
     m_dragging = false;
+    m_stepCount = 0;
+    m_bandActive = false;
     SetGlobalPointEditMode(GetPointEditMode());
+    m_midpointMode = false;
+    InitPrompts();
+    if (g_toolHost) {
+        UpdatePrompt();
+        g_toolHost->FocusMainWindow();
+    }
+    SetStatusText({});
 }
 
 void CCadTool::Deactivate(CCadDocument* document) {
@@ -63,16 +154,27 @@ void CCadTool::Deactivate(CCadDocument* document) {
     SetHandlesVisible(document, 0);
     SetPendingVisible(document, 0);
     SetSelectionVisible(document, 0);
+    ShowGuide(0);
+    ShowHandles(0);
+    m_midpointMode = false;
     GetLastSnapPoint().kind = 0;
+    OnDeactivate(document);
+    ClearLists();
+    ClearSelection(0);
     SetOverlayVisible(document, 1);
 }
 
 void CCadTool::Reset(CCadDocument* document) {
     m_buttonDown = false;
     m_dragging = false;
+    m_stepCount = 0;
+    m_bandActive = false;
     SetSelectionVisible(document, 0);
     SetPendingVisible(document, 0);
     SetHandlesVisible(document, 0);
+    ClearLists();
+    ClearSelection(0);
+    m_stateBits = 0;
 }
 
 void CCadTool::Cancel(CCadDocument* document) {
@@ -80,165 +182,289 @@ void CCadTool::Cancel(CCadDocument* document) {
     Activate(document);
 }
 
-bool CCadTool::HasCurrentLayer(const CViewProxy& proxy) {
-    const CCadDocument* document = proxy.GetDocument();
-    return document && document->GetCurrentLayer();
+void CCadTool::OnDeactivate(CCadDocument* document) {}
+
+int CCadTool::CanCancel() {
+    return !m_selection.empty() || !m_pending.empty();
 }
 
-void CCadTool::OnLButtonDown(CViewProxy& proxy, unsigned keyFlags, int x, int y) {
-    if (m_buttonDown)
-        return;
-    m_buttonDown = true;
-    m_dragging = false;
-    m_pressPoint = {x, y};
-    const std::unique_ptr<plat::Dc> dc = PreparedClientDC(proxy);
-    if (!dc || !HasCurrentLayer(proxy))
-        return;
-    CCadDocument* document = proxy.GetDocument();
-    SetOverlayVisible(document, 0);
-    ButtonDownAt(proxy, keyFlags, SnapToWorld(proxy, *dc, x, y, keyFlags));
-    SetOverlayVisible(document, 1);
-}
-
-void CCadTool::OnMouseMove(CViewProxy& proxy, unsigned keyFlags, int x, int y) {
-    if (!m_dragging &&
-        std::hypot(x - m_pressPoint.x(), y - m_pressPoint.y()) < kDragThresholdPixels)
-        return;
-    if (!HasCurrentLayer(proxy))
-        return;
-    const std::unique_ptr<plat::Dc> dc = PreparedClientDC(proxy);
-    if (!dc)
-        return;
-    m_dragging = true;
-    CCadDocument* document = proxy.GetDocument();
-    SetOverlayVisible(document, 0);
-    DragAt(proxy, keyFlags, SnapToWorld(proxy, *dc, x, y, keyFlags));
-    SetOverlayVisible(document, 1);
-}
-
-void CCadTool::OnLButtonUp(CViewProxy& proxy, unsigned keyFlags, int x, int y) {
-    if (!m_buttonDown)
-        return;
-    m_buttonDown = false;
-    if (!HasCurrentLayer(proxy))
-        return;
-    const std::unique_ptr<plat::Dc> dc = PreparedClientDC(proxy);
-    if (!dc)
-        return;
-    CCadDocument* document = proxy.GetDocument();
-    SetOverlayVisible(document, 0);
-    ButtonUpAt(proxy, keyFlags, SnapToWorld(proxy, *dc, x, y, keyFlags));
-    SetOverlayVisible(document, 1);
-    m_dragging = false;
-}
-
-void CCadTool::OnLButtonDblClk(CViewProxy& proxy, unsigned keyFlags, int x, int y) {}
-
-void CCadTool::OnRButtonDown(CViewProxy& proxy, unsigned keyFlags, int x, int y) {
-    m_pressPoint = {x, y};
-    const std::unique_ptr<plat::Dc> dc = PreparedClientDC(proxy);
-    if (!dc)
-        return;
-    CCadDocument* document = proxy.GetDocument();
-    SetOverlayVisible(document, 0);
-    RButtonDownAt(proxy, keyFlags, SnapToWorld(proxy, *dc, x, y, keyFlags));
-    SetOverlayVisible(document, 1);
-}
-
-int CCadTool::OnSetCursor(CViewProxy& proxy, const CFloatPoint& point, int hitTest) {
+int CCadTool::CanFinish() {
     return 0;
 }
 
-void CCadTool::ButtonDownAt(CViewProxy& proxy, unsigned keyFlags, const CFloatPoint& point) {}
+void CCadTool::Finish(CCadDocument* document) {}
 
-void CCadTool::DragAt(CViewProxy& proxy, unsigned keyFlags, const CFloatPoint& point) {}
-
-void CCadTool::ButtonUpAt(CViewProxy& proxy, unsigned keyFlags, const CFloatPoint& point) {
-    SetLastConfirmedPoint(point);
+// Every list that names shapes of the drawing except the selection, which callers empty with
+// or without saving. After a reset or an undo none of them may point at a shape that moved.
+void CCadTool::ClearLists() {
+    m_pending.clear();
+    m_deleteList.clear();
+    m_lastAdded.clear();
+    m_currentLocation = CShapeLocation();
 }
 
-void CCadTool::RButtonDownAt(CViewProxy& proxy, unsigned keyFlags, const CFloatPoint& point) {}
+// --- Lists ---------------------------------------------------------------------------------
 
-CFloatPoint CCadTool::SnapToWorld(CViewProxy& proxy, plat::Dc& dc, int x, int y,
-                                  unsigned keyFlags) {
-    const CFloatPoint point = proxy.LPToPaper(dc.DPtoLP({x, y}));
-    GetLastSnapPoint() = CSnapPoint(point, 0, nullptr);
-    return point;
+int CCadTool::AddNewShape(CCadDocument* document, CCadShape* shape, int apply) {
+    if (!document)
+        return 0;
+    const CObjectPtr<CCadPage> page = document->GetCurrentPage();
+    const CObjectPtr<CCadSheet> sheet = document->GetCurrentSheet();
+    const CObjectPtr<CCadLayer> layer = document->GetCurrentLayer();
+    if (!page || !sheet || !layer)
+        return 0;
+    return AddPendingAt(document, CShapeLocation(page.Get(), sheet.Get(), layer.Get(), nullptr),
+                        shape, apply);
 }
 
-void CCadTool::Draw(CViewProxy& proxy, plat::Dc& dc) {
-    DrawPending(proxy, dc);
-    DrawSelection(proxy, dc);
-    DrawOverlay(proxy, dc);
-    DrawHandles(proxy, dc);
+int CCadTool::AddPendingAt(CCadDocument* document, const CShapeLocation& location, CCadShape* shape,
+                           int apply) {
+    if (!shape)
+        return 0;
+    if (apply)
+        ApplyProperties(document, shape);
+    shape->DoCommand(document, kShapeCommandAdopted, 0);
+    m_pending.push_back(CPendingEntry{location, CObjectPtr<CCadShape>(shape)});
+    return 1;
 }
 
-void CCadTool::DrawOverlay(CViewProxy& proxy, plat::Dc& dc) {}
-
-void CCadTool::DrawPending(CViewProxy& proxy, plat::Dc& dc) {}
-
-void CCadTool::DrawSelection(CViewProxy& proxy, plat::Dc& dc) {}
-
-void CCadTool::DrawHandles(CViewProxy& proxy, plat::Dc& dc) {}
-
-void CCadTool::InvalidateHandles(CViewProxy& proxy) {}
-
-int CCadTool::SetFeedbackVisible(CCadDocument* document, FeedbackFlag flag, int hint, int on) {
-    const bool previous = this->*flag;
-    if (previous == (on != 0))
-        return previous;
-    // Shown: the flag is set before the views draw the part. Hidden: the views draw it once
-    // more while the flag is still set, which erases it.
-    if (on)
-        this->*flag = true;
-    if (document)
-        document->UpdateAllViews(nullptr, hint, {});
-    this->*flag = on != 0;
-    return previous;
+void CCadTool::AddDeleteEntry(CCadDocument* document, const CShapeLocation& location) {
+    m_deleteList.push_back(location);
 }
 
-int CCadTool::SetOverlayVisible(CCadDocument* document, int on) {
-    return SetFeedbackVisible(document, &CCadTool::m_overlayShown, HINT_TOOL_OVERLAY, on);
+void CCadTool::AddSelection(CCadDocument* document, const CShapeLocation& location,
+                            const CFloatPoint& point) {
+    m_selection.push_back(CSelectionEntry{location, point});
 }
 
-int CCadTool::SetPendingVisible(CCadDocument* document, int on) {
-    return SetFeedbackVisible(document, &CCadTool::m_pendingShown, HINT_TOOL_PENDING, on);
+void CCadTool::ClearSelection(int save) {
+    if (save)
+        m_savedSelection = m_selection;
+    m_selection.clear();
 }
 
-int CCadTool::SetSelectionVisible(CCadDocument* document, int on) {
-    return SetFeedbackVisible(document, &CCadTool::m_selectionShown, HINT_TOOL_SELECTION, on);
+void CCadTool::RemoveSelection(int index) {
+    CheckedAt(m_selection, index);
+    m_selection.erase(m_selection.begin() + index);
 }
 
-int CCadTool::SetHandlesVisible(CCadDocument* document, int on) {
-    const bool previous = m_handlesShown;
-    m_handlesShown = on != 0;
-    if (document)
-        document->UpdateAllViews(nullptr, HINT_TOOL_HANDLES, {});
-    return previous;
+int CCadTool::FindSelection(const CShapeLocation& location) const {
+    for (size_t i = 0; i < m_selection.size(); ++i)
+        if (m_selection[i].m_location == location)
+            return static_cast<int>(i);
+    return -1;
 }
 
-QString CCadTool::GetSnapStatusText() const {
-    const uint32_t kind = GetLastSnapPoint().kind;
-    QStringList names;
-    for (uint32_t named : kSnapStatusOrder)
-        if (kind & named)
-            names << SnapKindName(named);
-    if ((kind & kSnapGrid) && GetOptionManager().gridMode == 1)
-        names << QString::fromUtf8(plat::LoadStringUtf8(kGridSnapNameId));
-    return names.join(QLatin1Char('+'));
+int CCadTool::GetPendingCount() const {
+    return static_cast<int>(m_pending.size());
 }
 
-int CCadTool::GetToolGroup() const {
-    return kNoToolGroup;
+bool CCadTool::IsPendingEmpty() const {
+    return m_pending.empty();
+}
+
+CCadShape* CCadTool::GetPendingShape(int index) const {
+    return CheckedAt(m_pending, index).m_newShape.Get();
+}
+
+const CPendingEntry& CCadTool::GetPendingEntry(int index) const {
+    return CheckedAt(m_pending, index);
+}
+
+const CShapeLocation& CCadTool::GetPendingLocation(int index) const {
+    return CheckedAt(m_pending, index).m_location;
+}
+
+void CCadTool::RemovePending(int index) {
+    CheckedAt(m_pending, index);
+    m_pending.erase(m_pending.begin() + index);
+}
+
+int CCadTool::GetPickCount() const {
+    return static_cast<int>(m_selection.size());
+}
+
+CCadShape* CCadTool::GetPickShape(int index) const {
+    return CheckedAt(m_selection, index).m_location.m_shape.Get();
+}
+
+const CSelectionEntry& CCadTool::GetSelectionEntry(int index) const {
+    return CheckedAt(m_selection, index);
+}
+
+int CCadTool::GetSavedSelectionCount() const {
+    return static_cast<int>(m_savedSelection.size());
+}
+
+const CSelectionEntry& CCadTool::GetSavedSelectionEntry(int index) const {
+    return CheckedAt(m_savedSelection, index);
+}
+
+int CCadTool::GetDeleteCount() const {
+    return static_cast<int>(m_deleteList.size());
+}
+
+const CShapeLocation& CCadTool::GetDeleteEntry(int index) const {
+    return CheckedAt(m_deleteList, index);
+}
+
+int CCadTool::GetLastAddedCount() const {
+    return static_cast<int>(m_lastAdded.size());
+}
+
+const CShapeLocation& CCadTool::GetLastAddedEntry(int index) const {
+    return CheckedAt(m_lastAdded, index);
+}
+
+int CCadTool::GetSelectionBounds(CCadDocument* document, CFloatRect& bounds) const {
+    return UniteSelected(m_selection, bounds, [document](const CCadShape& shape) {
+        return shape.GetBoundRect(document);
+    });
+}
+
+int CCadTool::GetSelectionDrawBounds(CCadDocument* document, CFloatRect& bounds) const {
+    return UniteSelected(m_selection, bounds, [document](const CCadShape& shape) {
+        return shape.GetDrawRect(document);
+    });
+}
+
+void CCadTool::MovePendingToCurrentPoint(CCadDocument* document) {
+    if (m_pending.empty())
+        return;
+    CFloatRect bounds = m_pending.front().m_newShape->GetBoundRect(document);
+    for (const CPendingEntry& entry : m_pending)
+        bounds |= entry.m_newShape->GetBoundRect(document);
+    const CFloatPoint offset = GetCurrentPoint() - bounds.CenterPoint();
+    for (const CPendingEntry& entry : m_pending)
+        entry.m_newShape->Move(offset);
+}
+
+// --- Commit --------------------------------------------------------------------------------
+
+void CCadTool::Commit(CCadDocument* document) {
+    if (!document)
+        return;
+    if (m_toolFlags & TOOL_CLEAR_SELECTION)
+        ClearSelection(1);
+    document->BeginUndoPack();
+    m_lastAdded.clear();
+    // Insert before removing, so that a pending shape located at a shape on the delete list
+    // takes that shape's place in the list.
+    CommitPending(document);
+    CommitDeletions(document);
+    m_stepCount = 0;
+    document->SetModifiedFlag(true);
+    document->EndUndoPack();
+}
+
+void CCadTool::CommitPending(CCadDocument* document) {
+    std::vector<CPendingEntry> pending;
+    pending.swap(m_pending);
+    for (const CPendingEntry& entry : pending) {
+        CCadShape* shape = entry.m_newShape.Get();
+        if (!shape || !shape->IsValid() || !IsInsertPlaceValid(entry.m_location))
+            continue;
+        if (document->AddShape(entry.m_location, shape).IsEmpty())
+            continue;
+        const CShapeLocation added(entry.m_location, shape);
+        if (m_toolFlags & TOOL_SELECT_ADDED)
+            AddSelection(document, added, shape->GetBoundRect(document).CenterPoint());
+        m_lastAdded.push_back(added);
+        document->UpdateAllViews(nullptr, HINT_SHAPE, static_cast<const CCadShape*>(shape));
+    }
+}
+
+// A delete entry whose shape is no longer in its list (stale, or removed already because it
+// is on the list twice) is skipped: removing it again would unlink it from a list it is not in.
+void CCadTool::CommitDeletions(CCadDocument* document) {
+    std::vector<CShapeLocation> deletions;
+    deletions.swap(m_deleteList);
+    for (const CShapeLocation& location : deletions) {
+        if (!IsInItsList(location))
+            continue;
+        const CObjectPtr<CCadShape> shape = location.m_shape;
+        CShapeLocation following;
+        if (document->RemoveShape(following, location))
+            document->UpdateAllViews(nullptr, HINT_SHAPE,
+                                     static_cast<const CCadShape*>(shape.Get()));
+    }
+}
+
+void CCadTool::OnCommitted(CCadDocument* document) {}
+
+void CCadTool::BeginEdit(CCadDocument* document) {
+    SetPendingVisible(document, 0);
+    SetSelectionVisible(document, 0);
+    SetHandlesVisible(document, 0);
+}
+
+void CCadTool::EndEdit(CCadDocument* document) {
+    Commit(document);
+    SetPendingVisible(document, 1);
+    SetSelectionVisible(document, 1);
+    SetHandlesVisible(document, 1);
+}
+
+// The store of current drawing attributes is not part of the program yet: nothing applies.
+int CCadTool::ApplyProperties(CCadDocument* document, CCadShape* shape) {
+    return 0;
+}
+
+int CCadTool::ApplyPropertyToPending(CCadDocument* document, int attribute,
+                                     const PropValue& value) {
+    if (m_pending.empty())
+        return 0;
+    SetPendingVisible(document, 0);
+    int result = 0;
+    for (const CPendingEntry& entry : m_pending)
+        result |= entry.m_newShape->SetProperty(attribute, &value);
+    SetPendingVisible(document, 1);
+    return result;
+}
+
+int CCadTool::CreateShape(CCadDocument* document) {
+    return 0;
+}
+
+int CCadTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsigned keyFlags, int phase) {
+    return 0;
+}
+
+// --- Modes and options ---------------------------------------------------------------------
+
+void CCadTool::SetSelectMode(int mode) {
+    m_selectMode = mode;
+}
+
+int CCadTool::GetSelectMode() const {
+    return m_selectMode;
+}
+
+int CCadTool::GetSelectFlags() const {
+    return m_selectFlags;
+}
+
+void CCadTool::SetSelectFlags(int flags) {
+    m_selectFlags = flags;
+}
+
+int CCadTool::GetOtherLayerMode() {
+    return GetOptionManager().otherLayer;
+}
+
+int CCadTool::EditOtherLayers() {
+    const int mode = GetOtherLayerMode();
+    return (mode & OTHERLAYER_EDIT) && (mode & kOtherLayerDisplayMask) != OTHERLAYER_HIDDEN;
+}
+
+int CCadTool::SnapOtherLayers() {
+    const int mode = GetOtherLayerMode();
+    return (mode & OTHERLAYER_SNAP) && (mode & kOtherLayerDisplayMask) != OTHERLAYER_HIDDEN;
 }
 
 void CCadTool::SetPointEditMode(int mode) {
     m_pointEditMode = mode;
     SetGlobalPointEditMode(mode);
-}
-
-int CCadTool::GetOtherLayerMode() {
-    return GetOptionManager().otherLayer;
 }
 
 CFloatPoint CCadTool::GetCurrentPoint() {
@@ -249,6 +475,127 @@ CFloatPoint CCadTool::GetCurrentDelta() {
     return GetCurrentPoint() - g_lastConfirmedPoint;
 }
 
+const CFloatPoint& CCadTool::GetLastConfirmedPoint() {
+    return g_lastConfirmedPoint;
+}
+
 void CCadTool::SetLastConfirmedPoint(const CFloatPoint& point) {
     g_lastConfirmedPoint = point;
+}
+
+// --- Prompts -------------------------------------------------------------------------------
+
+void CCadTool::SetPrompts(const QString& drawText, const QString& selectText) {
+    m_drawPrompts = SplitPrompts(drawText);
+    m_selectPrompts = SplitPrompts(selectText);
+}
+
+void CCadTool::SetPromptIds(int drawId, int selectId) {
+    SetPrompts(LoadString(drawId), LoadString(selectId));
+}
+
+void CCadTool::InitPrompts() {
+    SetPromptIds(GetDrawPromptId(), GetSelectPromptId());
+    SetStatusText({});
+}
+
+void CCadTool::SetStatusText(const QString& text) {
+    m_statusText = text;
+}
+
+QString CCadTool::GetPromptLine() const {
+    const bool picking = m_selectMode != 0 || m_stepCount < 0;
+    const std::vector<QString>& prompts = picking ? m_selectPrompts : m_drawPrompts;
+    if (prompts.empty())
+        return {};
+    const int reached = picking ? GetPickCount() : m_stepCount;
+    const int index = std::min(reached, static_cast<int>(prompts.size()) - 1);
+    QString line = QStringLiteral("[%1]:%2").arg(GetDisplayName(), prompts[size_t(index)]);
+    if (picking && !m_statusText.isEmpty())
+        line += QStringLiteral("...") + m_statusText;
+    return line;
+}
+
+void CCadTool::UpdatePrompt() {
+    if (g_toolHost)
+        g_toolHost->SetMessageText(GetPromptLine());
+}
+
+// --- Commands ------------------------------------------------------------------------------
+
+bool CCadTool::HasCommandHandler(int commandId) const {
+    return std::find(std::begin(kBaseCommands), std::end(kBaseCommands), commandId) !=
+           std::end(kBaseCommands);
+}
+
+int CCadTool::OnCommand(CCadDocument* document, int commandId) {
+    switch (commandId) {
+    case ID_TOOL_PARALLEL:
+        DoParallel(document);
+        return 1;
+    case ID_TOOL_PERPENDICULAR:
+        DoPerpendicular(document);
+        return 1;
+    case ID_SNAP_MIDPOINT:
+        BeginMidpointInput(document);
+        return 1;
+    case ID_SNAP_CENTER_POINT:
+        if (CViewProxy* proxy = g_toolHost ? g_toolHost->GetCurrentViewProxy() : nullptr)
+            ClickSnapCenters(*proxy);
+        return 1;
+    case ID_TOOL_FINISH:
+        Finish(document);
+        return 1;
+    case ID_TOOL_CANCEL:
+        Cancel(document);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int CCadTool::OnUpdateCommand(int commandId, plat::CommandUI& ui) {
+    switch (commandId) {
+    case ID_TOOL_PARALLEL:
+        ui.Enable(CanParallel() != 0);
+        return 1;
+    case ID_TOOL_PERPENDICULAR:
+        ui.Enable(CanPerpendicular() != 0);
+        return 1;
+    case ID_TOOL_FINISH:
+        ui.Enable(CanFinish() != 0);
+        return 1;
+    case ID_TOOL_CANCEL:
+        ui.Enable(CanCancel() != 0);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int CCadTool::CanParallel() {
+    return 0;
+}
+
+void CCadTool::DoParallel(CCadDocument* document) {}
+
+int CCadTool::CanPerpendicular() {
+    return 0;
+}
+
+void CCadTool::DoPerpendicular(CCadDocument* document) {}
+
+void CCadTool::BeginProgress(int lower, int upper, int step) {
+    if (g_toolHost)
+        g_toolHost->BeginProgress(lower, upper, step);
+}
+
+void CCadTool::StepProgress() {
+    if (g_toolHost)
+        g_toolHost->StepProgress();
+}
+
+void CCadTool::EndProgress() {
+    if (g_toolHost)
+        g_toolHost->EndProgress();
 }

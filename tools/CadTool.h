@@ -28,6 +28,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CCadDocument;
@@ -118,7 +119,6 @@ struct CToolContextMenu {
 
     void InsertAtTop(CToolMenuItem item);
     void InsertSeparatorAtTop();
-    bool IsTopSeparator() const;
 };
 
 // What the coordinate dialog gives back.
@@ -541,6 +541,9 @@ private:
     using FeedbackFlag = bool CCadTool::*;
     int SetFeedbackVisible(CCadDocument* document, FeedbackFlag flag, int hint, int on);
     static bool HasCurrentLayer(const CViewProxy& proxy);
+    // A client device context of the proxy's view, prepared as for painting; null when the
+    // view has no window.
+    static std::unique_ptr<plat::Dc> CreatePreparedDC(CViewProxy& proxy);
     void RecordPress(CViewProxy& proxy, int x, int y);
     void CommitPending(CCadDocument* document);
     void CommitDeletions(CCadDocument* document);

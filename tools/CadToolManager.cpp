@@ -1,37 +1,217 @@
 #include "tools/CadToolManager.h"
 
+#include "platform/StringTable.h"
 #include "tools/CadTool.h"
 #include "tools/SelectTool.h"
+#include "tools/ToolTable.h"
+#include "tools/icons/ToolIcons.h"
+
+#include <QPixmap>
+
+#include <stdexcept>
+
+namespace {
+
+// The command ids whose handlers the tools' own command maps are asked about: the program's
+// command range, which holds the standard commands and the plug-in tools' ids too.
+constexpr int kFirstToolCommand = 0x8000;
+constexpr int kLastToolCommand = 0xEFFF;
+
+// A built-in tool whose behaviour is not there yet: it answers its row's identity, so it is
+// listed where it belongs, but the manager never makes it current.
+class CUnavailableTool : public CCadTool {
+public:
+    explicit CUnavailableTool(const BuiltinToolInfo& info)
+        : CCadTool(info.commandId), m_info(info) {}
+
+    const char* GetToolName() const override { return m_info.name; }
+    int GetToolGroup() const override { return m_info.group; }
+    int GetBitmapId() const override { return m_info.bitmapId; }
+    int GetDrawPromptId() const override { return m_info.drawPromptId; }
+    int GetSelectPromptId() const override { return m_info.selectPromptId; }
+
+private:
+    const BuiltinToolInfo& m_info; // a row of the static table
+};
+
+} // namespace
+
+CToolMenu::CToolMenu(const QString& title) : QMenu(title) {}
+
+QAction* CToolMenu::AppendTool(const CCadTool& tool, bool available) {
+    const QImage bitmap = DrawToolBitmap(tool.GetBitmapId());
+    QAction* action = bitmap.isNull()
+                          ? addAction(tool.GetDisplayName())
+                          : addAction(QPixmap::fromImage(bitmap), tool.GetDisplayName());
+    action->setData(tool.GetCommandId());
+    action->setEnabled(available);
+    return action;
+}
 
 CCadToolManager::CCadToolManager() {
-    AddTool(std::make_unique<CSelectTool>());
-    m_currentTool = m_tools.front().get();
+    for (const BuiltinToolInfo& info : BuiltinTools()) {
+        if (info.create)
+            Register(info.create(), true);
+        else
+            Register(std::make_unique<CUnavailableTool>(info), false);
+    }
+    for (const RegisteredTool& registered : m_tools) {
+        if (registered.available) {
+            m_currentTool = registered.tool.get();
+            break;
+        }
+    }
 }
 
 CCadToolManager::~CCadToolManager() = default;
 
 void CCadToolManager::AddTool(std::unique_ptr<CCadTool> tool) {
     if (tool)
-        m_tools.push_back(std::move(tool));
+        Register(std::move(tool), true);
 }
 
-CCadTool* CCadToolManager::FindTool(int commandId) const {
-    for (const std::unique_ptr<CCadTool>& tool : m_tools)
-        if (tool->GetCommandId() == commandId)
-            return tool.get();
+void CCadToolManager::Register(std::unique_ptr<CCadTool> tool, bool available) {
+    ClaimCommands(*tool);
+    m_tools.push_back({std::move(tool), available});
+}
+
+const CCadToolManager::RegisteredTool* CCadToolManager::FindRegistration(int commandId) const {
+    for (const RegisteredTool& registered : m_tools)
+        if (registered.tool->GetCommandId() == commandId)
+            return &registered;
     return nullptr;
 }
 
+CCadTool* CCadToolManager::FindTool(int commandId) const {
+    const RegisteredTool* registered = FindRegistration(commandId);
+    return registered ? registered->tool.get() : nullptr;
+}
+
+bool CCadToolManager::IsToolAvailable(int commandId) const {
+    const RegisteredTool* registered = FindRegistration(commandId);
+    return registered && registered->available;
+}
+
+CCadTool* CCadToolManager::GetTool(int index) const {
+    return m_tools.at(size_t(index)).tool.get();
+}
+
 CCadTool* CCadToolManager::SelectTool(CCadDocument* document, int commandId) {
-    CCadTool* tool = FindTool(commandId);
-    if (!tool)
+    const RegisteredTool* registered = FindRegistration(commandId);
+    if (!registered || !registered->available)
         return nullptr;
+    CCadTool* tool = registered->tool.get();
     m_currentTool->Deactivate(document);
     if (tool != m_currentTool)
         m_previousTool = m_currentTool;
     m_currentTool = tool;
     tool->Activate(document);
     return tool;
+}
+
+CCadTool* CCadToolManager::ActivateSelectTool(CCadDocument* document) {
+    return SelectTool(document, ID_TOOL_SELECT);
+}
+
+void CCadToolManager::SelectPreviousTool() {
+    if (m_previousTool && m_commands.IsAttached())
+        m_router->Route(m_previousTool->GetCommandId());
+}
+
+bool CCadToolManager::RouteCommand(CCadDocument* document, int commandId) {
+    if (FindTool(commandId)) {
+        if (!SelectTool(document, commandId))
+            return false;
+        if (m_toolChanged)
+            m_toolChanged();
+        return true;
+    }
+    if (!m_currentTool->HasCommandHandler(commandId))
+        return false;
+    m_currentTool->SetCommandDocument(document);
+    return m_currentTool->OnCommand(document, commandId) != 0;
+}
+
+bool CCadToolManager::RouteUpdate(int commandId, plat::CommandUI& ui) {
+    if (const RegisteredTool* registered = FindRegistration(commandId)) {
+        ui.Enable(registered->available);
+        ui.SetCheck(registered->tool.get() == m_currentTool ? 1 : 0);
+        return true;
+    }
+    if (!m_currentTool->HasCommandHandler(commandId))
+        return false;
+    if (m_currentTool->OnUpdateCommand(commandId, ui) == 0)
+        ui.Enable(true);
+    return true;
+}
+
+std::unique_ptr<CToolMenu> CCadToolManager::CreateToolMenu(int group) const {
+    const int captionId = ToolGroupCaptionId(group);
+    auto menu = std::make_unique<CToolMenu>(
+        captionId != 0 ? QString::fromUtf8(plat::LoadStringUtf8(captionId)) : QString());
+    if (!IsToolMenuGroup(group))
+        return menu;
+    for (const RegisteredTool& registered : m_tools)
+        if (registered.tool->GetToolGroup() == group)
+            menu->AppendTool(*registered.tool, registered.available);
+    return menu;
+}
+
+// The command chain finds handlers by id before it runs them, so the ids of every tool's
+// command map are learnt once, when the tool is registered.
+void CCadToolManager::ClaimCommands(const CCadTool& tool) {
+    ClaimCommand(tool.GetCommandId());
+    for (int id = kFirstToolCommand; id <= kLastToolCommand; ++id)
+        if (tool.HasCommandHandler(id))
+            ClaimCommand(id);
+}
+
+void CCadToolManager::ClaimCommand(int commandId) {
+    if (!m_claimedCommands.insert(commandId).second)
+        return;
+    m_commands.OnCommand(commandId, [this](int id) { OnCommand(id); });
+    m_commands.OnUpdate(commandId, [this](int id, plat::CommandUI& ui) { OnUpdate(id, ui); });
+}
+
+void CCadToolManager::AttachCommands(plat::CommandRouter& router, CCadDocument* document,
+                                     const plat::CommandTarget* documentCommands) {
+    m_router = &router;
+    m_commandDocument = document;
+    m_documentCommands = documentCommands;
+    router.Attach(m_commands, plat::RoutingStage::Document);
+}
+
+void CCadToolManager::SetToolChangedListener(std::function<void()> listener) {
+    m_toolChanged = std::move(listener);
+}
+
+void CCadToolManager::OnCommand(int commandId) {
+    if (RouteCommand(m_commandDocument, commandId) || !m_documentCommands)
+        return;
+    if (const plat::CommandHandler* handler = m_documentCommands->FindCommandHandler(commandId)) {
+        const plat::CommandHandler run = *handler;
+        run(commandId);
+    }
+}
+
+// A command the current tool declines is the document's to answer; with no handler there it
+// is disabled, as the chain would have left it.
+void CCadToolManager::OnUpdate(int commandId, plat::CommandUI& ui) {
+    if (RouteUpdate(commandId, ui))
+        return;
+    if (m_documentCommands) {
+        if (const plat::CommandUpdateHandler* update =
+                m_documentCommands->FindUpdateHandler(commandId)) {
+            const plat::CommandUpdateHandler run = *update;
+            run(commandId, ui);
+            return;
+        }
+        if (m_documentCommands->FindCommandHandler(commandId)) {
+            ui.Enable(true);
+            return;
+        }
+    }
+    ui.Enable(false);
 }
 
 CCadToolManager& GetToolManager() {
@@ -48,5 +228,5 @@ CCadTool* GetPreviousTool() {
 }
 
 CCadTool* ActivateSelectTool(CCadDocument* document) {
-    return GetToolManager().SelectTool(document, ID_TOOL_SELECT);
+    return GetToolManager().ActivateSelectTool(document);
 }

@@ -1,15 +1,9 @@
 #include "tools/SelectTool.h"
 
-namespace {
-
-constexpr int kSelectToolGroup = -2;
-
-} // namespace
-
 CSelectTool::CSelectTool() : CCadTool(ID_TOOL_SELECT) {}
 
 int CSelectTool::GetToolGroup() const {
-    return kSelectToolGroup;
+    return kNoToolGroup;
 }
 
 // The tool picks nothing yet, so no shape is ever selected and no vertex can be edited.

@@ -3,6 +3,7 @@
 // small document that keeps pages and records the hints it is asked to send.
 
 #include "core/CadDocument.h"
+#include "core/CadGrid.h"
 #include "core/CadLayer.h"
 #include "core/CadPage.h"
 #include "core/CadShape.h"
@@ -213,6 +214,7 @@ public:
     void SetPaperDirect(int direction) override {}
     CFloatPoint GetGridOrigin() const override { return {}; }
     void SetGridOrigin(const CFloatPoint& origin) override {}
+    const CCadGrid& GetGrid() const override { return m_grid; }
     intptr_t ParametersInfo(int code, void* data, intptr_t count) override { return 0; }
 
     // A page with one sheet and one layer, appended and made current.
@@ -238,6 +240,7 @@ public:
     CObjectPtr<CCadPage> m_current;
     std::vector<RecordedHint> m_hints;
     bool m_legacyHeader = false;
+    CCadGrid m_grid;
 };
 
 // Appends a test shape to the sheet's list for the layer.

@@ -3,6 +3,7 @@
 // answers the rest of the document interface with "nothing there".
 
 #include "core/CadDocument.h"
+#include "core/CadGrid.h"
 #include "core/CadLayer.h"
 #include "core/CadPage.h"
 
@@ -67,8 +68,10 @@ public:
     void SetPaperDirect(int direction) override {}
     CFloatPoint GetGridOrigin() const override { return {}; }
     void SetGridOrigin(const CFloatPoint& origin) override {}
+    const CCadGrid& GetGrid() const override { return m_grid; }
     intptr_t ParametersInfo(int code, void* data, intptr_t count) override { return 0; }
 
 private:
     double m_factor;
+    CCadGrid m_grid;
 };

@@ -1,0 +1,79 @@
+#include "tools/ToolTable.h"
+
+#include "tools/CadTool.h"
+#include "tools/SelectTool.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+template <typename Tool>
+std::unique_ptr<CCadTool> Make() {
+    return std::make_unique<Tool>();
+}
+
+constexpr int kNone = kNoToolGroup;
+
+// Registration order: the first row with a factory is the tool that is current at start.
+constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
+    // command, name, group, option bar, bitmap, draw prompts, select prompts, factory
+    {32801, "LineTool", 0, 103, 151, 155, 0, nullptr},
+    {32802, "CircleTool", 1, 104, 154, 187, 0, nullptr},
+    {32803, "3PCircleTool", 1, 104, 155, 156, 0, nullptr},
+    {36868, "EllipseTool", 1, 182, 163, 163, 0, nullptr},
+    {36869, "2PEllipseTool", 1, 0, 164, 0, 0, nullptr},
+    {36870, "AngleEllipseTool", 1, 183, 165, 165, 0, nullptr},
+    {ID_TOOL_SELECT, "SelectTool", kNone, 0, 152, 0, 0, &Make<CSelectTool>},
+    {36877, "TextTool", 4, 0, 173, 0, 0, nullptr},
+    {37210, "CircleArcTool", 2, 180, 180, 164, 0, nullptr},
+    {37223, "PolygonTool", 0, 193, 184, 208, 0, nullptr},
+    {37231, "RectTool", 3, 188, 186, 214, 0, nullptr},
+    {37253, "SizeTool", 5, 200, 202, 229, 0, nullptr},
+    {37249, "SizeXTool", 5, 200, 197, 229, 0, nullptr},
+    {37252, "SizeYTool", 5, 200, 201, 229, 0, nullptr},
+    {37251, "RadiusTool", 5, 255, 200, 231, 230, nullptr},
+    {37257, "DiameterTool", 5, 256, 206, 231, 230, nullptr},
+    {37254, "AngleTool", 5, 213, 203, 189, 0, nullptr},
+    {37250, "LabelTool", 5, 257, 198, 209, 0, nullptr},
+    {37255, "BalloonTool", 5, 203, 204, 0, 0, nullptr},
+    {37256, "SplineTool", 0, 202, 205, 228, 0, nullptr},
+    {37262, "PrintAreaTool", kNone, 208, 207, 0, 0, nullptr},
+    {37263, "ZoomTool", kNone, 0, 208, 0, 0, nullptr},
+    {37272, "MultiTextTool", 4, 0, 209, 0, 0, nullptr},
+    {37273, "HatchingTool", 9, 0, 210, 0, 191, nullptr},
+    {37203, "CornerTool", 6, 0, 178, 0, 188, nullptr},
+    {37279, "3PArcTool", 2, 214, 211, 190, 0, nullptr},
+    {37313, "OriginTool", kNone, 0, 4109, 0, 0, nullptr},
+    {37331, "MeasureLengthTool", 8, 266, 4110, 215, 0, nullptr},
+    {37363, "CopyLineTool", 7, 267, 4112, 233, 232, nullptr},
+});
+
+// The caption string of each group menu, by group.
+constexpr std::array<int, kToolGroupCount> kGroupCaptionIds = {180, 181, 227, 182, 183,
+                                                               184, 185, 234, 226, 186};
+
+} // namespace
+
+std::span<const BuiltinToolInfo> BuiltinTools() {
+    return kBuiltinTools;
+}
+
+const BuiltinToolInfo* FindBuiltinTool(int commandId) {
+    const auto found = std::find_if(
+        kBuiltinTools.begin(), kBuiltinTools.end(),
+        [commandId](const BuiltinToolInfo& info) { return info.commandId == commandId; });
+    return found != kBuiltinTools.end() ? &*found : nullptr;
+}
+
+bool IsToolMenuGroup(int group) {
+    return group >= 0 && group < kToolGroupCount;
+}
+
+int ToolGroupCaptionId(int group) {
+    return IsToolMenuGroup(group) ? kGroupCaptionIds[size_t(group)] : 0;
+}
+
+int ToolGroupOfEntryKind(int kind) {
+    return IsToolMenuGroup(kind) ? kind : kNoToolGroup;
+}
