@@ -10,12 +10,15 @@
 #include "app/UiUtilities.h"
 #include "core/OptionManager.h"
 #include "core/PaperInfo.h"
+#include "core/UpdateHint.h"
 #include "platform/SettingsFolder.h"
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "pluginhost/PluginManager.h"
 #include "shapes/ShapePrototypes.h"
 #include "tools/CadToolManager.h"
+#include "tools/CurrentAttributes.h"
+#include "tools/icons/ToolCursors.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -88,12 +91,12 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     }
 
     GetOptionManager().Load();
+    LoadAppCursors();
     CBrivelDocManager::SetPluginFilterSource(AppendPluginFileFilters);
     GetPluginManager().LoadPlugins();
 
     CreateDocument();
     m_mainFrame = std::make_unique<CMainFrame>(*this);
-    m_mainFrame->setAcceptDrops(true);
     UpdateFrameTitle();
     if (fileToOpen.isEmpty()) {
         m_document->OnNewDocument();
@@ -102,6 +105,9 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
         return false;
     }
 
+    // The drawing attributes of the last run, once the drawing is there.
+    GetCurrentAttributes().Load();
+    m_mainFrame->setAcceptDrops(true);
     m_mainFrame->RestorePlacement();
     return true;
 }
@@ -178,9 +184,13 @@ void CBrivelApp::OnFileOpen() {
                             [this](const std::string& path) { return OpenDocumentFile(path); });
 }
 
+// Whatever the dialog's answer, the views are told that the printer may have changed, so
+// they take its printable area anew.
 void CBrivelApp::OnFilePrintSetup() {
     CPrintBWDialog dialog(m_mainFrame.get());
     dialog.exec();
+    if (m_document)
+        m_document->UpdateAllViews(nullptr, HINT_PRINTER, {});
 }
 
 std::string CBrivelApp::HelpFilePath(const std::string& executablePath) {

@@ -3,6 +3,7 @@
 #include "app/BrivelApp.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/MainMenus.h"
 #include "core/CadLayer.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
@@ -326,6 +327,30 @@ int CBrivelDoc::RemoveLayer(CObjectPtr<CCadLayer>& result, CCadLayer* layer) {
     RecordUndo(std::make_unique<CUndoRemoveLayerNode>(page.Get(), following.Get(), layer));
     SendLayerHint(*this, kLayerHintRemoved, layer, nullptr);
     result = std::move(following);
+    return 1;
+}
+
+int CBrivelDoc::MoveLayer(CCadLayer* layer, CCadLayer* position, LayerMove mode) {
+    const CObjectPtr<CCadPage> page = m_currentPage;
+    if (!page || !page->ContainsLayer(layer) || (position && !page->ContainsLayer(position)))
+        return 0;
+    if (mode == LayerMove::Move && position == layer)
+        return 0;
+    const CObjectPtr<CCadLayer> moved(layer);
+    const CObjectPtr<CCadLayer> clone = page->CloneLayer(layer);
+    if (mode == LayerMove::Copy)
+        clone->SetName(page->MakeNewLayerName());
+    BeginUndoPack();
+    // The tool lets go of the shapes it holds: a moved layer's shapes are replaced by copies.
+    DeactivateTool();
+    if (mode == LayerMove::Move) {
+        CObjectPtr<CCadLayer> following;
+        RemoveLayer(following, layer);
+    }
+    InsertLayerBefore(position, clone.Get());
+    ActivateTool();
+    EndUndoPack();
+    SetModifiedFlag(true);
     return 1;
 }
 
@@ -656,6 +681,10 @@ void CBrivelDoc::RegisterCommands() {
     target.OnCommand(ID_FILE_SAVE, [this](int) { DoFileSave(); });
     target.OnCommand(ID_FILE_SAVE_AS, [this](int) { DoSave({}); });
     target.OnCommand(ID_FILE_INSERT, [this](int) { OnInsertFromFile(); });
+    // The view prints, or shows the print preview, when it receives the hint.
+    target.OnCommand(ID_FILE_PRINT, [this](int) { UpdateAllViews(nullptr, HINT_PRINT, {}); });
+    target.OnCommand(ID_FILE_PRINT_PREVIEW,
+                     [this](int) { UpdateAllViews(nullptr, HINT_PRINT_PREVIEW, {}); });
 
     target.OnCommand(ID_PAGE_NEW, [this](int) { OnNewPageCommand(); });
     target.OnCommand(ID_PAGE_DELETE, [this](int) { OnDeletePageCommand(); });
@@ -698,6 +727,7 @@ void CBrivelDoc::RegisterCommands() {
         ui.Enable();
         ui.SetCheck(GetOptionManager().layerSaveColor ? 1 : 0);
     });
+    RegisterDialogCommands();
     target.OnCommand(ID_SNAP_SUSPEND, [this](int) { m_snapSuspended = !m_snapSuspended; });
     target.OnUpdate(ID_SNAP_SUSPEND, [this](int, plat::CommandUI& ui) {
         ui.Enable();

@@ -26,6 +26,7 @@ class CPlugin;
 namespace plat {
 class Archive;
 class ArchiveException;
+class EnhMetafile;
 class FileException;
 } // namespace plat
 
@@ -46,6 +47,8 @@ using EnumPageProc = int (*)(CCadPage* page, void* context, void* userData);
 
 // GotoPage's directions.
 enum class PageDirection { Previous = 1, Next = 2 };
+// Whether MoveLayer takes the layer away from its place or leaves it there.
+enum class LayerMove { Move, Copy };
 // Whether DeleteContents empties the drawing while a file is read into it: not while a file
 // is inserted into the current drawing.
 enum class ClearOnLoad { No, Yes };
@@ -143,6 +146,12 @@ public:
     int InsertLayerBefore(CCadLayer* position, CCadLayer* layer);
     // result: the layer that followed.
     int RemoveLayer(CObjectPtr<CCadLayer>& result, CCadLayer* layer);
+    // One undo step that puts a clone of a layer of the current page, shapes included,
+    // before position (after the last layer for null) and makes the clone current. Move:
+    // the layer itself goes, and the clone keeps its name; nothing happens when position is
+    // the layer. Copy: the layer stays and the clone takes the page's next free layer name.
+    // 0, changing nothing, for a layer or position that is not in the current page.
+    int MoveLayer(CCadLayer* layer, CCadLayer* position, LayerMove mode);
     int AddSheet(CObjectPtr<CCadSheet>& result, CCadSheet* position, const char* name,
                  int flag) override;
     int InsertSheetBefore(CCadSheet* position, CCadSheet* sheet);
@@ -231,6 +240,8 @@ public:
     bool InsertFromFile(const std::string& path);
     // Command 37229: the File Open dialog, then InsertFromFile.
     void OnInsertFromFile();
+    // The sheet name dialog on the current sheet; OK renames it.
+    void OnSheetSettings();
 
     // Asks whether to save a modified drawing: true to go on (saved or not to be saved),
     // false when the user cancels or the save fails.
@@ -245,6 +256,10 @@ public:
     // cannot set up its paper and fails.
     using PaperSetupPrompt = std::function<bool(CPaperSizeInfo& paper, int& direction)>;
     static void SetPaperSetupPrompt(PaperSetupPrompt prompt);
+
+    // The current page recorded as an enhanced metafile for the default printer, or for the
+    // screen without one, as it is printed (DocumentDrawing.cpp). The caller owns it.
+    std::unique_ptr<plat::EnhMetafile> RenderEnhMetafile();
 
     // The document queries of the plug-in interface. No code is answered yet.
     intptr_t ParametersInfo(int code, void* data, intptr_t count) override;
@@ -292,6 +307,14 @@ private:
     void OnDeleteSheetCommand();
     void OnDeleteLayerCommand();
     void OnLayerSaveColorCommand();
+
+    // The commands with dialogs (BrivelDocCommands.cpp).
+    void RegisterDialogCommands();
+    void OnPageSettingsCommand();
+    void OnNewLayerCommand(int id);
+    void OnLayerSettingsCommand();
+    void OnMoveLayerCommand(LayerMove mode);
+    void OnGeneralOptionsCommand();
 
     Role m_role = Role::Program;
     bool m_loading = false;

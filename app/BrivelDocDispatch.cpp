@@ -5,13 +5,16 @@
 
 #include "app/BrivelApp.h"
 #include "app/BrivelDocManager.h"
+#include "app/DocumentDrawing.h"
 #include "app/MainFrame.h"
 #include "app/MessageBox.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
 #include "platform/Archive.h"
+#include "platform/MetafileDc.h"
 #include "platform/StringTable.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/Dib.h"
 
 #include <filesystem>
 
@@ -26,6 +29,8 @@ constexpr int kAskToSaveString = 61699;
 constexpr int kInvalidFormatString = 61728;
 // The native drawing filter is the first filter of the file dialogs.
 constexpr int kNativeFilterIndex = 1;
+// Bits per pixel of the page bitmap that plug-ins export.
+constexpr int kExportBitmapBits = 24;
 
 CBrivelDoc::PaperSetupPrompt& PaperSetup() {
     static CBrivelDoc::PaperSetupPrompt prompt;
@@ -82,6 +87,44 @@ void ReportOpenFailure(const std::string& path, const plat::FileException& error
 
 void ReportSaveFailure(const std::string& path) {
     ShowMessage(Message(kSaveFailedString) + NativePath(path));
+}
+
+// Sends a rendering of the current page in record, whose common fields are filled here; the
+// export succeeds when the plug-in answers non-zero and leaves the status at 0.
+template <class Record>
+int SendRendering(CBrivelDoc& document, CPlugin& plugin, int entry, int message,
+                  const std::string& path, Record& record, int& status) {
+    record.size = sizeof(record);
+    record.path = path.c_str();
+    record.path2 = path.c_str();
+    record.page = document.GetCurrentPage().Get();
+    const intptr_t answer =
+        plugin.SendMessage(entry, message, &record, reinterpret_cast<intptr_t>(&status));
+    return answer && status == PLUGIN_STATUS_OK ? 1 : 0;
+}
+
+// The current page as a 24-bit bitmap at screen resolution; the bitmap is released after the
+// message. A page that cannot be rendered fails the export.
+int ExportPageBitmap(CBrivelDoc& document, CPlugin& plugin, int entry, const std::string& path,
+                     int& status) {
+    const CObjectPtr<CDib> bitmap = CreatePageDib(document, kExportBitmapBits);
+    if (!bitmap)
+        return 0;
+    PluginExportBitmap record{};
+    record.bitmap = bitmap.Get();
+    return SendRendering(document, plugin, entry, PLUGIN_MSG_EXPORT_BITMAP, path, record, status);
+}
+
+// The current page as an enhanced metafile, deleted after the message. The plug-in gets the
+// address of the metafile's bytes: they start with the header, whose nBytes is their length.
+int ExportPageMetafile(CBrivelDoc& document, CPlugin& plugin, int entry, const std::string& path,
+                       int& status) {
+    const std::unique_ptr<plat::EnhMetafile> metafile = document.RenderEnhMetafile();
+    if (!metafile)
+        return 0;
+    PluginExportMetafile record{};
+    record.metafile = const_cast<std::uint8_t*>(metafile->GetBytes().data());
+    return SendRendering(document, plugin, entry, PLUGIN_MSG_EXPORT_METAFILE, path, record, status);
 }
 
 } // namespace
@@ -266,8 +309,6 @@ bool CBrivelDoc::SaveNative(const std::string& path) {
     return true;
 }
 
-// A plug-in that asks for a bitmap or a metafile of the page cannot be served yet: those
-// renderings are not available, so such an export fails.
 int CBrivelDoc::ExportWithPlugin(CPlugin& plugin, int entry, const std::string& path) {
     int status = PLUGIN_STATUS_OK;
     PluginExportQuery query{};
@@ -275,9 +316,16 @@ int CBrivelDoc::ExportWithPlugin(CPlugin& plugin, int entry, const std::string& 
     if (!plugin.SendMessage(entry, PLUGIN_MSG_EXPORT_QUERY, &query,
                             reinterpret_cast<intptr_t>(&status)))
         return 0;
-    if (query.kind != PLUGIN_EXPORT_SHAPES)
+    switch (query.kind) {
+    case PLUGIN_EXPORT_SHAPES:
+        return ExportShapes(plugin, entry, path, status);
+    case PLUGIN_EXPORT_BITMAP:
+        return ExportPageBitmap(*this, plugin, entry, path, status);
+    case PLUGIN_EXPORT_METAFILE:
+        return ExportPageMetafile(*this, plugin, entry, path, status);
+    default:
         return 0;
-    return ExportShapes(plugin, entry, path, status);
+    }
 }
 
 int CBrivelDoc::ExportShapes(CPlugin& plugin, int entry, const std::string& path, int& status) {

@@ -29,13 +29,16 @@ QString TemplateField(int index) {
     return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(kDocTemplateString), index));
 }
 
-// The name filter Qt shows: the caption, followed by the patterns when the caption does not
-// already end with them in parentheses.
+// The name filter Qt shows: the caption with the patterns that really apply in parentheses
+// at its end. Qt reads the patterns from there, so patterns that a caption already names
+// there give way: "すべてのファイル (*.*)" lists every file as "すべてのファイル (*)", files
+// without an extension included.
 QString QtNameFilter(const FileFilter& filter) {
-    QString patterns = filter.patterns.join(' ');
-    if (filter.caption.endsWith("(" + patterns + ")"))
-        return filter.caption;
-    return filter.caption + " (" + patterns + ")";
+    QString caption = filter.caption.trimmed();
+    const qsizetype open = caption.lastIndexOf('(');
+    if (open > 0 && caption.endsWith(')') && caption.indexOf('*', open) > 0)
+        caption = caption.left(open).trimmed();
+    return caption + " (" + filter.patterns.join(' ') + ")";
 }
 
 std::string WithoutExtension(const std::string& path) {

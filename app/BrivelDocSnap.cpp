@@ -37,15 +37,6 @@ constexpr qint64 kCursorCheckMilliseconds = 2;
 
 constexpr uint32_t kCrossOnBothShapes = kCrossInsideFirst | kCrossInsideSecond;
 
-// The pointer's pixel grown by halfSide pixels on every side, in paper mm, normalised.
-CFloatRect PixelSquareAround(const CViewProxy& proxy, const CFloatPoint& point, int halfSide) {
-    const QPoint pixel = proxy.PaperToLP(point);
-    CFloatRect square = proxy.LPToPaperRect(
-        {pixel.x() - halfSide, pixel.y() - halfSide, pixel.x() + halfSide, pixel.y() + halfSide});
-    square.Normalize();
-    return square;
-}
-
 bool IsNear(CViewProxy& proxy, const CCadShape& shape, const CFloatPoint& point) {
     return shape.HitTest(proxy, point, kNearPixelDiagonals * proxy.GetPixelDiagonal()) != 0;
 }
@@ -130,7 +121,7 @@ public:
     NearestPointSearch(CViewProxy& proxy, CSnapPoint& snap, const CFloatPoint& point,
                        uint32_t kinds)
         : m_proxy(proxy), m_snap(snap), m_point(point), m_kinds(kinds),
-          m_square(PixelSquareAround(proxy, point, kPointSearchPixels)),
+          m_square(proxy.PixelSquareAround(point, kPointSearchPixels)),
           m_crossingKind(kSnapCross | (kinds & kSnapExtendedCrossing)),
           m_crossingScope((kinds & kSnapExtendedCrossing) ? CrossingScope::All
                                                           : CrossingScope::OnBothShapes) {}
@@ -248,7 +239,7 @@ int CBrivelDoc::SnapToSurface(CViewProxy& proxy, CSnapPoint& snap, const CFloatP
                               int queryFlags, SheetScope sheets, LayerScope layers) {
     if (!m_currentPage)
         return 0;
-    const CFloatRect square = PixelSquareAround(proxy, point, kOutlineSearchPixels);
+    const CFloatRect square = proxy.PixelSquareAround(point, kOutlineSearchPixels);
     CursorGuard guard;
     bool found = false;
     ForEachSearchedList(*m_currentPage, sheets, layers, [&](const CShapeList& list) {
@@ -276,7 +267,7 @@ int CBrivelDoc::SnapToCrossingWith(CViewProxy& proxy, CCadShape& shape, CSnapPoi
                                    SheetScope sheets, LayerScope layers) {
     if (!m_currentPage)
         return 0;
-    const CFloatRect square = PixelSquareAround(proxy, point, kOutlineSearchPixels);
+    const CFloatRect square = proxy.PixelSquareAround(point, kOutlineSearchPixels);
     CursorGuard guard;
     bool found = false;
     ForEachSearchedList(*m_currentPage, sheets, layers, [&](const CShapeList& list) {

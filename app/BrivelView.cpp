@@ -1,6 +1,7 @@
 #include "app/BrivelView.h"
 
 #include "app/BrivelApp.h"
+#include "app/MainMenus.h"
 #include "app/TabFrame.h"
 #include "app/TabObject.h"
 #include "core/CadLayer.h"
@@ -8,6 +9,7 @@
 #include "core/FloatCompare.h"
 #include "core/OptionManager.h"
 #include "platform/Dc.h"
+#include "pluginhost/PluginManager.h"
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
@@ -104,12 +106,15 @@ CBrivelView::CBrivelView(CBrivelDoc& document, QWidget* parent)
     ResizeBackBuffer();
     RegisterCommands();
     m_document->AddView(this);
+    GetPluginManager().SetMainView(this);
 }
 
 CBrivelView::~CBrivelView() {
     m_document->RemoveView(this);
     if (g_currentView == this)
         g_currentView = nullptr;
+    if (GetPluginManager().GetMainView() == this)
+        GetPluginManager().SetMainView(nullptr);
 }
 
 void CBrivelView::RegisterCommands() {
@@ -469,6 +474,29 @@ void CBrivelView::OnTabSelect(int index, int x, int y) {
 void CBrivelView::OnTabDblClk(int index, int x, int y) {
     if (CBrivelApp* app = GetBrivelApp())
         app->GetCommandRouter().Route(ID_LAYER_SETTINGS);
+}
+
+// The layer commands over a tab, or only adding a layer and the per-layer attributes
+// beside the tabs; the chosen command goes through the main window's command chain.
+void CBrivelView::OnTabRClick(int index, int screenX, int screenY) {
+    CBrivelApp* app = GetBrivelApp();
+    if (!app)
+        return;
+    const std::unique_ptr<QMenu> menu = CreateLayerTabMenu(
+        index >= 0 ? LayerTabMenu::OverTab : LayerTabMenu::BesideTabs, app->GetCommandRouter());
+    menu->exec(QPoint(screenX, screenY));
+}
+
+// The current layer goes (or a copy of it) before the layer of the tab it was dropped on,
+// or after the last layer when it was dropped beside every tab.
+void CBrivelView::OnTabDrop(int index, bool copy) {
+    auto* frame = qobject_cast<CTabFrame*>(parentWidget());
+    auto* tab = frame ? dynamic_cast<CLayerTabObject*>(frame->GetTab(index)) : nullptr;
+    const CObjectPtr<CCadLayer> layer = m_document->GetCurrentLayer();
+    if (!layer)
+        return;
+    const CObjectPtr<CCadLayer> position(tab ? tab->GetLayer() : nullptr);
+    m_document->MoveLayer(layer.Get(), position.Get(), copy ? LayerMove::Copy : LayerMove::Move);
 }
 
 void CBrivelView::OnUpdate(const void* sender, int hint, const CHintObject& object) {

@@ -58,11 +58,12 @@ enum class ZoomMode { Absolute, Relative };
 class CBrivelView : public CTabScrollView, public CProxyOwner, public CDocumentView {
     Q_OBJECT
 public:
-    // Attaches itself to the document, which must outlive the view. Not initialised until
-    // the first OnInitialUpdate: until then it neither prepares device contexts, nor draws,
-    // nor handles hints.
+    // Attaches itself to the document, which must outlive the view, and becomes the plug-in
+    // host's main view. Not initialised until the first OnInitialUpdate: until then it
+    // neither prepares device contexts, nor draws, nor handles hints.
     explicit CBrivelView(CBrivelDoc& document, QWidget* parent = nullptr);
-    // Detaches from the document; the current view becomes null when it was this one.
+    // Detaches from the document; the current view becomes null when it was this one, and
+    // so does the plug-in host's main view.
     ~CBrivelView() override;
 
     // Sets the proxy's origin to (0, paper height) and returns it; every user of the proxy
@@ -138,6 +139,10 @@ public:
     // The tab strip's events.
     void OnTabSelect(int index, int x, int y) override;
     void OnTabDblClk(int index, int x, int y) override;
+    // The layer tab menu at the screen point.
+    void OnTabRClick(int index, int screenX, int screenY) override;
+    // The current layer moved, or copied, before the layer of the tab dropped on.
+    void OnTabDrop(int index, bool copy) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,6 +8,7 @@
 #include "core/ToolServices.h"
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
+#include "tools/icons/ToolCursors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -143,7 +144,7 @@ void CBrivelView::OnMiddleButtonDown(QPoint point) {
             return;
         m_panning = true;
         m_panPoint = point;
-        setCursor(Qt::ClosedHandCursor);
+        setCursor(GetAppCursor(AppCursor::Pan));
         break;
     case kWheelOff:
         break;

@@ -1,16 +1,29 @@
 #include "app/DocumentDrawing.h"
 
+#include "app/BrivelDoc.h"
 #include "core/CadDocument.h"
 #include "core/CadLayer.h"
 #include "core/CadPage.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
+#include "core/ScreenViewProxy.h"
 #include "core/ShapeList.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
+#include "platform/MetafileDc.h"
+#include "shapes/Dib.h"
 #include "tools/CadTool.h"
 
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+// The longest side of a page bitmap, in pixels: far beyond the largest paper at screen
+// resolution, and small enough that the image's bytes fit an int.
+constexpr double kMaxPageDibSide = 16384;
 
 // Makes a sheet its page's current sheet for the time of its drawing, so that its shapes
 // see its scale, and puts the previous one back afterwards.
@@ -127,4 +140,89 @@ void DrawCurrentPage(CViewProxy& proxy, plat::Dc& dc, int drawFlags, double zoom
     }
     if (currentLast && current)
         DrawSheet(proxy, dc, *current, drawFlags, zoom, output);
+}
+
+namespace {
+
+// The pixels of a 32-bit image into the rows of a bitmap of its size, the bottom row first,
+// each pixel as blue, green, red (and an unused zero byte at 32 bits).
+void CopyImageToDib(const QImage& image, CDib& dib) {
+    std::uint8_t* bits = dib.GetBits();
+    const int bytesPerPixel = dib.GetBitCount() / 8;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::uint8_t* target = bits + static_cast<size_t>(image.height() - 1 - y) *
+                                          static_cast<size_t>(dib.GetRowStride());
+        for (int x = 0; x < image.width(); ++x, target += bytesPerPixel) {
+            target[0] = static_cast<std::uint8_t>(qBlue(source[x]));
+            target[1] = static_cast<std::uint8_t>(qGreen(source[x]));
+            target[2] = static_cast<std::uint8_t>(qRed(source[x]));
+        }
+    }
+}
+
+bool IsUsableSide(double pixels) {
+    return std::isfinite(pixels) && pixels >= 1 && pixels <= kMaxPageDibSide;
+}
+
+} // namespace
+
+CObjectPtr<CDib> CreatePageDib(CCadDocument& document, int bitsPerPixel) {
+    if (bitsPerPixel != 24 && bitsPerPixel != 32)
+        return {};
+    const CFloatPoint paper = document.GetPaperExtent();
+    const double pixelsPerMm = plat::kScreenDpi / kMillimetresPerInch;
+    const double width = std::trunc(paper.x * pixelsPerMm + 0.5);
+    const double height = std::trunc(paper.y * pixelsPerMm + 0.5);
+    if (!IsUsableSide(width) || !IsUsableSide(height))
+        return {};
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
+    QImage image(size, QImage::Format_RGB32);
+    CObjectPtr<CDib> dib(new CDib(size.width(), size.height(), bitsPerPixel));
+    if (image.isNull() || !dib->CreateSection())
+        return {};
+    image.fill(Qt::white);
+    {
+        CScreenView view;
+        view.SetDocument(&document);
+        view.FitPaperRect(size, CFloatRect(0, paper.y, paper.x, 0));
+        plat::Dc dc(image, plat::DeviceKind::Image);
+        DrawCurrentPage(*view.GetProxy(), dc, OTHERLAYER_NORMAL, 1.0, PageOutput::Print);
+    }
+    CopyImageToDib(image, *dib);
+    return dib;
+}
+
+std::unique_ptr<plat::EnhMetafile> RenderPageMetafile(CCadDocument& document,
+                                                      const plat::MetafileReference& reference) {
+    CScreenView view;
+    view.SetDocument(&document);
+    // The proxy draws 1:1 at the reference device's resolution, paper origin at pixel (0, 0).
+    QImage resolutionProbe(1, 1, QImage::Format_RGB32);
+    const plat::Dc referenceDc(resolutionProbe, plat::DeviceKind::Image, reference.resolution);
+    CScreenViewProxy proxy(&view, &referenceDc);
+    const CFloatPoint paper = document.GetPaperExtent();
+    const plat::PixelRect pixels = proxy.PaperToLPRect(CFloatRect(0, paper.y, paper.x, 0));
+    const int left = std::min(pixels.left, pixels.right);
+    const int top = std::min(pixels.top, pixels.bottom);
+    const int width = std::abs(pixels.right - pixels.left);
+    const int height = std::abs(pixels.bottom - pixels.top);
+    // The frame spans the picture's pixels 0 to width inclusive, in 0.01 mm of the reference
+    // device.
+    const auto hundredthsOfMm = [](int pixelCount, int millimetres, int devicePixels) {
+        return static_cast<int>((pixelCount + 1.0) * millimetres / std::max(devicePixels, 1) * 100 +
+                                0.5);
+    };
+    const QRect frame(
+        QPoint(0, 0),
+        QPoint(hundredthsOfMm(width, reference.millimetres.width(), reference.pixels.width()),
+               hundredthsOfMm(height, reference.millimetres.height(), reference.pixels.height())));
+    plat::MetafileDc dc(reference, QSize(width + 1, height + 1), frame, QStringLiteral("Brivel"));
+    dc.SetWindowOrg(left, top);
+    DrawCurrentPage(proxy, dc, OTHERLAYER_NORMAL, 1.0, PageOutput::Print);
+    return dc.Close();
+}
+
+std::unique_ptr<plat::EnhMetafile> CBrivelDoc::RenderEnhMetafile() {
+    return RenderPageMetafile(*this, plat::DefaultMetafileReference());
 }

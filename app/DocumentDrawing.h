@@ -5,11 +5,19 @@
 // layer by layer; the display options decide how the sheets and layers other than the
 // current ones appear on the screen.
 
+#include "core/CadObject.h"
+
+#include <memory>
+
+class CCadDocument;
 class CCadSheet;
+class CDib;
 class CViewProxy;
 namespace plat {
 class Dc;
-}
+class EnhMetafile;
+struct MetafileReference;
+} // namespace plat
 
 // Bits of the option "OTHERSHEET": the sheets other than the current one on the screen.
 inline constexpr int OTHERSHEET_HIDDEN = 0x1;
@@ -32,3 +40,13 @@ void DrawCurrentPage(CViewProxy& proxy, plat::Dc& dc, int drawFlags, double zoom
 // sheet other than the current one is greyed or left out by the option "OTHERSHEET".
 void DrawSheet(CViewProxy& proxy, plat::Dc& dc, CCadSheet& sheet, int drawFlags, double zoom,
                PageOutput output);
+
+// The current page as a bitmap at screen resolution (kScreenDpi), the paper filling the
+// image, drawn on white as it is printed: every printed layer of every sheet. bitsPerPixel is
+// 24 or 32. Null for another bit count or a paper whose image would be empty or too large.
+CObjectPtr<CDib> CreatePageDib(CCadDocument& document, int bitsPerPixel);
+
+// The current page recorded as an enhanced metafile for the reference device, as it is
+// printed. The picture covers the paper from its top-left corner; its frame is in 0.01 mm.
+std::unique_ptr<plat::EnhMetafile> RenderPageMetafile(CCadDocument& document,
+                                                      const plat::MetafileReference& reference);

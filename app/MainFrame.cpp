@@ -1,10 +1,14 @@
 #include "app/MainFrame.h"
 
+#include "app/AttributeBars.h"
 #include "app/BrivelApp.h"
 #include "app/BrivelView.h"
 #include "app/CommandIds.h"
+#include "app/MainMenus.h"
 #include "app/TabFrame.h"
+#include "app/ToolHost.h"
 #include "platform/StringTable.h"
+#include "pluginhost/PluginManager.h"
 #include "tools/CadToolManager.h"
 #include "tools/CurrentAttributes.h"
 #include "tools/ToolTable.h"
@@ -21,36 +25,8 @@
 namespace {
 
 constexpr int kDocTemplateString = 128;
-// The tool menu stands between the view and help menus.
-constexpr int kToolMenuPosition = 2;
-
-struct MenuItem {
-    int id; // 0 for a separator
-    const char* caption;
-};
-
-struct MenuDefinition {
-    const char* caption;
-    std::initializer_list<MenuItem> items;
-};
-
-const MenuDefinition kMenus[] = {
-    {"ファイル(&F)",
-     {{ID_FILE_NEW, "新規作成(&N)\tCtrl+N"},
-      {ID_FILE_OPEN, "開く(&O)...\tCtrl+O"},
-      {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"},
-      {ID_FILE_SAVE_AS, "名前を付けて保存(&A)..."},
-      {0, nullptr},
-      {ID_FILE_PRINT_SETUP, "プリンタの設定(&R)..."},
-      {0, nullptr},
-      {ID_APP_EXIT, "アプリケーションの終了(&X)"}}},
-    {"表示(&V)",
-     {{ID_VIEW_ZOOM_IN, "拡大(&I)"},
-      {ID_VIEW_ZOOM_OUT, "縮小(&O)"},
-      {ID_VIEW_FIT_PAPER, "全体表示(&F)"}}},
-    {"ヘルプ(&H)",
-     {{ID_HELP_OPEN_FILE, "ヘルプ(&H)"}, {0, nullptr}, {ID_APP_ABOUT, "バージョン情報(&A)..."}}},
-};
+// The tool menu stands after the file, edit and view menus.
+constexpr int kToolMenuPosition = 3;
 
 // The current tool's option bar, docked at the top of the main window, without a title.
 class COptionBarDock : public CToolOptionBarSite {
@@ -108,9 +84,12 @@ CMainFrame::CMainFrame(CBrivelApp& app) : m_app(app) {
         QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(kDocTemplateString), 0)));
     resize(1024, 768);
     CreateDrawingArea();
-    BuildMenus();
+    // The plug-in manager has the menus built, plug-in tools included.
+    GetPluginManager().SetMainFrame(this, [this] { BuildMenus(); });
     CreateOptionBarDock();
-    GetCurrentAttributes().Load();
+    CreateAttributeBars(*this, m_app.GetCommandRouter());
+    // The tools' prompts, context menus and dialogs; a child of the frame, which owns it.
+    new CMainToolHost(*this, m_app.GetCommandRouter());
 }
 
 void CMainFrame::CreateOptionBarDock() {
@@ -131,24 +110,9 @@ void CMainFrame::CreateDrawingArea() {
 }
 
 void CMainFrame::BuildMenus() {
-    for (const MenuDefinition& definition : kMenus) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(definition.caption));
-        for (const MenuItem& item : definition.items) {
-            if (item.id == 0) {
-                menu->addSeparator();
-                continue;
-            }
-            QString text = QString::fromUtf8(item.caption);
-            QString shortcut = text.section('\t', 1);
-            QAction* action = menu->addAction(text.section('\t', 0, 0));
-            if (!shortcut.isEmpty())
-                action->setShortcut(QKeySequence(shortcut));
-            m_app.GetCommandRouter().BindAction(action, item.id);
-        }
-        connect(menu, &QMenu::aboutToShow, this,
-                [this] { m_app.GetCommandRouter().UpdateActions(); });
-    }
+    BuildMainMenus(*menuBar(), m_app.GetCommandRouter());
     BuildToolMenu();
+    InsertFormatMenu(*menuBar(), kToolMenuPosition + 1, m_app.GetCommandRouter());
 }
 
 // The ten tool-group menus of the tool manager, plug-in tools included, as popups of the

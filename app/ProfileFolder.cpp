@@ -8,12 +8,6 @@
 
 namespace {
 
-std::string FolderBesideExecutable(std::string_view userName) {
-    std::filesystem::path exe(plat::ExecutablePath());
-    std::string name = userName.empty() ? std::string("Default") : std::string(userName);
-    return (exe.parent_path() / name).string();
-}
-
 std::string ChooseFolder(std::string_view company, std::string_view product) {
     std::string base = plat::UserConfigFolder();
     if (!base.empty()) {
@@ -22,11 +16,23 @@ std::string ChooseFolder(std::string_view company, std::string_view product) {
         if (CreateFolderPath(candidate))
             return candidate;
     }
-    std::string candidate = FolderBesideExecutable(plat::UserName());
+    std::string candidate = FolderBesideExecutable(plat::ExecutablePath(), plat::UserName());
     return CreateFolderPath(candidate) ? candidate : std::string();
 }
 
 } // namespace
+
+// Only a name that stays one folder beside the executable is used; a relative or unknown
+// executable path would put the settings wherever the program happened to be started.
+std::string FolderBesideExecutable(std::string_view executablePath, std::string_view userName) {
+    const std::filesystem::path executable(executablePath);
+    if (!executable.is_absolute() || !executable.has_filename())
+        return {};
+    const bool singleName = !userName.empty() && userName != "." && userName != ".." &&
+                            userName.find('/') == std::string_view::npos;
+    const std::string name = singleName ? std::string(userName) : std::string("Default");
+    return (executable.parent_path() / name).string();
+}
 
 bool InitProfileFolder(std::string_view company, std::string_view product) {
     std::string folder = ChooseFolder(company, product);

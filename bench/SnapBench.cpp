@@ -1,8 +1,8 @@
-// Snapping the pointer against a drawing of 100,000 mixed shapes (lines, circles, arcs and
-// closed polygons on four layers over A3 paper) on screen at true size: each query is the
-// point search for end points, midpoints, centres and crossings and then the outline search,
-// as a snapping tool makes them on every mouse move. The pointer visits a fixed round of
-// places over the paper.
+// Snapping the pointer against a drawing of 100,000 mixed shapes (lines, circles, arcs, closed
+// polygons, open splines and groups of a line and a circle on four layers over A3 paper) on screen
+// at true size: each query is the point search for end points, midpoints, centres and crossings and
+// then the outline search, as a snapping tool makes them on every mouse move. The pointer visits a
+// fixed round of places over the paper.
 
 #include "app/BrivelDoc.h"
 #include "core/CadLayer.h"
@@ -12,8 +12,10 @@
 #include "core/SnapPoint.h"
 #include "shapes/CircleArcShape.h"
 #include "shapes/CircleShape.h"
+#include "shapes/GroupShape.h"
 #include "shapes/LineShape.h"
 #include "shapes/PolygonShape.h"
+#include "shapes/SplineShape.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -52,40 +54,63 @@ private:
     unsigned m_seed = 12345;
 };
 
+CCadShape* MakeLine(const CFloatPoint& at, Sequence& random) {
+    auto* line = new CLineShape;
+    line->SetPoint(0, at);
+    line->SetPoint(1, {at.x + (random.Next() - 0.5) * 40, at.y + (random.Next() - 0.5) * 40});
+    return line;
+}
+
+CCadShape* MakeCircle(const CFloatPoint& at, Sequence& random) {
+    auto* circle = new CCircleShape;
+    circle->SetCenterPoint(at);
+    circle->SetRadius(1 + random.Next() * 14);
+    return circle;
+}
+
+CCadShape* MakeArc(const CFloatPoint& at, Sequence& random) {
+    auto* arc = new CCircleArcShape;
+    arc->SetCenterPoint(at);
+    arc->SetRadius(1 + random.Next() * 14);
+    arc->SetStartAngle(random.Next() * 360);
+    arc->SetEndAngle(random.Next() * 360);
+    return arc;
+}
+
+CCadShape* MakePolygon(const CFloatPoint& at, Sequence& random) {
+    auto* polygon = new CPolygonShape;
+    const double size = 2 + random.Next() * 18;
+    polygon->AddVertex(at);
+    polygon->AddVertex({at.x + size, at.y});
+    polygon->AddVertex({at.x + size, at.y + size * random.Next()});
+    polygon->AddVertex({at.x, at.y + size});
+    polygon->SetLoop(1);
+    return polygon;
+}
+
+CCadShape* MakeSpline(const CFloatPoint& at, Sequence& random) {
+    auto* spline = new CSplineShape;
+    const double step = 2 + random.Next() * 8;
+    for (int i = 0; i < 4; ++i)
+        spline->AddVertex({at.x + step * i, at.y + (random.Next() - 0.5) * 10});
+    return spline;
+}
+
+CCadShape* MakeGroup(const CFloatPoint& at, Sequence& random) {
+    auto* group = new CGroupShape;
+    const CObjectPtr<CCadShape> line(MakeLine(at, random));
+    const CObjectPtr<CCadShape> circle(MakeCircle(at, random));
+    group->AddChild(line.Get());
+    group->AddChild(circle.Get());
+    return group;
+}
+
+// Lines are the most common shapes of a drawing: two in every round of seven.
 CCadShape* MakeShape(int index, const CFloatPoint& at, Sequence& random) {
-    switch (index % 5) {
-    case 0:
-    case 1: {
-        auto* line = new CLineShape;
-        line->SetPoint(0, at);
-        line->SetPoint(1, {at.x + (random.Next() - 0.5) * 40, at.y + (random.Next() - 0.5) * 40});
-        return line;
-    }
-    case 2: {
-        auto* circle = new CCircleShape;
-        circle->SetCenterPoint(at);
-        circle->SetRadius(1 + random.Next() * 14);
-        return circle;
-    }
-    case 3: {
-        auto* arc = new CCircleArcShape;
-        arc->SetCenterPoint(at);
-        arc->SetRadius(1 + random.Next() * 14);
-        arc->SetStartAngle(random.Next() * 360);
-        arc->SetEndAngle(random.Next() * 360);
-        return arc;
-    }
-    default: {
-        auto* polygon = new CPolygonShape;
-        const double size = 2 + random.Next() * 18;
-        polygon->AddVertex(at);
-        polygon->AddVertex({at.x + size, at.y});
-        polygon->AddVertex({at.x + size, at.y + size * random.Next()});
-        polygon->AddVertex({at.x, at.y + size});
-        polygon->SetLoop(1);
-        return polygon;
-    }
-    }
+    using Maker = CCadShape* (*)(const CFloatPoint&, Sequence&);
+    static constexpr std::array<Maker, 7> kMakers = {
+        &MakeLine, &MakeLine, &MakeCircle, &MakeArc, &MakePolygon, &MakeSpline, &MakeGroup};
+    return kMakers[static_cast<size_t>(index) % kMakers.size()](at, random);
 }
 
 void AddShapes(CBrivelDoc& document) {

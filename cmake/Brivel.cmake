@@ -1,6 +1,31 @@
+# The subsystem folders from the bottom layer up: a folder's sources may include headers of
+# its own folder and of the folders before it, never of one after it.
+set(BRIVEL_LAYERS platform core shapes tools pluginhost app)
+
+# Stops the configuration when a source of the folder includes a header of a higher layer,
+# so that an include across the layering fails to build.
+function(brivel_check_layering folder sources)
+    list(FIND BRIVEL_LAYERS ${folder} position)
+    if(position LESS 0)
+        return()
+    endif()
+    list(SUBLIST BRIVEL_LAYERS ${position} -1 higher)
+    list(REMOVE_AT higher 0)
+    if(NOT higher)
+        return()
+    endif()
+    list(JOIN higher "|" alternatives)
+    foreach(source IN LISTS sources)
+        file(STRINGS ${source} wrong REGEX "^[ \t]*#[ \t]*include[ \t]+\"(${alternatives})/")
+        if(wrong)
+            message(FATAL_ERROR "${source} includes a header of a higher layer: ${wrong}")
+        endif()
+    endforeach()
+endfunction()
+
 # Each subsystem is one static library made of the sources in its folder (tests excluded);
-# the program and the tests link the same libraries. Link dependencies are stated here so
-# that a header included across the layering fails to build.
+# the program and the tests link the same libraries. Link dependencies are stated here, and
+# includes across the layering are refused by brivel_check_layering.
 function(brivel_subsystem_library name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -8,6 +33,8 @@ function(brivel_subsystem_library name)
          ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     list(FILTER sources EXCLUDE REGEX "/tests/")
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    brivel_check_layering(${folder} "${sources}")
     list(FILTER sources INCLUDE REGEX "\\.(cpp|qrc)$")
     if(sources)
         add_library(${name} STATIC ${sources})

@@ -3,6 +3,7 @@
 #include "core/CadDocument.h"
 #include "core/DispColorManager.h"
 #include "core/OptionManager.h"
+#include "core/PixelRect.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
 
@@ -39,14 +40,6 @@ int SubGridDivisions() {
 
 double NearestNode(double value, double origin, double pitch) {
     return RoundHalfAwayFromZero((value - origin) / pitch) * pitch + origin;
-}
-
-plat::PixelRect Normalized(plat::PixelRect rect) {
-    if (rect.left > rect.right)
-        std::swap(rect.left, rect.right);
-    if (rect.top > rect.bottom)
-        std::swap(rect.top, rect.bottom);
-    return rect;
 }
 
 // The part of the clip box that shows paper, one pixel more on every side; none when the

@@ -13,10 +13,6 @@ namespace {
 
 CCurrentAttributeAccess g_attributeAccess;
 
-intptr_t ToResult(const CCadObject* object) {
-    return reinterpret_cast<intptr_t>(object);
-}
-
 // The longest prefix of text within limit bytes that does not end halfway through a
 // double-byte character.
 size_t FittingPrefixLength(const std::string& text, size_t limit) {
@@ -63,9 +59,9 @@ int CCadLayer::GetTypeId() const {
 intptr_t CCadLayer::ParametersInfo(int code, void* data, intptr_t param) {
     switch (code) {
     case OBJPI_NEXT_LAYER:
-        return IsInList() ? ToResult(GetNext()) : 0;
+        return IsInList() ? ObjectResult(GetNext()) : 0;
     case OBJPI_PREV_LAYER:
-        return IsInList() ? ToResult(GetPrev()) : 0;
+        return IsInList() ? ObjectResult(GetPrev()) : 0;
     case OBJPI_GET_LAYER_NAME:
         return CopyNameToBuffer(m_name, data, param);
     case OBJPI_GET_LAYER_FLAGS:

@@ -126,7 +126,7 @@ intptr_t CCadObject::ParametersInfo(int code, void* data, intptr_t param) {
     case OBJPI_SET_DATA:
         return SetData(ClampToInt(param), data);
     case OBJPI_CLONE:
-        return reinterpret_cast<intptr_t>(AddRef(Clone()));
+        return ObjectResult(AddRef(Clone()));
     case OBJPI_COPY_PROPERTIES:
         return data ? CopyProperties(static_cast<CCadObject*>(data)) : 0;
     default:

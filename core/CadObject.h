@@ -110,6 +110,12 @@ private:
     int32_t m_refCount = 0;
 };
 
+// An object as the pointer-sized answer of ParametersInfo, 0 for null. No reference is added
+// for the caller unless the code says so.
+inline intptr_t ObjectResult(const CCadObject* object) {
+    return reinterpret_cast<intptr_t>(object);
+}
+
 // A counted reference to a CCadObject kind; owns one reference while not null.
 template <class T>
 class CObjectPtr {

@@ -68,13 +68,6 @@ int EnumerateList(CCadPage* page, T* first, T* current, int flags, const EnumFla
     return 1;
 }
 
-void UniteBounds(CFloatRect& bounds, const CFloatRect& rect) {
-    if (bounds.IsRectNull())
-        bounds = rect;
-    else if (!rect.IsRectNull())
-        bounds |= rect;
-}
-
 // Restores the page's current sheet when the page writer leaves, also by an exception.
 class CurrentSheetRestorer {
 public:
@@ -374,13 +367,13 @@ CFloatRect CCadPage::GetBoundingBox(CCadDocument* document, bool currentSheetOnl
         if (m_currentSheet) {
             for (CCadLayer* layer = GetFirstLayer(); layer; layer = layer->GetNext()) {
                 if (const CObjectPtr<CShapeList> list = m_currentSheet->GetShapeList(layer))
-                    UniteBounds(bounds, list->GetBoundRect(document));
+                    bounds.UniteBounds(list->GetBoundRect(document));
             }
         }
         return bounds;
     }
     for (CCadSheet* sheet = GetFirstSheet(); sheet; sheet = sheet->GetNext())
-        UniteBounds(bounds, sheet->GetBoundRect(document));
+        bounds.UniteBounds(sheet->GetBoundRect(document));
     return bounds;
 }
 

@@ -146,10 +146,6 @@ int ClampToInt(intptr_t value) {
     return static_cast<int>(std::clamp<intptr_t>(value, INT_MIN, INT_MAX));
 }
 
-intptr_t ToResult(CCadObject* object) {
-    return reinterpret_cast<intptr_t>(object);
-}
-
 template <class Getter>
 void CopyIntAttribute(const CCadShape& source, Getter get, int (CCadShape::*set)(int),
                       CCadShape& target) {
@@ -203,9 +199,9 @@ intptr_t CCadShape::ParametersInfo(int code, void* data, intptr_t param) {
         }
         return 0;
     case OBJPI_TO_POLYGON:
-        return ToResult(AddRef(ToPolygon()));
+        return ObjectResult(AddRef(ToPolygon()));
     case OBJPI_GET_VERTICES:
-        return ToResult(AddRef(GetVertexArray()));
+        return ObjectResult(AddRef(GetVertexArray()));
     case OBJPI_MEASURE: {
         if (!data)
             return 0;
@@ -221,9 +217,9 @@ intptr_t CCadShape::ParametersInfo(int code, void* data, intptr_t param) {
     case OBJPI_SET_TEXT:
         return data ? SetText(static_cast<const char*>(data)) : 0;
     case OBJPI_NEXT:
-        return ToResult(GetNext());
+        return ObjectResult(GetNext());
     case OBJPI_PREV:
-        return ToResult(GetPrev());
+        return ObjectResult(GetPrev());
     default:
         return CCadObject::ParametersInfo(code, data, param);
     }

@@ -282,7 +282,8 @@ public:
     virtual int SetText(const char* text);
     virtual int IntersectsShape(CCadDocument* document, CCadShape& other);
     virtual CFloatRect CalcBoundRect(CCadDocument* document) const = 0;
-    // The bounding rectangle grown by the line width plus the larger arrowhead size.
+    // The bounding rectangle grown by the line width plus the reach of the larger arrowhead
+    // (kArrowheadReachFactor times its size), so that invalidating it repaints whole heads.
     virtual CFloatRect CalcDrawRect(CCadDocument* document) const;
 
     // Snap points: GetSnapPoint answers the kind flags of point index (CSnapPoint's kSnap

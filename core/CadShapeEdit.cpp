@@ -6,6 +6,7 @@
 #include "core/CrossPoint.h"
 #include "core/DispColorManager.h"
 #include "core/FloatCompare.h"
+#include "core/PixelRect.h"
 #include "core/SnapPoint.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
@@ -37,14 +38,6 @@ constexpr int kMaxHitTestPixels = 1024;
 
 bool IsBoxHandle(int index) {
     return index >= 0 && index < kBoxHandleCount;
-}
-
-plat::PixelRect Normalized(plat::PixelRect rect) {
-    if (rect.right < rect.left)
-        std::swap(rect.left, rect.right);
-    if (rect.bottom < rect.top)
-        std::swap(rect.top, rect.bottom);
-    return rect;
 }
 
 bool RectVisible(const plat::Dc& dc, const plat::PixelRect& rect) {

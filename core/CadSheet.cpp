@@ -21,10 +21,6 @@ bool FactorsMatch(double a, double b) {
     return std::fabs(a - b) <= kRelativeScaleTolerance * std::max(std::fabs(a), std::fabs(b));
 }
 
-intptr_t ToResult(const CCadObject* object) {
-    return reinterpret_cast<intptr_t>(object);
-}
-
 } // namespace
 
 bool ChooseScaleForFactor(double factor, bool snapToList, CPaperScaleInfo& out) {
@@ -74,7 +70,7 @@ intptr_t CCadSheet::ParametersInfo(int code, void* data, intptr_t param) {
         return CopyNameToBuffer(m_name, data, param);
     case OBJPI_GET_FIRST_SHAPE: {
         const CShapeList* list = FindShapeList(static_cast<const CCadObject*>(data));
-        return list ? ToResult(list->GetHead()) : 0;
+        return list ? ObjectResult(list->GetHead()) : 0;
     }
     default:
         return CCadObject::ParametersInfo(code, data, param);
@@ -164,13 +160,8 @@ void CCadSheet::CommandAllShapes(CCadDocument* document, int code, intptr_t para
 
 CFloatRect CCadSheet::GetBoundRect(CCadDocument* document) const {
     CFloatRect bounds;
-    ForEachPageList([&](CCadLayer&, CShapeList& list) {
-        const CFloatRect rect = list.GetBoundRect(document);
-        if (bounds.IsRectNull())
-            bounds = rect;
-        else if (!rect.IsRectNull())
-            bounds |= rect;
-    });
+    ForEachPageList(
+        [&](CCadLayer&, CShapeList& list) { bounds.UniteBounds(list.GetBoundRect(document)); });
     return bounds;
 }
 

@@ -136,8 +136,7 @@ public:
                 m_hasLookahead = false;
                 break;
             case Action::Reduce:
-                if (!Reduce())
-                    return kExprNotFinite;
+                Reduce();
                 break;
             case Action::Accept:
                 return kExprAccepted;
@@ -206,8 +205,7 @@ private:
         return following && BindsTighter(*following, *held) ? Action::Shift : Action::Reduce;
     }
 
-    // False when the value reduced is not finite.
-    bool Reduce() {
+    void Reduce() {
         Symbol top = Top(0);
         if (top == Symbol::Number)
             return ReplaceWithExpr(1, ValueAt(0));
@@ -222,23 +220,18 @@ private:
             m_results.push_back(ValueAt(0));
             Pop(pending == Symbol::Bottom ? 1 : 3);
             Push(Symbol::List, 0);
-            return true;
+            return;
         }
         const BinaryOperator* op = FindBinaryOperator(pending);
         if (Top(2) == Symbol::Expr)
             return ReplaceWithExpr(3, op->apply(ValueAt(2), ValueAt(0)));
         double operand = ValueAt(0);
-        return ReplaceWithExpr(2, pending == Symbol::Minus ? -operand : operand);
+        ReplaceWithExpr(2, pending == Symbol::Minus ? -operand : operand);
     }
 
-    // Every value is checked where it is made, so an infinity cannot reach the result
-    // list through a later step either ("1/(1/0)").
-    bool ReplaceWithExpr(size_t count, double value) {
-        if (!std::isfinite(value))
-            return false;
+    void ReplaceWithExpr(size_t count, double value) {
         Pop(count);
         Push(Symbol::Expr, value);
-        return true;
     }
 
     yyFlexLexer* m_scanner;

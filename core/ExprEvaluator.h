@@ -10,9 +10,9 @@
 //
 // Errors are silent: evaluation stops at the first token that does not fit, and the values
 // of the expressions completed before it stay in the list. A top-level expression counts as
-// completed once the next token shows it cannot grow, so "1 2" gives 1. An expression whose
-// value, or any value on the way to it, is infinite or NaN (1/0, sqrt(-1), 10^400) also
-// stops the evaluation and gives no value: the list holds finite numbers only.
+// completed once the next token shows it cannot grow, so "1 2" gives 1. Arithmetic faults
+// are not trapped: 1/0 gives an infinity and sqrt(-1) a NaN, and such values reach the
+// list like any other. Callers that store a value must test it for being finite.
 // Nesting is bounded by a parse stack of kExprStackCapacity entries (197 parentheses
 // around a number fit, 198 do not); the parser never recurses.
 
@@ -34,7 +34,6 @@ inline constexpr int EXPR_POW = 261;
 inline constexpr int kExprAccepted = 0;
 inline constexpr int kExprSyntaxError = 1;
 inline constexpr int kExprStackFull = 2;
-inline constexpr int kExprNotFinite = 3;
 
 inline constexpr size_t kExprStackCapacity = 200;
 

@@ -42,6 +42,10 @@ enum GradationType : int32_t {
     GRADATION_RECTANGULAR = 1,
     GRADATION_CIRCULAR = 2,
 };
+// The type a gradation read from text takes when the file's TYPE would give a kind word
+// without the kFaceKindGradation bit, which the record constructor would not take for a
+// gradation: a type no program draws, which fills with the start colour like any unknown one.
+inline constexpr int32_t kUnknownGradationType = 0xFFFF;
 
 // Colour steps of a gradation; with a middle colour each half of the extent has half of them.
 inline constexpr int kGradationSteps = 32;

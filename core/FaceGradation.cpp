@@ -4,6 +4,7 @@
 #include "core/DispColorManager.h"
 #include "core/FaceColor.h"
 #include "core/Geometry.h"
+#include "core/PixelRect.h"
 #include "core/SinCosTable.h"
 #include "core/TextArchive.h"
 #include "core/ViewProxy.h"
@@ -41,14 +42,6 @@ int TruncToLogical(double value) {
 // Halves away from zero.
 int RoundToLogical(double value) {
     return ClampToLogical(std::round(value));
-}
-
-plat::PixelRect Normalized(plat::PixelRect rect) {
-    if (rect.left > rect.right)
-        std::swap(rect.left, rect.right);
-    if (rect.top > rect.bottom)
-        std::swap(rect.top, rect.bottom);
-    return rect;
 }
 
 // from + (to - from) * step / steps per channel, truncated. The product is formed before the
@@ -371,12 +364,24 @@ std::unique_ptr<CFaceColorImpl> CGradationFaceColor::Clone() const {
     return std::make_unique<CGradationFaceColor>(m_record);
 }
 
+namespace {
+
+// The kind word of a gradation of the type a file gives; a type whose kind word would lose the
+// kFaceKindGradation bit (such as -1, -65536 or 65536) becomes kUnknownGradationType, so that
+// the plain record of the face colour is again a gradation of the same kind.
+int32_t GradationKind(int type) {
+    const auto kind = int32_t(uint32_t(kFaceKindGradation) + uint32_t(type));
+    return (kind & kFaceKindGradation) ? kind : kFaceKindGradation + kUnknownGradationType;
+}
+
+} // namespace
+
 CObjectPtr<CFaceColor> ReadGradation(plat::Archive& archive, CBrivelLex& lexer) {
     FaceColorRecord record;
     record.kind = kFaceKindGradation + GRADATION_LINEAR;
     ReadBlock(archive, lexer, [&](const std::string& key) {
         if (key == "TYPE") {
-            record.kind = int32_t(uint32_t(kFaceKindGradation) + uint32_t(ReadInt(archive, lexer)));
+            record.kind = GradationKind(ReadInt(archive, lexer));
         } else if (key == "SC") {
             record.color = uint32_t(ReadInt(archive, lexer));
         } else if (key == "EC") {

@@ -157,6 +157,13 @@ CFloatRect& CFloatRect::operator|=(const CFloatRect& other) {
     return *this;
 }
 
+void CFloatRect::UniteBounds(const CFloatRect& other) {
+    if (IsRectNull())
+        *this = other;
+    else if (!other.IsRectNull())
+        *this |= other;
+}
+
 CFloatRect& CFloatRect::operator&=(const CFloatRect& other) {
     CFloatRect overlap(std::max(left, other.left), std::min(top, other.top),
                        std::min(right, other.right), std::max(bottom, other.bottom));

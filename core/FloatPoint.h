@@ -101,6 +101,10 @@ struct CFloatRect {
 
     // Union with exact comparisons; both rectangles normalised.
     CFloatRect& operator|=(const CFloatRect& other);
+    // Adds a rectangle to a union of bounding rectangles that starts all-zero: while this is
+    // still the all-zero rectangle the other replaces it, an all-zero other adds nothing, and
+    // otherwise the two are united.
+    void UniteBounds(const CFloatRect& other);
     // Intersection; the all-zero rectangle when the two do not overlap (touching edges
     // overlap).
     CFloatRect& operator&=(const CFloatRect& other);

@@ -27,32 +27,6 @@ bool IsStrictlyBetweenZeroAndOne(double t) {
     return 0 < t && t < 1;
 }
 
-// Where a polyline walk starts: the point before the first iterated point, the direction
-// of the segment that ends there, and how many points take part. A closed polyline starts
-// from its last point and its last segment that has a length (trailing repeats of the last
-// point are dropped while more than two points remain); an open one from its first point
-// with no direction. Both then iterate over the points from the first; for an open
-// polyline that first step is a zero-length segment, which every walk passes over.
-struct PolylineWalk {
-    CFloatPoint previous;
-    CFloatPoint direction;
-    size_t count = 0;
-};
-
-PolylineWalk StartWalk(std::span<const CFloatPoint> points, bool closed) {
-    PolylineWalk walk;
-    walk.count = points.size();
-    if (!closed) {
-        walk.previous = points[0];
-        return walk;
-    }
-    while (walk.count > 2 && IsSamePoint(points[walk.count - 1], points[walk.count - 2]))
-        --walk.count;
-    walk.previous = points[walk.count - 1];
-    walk.direction = points[walk.count - 1] - points[walk.count - 2];
-    return walk;
-}
-
 double ParallelTolerance(const CFloatPoint& u, const CFloatPoint& v) {
     return std::abs((u.x * v.y + u.y * v.x) * kParallelRelativeTolerance);
 }
@@ -185,6 +159,20 @@ double ExpandDeterminant(std::span<const double> matrix, int n) {
 }
 
 } // namespace
+
+PolylineWalk StartWalk(std::span<const CFloatPoint> points, bool closed) {
+    PolylineWalk walk;
+    walk.count = points.size();
+    if (!closed) {
+        walk.previous = points[0];
+        return walk;
+    }
+    while (walk.count > 2 && IsSamePoint(points[walk.count - 1], points[walk.count - 2]))
+        --walk.count;
+    walk.previous = points[walk.count - 1];
+    walk.direction = points[walk.count - 1] - points[walk.count - 2];
+    return walk;
+}
 
 double DegToRad(double degrees) {
     return degrees * std::numbers::pi / 180;
@@ -336,4 +324,12 @@ double RoundToPowerOfTen(double x, int n) {
     for (int i = steps; i < 0; ++i)
         x /= 10;
     return x;
+}
+
+double DistanceToSegment(const CFloatPoint& p, const CFloatPoint& a, const CFloatPoint& b) {
+    const CFloatPoint d = b - a;
+    const double squaredLength = DotProduct(d, d);
+    const double t =
+        squaredLength > 0 ? std::clamp(DotProduct(p - a, d) / squaredLength, 0.0, 1.0) : 0.0;
+    return (p - (a + d * t)).Length();
 }

@@ -64,6 +64,20 @@ bool PerpPoint(const CFloatPoint& a1, const CFloatPoint& a2, const CFloatPoint& 
 int CrossPolylineLine(std::span<const CFloatPoint> points, bool closed, const CFloatPoint& a,
                       const CFloatPoint& b, std::vector<CPointFlag>& out);
 
+// Where a walk along a polyline's segments starts: the point before the first iterated point,
+// the direction of the segment that ends there, and how many points take part. A closed
+// polyline starts from its last point and its last segment that has a length (trailing
+// repeats of the last point are dropped while more than two points remain); an open one from
+// its first point with no direction. Both then iterate over the points from the first; for an
+// open polyline that first step is a zero-length segment, which every walk passes over.
+struct PolylineWalk {
+    CFloatPoint previous;
+    CFloatPoint direction;
+    size_t count = 0;
+};
+// points must hold at least two points.
+PolylineWalk StartWalk(std::span<const CFloatPoint> points, bool closed);
+
 // The points where two polylines cross, appended to out with kCrossProper. A vertex where
 // one polyline passes through the other counts once; a vertex where they only touch does not
 // count. Exactly repeated points are passed over. Returns the number of records appended.
@@ -89,3 +103,7 @@ double Determinant(std::span<const double> matrix, int n);
 // x rounded to a multiple of 10 to the power n, halves going up: 1234.5 with n = 2 gives
 // 1200, 0.125 with n = -2 gives 0.13.
 double RoundToPowerOfTen(double x, int n);
+
+// The distance from p to the nearest point of the segment a-b, its ends included; the
+// distance to a when the two ends coincide.
+double DistanceToSegment(const CFloatPoint& p, const CFloatPoint& a, const CFloatPoint& b);

@@ -7,11 +7,6 @@
 
 namespace {
 
-template <class T>
-CCadObject* MakePrototype() {
-    return new T;
-}
-
 inline constexpr CPrototypeMaker kCorePrototypes[] = {
     {kTypeVertexArray, &MakePrototype<CVertexArray>},
     {kTypeShapeArray, &MakePrototype<CShapeArray>},

@@ -132,6 +132,13 @@ struct CPrototypeMaker {
     CCadObject* (*make)();
 };
 
+// The maker of a type that is default-constructible: a new object; the factory takes the
+// first reference.
+template <class T>
+CCadObject* MakePrototype() {
+    return new T;
+}
+
 class CObjectManager {
 public:
     // Registers core's own prototypes: the vertex, shape and point-flag arrays.

@@ -4,8 +4,11 @@
 #include "platform/Number.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <variant>
 
 namespace {
@@ -83,9 +86,18 @@ int ConvertOlderOtherSheet(int value) {
     return value;
 }
 
+// Paper and scale names are the program's CP932 text; the profile is UTF-8 on disk.
+std::string GetProfileCp932(const char* key, int defaultStringId) {
+    return plat::Utf8ToCp932(
+        plat::GetProfileString(kSection, key, plat::LoadStringUtf8(defaultStringId)));
+}
+
+void WriteProfileCp932(const char* key, std::string_view text) {
+    plat::WriteProfileString(kSection, key, plat::Cp932ToUtf8(text));
+}
+
 CPaperSizeInfo LoadPaperSize() {
-    std::string text = plat::GetProfileString(kSection, "PaperSize",
-                                              plat::LoadStringCp932(kDefaultPaperSizeString));
+    std::string text = GetProfileCp932("PaperSize", kDefaultPaperSizeString);
     CPaperSizeInfo size;
     if (size.Parse(text.c_str()))
         return size;
@@ -94,8 +106,7 @@ CPaperSizeInfo LoadPaperSize() {
 }
 
 CPaperScaleInfo LoadPaperScale() {
-    std::string text = plat::GetProfileString(kSection, "PaperScale",
-                                              plat::LoadStringCp932(kDefaultPaperScaleString));
+    std::string text = GetProfileCp932("PaperScale", kDefaultPaperScaleString);
     CPaperScaleInfo scale;
     if (scale.Parse(text.c_str()))
         return scale;
@@ -142,9 +153,9 @@ void COptionManager::Save() const {
                 else if constexpr (std::is_same_v<T, RealField>)
                     WriteProfileDouble(kSection, option.key, this->*field);
                 else if constexpr (std::is_same_v<T, PaperSizeField>)
-                    plat::WriteProfileString(kSection, option.key, FormatPaperSize());
+                    WriteProfileCp932(option.key, FormatPaperSize());
                 else if constexpr (std::is_same_v<T, PaperScaleField>)
-                    plat::WriteProfileString(kSection, option.key, FormatPaperScale());
+                    WriteProfileCp932(option.key, FormatPaperScale());
                 else if constexpr (std::is_same_v<T, OriginXField>)
                     WriteProfileDouble(kSection, option.key, paperOriginX);
                 else
@@ -154,13 +165,15 @@ void COptionManager::Save() const {
     }
 }
 
+// The numbers keep every digit, as the other reals of the profile do; six-digit texts of
+// older profiles still parse.
 std::string COptionManager::FormatPaperSize() const {
-    return std::string(paperSize.m_name) + "," + plat::FormatG(paperSize.m_width) + "," +
-           plat::FormatG(paperSize.m_height);
+    return std::string(paperSize.m_name) + "," + plat::FormatReal(paperSize.m_width) + "," +
+           plat::FormatReal(paperSize.m_height);
 }
 
 std::string COptionManager::FormatPaperScale() const {
-    return std::string(paperScale.m_name) + "," + plat::FormatG(paperScale.m_numerator);
+    return std::string(paperScale.m_name) + "," + plat::FormatReal(paperScale.m_numerator);
 }
 
 COptionManager& GetOptionManager() {

@@ -13,7 +13,8 @@ public:
     // Writes every key back, in the same order.
     void Save() const;
 
-    // "name,width,height" and "name,numerator" as the profile stores them.
+    // "name,width,height" and "name,numerator" as the profile stores them, in the program's
+    // CP932 text; the numbers keep all their digits ("%.15g").
     std::string FormatPaperSize() const;
     std::string FormatPaperScale() const;
 

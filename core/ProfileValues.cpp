@@ -6,7 +6,10 @@
 #include <cmath>
 #include <string>
 
+// A non-finite value is refused and the stored one stays: no reader could use it.
 bool WriteProfileDouble(std::string_view section, std::string_view key, double value) {
+    if (!std::isfinite(value))
+        return false;
     return plat::WriteProfileString(section, key, plat::FormatReal(value));
 }
 

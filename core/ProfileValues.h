@@ -5,5 +5,6 @@
 
 #include <string_view>
 
+// False, and nothing written, for a value that is not finite.
 bool WriteProfileDouble(std::string_view section, std::string_view key, double value);
 double GetProfileDouble(std::string_view section, std::string_view key, double defaultValue);

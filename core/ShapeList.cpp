@@ -40,13 +40,8 @@ void CShapeList::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
 
 CFloatRect CShapeList::GetBoundRect(CCadDocument* document) const {
     CFloatRect bounds;
-    for (const CCadShape* shape = GetHead(); shape; shape = shape->GetNext()) {
-        const CFloatRect rect = shape->GetBoundRect(document);
-        if (bounds.IsRectNull())
-            bounds = rect;
-        else if (!rect.IsRectNull())
-            bounds |= rect;
-    }
+    for (const CCadShape* shape = GetHead(); shape; shape = shape->GetNext())
+        bounds.UniteBounds(shape->GetBoundRect(document));
     return bounds;
 }
 

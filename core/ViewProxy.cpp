@@ -1,4 +1,5 @@
 #include "core/ViewProxy.h"
+#include "core/PixelRect.h"
 
 #include "platform/Dc.h"
 
@@ -18,14 +19,6 @@ int RoundToLogical(double value) {
         return 0;
     return int(
         std::clamp(truncated, double(-kMaxLogicalCoordinate), double(kMaxLogicalCoordinate)));
-}
-
-plat::PixelRect Normalized(plat::PixelRect rect) {
-    if (rect.left > rect.right)
-        std::swap(rect.left, rect.right);
-    if (rect.top > rect.bottom)
-        std::swap(rect.top, rect.bottom);
-    return rect;
 }
 
 } // namespace
@@ -70,6 +63,14 @@ plat::PixelRect CViewProxy::PaperToLPRect(const CFloatRect& rect) const {
     const QPoint first = PaperToLP({rect.left, rect.top});
     const QPoint second = PaperToLP({rect.right, rect.bottom});
     return {first.x(), first.y(), second.x(), second.y()};
+}
+
+CFloatRect CViewProxy::PixelSquareAround(const CFloatPoint& paper, int halfSide) const {
+    const QPoint pixel = PaperToLP(paper);
+    CFloatRect square = LPToPaperRect(
+        {pixel.x() - halfSide, pixel.y() - halfSide, pixel.x() + halfSide, pixel.y() + halfSide});
+    square.Normalize();
+    return square;
 }
 
 QSize CViewProxy::PaperToLPSize(const CFloatPoint& vector) const {

@@ -67,6 +67,9 @@ public:
     // (left, top) <-> the first corner, (right, bottom) <-> the second; never normalised.
     CFloatRect LPToPaperRect(const plat::PixelRect& rect) const;
     plat::PixelRect PaperToLPRect(const CFloatRect& rect) const;
+    // The pixel under a paper point grown by halfSide pixels on every side, in paper mm,
+    // normalised: the reach of searches around the pointer.
+    CFloatRect PixelSquareAround(const CFloatPoint& paper, int halfSide) const;
     // A paper vector in pixels, without the origin; the height is negative for dy > 0.
     QSize PaperToLPSize(const CFloatPoint& vector) const;
     // As PaperToLPRect and LPToPaperRect, but through the scale that places the origin; the

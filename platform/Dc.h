@@ -103,6 +103,8 @@ public:
     // Smallest logical rectangle around the drawable area: the clip region within the
     // device, or the whole device when there is no clip. Empty when everything is clipped.
     PixelRect GetClipBox() const;
+    // The clip region as selected, in device pixels; std::nullopt when there is none.
+    const std::optional<QRegion>& GetClipRegion() const { return m_state.clip; }
 
     // Lines exclude their last pixel, so joined lines and closed figures touch every pixel once.
     virtual QPoint MoveTo(int x, int y);
@@ -136,6 +138,10 @@ public:
     // mode the text's cell is filled with the background colour first. A font given in points
     // is sized by this device's resolution.
     virtual void TextOut(int x, int y, const QString& text);
+
+protected:
+    // The selected font sized in pixels of this device.
+    QFont DeviceFont() const;
 
 private:
     // Compares the direct line writer with the painter path it stands in for.
@@ -179,7 +185,6 @@ private:
     bool WritesLinePixelsDirectly() const;
     void WriteLinePixels(std::span<const QPoint> points, std::span<const int> counts,
                          std::span<const QRect> deviceRects);
-    QFont DeviceFont() const;
 
     DeviceKind m_kind;
     Resolution m_resolution;

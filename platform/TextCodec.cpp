@@ -159,6 +159,17 @@ size_t CharLength(std::string_view text, size_t pos) {
     return 1;
 }
 
+size_t WholeCharacterPrefixLength(std::string_view text, size_t limit) {
+    size_t length = 0;
+    while (length < text.size()) {
+        const size_t next = length + CharLength(text, length);
+        if (next > limit)
+            break;
+        length = next;
+    }
+    return length;
+}
+
 QString ToQString(std::string_view cp932) {
     return Converter().Decode(cp932);
 }

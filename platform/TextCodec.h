@@ -14,6 +14,9 @@ bool IsLeadByte(unsigned char byte);
 // Byte length of the character that starts at pos: 2 for a lead byte followed by a byte,
 // else 1 (a lead byte at the very end counts as one byte). 0 at or past the end.
 size_t CharLength(std::string_view text, size_t pos);
+// The byte count of the longest prefix of text within limit bytes that does not end in the
+// middle of a double-byte character.
+size_t WholeCharacterPrefixLength(std::string_view text, size_t limit);
 
 // CP932 bytes to Qt text. Bytes that are not valid CP932 become U+FFFD, one per bad byte;
 // nothing is dropped silently and nothing past the input is read.

@@ -124,6 +124,12 @@ void CPluginManager::RemoveAllPlugins() {
     m_plugins.clear();
 }
 
+void CPluginManager::SetMainFrame(QWidget* frame, std::function<void()> buildMenus) {
+    m_mainFrame = frame;
+    if (frame && buildMenus)
+        buildMenus();
+}
+
 CPlugin* CPluginManager::GetPlugin(int index) const {
     if (index < 0 || index >= GetPluginCount())
         return nullptr;

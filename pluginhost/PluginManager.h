@@ -7,11 +7,16 @@
 
 #include "pluginhost/include/BrivelPlugin.h"
 
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CCadDocument;
+class CProxyOwner;
 
 // One loaded plug-in: its description record with the entry table, and for each entry the
 // dialog filter index the last file dialog gave it (-1 when it was not listed).
@@ -80,6 +85,16 @@ public:
     // The document the plug-ins work on; null while there is none. Not owned.
     CCadDocument* GetCurrentDocument() const { return m_currentDocument; }
     void SetCurrentDocument(CCadDocument* document) { m_currentDocument = document; }
+    // The host's main drawing view; null while there is none. Not owned: the view clears
+    // it when it goes.
+    CProxyOwner* GetMainView() const { return m_mainView; }
+    void SetMainView(CProxyOwner* view) { m_mainView = view; }
+
+    // Remembers the main window and rebuilds its menus with buildMenus, so that the tool
+    // menus list the plug-in tools. Not owned; the manager forgets a window that is
+    // destroyed. For a null frame nothing is built.
+    void SetMainFrame(QWidget* frame, std::function<void()> buildMenus);
+    QWidget* GetMainFrame() const { return m_mainFrame; }
 
     // The folder the plug-ins are loaded from.
     static std::string GetPluginFolder();
@@ -87,6 +102,8 @@ public:
 private:
     std::vector<std::unique_ptr<CPlugin>> m_plugins;
     CCadDocument* m_currentDocument = nullptr;
+    CProxyOwner* m_mainView = nullptr;
+    QPointer<QWidget> m_mainFrame;
 };
 
 // The program's one manager.

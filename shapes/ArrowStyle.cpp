@@ -3,6 +3,7 @@
 #include "core/Arrays.h"
 #include "core/CadShape.h"
 #include "core/FaceColor.h"
+#include "core/Geometry.h"
 #include "core/SinCosTable.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,36 @@ std::array<CFloatPoint, 4> BoxHead(const CFloatPoint& tip, double angle, double 
         corner = corner.GetRotated(angle) + tip;
     return box;
 }
+
+// The points of a head's outline in drawing order, for proximity tests; the area they enclose
+// counts as the head. Kinds without a head have no entry.
+using HeadOutline = std::vector<CFloatPoint> (*)(const CFloatPoint& tip, double angle, double size);
+
+template <size_t Count>
+std::vector<CFloatPoint> OutlineOf(const std::array<CFloatPoint, Count>& points) {
+    return {points.begin(), points.end()};
+}
+
+std::vector<CFloatPoint> FlankOutline(const CFloatPoint& tip, double angle, double size) {
+    return OutlineOf(FlankHead(tip, angle, size));
+}
+
+std::vector<CFloatPoint> SlashOutline(const CFloatPoint& tip, double angle, double size) {
+    return OutlineOf(SlashHead(tip, angle, size));
+}
+
+std::vector<CFloatPoint> RingOutline(const CFloatPoint& tip, double, double size) {
+    return OutlineOf(RingHead(tip, size));
+}
+
+std::vector<CFloatPoint> BoxOutline(const CFloatPoint& tip, double angle, double size) {
+    return OutlineOf(BoxHead(tip, angle, size));
+}
+
+constexpr HeadOutline kHeadOutlines[kArrowStyleCount] = {
+    nullptr,      &FlankOutline, &FlankOutline, &SlashOutline,
+    &RingOutline, &RingOutline,  &FlankOutline, &BoxOutline,
+};
 
 CFloatRect BoundsOf(std::span<const CFloatPoint> points) {
     CFloatRect bounds;
@@ -572,6 +604,39 @@ void DrawShapeArrowheads(const CCadShape& shape, CViewProxy& proxy, plat::Dc& dc
         DrawPolylineArrow(proxy, dc, points, kind, size, lineWidth, lineColor, ArrowheadEnd::Start);
     if (shape.GetEndArrowType(kind) && shape.GetEndArrowSize(size))
         DrawPolylineArrow(proxy, dc, points, kind, size, lineWidth, lineColor, ArrowheadEnd::End);
+}
+
+namespace {
+
+bool IsNearPolylineArrow(std::span<const CFloatPoint> points, int kind, double size,
+                         ArrowheadEnd end, const CFloatPoint& point, double reach) {
+    if (kind <= kArrowNone || kind >= kArrowStyleCount)
+        return false;
+    const std::optional<HeadPlacement> placement = PlaceHead(points, end);
+    if (!placement)
+        return false;
+    const std::vector<CFloatPoint> outline =
+        kHeadOutlines[kind](placement->tip, placement->angle, size);
+    if (PtInPolygon(outline, point))
+        return true;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const CFloatPoint& next = outline[(i + 1) % outline.size()];
+        if (DistanceToSegment(point, outline[i], next) <= reach)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsNearShapeArrowheads(const CCadShape& shape, std::span<const CFloatPoint> points,
+                           const CFloatPoint& point, double reach) {
+    int kind = kArrowNone;
+    double size = 0;
+    return (shape.GetStartArrowType(kind) && shape.GetStartArrowSize(size) &&
+            IsNearPolylineArrow(points, kind, size, ArrowheadEnd::Start, point, reach)) ||
+           (shape.GetEndArrowType(kind) && shape.GetEndArrowSize(size) &&
+            IsNearPolylineArrow(points, kind, size, ArrowheadEnd::End, point, reach));
 }
 
 ArrowheadEnd GetArrowSampleDirection() {

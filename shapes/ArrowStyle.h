@@ -175,6 +175,12 @@ void DrawPolylineArrow(CViewProxy& proxy, plat::Dc& dc, std::span<const CFloatPo
 void DrawShapeArrowheads(const CCadShape& shape, CViewProxy& proxy, plat::Dc& dc,
                          std::span<const CFloatPoint> points, double lineWidth, int lineColor);
 
+// Whether point lies on one of the arrowheads that DrawShapeArrowheads draws for the same
+// shape and polyline, or within reach (paper mm) of its outline. The area a head's outline
+// encloses counts as the head, between the open flanks of an arrow too.
+bool IsNearShapeArrowheads(const CCadShape& shape, std::span<const CFloatPoint> points,
+                           const CFloatPoint& point, double reach);
+
 // The end at which the samples of the arrow registry draw their heads: Start at the left of
 // the item, End at the right. End at start-up; each arrow combo sets it before it draws an
 // item.

@@ -605,6 +605,9 @@ void CCircleArcShape::DragHandle(CCadDocument* document, int& index, const CFloa
 }
 
 int CCircleArcShape::DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const {
+    int color = 0;
+    if (!GetLineColor(color))
+        return 0;
     std::vector<CFloatPoint>& points = DrawPointBuffer();
     BuildDrawPoints(proxy, dc, points);
     int style = 0;
@@ -671,15 +674,16 @@ void CCircleArcShape::Move(const CFloatPoint& offset) {
 void CCircleArcShape::Scale(const CFloatPoint& origin, double sx, double sy) {
     if (FloatEq(sx, 0) || FloatEq(sy, 0))
         return;
-    EllipseRecord& e = m_arc.ellipse;
+    // Worked out on a copy: without an answer of the closed form nothing changes.
+    ArcRecord arc = m_arc;
+    EllipseRecord& e = arc.ellipse;
     const CFloatPoint offset = e.centre - origin;
     e.centre = {origin.x + offset.x * sx, origin.y + offset.y * sy};
-    InvalidateCache();
     if (FloatEq(e.flatness, 1) && !IsNearAxis(e.angle)) {
         // The closed form has no answer for a turned circle: the same arc measured from the
         // paper's x axis scales along the axes.
-        m_arc.start += e.angle;
-        m_arc.end += e.angle;
+        arc.start += e.angle;
+        arc.end += e.angle;
         e.angle = 0;
     }
     const double angle = DegToRad(e.angle);
@@ -696,21 +700,20 @@ void CCircleArcShape::Scale(const CFloatPoint& origin, double sx, double sy) {
     // A flat arc lies on its own x axis, along which the scaling keeps the parameter of every
     // point; its parameters cannot be recovered from the image, so they are kept as they are.
     if (e.flatness > 0) {
-        double first =
-            ScaledParameter(m_arc.start, e.flatness, angle, sx, sy, newAngle, newFlatness);
-        double second =
-            ScaledParameter(m_arc.end, e.flatness, angle, sx, sy, newAngle, newFlatness);
+        double first = ScaledParameter(arc.start, e.flatness, angle, sx, sy, newAngle, newFlatness);
+        double second = ScaledParameter(arc.end, e.flatness, angle, sx, sy, newAngle, newFlatness);
         // A reflection in one axis turns the sweep clockwise: the ends change places.
         if (sx < 0)
             std::swap(first, second);
         if (sy < 0)
             std::swap(first, second);
-        m_arc.start = first;
-        m_arc.end = second;
+        arc.start = first;
+        arc.end = second;
     }
     e.radius = newRadius;
     e.flatness = newFlatness;
     e.angle = RadToDeg(newAngle);
+    m_arc = arc;
     InvalidateCache();
 }
 

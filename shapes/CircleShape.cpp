@@ -529,6 +529,9 @@ void CCircleShape::DragHandle(CCadDocument* document, int& index, const CFloatPo
 }
 
 int CCircleShape::DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const {
+    int color = 0;
+    if (!GetLineColor(color))
+        return 0;
     std::vector<CFloatPoint>& points = DrawPointBuffer();
     BuildDrawPoints(proxy, dc, points);
     int style = 0;
@@ -585,30 +588,32 @@ void CCircleShape::Move(const CFloatPoint& offset) {
 void CCircleShape::Scale(const CFloatPoint& origin, double sx, double sy) {
     if (FloatEq(sx, 0) || FloatEq(sy, 0))
         return;
-    const CFloatPoint offset = m_ellipse.centre - origin;
-    SetCenterPoint({origin.x + offset.x * sx, origin.y + offset.y * sy});
-    InvalidateCache();
-    if (FloatEq(m_ellipse.flatness, 1))
-        SetAngle(0);
-    const double angle = DegToRad(m_ellipse.angle);
+    // Worked out on a copy: without an answer of the closed form nothing changes.
+    EllipseRecord scaled = m_ellipse;
+    const CFloatPoint offset = scaled.centre - origin;
+    scaled.centre = {origin.x + offset.x * sx, origin.y + offset.y * sy};
+    if (FloatEq(scaled.flatness, 1))
+        scaled.angle = 0;
+    const double angle = DegToRad(scaled.angle);
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     const double nearAxis = kPi / 180;
     if (FloatLt(std::abs(c), nearAxis)) {
-        m_ellipse.radius = std::abs(m_ellipse.radius * sy);
-        m_ellipse.flatness = std::abs(m_ellipse.flatness * sx / sy);
+        scaled.radius = std::abs(scaled.radius * sy);
+        scaled.flatness = std::abs(scaled.flatness * sx / sy);
     } else if (FloatLt(std::abs(s), nearAxis)) {
-        m_ellipse.radius = std::abs(m_ellipse.radius * sx);
-        m_ellipse.flatness = std::abs(m_ellipse.flatness * sy / sx);
+        scaled.radius = std::abs(scaled.radius * sx);
+        scaled.flatness = std::abs(scaled.flatness * sy / sx);
     } else {
         const auto form =
-            ScaleEllipseForm(m_ellipse.flatness, angle, sx, sy, ScaledAngleRange::HalfTurn);
+            ScaleEllipseForm(scaled.flatness, angle, sx, sy, ScaledAngleRange::HalfTurn);
         if (!form)
             return;
-        m_ellipse.radius = std::abs(m_ellipse.radius * form->radiusFactor);
-        m_ellipse.flatness = form->flatness;
-        m_ellipse.angle = RadToDeg(form->angle);
+        scaled.radius = std::abs(scaled.radius * form->radiusFactor);
+        scaled.flatness = form->flatness;
+        scaled.angle = RadToDeg(form->angle);
     }
+    m_ellipse = scaled;
     InvalidateCache();
 }
 

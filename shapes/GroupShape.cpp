@@ -3,6 +3,7 @@
 #include "core/CadDocument.h"
 #include "core/CrossPoint.h"
 #include "core/ObjectManager.h"
+#include "core/PixelRect.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
 #include "core/Utility.h"
@@ -41,14 +42,6 @@ void SaveCursorHere() {
 bool IsCursorStillNear() {
     const QPoint position = CursorScreenPosition();
     return IsCursorNearSaved(position.x(), position.y());
-}
-
-plat::PixelRect Normalized(plat::PixelRect rect) {
-    if (rect.right < rect.left)
-        std::swap(rect.left, rect.right);
-    if (rect.bottom < rect.top)
-        std::swap(rect.top, rect.bottom);
-    return rect;
 }
 
 bool IsRectVisible(const plat::Dc& dc, const plat::PixelRect& rect) {
@@ -163,7 +156,7 @@ intptr_t CGroupShape::ParametersInfo(int code, void* data, intptr_t param) {
         CCadShape* child = nullptr;
         m_children->GetAt(static_cast<int>(param), child);
         // The root class is the shape's first base, so this is the object pointer plug-ins use.
-        return reinterpret_cast<intptr_t>(static_cast<CCadObject*>(child));
+        return ObjectResult(child);
     }
     default:
         return CCadShape::ParametersInfo(code, data, param);

@@ -10,6 +10,7 @@
 #include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
+#include "shapes/CircleShape.h"
 #include "shapes/LineStyle.h"
 #include "shapes/PolygonShape.h"
 
@@ -27,10 +28,6 @@ constexpr uint32_t kOnFirstSegment = kCrossInsideFirst | kCrossAtFirstStart | kC
 
 bool IsEndIndex(int index) {
     return index == kStart || index == kEnd;
-}
-
-bool IsFinitePoint(const CFloatPoint& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y);
 }
 
 template <class Value>
@@ -98,19 +95,18 @@ CCadObject* CLineShape::Clone() const {
 }
 
 void CLineShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
-    const double factor = PaperScaleFactorOf(document);
-    WriteKeyPoint(archive, "P0", m_points[kStart] * (1 / factor));
-    WriteKeyPoint(archive, "P1", m_points[kEnd] * (1 / factor));
+    const auto real = [document](const CFloatPoint& point) {
+        return document ? document->PaperToReal(point) : point;
+    };
+    WriteKeyPoint(archive, "P0", real(m_points[kStart]));
+    WriteKeyPoint(archive, "P1", real(m_points[kEnd]));
 }
 
 int CLineShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
     const int index = lexer.IsName("P0") ? kStart : lexer.IsName("P1") ? kEnd : -1;
     if (index < 0)
         return 0;
-    const CFloatPoint point = ReadPoint(archive, lexer) * PaperScaleFactorOf(document);
-    if (!IsFinitePoint(point))
-        lexer.ThrowMalformed();
-    SetPoint(index, point);
+    SetPoint(index, ReadPaperPoint(document, archive, lexer));
     return 1;
 }
 
@@ -273,12 +269,13 @@ void CLineShape::DragHandle(CCadDocument* document, int& index, const CFloatPoin
 }
 
 int CLineShape::HitTest(CViewProxy& proxy, const CFloatPoint& point, double tolerance) const {
+    // The drawing rectangle only turns away far points quickly: it covers the whole reach
+    // of the arrowheads, so a hit is measured to what is drawn, the segment and its heads.
     if (!CCadShape::HitTest(proxy, point, tolerance))
         return 0;
-    // A line whose ends coincide is hit around that point.
-    CFloatPoint foot = m_points[kStart];
-    PerpPoint(m_points[kStart], m_points[kEnd], point, foot);
-    return (point - foot).Length() <= tolerance ? 1 : 0;
+    if (DistanceToSegment(point, m_points[kStart], m_points[kEnd]) <= tolerance)
+        return 1;
+    return IsNearShapeArrowheads(*this, m_points, point, tolerance) ? 1 : 0;
 }
 
 int CLineShape::DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const {

@@ -3,8 +3,8 @@
 // either end. It is the shape most others decompose into, so readers, tools and exploding
 // shapes build it through SetPoint.
 //
-// Arrowheads are kept, copied, exploded and written with the line, and their sizes count in its
-// drawing rectangle; the line does not draw them yet.
+// Arrowheads are kept, copied, exploded, drawn and written with the line; its drawing
+// rectangle covers their full reach and its hit test takes them in.
 
 #include "core/CadShape.h"
 #include "core/FloatPoint.h"
@@ -33,7 +33,7 @@ public:
     // The end points, the line attributes and the arrowheads.
     CCadObject* Clone() const override;
 
-    // P0 and P1, divided by the paper-scale factor.
+    // P0 and P1 in real lengths (CCadDocument::PaperToReal; unchanged without a document).
     void WriteParam(CCadDocument* document, plat::Archive& archive) const override;
     // P0 or P1, multiplied by the paper-scale factor; a point that becomes non-finite is
     // malformed.
@@ -85,8 +85,8 @@ public:
     // direction: the end moves only along the line. index never changes.
     void DragHandle(CCadDocument* document, int& index, const CFloatPoint& point,
                     AspectMode aspect) override;
-    // Within tolerance (mm) of the line, and inside the square test of the base, which keeps
-    // the hit within the segment's drawing rectangle.
+    // Within tolerance (mm) of the segment, its ends included, or of an arrowhead (on the
+    // area it encloses or near its outline); never further along the line's extension.
     int HitTest(CViewProxy& proxy, const CFloatPoint& point, double tolerance) const override;
 
     int DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const override;

@@ -105,32 +105,6 @@ RealRoots SolveSegmentQuadratic(double a, double b, double c) {
     return roots;
 }
 
-// Where a polyline walk starts: the point before the first iterated point and the direction
-// of the segment that ends there. A closed polyline starts from its last point and its last
-// segment that has a length (trailing repeats of the last point are dropped while more than
-// two points remain); an open one from its first point with no direction. Both then iterate
-// over the points from the first, passing over segments of zero length, so an open
-// polyline's first step is passed over.
-struct PolylineWalk {
-    CFloatPoint previous;
-    CFloatPoint direction;
-    size_t count = 0;
-};
-
-PolylineWalk StartWalk(std::span<const CFloatPoint> points, bool closed) {
-    PolylineWalk walk;
-    walk.count = points.size();
-    if (!closed) {
-        walk.previous = points[0];
-        return walk;
-    }
-    while (walk.count > 2 && IsZeroVector(points[walk.count - 1] - points[walk.count - 2]))
-        --walk.count;
-    walk.previous = points[walk.count - 1];
-    walk.direction = points[walk.count - 1] - points[walk.count - 2];
-    return walk;
-}
-
 // Whether a crossing at the vertex q (parameter 0 of the segment d, in the circle plane of
 // the arc) counts: where the polyline runs through the circle there, not where it turns back.
 // Without a radial component before q (the start of an open polyline), the point counts

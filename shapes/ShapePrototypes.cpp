@@ -13,12 +13,6 @@
 
 namespace {
 
-// A default-constructed object; the factory takes the first reference.
-template <class T>
-CCadObject* MakePrototype() {
-    return new T;
-}
-
 // One row per class. The factory registers them in its own fixed order, so the order of the
 // rows does not matter.
 inline constexpr CPrototypeMaker kShapePrototypes[] = {

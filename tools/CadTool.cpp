@@ -2,6 +2,9 @@
 // an action as one undo step, prompts and the tool's own commands.
 
 #include "tools/CadTool.h"
+#include "tools/CadToolHelpers.h"
+#include "tools/CurrentAttributes.h"
+#include "tools/ToolTable.h"
 
 #include "core/CadDocument.h"
 #include "core/CadLayer.h"
@@ -14,10 +17,12 @@
 #include "core/UpdateHint.h"
 #include "platform/CommandRouter.h"
 #include "platform/StringTable.h"
+#include "shapes/ShapeStyle.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace {
@@ -28,6 +33,13 @@ CToolHost* g_toolHost = nullptr;
 // The commands of the tool base's own command map.
 constexpr int kBaseCommands[] = {ID_TOOL_PARALLEL, ID_TOOL_PERPENDICULAR, ID_SNAP_CENTER_POINT,
                                  ID_SNAP_MIDPOINT, ID_TOOL_FINISH,        ID_TOOL_CANCEL};
+
+// The latest copy of each style attribute that the style-copy step made; each lives until
+// the next copy for its attribute, or the program's end.
+CObjectPtr<CCadObject>& ToolStyleCopy(int attribute) {
+    static std::array<CObjectPtr<CCadObject>, PROP_BALLOON_STYLE - PROP_SIZE_STYLE + 1> copies;
+    return copies.at(static_cast<size_t>(attribute - PROP_SIZE_STYLE));
+}
 
 template <class List>
 const typename List::value_type& CheckedAt(const List& list, int index) {
@@ -44,14 +56,6 @@ QString LoadString(int id) {
 std::vector<QString> SplitPrompts(const QString& text) {
     const QStringList pieces = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return {pieces.begin(), pieces.end()};
-}
-
-// True when the location's shape is still in the list of its layer on its sheet.
-bool IsInItsList(const CShapeLocation& location) {
-    if (!location.m_shape)
-        return false;
-    const CObjectPtr<CShapeList> list = location.GetShapeList();
-    return list && list->Contains(location.m_shape.Get());
 }
 
 // A pending shape goes before its location's shape, or at the end without one; a location
@@ -106,29 +110,37 @@ CCadTool::CCadTool(int commandId) : m_commandId(commandId) {
 CCadTool::~CCadTool() = default;
 
 const char* CCadTool::GetToolName() const {
-    return "";
+    const BuiltinToolInfo* row = FindBuiltinTool(m_commandId);
+    return row ? row->name : "";
 }
 
 QString CCadTool::GetDisplayName() const {
-    if (m_commandId == 0)
-        return {};
-    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(m_commandId), 0));
+    return m_commandId == 0 ? QString() : CommandCaption(m_commandId);
 }
 
 int CCadTool::GetToolGroup() const {
-    return kNoToolGroup;
+    const BuiltinToolInfo* row = FindBuiltinTool(m_commandId);
+    return row ? row->group : kNoToolGroup;
 }
 
 int CCadTool::GetBitmapId() const {
-    return 0;
+    const BuiltinToolInfo* row = FindBuiltinTool(m_commandId);
+    return row ? row->bitmapId : 0;
 }
 
 int CCadTool::GetDrawPromptId() const {
-    return 0;
+    const BuiltinToolInfo* row = FindBuiltinTool(m_commandId);
+    return row ? row->drawPromptId : 0;
 }
 
 int CCadTool::GetSelectPromptId() const {
-    return 0;
+    const BuiltinToolInfo* row = FindBuiltinTool(m_commandId);
+    return row ? row->selectPromptId : 0;
+}
+
+int CCadTool::GetOptionDialogId() const {
+    const BuiltinToolInfo* row = FindBuiltinTool(m_commandId);
+    return row ? row->optionBarId : 0;
 }
 
 // --- Life cycle ----------------------------------------------------------------------------
@@ -141,6 +153,7 @@ void CCadTool::Activate(CCadDocument* document) {
     m_bandActive = false;
     SetGlobalPointEditMode(GetPointEditMode());
     m_midpointMode = false;
+    ActivateOptionBar();
     InitPrompts();
     if (g_toolHost) {
         UpdatePrompt();
@@ -159,6 +172,7 @@ void CCadTool::Deactivate(CCadDocument* document) {
     m_midpointMode = false;
     GetLastSnapPoint().kind = 0;
     OnDeactivate(document);
+    DeactivateOptionBar();
     ClearLists();
     ClearSelection(0);
     SetOverlayVisible(document, 1);
@@ -405,9 +419,50 @@ void CCadTool::EndEdit(CCadDocument* document) {
     SetHandlesVisible(document, 1);
 }
 
-// The store of current drawing attributes is not part of the program yet: nothing applies.
 int CCadTool::ApplyProperties(CCadDocument* document, CCadShape* shape) {
-    return 0;
+    if (!shape)
+        return 0;
+    int applied = 0;
+    for (int index = 0; index < kAttributeCount; ++index) {
+        PropValue value;
+        if (!GetProperty(index, &value))
+            continue;
+        PrepareStyleValue(document, index, value);
+        applied |= shape->SetProperty(index, &value) ? 1 : 0;
+    }
+    return applied;
+}
+
+int CCadTool::GetProperty(int index, PropValue* out) {
+    return GetCurrentAttribute(index, out);
+}
+
+int CCadTool::SetProperty(CCadDocument* document, int index, const PropValue* value) {
+    if (!value)
+        return 0;
+    PropValue copy = *value;
+    PrepareStyleValue(document, index, copy);
+    ApplyPropertyToPending(document, index, copy);
+    // The store keeps the caller's object; only the shapes get the copy.
+    const int result = SetCurrentAttribute(index, value);
+    if (GetOptionManager().layerSaveColor && document) {
+        if (const CObjectPtr<CCadLayer> layer = document->GetCurrentLayer())
+            layer->SaveAttributes();
+    }
+    return result;
+}
+
+void CCadTool::PrepareStyleValue(CCadDocument* document, int attribute, PropValue& value) {
+    if (attribute < PROP_SIZE_STYLE || attribute > PROP_BALLOON_STYLE ||
+        value.kind != PROP_TYPE_OBJECT || !value.GetObject())
+        return;
+    CObjectPtr<CCadObject> copy(value.GetObject()->Clone());
+    if (!copy)
+        return;
+    if (auto* style = dynamic_cast<CShapeStyle*>(copy.Get()))
+        style->OnToolCopy(document);
+    ToolStyleCopy(attribute) = copy;
+    value = PropValue::FromObject(copy.Get());
 }
 
 int CCadTool::ApplyPropertyToPending(CCadDocument* document, int attribute,
@@ -525,7 +580,8 @@ void CCadTool::UpdatePrompt() {
 
 bool CCadTool::HasCommandHandler(int commandId) const {
     return std::find(std::begin(kBaseCommands), std::end(kBaseCommands), commandId) !=
-           std::end(kBaseCommands);
+               std::end(kBaseCommands) ||
+           IsAttributeCommand(commandId);
 }
 
 int CCadTool::OnCommand(CCadDocument* document, int commandId) {
@@ -550,7 +606,7 @@ int CCadTool::OnCommand(CCadDocument* document, int commandId) {
         Cancel(document);
         return 1;
     default:
-        return 0;
+        return OnAttributeCommand(document, commandId);
     }
 }
 
@@ -569,7 +625,7 @@ int CCadTool::OnUpdateCommand(int commandId, plat::CommandUI& ui) {
         ui.Enable(CanCancel() != 0);
         return 1;
     default:
-        return 0;
+        return OnUpdateAttributeCommand(commandId, ui);
     }
 }
 

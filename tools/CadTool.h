@@ -23,6 +23,7 @@
 #include "core/FloatPoint.h"
 #include "core/ShapeLocation.h"
 #include "platform/DcTypes.h"
+#include "tools/ToolOption.h"
 
 #include <QPoint>
 #include <QString>
@@ -162,7 +163,7 @@ public:
 void SetToolHost(CToolHost* host);
 CToolHost* GetToolHost();
 
-class CCadTool {
+class CCadTool : public CToolOptionOwner {
 public:
     // Feedback flags set, tool flags kDefaultToolFlags, select flags kDefaultSelectFlags,
     // nothing pressed, point-edit mode 0; the global snap point is cleared.
@@ -173,22 +174,29 @@ public:
 
     // The command that makes the tool current.
     int GetCommandId() const { return m_commandId; }
-    // The tool's name, which also names its option file.
-    virtual const char* GetToolName() const;
+    // The tool's name, which also names its option file. A built-in tool answers this and
+    // the group, bitmap and prompt ids below from its row of the tool table (ToolTable.h);
+    // any other tool answers "", kNoToolGroup and 0 unless it overrides them.
+    const char* GetToolName() const override;
     // The command id's string up to its first "\n"; empty for command id 0.
     virtual QString GetDisplayName() const;
-    // The tool-group menu the tool appears in; kNoToolGroup here.
+    // The tool-group menu the tool appears in.
     virtual int GetToolGroup() const;
     // The tool-bar bitmap resource; 0 = none.
     virtual int GetBitmapId() const;
     // String ids of the drawing and picking prompts; 0 = none.
     virtual int GetDrawPromptId() const;
     virtual int GetSelectPromptId() const;
+    // The template of the tool's option bar: a built-in tool's from its row of the tool
+    // table; 0 = none.
+    int GetOptionDialogId() const override;
 
     // Life cycle. Activate: press, drag, step and band state cleared, state bits 0, midpoint
-    // mode off, prompts loaded and shown; the lists are not touched. Deactivate: overlay,
+    // mode off, the option bar made anew (and docked, its options loaded, when there is a
+    // site), prompts loaded and shown; the lists are not touched. Deactivate: overlay,
     // handles, pending and selection hidden; guide, handles, midpoint mode and the global snap
-    // kind cleared; every list emptied (the selection without saving); the overlay shown again.
+    // kind cleared; the options saved and the bar let go; every list emptied (the selection
+    // without saving); the overlay shown again.
     // Reset: press, drag, step and band state cleared; selection, pending and handles hidden
     // (left hidden); pending, selection and delete lists emptied; state bits 0. Cancel:
     // Deactivate, then Activate.
@@ -265,9 +273,22 @@ public:
     void BeginEdit(CCadDocument* document);
     void EndEdit(CCadDocument* document);
 
-    // Gives a new shape the current drawing attributes; 0 while the program has no store of
-    // current attributes (nothing is applied), else 1.
+    // Gives a new shape the current drawing attributes: every index 0 to 39 that GetProperty
+    // answers, through the style-copy step, in ascending order. 1 when the shape took any.
     virtual int ApplyProperties(CCadDocument* document, CCadShape* shape);
+    // The attribute operations behind the attribute tool bar and the plug-in attribute codes.
+    // The base answers from the store of current attributes; the select tool answers for its
+    // selection. 1 and the value when the attribute is held, else 0 with out untouched.
+    virtual int GetProperty(int index, PropValue* out);
+    // In the base: the pending shapes take the value (through the style-copy step), the store
+    // takes the caller's value, and with the option "LayerSaveColor" the current layer keeps
+    // the current line colour and style. Answers the store's result.
+    virtual int SetProperty(CCadDocument* document, int index, const PropValue* value);
+    // The style-copy step: for the style attributes (PROP_SIZE_STYLE to PROP_BALLOON_STYLE)
+    // value's object is replaced by a clone, told OnToolCopy, that stays referenced per
+    // attribute until the next copy for it; so shapes never share the store's style. Other
+    // attributes, and values without an object, are left as they are.
+    void PrepareStyleValue(CCadDocument* document, int attribute, PropValue& value);
     // One attribute to every pending shape, with the pending feedback hidden around it: the
     // OR of the shapes' answers; 0, sending nothing, with no pending shape.
     virtual int ApplyPropertyToPending(CCadDocument* document, int attribute,
@@ -519,6 +540,23 @@ public:
     virtual int OnUpdateCommand(int commandId, plat::CommandUI& ui);
     CCadDocument* GetCommandDocument() const { return m_commandDocument; }
     void SetCommandDocument(CCadDocument* document) { m_commandDocument = document; }
+
+    // --- Tool commands (CadToolCommands.cpp) ----------------------------------------------
+
+    // The attribute tool bars, colour menus, text style buttons, other-layer modes and
+    // coordinate input (ids in ToolCommands.h): whether an id is one of them, its command
+    // (1 when it is one) and its menu state (1 when it is one).
+    static bool IsAttributeCommand(int commandId);
+    int OnAttributeCommand(CCadDocument* document, int commandId);
+    int OnUpdateAttributeCommand(int commandId, plat::CommandUI& ui);
+    // Stores the option "OTHERLAYER".
+    static void SetOtherLayerMode(int mode);
+    // The reference the coordinate dialog starts from; LastConfirmedPoint at start.
+    static CCoordinateInput::Reference GetCoordinateReference();
+    static void SetCoordinateReference(CCoordinateInput::Reference reference);
+    // The line colour of the shape snapped to at an end point, midpoint, crossing or outline
+    // (not of a group), else the colour of the screen pixel at the screen point.
+    virtual uint32_t PickColor(int screenX, int screenY);
 
     // Progress of long operations, forwarded to the host.
     void BeginProgress(int lower, int upper, int step);

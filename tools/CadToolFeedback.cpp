@@ -2,10 +2,10 @@
 // XOR into the view, the handle rectangles, the snap status text and the context menu.
 
 #include "tools/CadTool.h"
+#include "tools/CadToolHelpers.h"
 
 #include "core/CadDocument.h"
 #include "core/Geometry.h"
-#include "core/ObjectManager.h"
 #include "core/OptionManager.h"
 #include "core/SnapPoint.h"
 #include "core/ToolServices.h"
@@ -90,16 +90,8 @@ QRect LogicalClientRect(CViewProxy& proxy, const plat::Dc& dc) {
     return {dc.DPtoLP({0, 0}), size};
 }
 
-QString CommandCaption(int commandId) {
-    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(commandId), 0));
-}
-
 CToolMenuItem CommandItem(int commandId) {
     return {commandId, CommandCaption(commandId), {}};
-}
-
-bool IsCircular(const CCadShape* shape) {
-    return shape && (shape->GetTypeId() == kTypeCircle || shape->GetTypeId() == kTypeArc);
 }
 
 // The items every context menu starts with, as the menu resource lists them.

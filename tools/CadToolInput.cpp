@@ -2,10 +2,10 @@
 // button in a view become snapped paper points and construction or picking steps.
 
 #include "tools/CadTool.h"
+#include "tools/CadToolHelpers.h"
 
 #include "core/CadDocument.h"
 #include "core/CadLayer.h"
-#include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
 #include "core/ToolServices.h"
 #include "core/ViewProxy.h"
@@ -21,10 +21,6 @@ CFloatRect NormalizedRect(const CFloatPoint& a, const CFloatPoint& b) {
     rect.SetFromCorners(a, b);
     rect.Normalize();
     return rect;
-}
-
-bool IsCircular(const CCadShape* shape) {
-    return shape && (shape->GetTypeId() == kTypeCircle || shape->GetTypeId() == kTypeArc);
 }
 
 // The typed value in paper mm, relative to its reference.

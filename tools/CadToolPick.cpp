@@ -3,6 +3,7 @@
 // what is picked.
 
 #include "tools/CadTool.h"
+#include "tools/CadToolHelpers.h"
 #include "tools/ShapePicking.h"
 
 #include "core/CadDocument.h"
@@ -173,11 +174,6 @@ private:
     bool m_replaced = false;
 };
 
-bool IsStillInItsList(const CShapeLocation& location) {
-    const CObjectPtr<CShapeList> list = location.GetShapeList();
-    return location.m_shape && list && list->Contains(location.m_shape.Get());
-}
-
 } // namespace
 
 std::vector<int> FindChainJoins(const CFloatPoint& chainFirst, const CFloatPoint& chainLast,
@@ -341,7 +337,7 @@ void CCadTool::ReselectSaved(CCadDocument* document) {
         saved.push_back(GetSavedSelectionEntry(i));
     ClearSelection(0);
     for (const CSelectionEntry& entry : saved)
-        if (IsStillInItsList(entry.m_location))
+        if (IsInItsList(entry.m_location))
             AddSelection(document, entry.m_location, entry.m_point);
     SetOverlayVisible(document, overlayWasShown);
     SetHandlesVisible(document, handlesWereShown);

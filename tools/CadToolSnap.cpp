@@ -58,14 +58,6 @@ CObjectPtr<CCadShape> MakeLine(const CFloatPoint& from, const CFloatPoint& to) {
     return CObjectPtr<CCadShape>(line.Get());
 }
 
-CFloatRect PixelSquareAround(const CViewProxy& proxy, const CFloatPoint& point, int halfSide) {
-    const QPoint pixel = proxy.PaperToLP(point);
-    CFloatRect square = proxy.LPToPaperRect(
-        {pixel.x() - halfSide, pixel.y() - halfSide, pixel.x() + halfSide, pixel.y() + halfSide});
-    square.Normalize();
-    return square;
-}
-
 // The crossing of shape with the line through a and b nearest to point among those on the
 // shape and inside square.
 std::optional<CFloatPoint> NearestCrossingOnShape(CCadShape& shape, const CFloatPoint& a,
@@ -146,7 +138,7 @@ public:
         CCadTool::SetSnapAngleDegrees(RadToDeg(angle));
         const CFloatPoint& base = m_tool.GetBasePoint();
         const CFloatPoint rayPoint = PointInDirection(base, angle);
-        const CFloatRect square = PixelSquareAround(m_proxy, m_point, kAngleSnapReachPixels);
+        const CFloatRect square = m_proxy.PixelSquareAround(m_point, kAngleSnapReachPixels);
         if (CCadShape* guide = GuideShape()) {
             if (const auto crossing =
                     NearestCrossingOnShape(*guide, base, rayPoint, m_point, square)) {

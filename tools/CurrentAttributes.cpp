@@ -30,19 +30,6 @@ constexpr const char* kKeyFontWidthScale = "FontWidthScale";
 constexpr const char* kKeyStartArrowSize = "StartArrowSize";
 constexpr const char* kKeyEndArrowSize = "EndArrowSize";
 
-// The longest prefix of text within limit bytes that does not end halfway through a
-// double-byte character.
-std::string WholeCharacterPrefix(std::string_view text, size_t limit) {
-    size_t length = 0;
-    while (length < text.size()) {
-        const size_t next = length + plat::CharLength(text, length);
-        if (next > limit)
-            break;
-        length = next;
-    }
-    return std::string(text.substr(0, length));
-}
-
 } // namespace
 
 void SetViewZoomAccess(const CViewZoomAccess& access) {
@@ -170,7 +157,8 @@ void CCurrentAttributes::Load() {
     // The profile is UTF-8 on disk; the program's text is CP932.
     const std::string fontName = plat::GetProfileString(
         kAttributeSection, kKeyFontName, plat::LoadStringUtf8(kDefaultFontNameString));
-    m_fontName = WholeCharacterPrefix(plat::Utf8ToCp932(fontName), kMaxFontNameLength);
+    m_fontName = plat::Utf8ToCp932(fontName);
+    m_fontName.resize(plat::WholeCharacterPrefixLength(m_fontName, kMaxFontNameLength));
     m_fontHeight = GetProfileDouble(kAttributeSection, kKeyFontHeight, kDefaultFontHeight);
     m_fontWidthScale =
         GetProfileDouble(kAttributeSection, kKeyFontWidthScale, kDefaultFontWidthScale);
@@ -242,7 +230,8 @@ int CCurrentAttributes::SetFontName(const char* name) {
     if (!name)
         return 0;
     const size_t length = strnlen(name, kMaxFontNameLength + 1);
-    m_fontName = WholeCharacterPrefix(std::string_view(name, length), kMaxFontNameLength);
+    const std::string_view text(name, length);
+    m_fontName = text.substr(0, plat::WholeCharacterPrefixLength(text, kMaxFontNameLength));
     return 1;
 }
 

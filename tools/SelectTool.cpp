@@ -2,10 +2,6 @@
 
 CSelectTool::CSelectTool() : CCadTool(ID_TOOL_SELECT) {}
 
-int CSelectTool::GetToolGroup() const {
-    return kNoToolGroup;
-}
-
 // The tool picks nothing yet, so no shape is ever selected and no vertex can be edited.
 int CSelectTool::CanEditVertex(CViewProxy& proxy) {
     return 0;

@@ -13,10 +13,8 @@ inline constexpr int kEditVertexDelete = 1;
 
 class CSelectTool : public CCadTool {
 public:
+    // Answers its row of the tool table (name, no menu group, bitmap) through the base.
     CSelectTool();
-
-    // In no tool-group menu.
-    int GetToolGroup() const override;
 
     // Non-zero when a vertex of the one selected polygon or spline lies under the current
     // point in point-edit mode; 0 while nothing is selected.

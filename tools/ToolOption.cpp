@@ -22,18 +22,10 @@ constexpr const char* kKeyRadio = "Radio";
 
 constexpr const char* kValueSeparator = ", ";
 
-// The byte count of the longest prefix of text within limit bytes that does not end in
-// the middle of a double-byte character.
-size_t WholeCharacterPrefix(std::string_view text, size_t limit) {
-    size_t length = 0;
-    while (length < text.size()) {
-        const size_t next = length + plat::CharLength(text, length);
-        if (next > limit)
-            break;
-        length = next;
-    }
-    return length;
-}
+// The bar the site shows: only its own tool may take it off the site. A tool that is not
+// current (its bar was replaced there, or never shown) leaves the site alone when its bar
+// goes.
+QPointer<CToolOptionDialogBar> g_shownBar;
 
 std::string HistoryKey(int index) {
     return plat::FormatInt(index);
@@ -60,7 +52,7 @@ std::string_view OptionValue::GetText() const {
 }
 
 void OptionValue::SetText(std::string_view newText) {
-    const size_t length = WholeCharacterPrefix(newText, sizeof text - 1);
+    const size_t length = plat::WholeCharacterPrefixLength(newText, sizeof text - 1);
     if (length > 0)
         std::memcpy(text, newText.data(), length);
     std::memset(text + length, 0, sizeof text - length);
@@ -612,6 +604,7 @@ void CToolOptionOwner::ActivateOptionBar() {
     if (!bar->IsCreated())
         bar->CreateBar(site->GetOptionBarParent());
     site->ShowOptionBar(bar);
+    g_shownBar = bar;
 }
 
 void CToolOptionOwner::DeactivateOptionBar() {
@@ -632,8 +625,11 @@ void CToolOptionOwner::DestroyOptionBar() {
     if (!bar)
         return;
     bar->DetachTool();
-    if (CToolOptionBarSite* site = GetToolOptionBarSite())
-        site->ShowOptionBar(nullptr);
+    if (bar == g_shownBar.data()) {
+        g_shownBar.clear();
+        if (CToolOptionBarSite* site = GetToolOptionBarSite())
+            site->ShowOptionBar(nullptr);
+    }
     delete bar;
 }
 

@@ -310,8 +310,8 @@ public:
     // when there is a site, its controls are made there (which loads the options) and the
     // site docks it.
     void ActivateOptionBar();
-    // When the tool stops being current: SaveOptions, the site lets the bar go, the bar is
-    // deleted.
+    // When the tool stops being current: SaveOptions, the site lets the bar go (only when it
+    // shows this tool's bar), the bar is deleted.
     void DeactivateOptionBar();
     // Keeps a bar made elsewhere (tests make theirs without a site); the old one goes.
     void SetOptionBar(std::unique_ptr<CToolOptionDialogBar> bar);

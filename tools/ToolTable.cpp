@@ -1,6 +1,9 @@
 #include "tools/ToolTable.h"
 
 #include "tools/CadTool.h"
+#include "tools/LineTool.h"
+#include "tools/PolygonTool.h"
+#include "tools/RectTool.h"
 #include "tools/SelectTool.h"
 
 #include <algorithm>
@@ -18,7 +21,7 @@ constexpr int kNone = kNoToolGroup;
 // Registration order: the first row with a factory is the tool that is current at start.
 constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     // command, name, group, option bar, bitmap, draw prompts, select prompts, factory
-    {32801, "LineTool", 0, 103, 151, 155, 0, nullptr},
+    {ID_TOOL_LINE, "LineTool", 0, 103, 151, 155, 0, &Make<CLineTool>},
     {32802, "CircleTool", 1, 104, 154, 187, 0, nullptr},
     {32803, "3PCircleTool", 1, 104, 155, 156, 0, nullptr},
     {36868, "EllipseTool", 1, 182, 163, 163, 0, nullptr},
@@ -27,8 +30,8 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {ID_TOOL_SELECT, "SelectTool", kNone, 0, 152, 0, 0, &Make<CSelectTool>},
     {36877, "TextTool", 4, 0, 173, 0, 0, nullptr},
     {37210, "CircleArcTool", 2, 180, 180, 164, 0, nullptr},
-    {37223, "PolygonTool", 0, 193, 184, 208, 0, nullptr},
-    {37231, "RectTool", 3, 188, 186, 214, 0, nullptr},
+    {ID_TOOL_POLYGON, "PolygonTool", 0, 193, 184, 208, 0, &Make<CPolygonTool>},
+    {ID_TOOL_RECT, "RectTool", 3, 188, 186, 214, 0, &Make<CRectTool>},
     {37253, "SizeTool", 5, 200, 202, 229, 0, nullptr},
     {37249, "SizeXTool", 5, 200, 197, 229, 0, nullptr},
     {37252, "SizeYTool", 5, 200, 201, 229, 0, nullptr},

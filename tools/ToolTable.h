@@ -1,7 +1,9 @@
 #pragma once
 // The built-in tools as data: one row per tool, in registration order, with its command id,
 // its name (which also names its option file), its tool-group menu and its resources. The
-// tool manager registers a tool for every row; adding a built-in tool is adding a row.
+// tool manager registers a tool for every row; adding a built-in tool is adding a row. The
+// tool base answers a built-in tool's name, group, option bar, bitmap and prompts from its
+// row, so a tool class only brings its behaviour.
 //
 // A row whose tool has no behaviour yet has no factory: the manager then registers a tool
 // that answers the row's identity but cannot be chosen, so its menu entry shows disabled

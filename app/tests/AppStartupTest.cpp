@@ -1,18 +1,29 @@
 #include "ConfigFolderFixture.h"
+#include "DocumentTestSupport.h"
 
 #include "app/AboutDlg.h"
 #include "app/BrivelApp.h"
 #include "app/BrivelView.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/PrintBWDialog.h"
 #include "app/SizeManager.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
 #include "platform/Profile.h"
+#include "platform/SettingsFolder.h"
+#include "platform/TextCodec.h"
+#include "tools/CurrentAttributes.h"
+#include "tools/icons/ToolCursors.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
@@ -76,6 +87,81 @@ TEST(AppHelp, HelpFileReplacesOnlyTheFileNameExtension) {
     EXPECT_EQ(CBrivelApp::HelpFilePath("/opt/brivel.d/bin/brivel"),
               "/opt/brivel.d/bin/brivel.html");
     EXPECT_EQ(CBrivelApp::HelpFilePath("/opt/app/brivel.exe"), "/opt/app/brivel.html");
+
+    // The test executable has no help file beside it: Help then does nothing, silently.
+    ASSERT_FALSE(fs::exists(CBrivelApp::HelpFilePath(plat::ExecutablePath())));
+    MessageRecorder messages;
+    CBrivelApp app;
+    app.OnOpenHelpFile();
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+// Start-up loads the cursors, then the drawing attributes of the last run, and lets files be
+// dropped on the window.
+TEST_F(AppStartup, LoadsCursorsAndAttributesAndAcceptsDrops) {
+    plat::WriteProfileString(kAttributeSection, "FontName", "明朝体");
+    CBrivelApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(GetCurrentAttributes().GetFontName(), plat::Utf8ToCp932("明朝体"));
+    EXPECT_TRUE(app.GetMainFrame()->acceptDrops());
+    EXPECT_EQ(GetAppCursor(AppCursor::Pan).shape(), Qt::BitmapCursor);
+    app.GetMainFrame()->close();
+    // The next tests start from the default attributes again.
+    ResetProfileFolder();
+    GetCurrentAttributes().Load();
+}
+
+namespace {
+
+class HintRecorder : public CDocumentView {
+public:
+    void OnUpdate(const void*, int hint, const CHintObject&) override { hints.push_back(hint); }
+    std::vector<int> hints;
+};
+
+} // namespace
+
+TEST_F(AppStartup, PrintSetupTellsTheViewsOfThePrinter) {
+    CBrivelApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    HintRecorder recorder;
+    app.GetDocument()->AddView(&recorder);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<CPrintBWDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    EXPECT_TRUE(app.GetCommandRouter().Route(ID_FILE_PRINT_SETUP));
+    app.GetDocument()->RemoveView(&recorder);
+    EXPECT_TRUE(shown);
+    EXPECT_NE(std::find(recorder.hints.begin(), recorder.hints.end(), HINT_PRINTER),
+              recorder.hints.end());
+    app.GetMainFrame()->close();
+}
+
+TEST_F(AppStartup, DroppedDrawingIsOpened) {
+    CBrivelApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainFrame();
+
+    QMimeData text;
+    text.setText(QStringLiteral("no file"));
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    const QString path = QStringLiteral(BRIVEL_TEST_DATA_DIR "/lines.bvx");
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &drop);
+    EXPECT_EQ(app.GetDocument()->GetPathName(), path.toStdString());
+    frame->close();
 }
 
 // Start-up alone must make every shape readable: a drawing named on the command line shows

@@ -5,10 +5,12 @@
 
 #include "platform/StringTable.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/Dib.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <list>
 
 namespace {
@@ -19,8 +21,13 @@ struct FakeEntry {
     intptr_t importAnswer = 1;
     int exportKind = PLUGIN_EXPORT_SHAPES;
     int beginStatus = PLUGIN_STATUS_OK;
+    intptr_t renderingAnswer = 1;
+    int renderingStatus = PLUGIN_STATUS_OK;
     std::vector<int> messages;
     std::vector<std::string> sheetNames;
+    // What the bitmap and metafile messages carried.
+    std::vector<int> bitmapFacts;
+    std::vector<std::uint32_t> metafileFacts;
 };
 
 std::array<FakeEntry, 3> g_entries;
@@ -47,6 +54,28 @@ intptr_t FakeCallback(int message, void* data, intptr_t param) {
         return 1;
     case PLUGIN_MSG_EXPORT_END:
         return 1;
+    case PLUGIN_MSG_EXPORT_BITMAP: {
+        const auto* record = static_cast<PluginExportBitmap*>(data);
+        entry.bitmapFacts = {record->size,
+                             record->bitmap->GetWidth(),
+                             record->bitmap->GetHeight(),
+                             record->bitmap->GetBitCount(),
+                             record->page != nullptr,
+                             record->path == record->path2};
+        *status = entry.renderingStatus;
+        return entry.renderingAnswer;
+    }
+    case PLUGIN_MSG_EXPORT_METAFILE: {
+        const auto* record = static_cast<PluginExportMetafile*>(data);
+        const auto* header = static_cast<const std::uint32_t*>(record->metafile);
+        // Type, signature, and the last record's type at the length nBytes gives.
+        const auto* bytes = static_cast<const std::uint8_t*>(record->metafile);
+        std::uint32_t lastType = 0;
+        std::memcpy(&lastType, bytes + header[12] - 20, 4);
+        entry.metafileFacts = {header[0], header[10], lastType};
+        *status = entry.renderingStatus;
+        return entry.renderingAnswer;
+    }
     default:
         return 0;
     }
@@ -174,19 +203,36 @@ TEST_F(DocumentDispatch, SavingUnderAForeignNameExportsEverySheetAndLeavesTheDra
     EXPECT_EQ(document.GetTitle(), "out");
 }
 
-TEST_F(DocumentDispatch, ExportFailsOnAStatusOrAnUnavailableRendering) {
+TEST_F(DocumentDispatch, ExportFailsOnAStatusOrARefusal) {
     struct Case {
         int kind;
         int beginStatus;
+        intptr_t renderingAnswer;
+        int renderingStatus;
         std::vector<int> messages;
     };
     const Case cases[] = {
         {PLUGIN_EXPORT_SHAPES,
          PLUGIN_STATUS_OPEN_FAILED,
+         1,
+         PLUGIN_STATUS_OK,
          {PLUGIN_MSG_DESCRIBE, PLUGIN_MSG_EXPORT_QUERY, PLUGIN_MSG_EXPORT_BEGIN,
           PLUGIN_MSG_EXPORT_END}},
-        {PLUGIN_EXPORT_BITMAP, PLUGIN_STATUS_OK, {PLUGIN_MSG_DESCRIBE, PLUGIN_MSG_EXPORT_QUERY}},
-        {PLUGIN_EXPORT_METAFILE, PLUGIN_STATUS_OK, {PLUGIN_MSG_DESCRIBE, PLUGIN_MSG_EXPORT_QUERY}},
+        {PLUGIN_EXPORT_BITMAP,
+         PLUGIN_STATUS_OK,
+         0,
+         PLUGIN_STATUS_OK,
+         {PLUGIN_MSG_DESCRIBE, PLUGIN_MSG_EXPORT_QUERY, PLUGIN_MSG_EXPORT_BITMAP}},
+        {PLUGIN_EXPORT_METAFILE,
+         PLUGIN_STATUS_OK,
+         1,
+         PLUGIN_STATUS_WRITE_FAILED,
+         {PLUGIN_MSG_DESCRIBE, PLUGIN_MSG_EXPORT_QUERY, PLUGIN_MSG_EXPORT_METAFILE}},
+        {PLUGIN_EXPORT_METAFILE + 1,
+         PLUGIN_STATUS_OK,
+         1,
+         PLUGIN_STATUS_OK,
+         {PLUGIN_MSG_DESCRIBE, PLUGIN_MSG_EXPORT_QUERY}},
     };
     AddPlugin<0>(PLUGIN_KIND_EXPORT);
     CBrivelDoc document;
@@ -197,11 +243,32 @@ TEST_F(DocumentDispatch, ExportFailsOnAStatusOrAnUnavailableRendering) {
         g_entries[0].messages.clear();
         g_entries[0].exportKind = row.kind;
         g_entries[0].beginStatus = row.beginStatus;
+        g_entries[0].renderingAnswer = row.renderingAnswer;
+        g_entries[0].renderingStatus = row.renderingStatus;
         MessageRecorder messages;
         EXPECT_FALSE(document.OnSaveDocument(path));
         EXPECT_EQ(g_entries[0].messages, row.messages);
         EXPECT_EQ(messages.Texts(), std::vector<QString>{Text(192) + QString::fromStdString(path)});
     }
+}
+
+TEST_F(DocumentDispatch, BitmapAndMetafileExportsHandTheRenderedPageToThePlugin) {
+    AddPlugin<0>(PLUGIN_KIND_EXPORT);
+    CBrivelDoc document;
+    document.OnNewDocument();
+    const CFloatPoint paper = document.GetPaperExtent();
+
+    g_entries[0].exportKind = PLUGIN_EXPORT_BITMAP;
+    EXPECT_TRUE(document.OnSaveDocument(FilePath("page.dxf")));
+    EXPECT_EQ(
+        g_entries[0].bitmapFacts,
+        (std::vector<int>{sizeof(PluginExportBitmap), static_cast<int>(paper.x * 96 / 25.4 + 0.5),
+                          static_cast<int>(paper.y * 96 / 25.4 + 0.5), 24, 1, 1}));
+
+    g_entries[0].exportKind = PLUGIN_EXPORT_METAFILE;
+    EXPECT_TRUE(document.OnSaveDocument(FilePath("page2.dxf")));
+    EXPECT_EQ(g_entries[0].metafileFacts, (std::vector<std::uint32_t>{1, 0x464D4520, 14}));
+    EXPECT_TRUE(document.IsForeign());
 }
 
 TEST_F(DocumentDispatch, DialogFiltersListTheEntriesOfTheKindAndRecordTheirIndices) {

@@ -1,7 +1,5 @@
 #include "DocumentTestSupport.h"
 
-#include "core/Arrays.h"
-#include "core/CrossPoint.h"
 #include "core/FaceColor.h"
 #include "core/ScreenViewProxy.h"
 #include "core/SnapPoint.h"
@@ -67,14 +65,6 @@ protected:
     CObjectPtr<CCadSheet> m_firstSheet;
     CObjectPtr<CCadLayer> m_firstLayer;
 };
-
-// Two lines crossing at (1, 0) inside both: whether crossings are computed at all.
-bool LineCrossingsAvailable() {
-    const CObjectPtr<CCadShape> a(MakeLine({0, -1}, {2, 1}));
-    const CObjectPtr<CCadShape> b(MakeLine({0, 1}, {2, -1}));
-    CPointFlagArray crossings;
-    return GetCrossPoint(a.Get(), b.Get(), crossings) > 0;
-}
 
 } // namespace
 
@@ -226,8 +216,6 @@ TEST_F(DocumentSnapKinds, EachKindFindsItsNearestPoint) {
 }
 
 TEST_F(DocumentSnapKinds, CrossingsTakeTheUpperShapeFirstAndExtensionsOnlyWhenAsked) {
-    if (!LineCrossingsAvailable())
-        GTEST_SKIP() << "crossings of two lines are not computed yet";
     const struct {
         uint32_t kinds;
         CFloatPoint position;

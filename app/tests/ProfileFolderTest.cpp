@@ -57,3 +57,24 @@ TEST(ProfileFolderUnset, ModuleCallsWithoutFolder) {
     EXPECT_EQ(GetModuleProfileString("M", "T", "S", "K", "d"), "d");
     EXPECT_EQ(WriteModuleProfileInt("M", "T", "S", "K", 1), 0);
 }
+
+// The fallback beside the executable never lands in the current folder or outside the
+// executable's folder.
+TEST(ProfileFolderFallback, FolderBesideExecutable) {
+    struct Case {
+        const char* executable;
+        const char* user;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/opt/brivel/bin/brivel", "taro", "/opt/brivel/bin/taro"},
+        {"/opt/brivel/bin/brivel", "", "/opt/brivel/bin/Default"},
+        {"/opt/brivel/bin/brivel", "..", "/opt/brivel/bin/Default"},
+        {"/opt/brivel/bin/brivel", "../etc", "/opt/brivel/bin/Default"},
+        {"", "taro", ""},
+        {"brivel", "taro", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FolderBesideExecutable(c.executable, c.user), c.expected)
+            << c.executable << " " << c.user;
+}

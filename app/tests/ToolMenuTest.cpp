@@ -1,4 +1,4 @@
-#include "ConfigFolderFixture.h"
+#include "RunningAppFixture.h"
 
 #include "app/BrivelApp.h"
 #include "app/BrivelDoc.h"
@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr int kLineToolId = 32801;
+// A tool of the line group whose behaviour is not there yet.
+constexpr int kSplineToolId = 37256;
 
 // A tool of the line group that writes down the points of its construction steps; its
 // shape is finished at every second release.
@@ -66,37 +67,14 @@ QAction* ItemOf(const QMenu& menu, int commandId) {
     return nullptr;
 }
 
-class ToolMenu : public ConfigFolderTest {
+class ToolMenu : public RunningAppTest {
 protected:
     void SetUp() override {
-        ConfigFolderTest::SetUp();
-        m_savedOptions = GetOptionManager();
         m_tool = &RecordingTool();
-        m_app = std::make_unique<CBrivelApp>();
-        ASSERT_TRUE(m_app->InitInstance({}));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->GetMainFrame()));
-    }
-    void TearDown() override {
-        ActivateSelectTool(m_app->GetDocument());
-        // The tool's commits modified the drawing; closing must not ask to save it.
-        m_app->GetDocument()->SetModifiedFlag(false);
-        m_app->GetMainFrame()->close();
-        m_app.reset();
-        GetOptionManager() = m_savedOptions;
-        ConfigFolderTest::TearDown();
+        RunningAppTest::SetUp();
     }
 
-    // The client pixel where the view shows a paper point.
-    QPoint ClientPoint(const CFloatPoint& paper) const {
-        CBrivelView* view = m_app->GetMainFrame()->GetView();
-        const std::unique_ptr<plat::Dc> dc = view->CreateClientDC();
-        view->OnPrepareDC(*dc);
-        return dc->LPtoDP(view->GetProxy()->PaperToLP(paper));
-    }
-
-    COptionManager m_savedOptions;
     StepRecordingTool* m_tool = nullptr;
-    std::unique_ptr<CBrivelApp> m_app;
 };
 
 } // namespace
@@ -113,7 +91,7 @@ TEST_F(ToolMenu, ChosenFromItsGroupMenuTheToolStepsThroughTwoSnappedClicks) {
 
     lineMenu->popup(frame->mapToGlobal(QPoint(20, 20)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(lineMenu));
-    EXPECT_FALSE(ItemOf(*lineMenu, kLineToolId)->isEnabled());
+    EXPECT_FALSE(ItemOf(*lineMenu, kSplineToolId)->isEnabled());
     ASSERT_TRUE(item->isEnabled());
     QTest::mouseClick(lineMenu, Qt::LeftButton, {}, lineMenu->actionGeometry(item).center());
     ASSERT_EQ(GetCurrentTool(), m_tool);

@@ -533,7 +533,7 @@ TEST_F(SnapTest, AShapeWhoseBoxMissesTheSearchIsNotAsked) {
 // A shape collapsed onto the origin meets any search rectangle only in the all-zero
 // rectangle, which stands for "no overlap": it can be neither snapped to nor hit. The same
 // shape anywhere else can.
-TEST_F(SnapTest, AShapeAtTheAllZeroRectangleKeepsTheOriginalQuirk) {
+TEST_F(SnapTest, AShapeCollapsedOntoTheOriginIsNeitherSnappedToNorHit) {
     CTestBoxShape atOrigin({0, 0}, {0, 0});
     EXPECT_EQ(Find(atOrigin, kSnapEndPoint | kSnapCenter, {0, 0}, {-1, 1, 1, -1}, kFar), kFar);
     EXPECT_EQ(atOrigin.m_snapCountCalls, 0);

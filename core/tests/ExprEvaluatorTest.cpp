@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,8 +22,15 @@ void ExpectValues(const Case& c) {
     ExprEvaluateList(c.text);
     const std::vector<double>& values = ExprGetValues();
     ASSERT_EQ(values.size(), c.expected.size()) << c.name << ": " << c.text.substr(0, 40);
-    for (size_t i = 0; i < values.size(); ++i)
-        EXPECT_NEAR(values[i], c.expected[i], kTolerance) << c.name << ", value " << i;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double expected = c.expected[i];
+        if (std::isfinite(expected))
+            EXPECT_NEAR(values[i], expected, kTolerance) << c.name << ", value " << i;
+        else if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(values[i])) << c.name << ", value " << i << ": " << values[i];
+        else
+            EXPECT_EQ(values[i], expected) << c.name << ", value " << i;
+    }
 }
 
 std::string Repeat(const std::string& piece, size_t count) {
@@ -98,20 +107,22 @@ TEST(ExprEvaluatorTest, KeepsValuesFinishedBeforeAnError) {
         ExpectValues(c);
 }
 
-// A value that is infinite or NaN, at any step, ends the evaluation like a syntax error:
-// only finite numbers ever reach the result list.
-TEST(ExprEvaluatorTest, RejectsNonFiniteValues) {
+// Arithmetic faults are not trapped: infinities and NaNs are ordinary values that go on
+// through later steps and reach the list; the caller decides what to do with them.
+TEST(ExprEvaluatorTest, PassesNonFiniteValuesThrough) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {"division by zero", "1/0", {}},
-        {"negative division by zero", "-1/0", {}},
-        {"zero by zero", "0/0", {}},
-        {"remainder by zero", "5%0", {}},
-        {"root of a negative", "sqrt(-1)", {}},
-        {"huge power", "10^400", {}},
-        {"number too large", "1e999", {}},
-        {"infinity inside a finite result", "1/(1/0)", {}},
-        {"earlier items stay", "1, 1/0, 2", {1}},
-        {"later items are lost", "1/0, 2", {}},
+        {"division by zero", "1/0", {inf}},
+        {"negative division by zero", "-1/0", {-inf}},
+        {"zero by zero", "0/0", {nan}},
+        {"remainder by zero", "5%0", {nan}},
+        {"root of a negative", "sqrt(-1)", {nan}},
+        {"huge power", "10^400", {inf}},
+        {"number too large", "1e999", {inf}},
+        {"infinity inside a finite result", "1/(1/0)", {0}},
+        {"items around an infinity", "1, 1/0, 2", {1, inf, 2}},
+        {"later items stay", "1/0, 2", {inf, 2}},
     };
     for (const Case& c : cases)
         ExpectValues(c);

@@ -185,6 +185,17 @@ TEST(FloatRectTest, IntersectionAndUnion) {
     CFloatRect& result = (united |= CFloatRect(5, 15, 15, -5));
     EXPECT_EQ(&result, &united);
     EXPECT_TRUE(RectNear(united, {0, 15, 15, -5}, 0));
+
+    // A union of bounds never takes in the origin that the all-zero start stands on.
+    CFloatRect bounds;
+    bounds.UniteBounds({});
+    EXPECT_TRUE(bounds.IsRectNull());
+    bounds.UniteBounds({5, 8, 7, 6});
+    EXPECT_TRUE(RectNear(bounds, {5, 8, 7, 6}, 0));
+    bounds.UniteBounds({});
+    EXPECT_TRUE(RectNear(bounds, {5, 8, 7, 6}, 0));
+    bounds.UniteBounds({6, 12, 9, 7});
+    EXPECT_TRUE(RectNear(bounds, {5, 12, 9, 6}, 0));
 }
 
 TEST(FloatRectTest, ScaleAboutSwapsTopAndBottomForTheCallerToNormalise) {

@@ -4,6 +4,7 @@
 // invariants "a crossing lies on both shapes".
 
 #include "core/FloatPoint.h"
+#include "core/Geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,6 @@ inline ::testing::AssertionResult RectNear(const CFloatRect& actual, const CFloa
            << ", bottom " << actual.bottom << ") is not within " << tolerance << " of (left "
            << expected.left << ", top " << expected.top << ", right " << expected.right
            << ", bottom " << expected.bottom << ")";
-}
-
-inline double DistanceToSegment(const CFloatPoint& p, const CFloatPoint& a, const CFloatPoint& b) {
-    CFloatPoint d = b - a;
-    double squaredLength = DotProduct(d, d);
-    double t = squaredLength == 0 ? 0 : std::clamp(DotProduct(p - a, d) / squaredLength, 0.0, 1.0);
-    return (p - (a + t * d)).Length();
 }
 
 // Distance from the nearest segment, the closing one included for a closed polyline.

@@ -242,6 +242,25 @@ TEST(PerpPointTest, FootOfThePerpendicular) {
     }
 }
 
+TEST(DistanceToSegmentTest, NearestPointOfTheSegmentEndsIncluded) {
+    struct Case {
+        std::string name;
+        CFloatPoint a, b, p;
+        double distance;
+    };
+    const std::vector<Case> cases = {
+        {"beside the segment", {0, 0}, {10, 0}, {3, 4}, 4},
+        {"on the segment", {1, 1}, {3, 3}, {2, 2}, 0},
+        {"beyond the end, not to the line", {0, 0}, {10, 0}, {13, 4}, 5},
+        {"before the start", {0, 0}, {10, 0}, {-3, -4}, 5},
+        {"ends coincide", {1, 1}, {1, 1}, {4, 5}, 5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(DistanceToSegment(c.p, c.a, c.b), c.distance, kExact) << c.name;
+        EXPECT_NEAR(DistanceToSegment(c.p, c.b, c.a), c.distance, kExact) << c.name;
+    }
+}
+
 // Records with kCrossInsideFirst are the points where the polyline meets the line.
 std::vector<CFloatPoint> MeetingPoints(const std::vector<CPointFlag>& records) {
     std::vector<CFloatPoint> points;

@@ -1,10 +1,13 @@
 #include "core/OptionManager.h"
 #include "core/PaperInfo.h"
+#include "core/ProfileValues.h"
 #include "platform/Profile.h"
+#include "platform/TextCodec.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 class OptionStore : public ::testing::Test {
@@ -117,4 +120,48 @@ TEST_F(OptionStore, RealsSurviveSaveAndLoadAndOlderShortFormsRead) {
     EXPECT_EQ(Loaded().gridWidth, 2.5);
     EXPECT_EQ(Loaded().gridHeight, 1);
     EXPECT_EQ(Loaded().snapAngleBase, 45);
+}
+
+// Paper and scale names are CP932 in the program and UTF-8 in the profile file.
+TEST_F(OptionStore, JapanesePaperAndScaleNamesAreUtf8InTheProfile) {
+    plat::WriteProfileString("Option", "PaperSize", "縦長用紙,210,594");
+    plat::WriteProfileString("Option", "PaperScale", "倍尺,2");
+    COptionManager options = Loaded();
+    EXPECT_EQ(options.paperSize.m_name, plat::Utf8ToCp932("縦長用紙"));
+    EXPECT_EQ(options.paperSize.m_width, 210);
+    EXPECT_EQ(options.paperScale.m_name, plat::Utf8ToCp932("倍尺"));
+    EXPECT_EQ(options.paperScale.m_numerator, 2);
+
+    options.Save();
+    EXPECT_EQ(plat::GetProfileString("Option", "PaperSize", ""), "縦長用紙,210,594");
+    EXPECT_EQ(plat::GetProfileString("Option", "PaperScale", ""), "倍尺,2");
+}
+
+TEST_F(OptionStore, PaperNumbersKeepEveryDigitAndOlderShortFormsRead) {
+    COptionManager options = Loaded();
+    options.paperSize = CPaperSizeInfo("W", 1234.5678901, 297.123456789012);
+    options.paperScale = CPaperScaleInfo("S", -1234567.5);
+    options.Save();
+    const COptionManager reloaded = Loaded();
+    EXPECT_EQ(reloaded.paperSize.m_width, 1234.5678901);
+    EXPECT_EQ(reloaded.paperSize.m_height, 297.123456789012);
+    EXPECT_EQ(reloaded.paperScale.m_numerator, -1234567.5);
+
+    plat::WriteProfileString("Option", "PaperSize", "W,1234.57,257");
+    plat::WriteProfileString("Option", "PaperScale", "S,-1.23457e+06");
+    EXPECT_EQ(Loaded().paperSize.m_width, 1234.57);
+    EXPECT_EQ(Loaded().paperScale.m_numerator, -1.23457e+06);
+}
+
+TEST_F(OptionStore, NonFiniteRealsAreRefusedAndTheStoredValueStays) {
+    ASSERT_TRUE(WriteProfileDouble("Option", "GridWidth", 2.5));
+    for (double bad : {INFINITY, -INFINITY, NAN}) {
+        EXPECT_FALSE(WriteProfileDouble("Option", "GridWidth", bad));
+        EXPECT_EQ(plat::GetProfileString("Option", "GridWidth", ""), "2.5");
+    }
+    COptionManager options = Loaded();
+    options.Save();
+    options.markRadius = NAN;
+    options.Save();
+    EXPECT_EQ(plat::GetProfileString("Option", "MarkRadius", ""), "1.25");
 }

@@ -1,6 +1,7 @@
 // Reading and writing pages, sheets and layers: round trips, the exact block layout, the
 // older block forms, and files whose names or layer entries do not fit the page.
 
+#include "core/FaceColor.h"
 #include "core/tests/StructureTestSupport.h"
 #include "core/tests/TextArchiveTestSupport.h"
 
@@ -227,6 +228,35 @@ TEST_F(StructureFile, LayerBlock) {
     layer.SetFlag(5);
     EXPECT_EQ(WrittenBytes([&](plat::Archive& a) { layer.WriteText(nullptr, a); }),
               "LAYER(NAME(\"A\")FLAG(5))\n");
+}
+
+// An empty list writes an empty block; reading passes over what is not a shape, a type no
+// class has as well as a known object of another kind, and reads on.
+TEST_F(StructureFile, ShapesBlock) {
+    CShapeList empty;
+    EXPECT_EQ(WrittenBytes([&](plat::Archive& a) { empty.WriteText(&document, a); }),
+              "SHAPES(\n)\n");
+
+    GetObjectManager().Register(new CFaceColor);
+    const struct {
+        const char* body;
+        std::vector<double> x;
+    } cases[] = {
+        {"()", {}},
+        {"(FOO(1)TESTLINE(PARAM(P1(1,0))))", {1}},
+        {"(TESTLINE(PARAM(P1(1,0)))FACE(SOLID(5))TESTLINE(PARAM(P1(2,0))))", {1, 2}},
+        {"(FOO(A(1)2 3)FACE(GRAD(TYPE(1)SC(1)))TESTLINE(PARAM(P1(3,0))))", {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        CShapeList list;
+        TextSource source(c.body);
+        list.ReadText(&document, source.archive, source.lexer);
+        std::vector<double> x;
+        for (CCadShape* shape = list.GetHead(); shape; shape = shape->GetNext())
+            x.push_back(static_cast<CTestShape*>(shape)->m_p1.x);
+        EXPECT_EQ(x, c.x);
+    }
 }
 
 TEST_F(StructureFile, SheetOutsideAPageWritesNothing) {

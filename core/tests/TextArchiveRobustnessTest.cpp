@@ -14,6 +14,16 @@
 
 namespace {
 
+// Pseudo-random bytes hardly shrink, so their compressed form fills more than one chunk
+// and damage reaches the inflation of a later chunk too.
+std::vector<char> IncompressibleBytes() {
+    std::vector<char> bytes(kCompressedChunkBytes + 300);
+    std::minstd_rand random(5);
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
+}
+
 // Every value form, nested the way drawings nest their blocks.
 std::string SampleArchive() {
     return WrittenBytes([](plat::Archive& a) {
@@ -37,6 +47,7 @@ std::string SampleArchive() {
             bytes[i] = static_cast<char>(i * 7);
         WriteKeyBinary(a, "B", bytes);
         WriteKeyCompressed(a, "Z", "ZLIB", bytes);
+        WriteKeyCompressed(a, "Z", "ZLIB", IncompressibleBytes());
         WriteBlockEnd(a, LineEnd::Lf);
     });
 }
@@ -121,7 +132,10 @@ std::string Mutated(const std::string& sample, std::mt19937& random) {
 }
 
 TEST(TextArchiveRobustnessTest, SampleReadsWhole) {
-    EXPECT_EQ(ReadArchive(SampleArchive()), kReadOk);
+    const std::string sample = SampleArchive();
+    EXPECT_EQ(ReadArchive(sample), kReadOk);
+    // A comma at the start of a line separates two compressed chunks.
+    EXPECT_NE(sample.find("\"\r\n,\""), std::string::npos) << "no multi-chunk value";
 }
 
 TEST(TextArchiveRobustnessTest, EveryTruncationReadsOrFailsCleanly) {

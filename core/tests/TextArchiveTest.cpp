@@ -104,7 +104,7 @@ TEST(TextArchiveTest, WritersWriteExactBytes) {
         EXPECT_EQ(WrittenBytes(c.write), c.expected) << c.name;
 }
 
-TEST(TextArchiveTest, WorkedShapeListExampleWritesAndReadsBack) {
+TEST(TextArchiveTest, ShapeListOfOneLineWritesItsExactBytesAndReadsBack) {
     // A shape list holding one line, written the way the shape list, shape and line
     // writers compose it.
     const auto writeShapes = [](plat::Archive& a) {

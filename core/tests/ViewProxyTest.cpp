@@ -1,5 +1,7 @@
 #include "core/ViewProxy.h"
+#include "core/GlobalViewProxy.h"
 #include "core/ScreenViewProxy.h"
+#include "core/tests/TestDocument.h"
 #include "platform/Dc.h"
 
 #include <QImage>
@@ -311,6 +313,77 @@ TEST(ScreenView, LendsItsDocumentAndReplacesItsProxy) {
     view.SetDocument(nullptr);
     EXPECT_EQ(view.GetProxy()->GetDocument(), nullptr);
     EXPECT_EQ(CScreenViewProxy(nullptr, nullptr).GetDocument(), nullptr);
+}
+
+// The overview: its owner has a client area and a document whose paper it must show whole.
+class OverviewStandIn : public CProxyOwner {
+public:
+    class PaperDocument : public CScaleTestDocument {
+    public:
+        CFloatPoint paper;
+        CFloatPoint GetPaperExtent() const override { return paper; }
+    };
+
+    PaperDocument document;
+    QSize client;
+    bool hasDocument = true;
+
+    CCadDocument* GetDocument() const override {
+        return hasDocument ? const_cast<PaperDocument*>(&document) : nullptr;
+    }
+    QSize GetClientSize() const override { return client; }
+    std::unique_ptr<plat::Dc> CreateClientDC() override { return nullptr; }
+    void OnPrepareDC(plat::Dc&) override {}
+    void InvalidateDeviceRect(const plat::PixelRect&) override {}
+};
+
+TEST(GlobalViewProxy, FitsThePaperIntoTheClientAreaAtAnyZoom) {
+    struct Case {
+        const char* name;
+        plat::Resolution dpi;
+        QSize client;
+        CFloatPoint paper;       // (0, 0): no document
+        CFloatPoint pixelsPerMm; // (0, 0): nothing to fit, the scale stays at 1
+        QPoint paperBottomRight;
+    };
+    // 254 pixels per inch make 10 pixels per mm at true size, 127 make 5.
+    const Case cases[] = {
+        {"limited by height", {96, 96}, {840, 297}, {420, 297}, {1, 1}, {420, 297}},
+        {"limited by width", {254, 254}, {420, 1000}, {210, 297}, {2, 2}, {420, 594}},
+        {"enlarges beyond true size", {254, 254}, {8400, 5940}, {210, 297}, {20, 20}, {4200, 5940}},
+        {"unequal resolutions keep the aspect",
+         {254, 127},
+         {500, 500},
+         {100, 100},
+         {5, 2.5},
+         {500, 250}},
+        {"no client area", {96, 96}, {0, 0}, {420, 297}, {0, 0}, {}},
+        {"no paper", {96, 96}, {840, 297}, {0, 297}, {0, 0}, {}},
+        {"no document", {96, 96}, {840, 297}, {}, {0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        for (double zoom : {0.25, 1.0, 8.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", zoom " << zoom);
+            OverviewStandIn overview;
+            overview.client = c.client;
+            overview.document.paper = c.paper;
+            overview.hasDocument = c.paper != CFloatPoint(0, 0);
+            CGlobalViewProxy proxy(&overview);
+            QImage image(4, 4, QImage::Format_RGB32);
+            proxy.SetScale(plat::Dc(image, kScreen, c.dpi), zoom);
+            const bool fits = c.pixelsPerMm.x != 0;
+            EXPECT_NEAR(proxy.GetScaleX(), fits ? c.pixelsPerMm.x : 1, kScaleTolerance);
+            EXPECT_NEAR(proxy.GetScaleY(), fits ? -c.pixelsPerMm.y : 1, kScaleTolerance);
+            EXPECT_DOUBLE_EQ(proxy.GetLineFactor(), 1);
+            if (!fits)
+                continue;
+            EXPECT_NEAR(proxy.GetPixelDiagonal(),
+                        std::hypot(1 / c.pixelsPerMm.x, 1 / c.pixelsPerMm.y), kScaleTolerance);
+            proxy.SetOrigin({0, c.paper.y});
+            EXPECT_EQ(proxy.PaperToLP({0, c.paper.y}), QPoint(0, 0));
+            EXPECT_EQ(proxy.PaperToLP({c.paper.x, 0}), c.paperBottomRight);
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "shapes/CircleArcShape.h"
 
 #include "core/Arrays.h"
+#include "core/DispColorManager.h"
 #include "core/FaceColor.h"
 #include "core/Geometry.h"
 #include "core/ObjectManager.h"
@@ -494,10 +495,14 @@ TEST(CircleArcShapeTest, ScalingGivesTheExactImageAndExchangesTheEndsOfAReflecti
         EXPECT_EQ(flat->GetFlatness(), 0);
         ExpectArcImage(before, flat->GetArc(), ScaleMap(origin, factors.x, factors.y), false);
     }
-    // A factor of 0 changes nothing.
-    const CObjectPtr<CCircleArcShape> kept = MakeArc({3, 4}, 5, 0.5, 30, 10, 80);
-    kept->Scale({0, 0}, 2, 0);
-    ExpectSameRecord(kept->GetArc(), MakeArc({3, 4}, 5, 0.5, 30, 10, 80)->GetArc());
+    // A factor of 0, or factors for which the closed form has no finite answer, change
+    // nothing: not even the centre moves.
+    for (const CFloatPoint factors : {CFloatPoint(2, 0), CFloatPoint(1e300, 1e-3)}) {
+        SCOPED_TRACE(testing::Message() << "(" << factors.x << ", " << factors.y << ")");
+        const CObjectPtr<CCircleArcShape> kept = MakeArc({3, 4}, 5, 0.5, 30, 10, 80);
+        kept->Scale({0, 0}, factors.x, factors.y);
+        ExpectSameRecord(kept->GetArc(), MakeArc({3, 4}, 5, 0.5, 30, 10, 80)->GetArc());
+    }
 }
 
 TEST(CircleArcShapeTest, TransformsRoundTrip) {
@@ -790,6 +795,27 @@ TEST_F(CircleArcShapeDrawingTest, OnlyTheSweepIsDrawnAndAFanShowsItsRadii) {
     EXPECT_EQ(At({15, 5}), kRed);
     EXPECT_EQ(At({10, 10}), kRed);
     EXPECT_EQ(At({14, 9}), kWhite);
+}
+
+// An arc kind that answers no line colour.
+class ArcWithoutLineColor : public CCircleArcShape {
+public:
+    int GetLineColor(int&) const override { return 0; }
+};
+
+TEST_F(CircleArcShapeDrawingTest, TheGreyFormNeedsALineColour) {
+    const CObjectPtr<CCircleArcShape> arc = MakeArc({10, 5}, 10, 1, 0, 0, 90);
+    arc->SetLineColor(kRedValue);
+    EXPECT_EQ(Draw(*arc, DrawMode::Greyed), 1);
+    EXPECT_EQ(At(OnCircle(45)), CDispColorManager::GetGrayColor());
+
+    m_image = WhiteImage(200, 200);
+    const CObjectPtr<CCircleArcShape> colourless(new ArcWithoutLineColor);
+    colourless->SetCenterPoint({10, 5});
+    colourless->SetRadius(10);
+    colourless->SetEndAngle(90);
+    EXPECT_EQ(Draw(*colourless, DrawMode::Greyed), 0);
+    EXPECT_TRUE(IsWhite());
 }
 
 TEST_F(CircleArcShapeDrawingTest, ArrowheadsAreDrawnAlongTheTangent) {

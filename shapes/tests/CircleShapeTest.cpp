@@ -462,17 +462,21 @@ TEST(CircleShapeTest, ScalingGivesTheExactImageNormalised) {
             EXPECT_LE(shape->GetFlatness(), 1 + kTolerance);
         }
     }
-    // The cases the design names.
+    // A circle stretched along x or along y becomes an upright ellipse, whatever tilt it had.
     const CObjectPtr<CCircleShape> wide = MakeEllipse({0, 0}, 3);
     wide->Scale({0, 0}, 2, 1);
     ExpectSameEllipse(wide->GetEllipse(), {{0, 0}, 6, 0.5, 0});
     const CObjectPtr<CCircleShape> tall = MakeEllipse({0, 0}, 3, 1, 25);
     tall->Scale({0, 0}, 1, 2);
     ExpectSameEllipse(tall->GetEllipse(), {{0, 0}, 3, 2, 0});
-    // A factor of 0 changes nothing at all.
-    const CObjectPtr<CCircleShape> kept = MakeEllipse({3, 4}, 5, 0.5, 30);
-    kept->Scale({0, 0}, 0, 2);
-    ExpectSameEllipse(kept->GetEllipse(), {{3, 4}, 5, 0.5, 30});
+    // A factor of 0, or factors for which the closed form has no finite answer, change
+    // nothing at all: not even the centre moves.
+    for (const CFloatPoint factors : {CFloatPoint(0, 2), CFloatPoint(1e300, 1e-3)}) {
+        SCOPED_TRACE(testing::Message() << "(" << factors.x << ", " << factors.y << ")");
+        const CObjectPtr<CCircleShape> kept = MakeEllipse({3, 4}, 5, 0.5, 30);
+        kept->Scale({0, 0}, factors.x, factors.y);
+        ExpectSameEllipse(kept->GetEllipse(), {{3, 4}, 5, 0.5, 30});
+    }
 }
 
 TEST_F(CircleShapeModeTest, ToPolygonTakesItsVertexCountFromTheOptions) {
@@ -597,6 +601,12 @@ TEST(CircleShapeTest, TheDrawingPolygonHasAsManyPointsAsTheSizeOnTheDeviceNeeds)
     }
 }
 
+// A circle kind that answers no line colour.
+class CircleWithoutLineColor : public CCircleShape {
+public:
+    int GetLineColor(int&) const override { return 0; }
+};
+
 // Drawing at 10 pixels per mm; paper y = 20 mm on pixel row 0.
 class CircleShapeDrawingTest : public CircleShapeModeTest {
 protected:
@@ -651,6 +661,14 @@ TEST_F(CircleShapeDrawingTest, GreyedXorAndEmptyForms) {
         EXPECT_EQ(At({15, 10}), kBlack);
         circle->DrawXor(m_proxy, dc);
     }
+    EXPECT_TRUE(IsWhite());
+
+    // A shape that answers no line colour has no grey form.
+    m_image = WhiteImage(200, 200);
+    const CObjectPtr<CCircleShape> colourless(new CircleWithoutLineColor);
+    colourless->SetCenterPoint({10, 10});
+    colourless->SetRadius(5);
+    EXPECT_EQ(Draw(*colourless, DrawMode::Greyed), 0);
     EXPECT_TRUE(IsWhite());
 
     const CObjectPtr<CCircleShape> dot = MakeEllipse({10, 10}, 0);

@@ -293,6 +293,9 @@ TEST(FaceColorTextTest, ReadingTakesTheLastFillAndPassesOverOtherKeys) {
     FaceColorRecord onlyStart;
     onlyStart.kind = kFaceKindGradation + GRADATION_LINEAR;
     onlyStart.color = 1;
+    // Types whose kind word would lose the gradation bit.
+    FaceColorRecord unknownType = onlyStart;
+    unknownType.kind = kFaceKindGradation + kUnknownGradationType;
     const FaceColorRecord withMiddle = [] {
         FaceColorRecord record = WithMiddle(FaceColorRecord(), 0.25, kGrey);
         record.kind = kFaceKindGradation + GRADATION_RECTANGULAR;
@@ -307,6 +310,9 @@ TEST(FaceColorTextTest, ReadingTakesTheLastFillAndPassesOverOtherKeys) {
         {" ( MODE(1) XYZ(1,2) SOLID(5) ) ", five},
         {"(SOLID(1)GRAD(TYPE(2)))", circularFromBareKeys},
         {"(GRAD(SC(1)))", onlyStart},
+        {"(GRAD(TYPE(-1)SC(1)))", unknownType},
+        {"(GRAD(TYPE(-65536)SC(1)))", unknownType},
+        {"(GRAD(TYPE(2147483647)SC(1)))", unknownType},
         {"(GRAD(MID(0.25,8421504)TYPE(1)P0(0.5,1,7)ANGLE(30)Q(R(1))))", withMiddle},
         {"()", std::nullopt},
         {"(MODE(0))", std::nullopt},
@@ -321,7 +327,11 @@ TEST(FaceColorTextTest, ReadingTakesTheLastFillAndPassesOverOtherKeys) {
         ASSERT_NE(read.Get(), nullptr);
         const int size =
             c.expected->kind == kFaceKindSolid ? kSolidRecordSize : kGradationRecordSize;
-        EXPECT_EQ(RecordBytes(*read), BytesOf(*c.expected, size));
+        const std::vector<char> bytes = RecordBytes(*read);
+        EXPECT_EQ(bytes, BytesOf(*c.expected, size));
+        // A plug-in that hands the record back gets the same fill.
+        const CObjectPtr<CFaceColor> fromRecord = new CFaceColor(bytes.data(), int(bytes.size()));
+        EXPECT_EQ(RecordBytes(*fromRecord), bytes);
     }
 }
 
@@ -334,9 +344,10 @@ TEST(FaceColorTextTest, MalformedValuesRaiseTheArchiveError) {
 }
 
 TEST(FaceColorTextTest, AnUnknownTypeKeepsItsWholeRecordThroughTheText) {
-    const CObjectPtr<CFaceColor> read = ReadValue("(GRAD(TYPE(2147483647)SC(1)EC(2)))");
+    // The largest type whose kind word keeps the gradation bit.
+    const CObjectPtr<CFaceColor> read = ReadValue("(GRAD(TYPE(2147418111)SC(1)EC(2)))");
     ASSERT_NE(read.Get(), nullptr);
-    EXPECT_EQ(WrittenFaceBlock(read.Get()), "FC(GRAD(TYPE(2147483647)SC(1)EC(2)ANGLE(0)P0(0,0)))");
+    EXPECT_EQ(WrittenFaceBlock(read.Get()), "FC(GRAD(TYPE(2147418111)SC(1)EC(2)ANGLE(0)P0(0,0)))");
 
     // A type of a later program: its angle, centre and middle colour survive a save.
     FaceColorRecord future =

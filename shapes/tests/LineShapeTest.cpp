@@ -18,6 +18,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -135,7 +136,7 @@ TEST(LineShapeFileTest, BlockDividesLengthsByThePaperScaleAndReadsBackEqual) {
     }
 }
 
-TEST(LineShapeFileTest, TheWorkedShapesExampleWritesAndReadsBack) {
+TEST(LineShapeFileTest, AShapeListOfOneLineWritesItsExactBytesAndReadsBack) {
     const std::string expected = "SHAPES(\n"
                                  "LINE(PARAM(P0(0,0)P1(100,50))ATTR(LC(0)LW(0.25)))\n"
                                  ")\n";
@@ -309,6 +310,12 @@ TEST(LineShapeTest, HitTestMeasuresTheDistanceToTheLine) {
     TestProxy proxy(10, 20);
     const CObjectPtr<CLineShape> diagonal = MakeLine({0, 0}, {10, 10});
     const CObjectPtr<CLineShape> flat = MakeLine({0, 10}, {10, 10});
+    // The same line with an arrow at its end (size 4: flanks 12.6 mm long, reaching back to
+    // x = -2.47 at y = 10 +- 2.08) and with a ring about its start (radius 2).
+    const CObjectPtr<CLineShape> arrowed = MakeLine({0, 10}, {10, 10});
+    arrowed->SetEndArrowType(kArrowSimple);
+    const CObjectPtr<CLineShape> ringed = MakeLine({0, 10}, {10, 10});
+    ringed->SetStartArrowType(kArrowRing);
     struct Case {
         const char* what;
         const CLineShape* line;
@@ -324,6 +331,14 @@ TEST(LineShapeTest, HitTestMeasuresTheDistanceToTheLine) {
         {"exactly at the tolerance", flat.Get(), {5, 11}, 1, 1},
         {"just beyond the tolerance", flat.Get(), {5, 11.01}, 1, 0},
         {"beyond the end", flat.Get(), {12, 10}, 1, 0},
+        // The drawing rectangle reaches 12.8 mm past the ends; the extension is still no hit.
+        {"beyond the end of an arrowed line", arrowed.Get(), {13, 10}, 1, 0},
+        {"beyond the start of an arrowed line", arrowed.Get(), {-6, 10}, 1, 0},
+        {"on a flank past the start", arrowed.Get(), {-2, 12}, 1, 1},
+        {"between the flanks past the start", arrowed.Get(), {-1.5, 10}, 1, 1},
+        {"beside the flanks", arrowed.Get(), {-2, 14}, 1, 0},
+        {"near the ring", ringed.Get(), {-2.5, 10}, 1, 1},
+        {"beyond the ring", ringed.Get(), {-3.5, 10}, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -687,6 +702,33 @@ TEST_F(LineShapeDrawingTest, EveryArrowheadKindIsDrawnAtTheLinesEnd) {
         EXPECT_TRUE(RedBesideTheLine(38, 46.5));
         EXPECT_FALSE(RedBesideTheLine(3.5, 12));
     }
+}
+
+// An arrowhead reaches up to 3.16 sizes from its tip, further than the line width plus the
+// size: the drawing rectangle must cover it, or invalidating the line leaves parts of it.
+TEST_F(LineShapeDrawingTest, AnArrowheadLongerThanItsLineStaysInsideTheDrawingRectangle) {
+    const CObjectPtr<CLineShape> line = MakeLine({30, 10}, {31, 10});
+    line->SetLineColor(kRedValue);
+    line->SetEndArrowType(kArrowSimple);
+    ASSERT_EQ(Draw(*line, plat::DeviceKind::Image), 1);
+    const plat::PixelRect drawRect = m_proxy.PaperToLPRect(line->GetDrawRect(nullptr));
+    // The left edge of the bounding rectangle grown by the width (0) plus the size alone.
+    const int sizeReachLeft = m_proxy.PaperToLP({30 - CLineShape::kDefaultArrowSize, 0}).x();
+    int redPixels = 0;
+    int leftmostRed = m_image.width();
+    for (int y = 0; y < m_image.height(); ++y) {
+        for (int x = 0; x < m_image.width(); ++x) {
+            if (PixelAt(m_image, {x, y}) != kRed)
+                continue;
+            ++redPixels;
+            leftmostRed = std::min(leftmostRed, x);
+            EXPECT_TRUE(drawRect.left <= x && x <= drawRect.right && drawRect.top <= y &&
+                        y <= drawRect.bottom)
+                << x << ", " << y;
+        }
+    }
+    EXPECT_GT(redPixels, 0);
+    EXPECT_LT(leftmostRed, sizeReachLeft - 20);
 }
 
 TEST_F(LineShapeDrawingTest, GreyedAndHitTestFormsIgnoreTheLineColour) {

@@ -3,6 +3,7 @@
 #include "core/Arrays.h"
 #include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
+#include "core/ToolServices.h"
 #include "core/tests/TestDocument.h"
 #include "core/tests/TextArchiveTestSupport.h"
 #include "platform/Dc.h"
@@ -15,7 +16,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -253,7 +256,7 @@ TEST(SplineShapeTest, DataBlockAndQueriesRecomputeTheCurve) {
     EXPECT_FALSE(CreateCadObject(kTypeSpline, sizeof bad, &bad));
 }
 
-TEST(SplineShapeTest, SnapPointsAreThoseOfTheControlPolygon) {
+TEST(SplineShapeTest, SnapPointsAndPointEditHandlesAreThoseOfTheControlPolygon) {
     const CObjectPtr<CSplineShape> spline = MakeSpline({{0, 0}, {10, 0}, {10, 10}}, 0);
     ASSERT_EQ(spline->GetSnapCount(nullptr), 5);
     CFloatPoint point;
@@ -261,6 +264,20 @@ TEST(SplineShapeTest, SnapPointsAreThoseOfTheControlPolygon) {
     ExpectNear(point, {5, 0});
     EXPECT_EQ(spline->GetSnapPoint(nullptr, 4, point), kSnapMidPoint);
     ExpectNear(point, {10, 5});
+
+    SetGlobalPointEditMode(1);
+    EXPECT_EQ(spline->GetHandleCount(), 3);
+    EXPECT_EQ(spline->GetHandlePoint(nullptr, 1, point), 1);
+    ExpectNear(point, {10, 0});
+    EXPECT_EQ(spline->GetHandlePoint(nullptr, 3, point), 0);
+    // Dragging a vertex renews the curve and its extent.
+    spline->GetBoundRect(nullptr);
+    int index = 2;
+    spline->DragHandle(nullptr, index, {20, 10}, AspectMode::Free);
+    ExpectPoints(Curve(*spline), Curve(*MakeSpline({{0, 0}, {10, 0}, {20, 10}}, 0)));
+    EXPECT_NEAR(spline->GetBoundRect(nullptr).right, 20, 1e-9);
+    SetGlobalPointEditMode(0);
+    EXPECT_EQ(spline->GetHandleCount(), kBoxHandleCount);
 }
 
 TEST(SplineShapeTest, MeasureAndPerpendicularUseTheCurve) {
@@ -289,28 +306,85 @@ TEST(SplineShapeTest, MeasureAndPerpendicularUseTheCurve) {
     }
 }
 
-TEST(SplineShapeTest, TransformsMoveTheCurveWithTheVertices) {
-    const CObjectPtr<CSplineShape> spline = MakeSpline({{0, 0}, {4, 3}, {8, 0}, {9, 5}}, 0);
-    const Points before = Curve(*spline);
-    spline->Move({5, -2});
-    Points moved;
-    for (const CFloatPoint& p : before)
-        moved.push_back(p + CFloatPoint(5, -2));
-    ExpectPoints(Curve(*spline), moved);
+// Counts how often the curve is worked out again.
+class CountingSpline : public CSplineShape {
+public:
+    int recomputed = 0;
 
-    spline->Rotate({5, -2}, kPi / 3);
-    Points rotated = moved;
-    for (CFloatPoint& p : rotated)
-        p.RotateAround({5, -2}, kPi / 3);
-    ExpectPoints(Curve(*spline), rotated);
+protected:
+    void OnVerticesChanged() override {
+        ++recomputed;
+        CSplineShape::OnVerticesChanged();
+    }
+};
 
-    spline->Mirror({5, 0}, kMirrorY);
-    for (CFloatPoint& p : rotated)
-        p.y = -p.y;
-    ExpectPoints(Curve(*spline), rotated);
+TEST(SplineShapeTest, TransformsRecomputeTheCurveOnceFromTheMappedVertices) {
+    const Points vertices = {{0, 0}, {4, 3}, {8, 0}, {9, 5}};
+    const CFloatPoint pivot(5, -2);
+    struct Case {
+        const char* what;
+        std::function<void(CCadShape&)> transform;
+        std::function<CFloatPoint(CFloatPoint)> map;
+        // Whether the map keeps the ratios of lengths, so that it maps the curve point by point.
+        bool similar;
+    };
+    const Case cases[] = {
+        {"move",
+         [](CCadShape& s) {
+             s.Move({5, -2});
+         },
+         [](CFloatPoint p) { return p + CFloatPoint(5, -2); }, true},
+        {"rotate", [&](CCadShape& s) { s.Rotate(pivot, kPi / 3); },
+         [&](CFloatPoint p) {
+             p.RotateAround(pivot, kPi / 3);
+             return p;
+         },
+         true},
+        {"mirror y",
+         [](CCadShape& s) {
+             s.Mirror({5, 0}, kMirrorY);
+         },
+         [](CFloatPoint p) { return CFloatPoint(p.x, -p.y); }, true},
+        {"mirror x",
+         [](CCadShape& s) {
+             s.Mirror({5, 0}, kMirrorX);
+         },
+         [](CFloatPoint p) { return CFloatPoint(10 - p.x, p.y); }, true},
+        {"uniform scale", [&](CCadShape& s) { s.Scale(pivot, -2, -2); },
+         [&](CFloatPoint p) { return pivot + (p - pivot) * -2.0; }, true},
+        {"stretch", [&](CCadShape& s) { s.Scale(pivot, 3, 0.5); },
+         [&](CFloatPoint p) {
+             return CFloatPoint(pivot.x + (p.x - pivot.x) * 3, pivot.y + (p.y - pivot.y) * 0.5);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (int loop : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", loop " << loop);
+            const CObjectPtr<CountingSpline> spline(new CountingSpline);
+            for (const CFloatPoint& vertex : vertices)
+                spline->AddVertex(vertex);
+            spline->SetLoop(loop);
+            const Points before = Curve(*spline);
+            spline->recomputed = 0;
+            c.transform(*spline);
+            EXPECT_EQ(spline->recomputed, 1);
+            Points mapped;
+            for (const CFloatPoint& vertex : vertices)
+                mapped.push_back(c.map(vertex));
+            ExpectPoints(spline->GetVertices(), mapped);
+            ExpectPoints(Curve(*spline), Curve(*MakeSpline(mapped, loop)));
+            if (c.similar) {
+                Points curve;
+                for (const CFloatPoint& p : before)
+                    curve.push_back(c.map(p));
+                ExpectPoints(Curve(*spline), curve);
+            }
+        }
+    }
 }
 
-TEST(SplineShapeTest, ToPolygonAndVertexArrayAreTheCurve) {
+TEST(SplineShapeTest, ToPolygonVertexArrayAndBoundsAreTheCurve) {
     const CObjectPtr<CSplineShape> spline = MakeSpline({{0, 0}, {4, 3}, {8, 0}}, 1);
     spline->SetLineWidth(0.7);
     const CObjectPtr<CCadShape> converted(spline->ToPolygon());
@@ -327,6 +401,38 @@ TEST(SplineShapeTest, ToPolygonAndVertexArrayAreTheCurve) {
     CFloatPoint last;
     array->GetAt(47, last);
     ExpectNear(last, Curve(*spline)[0]);
+
+    // The extent is that of the curve, which bulges beyond the control polygon.
+    struct Case {
+        const char* what;
+        Points vertices;
+        int loop;
+    };
+    const Case cases[] = {
+        {"closed triangle", RegularPolygon(3), 1},
+        {"open wave", {{0, 0}, {5, 5}, {10, 0}, {15, 5}}, 0},
+        {"no vertices", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CObjectPtr<CSplineShape> shape = MakeSpline(c.vertices, c.loop);
+        const Points curve = Curve(*shape);
+        CFloatRect expected;
+        if (!curve.empty())
+            expected = {curve[0].x, curve[0].y, curve[0].x, curve[0].y};
+        for (const CFloatPoint& p : curve) {
+            expected.left = std::min(expected.left, p.x);
+            expected.right = std::max(expected.right, p.x);
+            expected.top = std::max(expected.top, p.y);
+            expected.bottom = std::min(expected.bottom, p.y);
+        }
+        const CFloatRect box = shape->GetBoundRect(nullptr);
+        EXPECT_EQ(box.left, expected.left);
+        EXPECT_EQ(box.top, expected.top);
+        EXPECT_EQ(box.right, expected.right);
+        EXPECT_EQ(box.bottom, expected.bottom);
+    }
+    EXPECT_LT(MakeSpline(RegularPolygon(3), 1)->GetBoundRect(nullptr).left, -6);
 }
 
 // Stands in for the arrow styles: counts the heads and appends one line for each.

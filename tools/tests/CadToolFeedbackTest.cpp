@@ -91,6 +91,16 @@ TEST_F(ToolBaseFeedback, DrawingAPartTwiceRestoresTheBackBuffer) {
     for (int i = 0; i < 5; ++i)
         tool.AddNewShape(&document, Line({10 + 20 * i, 20}, {60 + 20 * i, 250}), 0);
     tool.AddSelection(&document, document.AddLine(Paper(5, 5), Paper(200, 120)), {});
+    tool.BeginBand(proxy, Paper(30, 40), 0);
+    CFloatRect band;
+    band.SetFromCorners(Paper(30, 40), Paper(170, 140));
+    band.Normalize();
+    tool.SetBandRect(band);
+    // The two-point line runs from the snapped point at the command to the pointer.
+    GetLastSnapPoint() = CSnapPoint(Paper(20, 200), 0, nullptr);
+    tool.BeginMidpointInput(&document);
+    tool.OnMouseMove(proxy, 0, 250, 260);
+    ASSERT_NE(tool.GetMidpointSecond(), tool.GetMidpointFirst());
     GetLastSnapPoint() = CSnapPoint(Paper(80, 70), kSnapEndPoint, nullptr);
     tool.SetGuide(Paper(0, 0), Paper(10, 30), 1);
     tool.ShowGuide(1);
@@ -101,6 +111,8 @@ TEST_F(ToolBaseFeedback, DrawingAPartTwiceRestoresTheBackBuffer) {
     };
     const Part parts[] = {{"pending", &CCadTool::DrawPending},
                           {"selection", &CCadTool::DrawSelection},
+                          {"band", &CCadTool::DrawBand},
+                          {"two-point line", &CCadTool::DrawTwoPointLine},
                           {"overlay", &CCadTool::DrawOverlay}};
     for (const Part& part : parts) {
         SCOPED_TRACE(part.name);

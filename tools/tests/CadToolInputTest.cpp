@@ -3,9 +3,13 @@
 #include "core/ScreenViewProxy.h"
 #include "core/SnapPoint.h"
 #include "core/ToolServices.h"
+#include "platform/CommandRouter.h"
+#include "shapes/CircleShape.h"
+#include "tools/CadToolManager.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -25,6 +29,7 @@ public:
     int finishOnDblClk = 0;
     int commits = 0;
     int committed = 0;
+    int finishes = 0;
 
     int CreateShape(CCadDocument* document) override {
         return AddNewShape(document, ToolTestDocument::MakeLine({0, 0}, {1, 1}), 0);
@@ -39,6 +44,7 @@ public:
     }
     void OnCommitted(CCadDocument*) override { ++committed; }
     int FinishOnDblClk(CViewProxy&) override { return finishOnDblClk; }
+    void Finish(CCadDocument*) override { ++finishes; }
 
     std::string Phases() const {
         std::string phases;
@@ -190,4 +196,72 @@ TEST_F(ToolBaseInput, APolarInputIsScaledToPaperFromTheLastConfirmedPoint) {
 
     ASSERT_EQ(tool.Phases(), "012");
     EXPECT_EQ(tool.steps[2].point, CFloatPoint(5, 15));
+}
+
+// The context-menu commands of the tool base, routed as a chosen menu item is, on a tool
+// that has one click of a shape behind it and the pointer snapped to the crossing of two
+// circles.
+TEST_F(ToolBaseInput, TheBaseCommandsActThroughTheCommandChain) {
+    const CFloatPoint leftCentre(40, -50);
+    const CFloatPoint rightCentre(60, -50);
+    struct Case {
+        int command;
+        const char* phasesAfterClick; // the steps the command adds
+        std::vector<CFloatPoint> releases;
+        bool midpointMode;
+        int finishes;
+        int pending;
+        int stepCount;
+    };
+    const Case cases[] = {
+        {ID_SNAP_CENTER_POINT, "012012", {leftCentre, rightCentre}, false, 0, 1, 3},
+        {ID_SNAP_MIDPOINT, "", {}, true, 0, 1, 1},
+        {ID_TOOL_FINISH, "", {}, false, 1, 1, 1},
+        {ID_TOOL_CANCEL, "", {}, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ToolTestDocument doc;
+        ToolImageView image(doc);
+        CScreenViewProxy viewProxy(&image, nullptr);
+        RecordingToolHost host;
+        host.currentProxy = &viewProxy;
+        CCadToolManager manager;
+        manager.AddTool(std::make_unique<StepTool>());
+        plat::CommandRouter router;
+        manager.AttachCommands(router, &doc, nullptr);
+        auto* stepTool = dynamic_cast<StepTool*>(manager.SelectTool(&doc, 50201));
+        ASSERT_NE(stepTool, nullptr);
+        stepTool->OnLButtonDown(viewProxy, MK_LBUTTON, 10, 10);
+        stepTool->OnLButtonUp(viewProxy, 0, 10, 10);
+        ASSERT_EQ(stepTool->Phases(), "02");
+
+        CObjectPtr<CCircleShape> left(new CCircleShape);
+        CObjectPtr<CCircleShape> right(new CCircleShape);
+        left->SetCenterPoint(leftCentre);
+        right->SetCenterPoint(rightCentre);
+        left->SetRadius(15);
+        right->SetRadius(15);
+        const CFloatPoint crossing(50, -50 + std::sqrt(15.0 * 15.0 - 10.0 * 10.0));
+        CSnapPoint snap(crossing, kSnapCross, left.Get());
+        snap.secondShape = right.Get();
+        GetLastSnapPoint() = snap;
+
+        EXPECT_TRUE(router.Route(c.command));
+        EXPECT_EQ(stepTool->Phases(), std::string("02") + c.phasesAfterClick);
+        std::vector<CFloatPoint> releases;
+        for (size_t i = 2; i < stepTool->steps.size(); ++i)
+            if (stepTool->steps[i].phase == STEP_RELEASE)
+                releases.push_back(stepTool->steps[i].point);
+        EXPECT_EQ(releases, c.releases);
+        EXPECT_EQ(stepTool->IsMidpointMode(), c.midpointMode);
+        if (c.midpointMode)
+            EXPECT_EQ(stepTool->GetMidpointFirst(), crossing);
+        EXPECT_EQ(stepTool->finishes, c.finishes);
+        EXPECT_EQ(stepTool->GetPendingCount(), c.pending);
+        EXPECT_EQ(stepTool->GetStepCount(), c.stepCount);
+        EXPECT_EQ(stepTool->commits, 0);
+        EXPECT_EQ(doc.packs, 0);
+        GetLastSnapPoint() = CSnapPoint();
+    }
 }

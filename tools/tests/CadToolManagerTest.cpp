@@ -55,8 +55,9 @@ std::vector<int> MenuCommands(const QMenu& menu) {
 
 } // namespace
 
-// Tools whose behaviour comes later are registered and listed, but cannot be chosen; the
-// first tool that can be chosen is current at the start.
+// Every built-in tool answers its row of the table; tools whose behaviour comes later are
+// registered and listed, but cannot be chosen; the first tool that can be chosen is current
+// at the start.
 TEST(CadToolManager, RegistersEveryBuiltinToolAndStartsWithTheFirstAvailable) {
     CCadToolManager manager;
     ASSERT_EQ(manager.GetToolCount(), int(BuiltinTools().size()));
@@ -67,21 +68,21 @@ TEST(CadToolManager, RegistersEveryBuiltinToolAndStartsWithTheFirstAvailable) {
         EXPECT_EQ(tool->GetCommandId(), info.commandId);
         EXPECT_EQ(tool->GetToolGroup(), info.group);
         EXPECT_EQ(manager.IsToolAvailable(info.commandId), info.create != nullptr);
-        if (!info.create) {
-            EXPECT_STREQ(tool->GetToolName(), info.name);
-            EXPECT_EQ(tool->GetBitmapId(), info.bitmapId);
-            EXPECT_EQ(tool->GetDrawPromptId(), info.drawPromptId);
-            EXPECT_EQ(tool->GetSelectPromptId(), info.selectPromptId);
-        }
+        // Every tool answers its row, whether it is made by its factory or stands in for one.
+        EXPECT_STREQ(tool->GetToolName(), info.name);
+        EXPECT_EQ(tool->GetBitmapId(), info.bitmapId);
+        EXPECT_EQ(tool->GetDrawPromptId(), info.drawPromptId);
+        EXPECT_EQ(tool->GetSelectPromptId(), info.selectPromptId);
+        EXPECT_EQ(tool->GetOptionDialogId(), info.optionBarId);
     }
     EXPECT_EQ(manager.GetTool(0)->GetDisplayName(), QStringLiteral("直線"));
-    EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(ID_TOOL_SELECT));
+    EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(kLineToolId));
     EXPECT_EQ(manager.GetPreviousTool(), nullptr);
 
     CScaleTestDocument document;
-    EXPECT_EQ(manager.SelectTool(&document, kLineToolId), nullptr);
-    EXPECT_FALSE(manager.RouteCommand(&document, kLineToolId));
-    EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(ID_TOOL_SELECT));
+    EXPECT_EQ(manager.SelectTool(&document, kCircleToolId), nullptr);
+    EXPECT_FALSE(manager.RouteCommand(&document, kCircleToolId));
+    EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(kLineToolId));
     EXPECT_EQ(manager.GetPreviousTool(), nullptr);
     EXPECT_FALSE(manager.IsToolAvailable(12345));
 }
@@ -95,7 +96,7 @@ TEST(CadToolManager, ToolCommandsChooseTheToolAndUpdatesCheckTheCurrentOne) {
 
     EXPECT_TRUE(manager.RouteCommand(&document, 50001));
     EXPECT_EQ(manager.GetCurrentTool(), tool);
-    EXPECT_EQ(manager.GetPreviousTool(), manager.FindTool(ID_TOOL_SELECT));
+    EXPECT_EQ(manager.GetPreviousTool(), manager.FindTool(kLineToolId));
     EXPECT_EQ(changes, 1);
 
     const struct {
@@ -179,6 +180,6 @@ TEST(CadToolManager, CommandsTheCurrentToolDeclinesGoOnToTheDocument) {
     EXPECT_EQ(tool->commands, std::vector<int>{kOwnCommand});
 
     manager.SelectPreviousTool();
-    EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(ID_TOOL_SELECT));
+    EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(kLineToolId));
     EXPECT_EQ(manager.GetPreviousTool(), tool);
 }

@@ -6,6 +6,7 @@
 #include "platform/Dc.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
+#include "tools/ToolTable.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -189,8 +190,8 @@ TEST(CadToolInput, PointerDragsOnlyFromEightPixelsAwayAndNeedsALayer) {
 TEST(CadToolManager, SelectingTheCurrentToolRestartsItAndKeepsThePreviousTool) {
     HintDocument document;
     CCadToolManager manager;
-    auto* select = dynamic_cast<CSelectTool*>(manager.GetCurrentTool());
-    ASSERT_NE(select, nullptr);
+    CCadTool* first = manager.GetCurrentTool();
+    ASSERT_EQ(first, manager.FindTool(BuiltinTools().front().commandId));
     EXPECT_EQ(manager.GetPreviousTool(), nullptr);
     auto owned = std::make_unique<RecordingTool>();
     RecordingTool* recording = owned.get();
@@ -198,15 +199,15 @@ TEST(CadToolManager, SelectingTheCurrentToolRestartsItAndKeepsThePreviousTool) {
     manager.AddTool(nullptr);
 
     EXPECT_EQ(manager.SelectTool(&document, 50001), recording);
-    EXPECT_EQ(manager.GetPreviousTool(), select);
+    EXPECT_EQ(manager.GetPreviousTool(), first);
     EXPECT_EQ(manager.SelectTool(&document, 50001), recording);
     EXPECT_EQ(recording->activations, 2);
     EXPECT_EQ(recording->deactivations, 1);
-    EXPECT_EQ(manager.GetPreviousTool(), select);
+    EXPECT_EQ(manager.GetPreviousTool(), first);
 
     EXPECT_EQ(manager.SelectTool(&document, 49999), nullptr);
     EXPECT_EQ(manager.GetCurrentTool(), recording);
-    EXPECT_EQ(manager.SelectTool(&document, ID_TOOL_SELECT), select);
+    EXPECT_EQ(manager.SelectTool(&document, first->GetCommandId()), first);
     EXPECT_EQ(manager.GetPreviousTool(), recording);
 }
 

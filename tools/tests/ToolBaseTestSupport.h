@@ -126,7 +126,8 @@ private:
     QImage m_image;
 };
 
-// A host that records the status line and answers the coordinate dialog with a fixed input.
+// A host that records the status line and answers the coordinate dialog with a fixed input
+// and the current view's proxy with currentProxy.
 class RecordingToolHost : public CToolHost {
 public:
     RecordingToolHost() { SetToolHost(this); }
@@ -137,6 +138,7 @@ public:
     bool dialogAnswersOk = true;
     CCoordinateInput dialogInput;
     bool lastAllowOffset = false;
+    CViewProxy* currentProxy = nullptr;
 
     void SetMessageText(const QString& text) override { message = text; }
     void TrackPopupMenu(const CToolContextMenu& menu, QPoint) override { menus.push_back(menu); }
@@ -146,7 +148,7 @@ public:
             input = dialogInput;
         return dialogAnswersOk;
     }
-    CViewProxy* GetCurrentViewProxy() override { return nullptr; }
+    CViewProxy* GetCurrentViewProxy() override { return currentProxy; }
     void FocusMainWindow() override {}
     void BeginProgress(int, int, int) override {}
     void StepProgress() override {}

@@ -173,7 +173,6 @@ TEST(OptionValueList, EvaluatesArithmeticIntoRecords) {
         {"1/3", 1, {1.0 / 3}, {"0.333333"}},
         {"10, 2*3", 2, {10, 6}, {"10", "6"}},
         {"10, 2*3, 7", 2, {10, 6}, {"10", "6"}},
-        {"1/0", 1, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -189,6 +188,11 @@ TEST(OptionValueList, EvaluatesArithmeticIntoRecords) {
                 EXPECT_DOUBLE_EQ(records[i].GetValue(), c.values[i]);
         }
     }
+    // An infinity fills its record, but the record is not valid, so no tool takes it.
+    std::vector<OptionValue> records(2);
+    ASSERT_EQ(EvaluateValueList("1/0, 2", records), 2);
+    EXPECT_EQ(records[0].valid, 0);
+    EXPECT_EQ(records[1].valid, 1);
 }
 
 TEST(OptionValueList, FormatsOwnTextOrUpperG) {

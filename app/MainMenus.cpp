@@ -1,0 +1,151 @@
+#include "app/MainMenus.h"
+
+#include "app/BrivelView.h"
+#include "app/CommandIds.h"
+#include "platform/CommandRouter.h"
+#include "platform/StringTable.h"
+
+#include <QAbstractEventDispatcher>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <span>
+
+namespace {
+
+// One menu item: a separator for id 0. Without a caption the item shows the command's
+// tool-tip text from the string table.
+struct MenuItem {
+    int id;
+    const char* caption = nullptr;
+    const char* shortcut = nullptr;
+};
+
+struct MenuDefinition {
+    const char* caption;
+    std::span<const MenuItem> items;
+};
+
+constexpr MenuItem kSeparator{0};
+
+constexpr MenuItem kFileItems[] = {
+    {ID_FILE_NEW, "新規作成(&N)", "Ctrl+N"},
+    {ID_FILE_OPEN, "開く(&O)...", "Ctrl+O"},
+    {ID_FILE_SAVE, "上書き保存(&S)", "Ctrl+S"},
+    {ID_FILE_SAVE_AS, "名前を付けて保存(&A)..."},
+    kSeparator,
+    {ID_FILE_INSERT, "ファイルから挿入(&I)..."},
+    kSeparator,
+    {ID_FILE_PRINT, "印刷(&P)...", "Ctrl+P"},
+    {ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
+    {ID_FILE_PRINT_SETUP, "プリンタの設定(&R)..."},
+    kSeparator,
+    {ID_APP_EXIT, "アプリケーションの終了(&X)"},
+};
+
+constexpr MenuItem kEditItems[] = {
+    {ID_EDIT_UNDO, "元に戻す(&U)", "Ctrl+Z"},
+    {ID_EDIT_REDO, "やり直し(&R)", "Ctrl+Y"},
+    kSeparator,
+    {ID_GENERAL_OPTIONS, "設定(&O)..."},
+};
+
+constexpr MenuItem kViewItems[] = {
+    {ID_VIEW_ZOOM_IN, "拡大(&I)"},
+    {ID_VIEW_ZOOM_OUT, "縮小(&O)"},
+    {ID_VIEW_FIT_PAPER, "全体表示(&F)"},
+};
+
+constexpr MenuItem kPageItems[] = {
+    {ID_PAGE_NEW},        {ID_PAGE_DELETE}, {ID_PAGE_SETTINGS}, kSeparator,
+    {ID_PAGE_EARLIER},    {ID_PAGE_LATER},  kSeparator,         {ID_PAGE_PREVIOUS_FOCUS},
+    {ID_PAGE_NEXT_FOCUS}, kSeparator,       {ID_SHEET_NEW},     {ID_SHEET_DELETE},
+};
+
+// The layer menu of the menu bar is also the menu over a layer tab.
+constexpr MenuItem kLayerItems[] = {
+    {ID_LAYER_NEW},    {ID_LAYER_INSERT},   {ID_LAYER_MOVE}, {ID_LAYER_COPY},
+    {ID_LAYER_DELETE}, {ID_LAYER_SETTINGS}, kSeparator,      {ID_LAYER_SAVE_COLOR},
+};
+
+constexpr MenuItem kLayerBesideTabsItems[] = {
+    {ID_LAYER_NEW},
+    kSeparator,
+    {ID_LAYER_SAVE_COLOR},
+};
+
+constexpr MenuItem kHelpItems[] = {
+    {ID_HELP_OPEN_FILE, "ヘルプ(&H)"},
+    kSeparator,
+    {ID_APP_ABOUT, "バージョン情報(&A)..."},
+};
+
+constexpr MenuDefinition kMenus[] = {
+    {"ファイル(&F)", kFileItems}, {"編集(&E)", kEditItems},      {"表示(&V)", kViewItems},
+    {"ページ(&P)", kPageItems},   {"レイヤー(&L)", kLayerItems}, {"ヘルプ(&H)", kHelpItems},
+};
+
+QString CaptionOf(const MenuItem& item) {
+    if (item.caption)
+        return QString::fromUtf8(item.caption);
+    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(item.id), 1));
+}
+
+void AddItems(QMenu& menu, std::span<const MenuItem> items, plat::CommandRouter& router) {
+    for (const MenuItem& item : items) {
+        if (item.id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(CaptionOf(item));
+        action->setData(item.id);
+        if (item.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+        router.BindAction(action, item.id);
+    }
+}
+
+// Brings the router's actions up to date whenever the event loop runs out of events, so that
+// a shortcut works as soon as its command can run. It lives as a child of the menu bar.
+class IdleCommandUpdater : public QObject {
+public:
+    static constexpr const char* kName = "IdleCommandUpdater";
+
+    IdleCommandUpdater(QMenuBar& bar, plat::CommandRouter& router) : QObject(&bar) {
+        setObjectName(QLatin1String(kName));
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                    [&router] { router.UpdateActions(); });
+    }
+};
+
+} // namespace
+
+void BuildMainMenus(QMenuBar& bar, plat::CommandRouter& router) {
+    // The menus of an earlier build go; so does any other menu of the bar (the tool menu),
+    // whose owner builds it again.
+    for (QAction* action : bar.actions()) {
+        QMenu* old = action->menu();
+        if (old && old->parent() == &bar)
+            delete old;
+    }
+    bar.clear();
+    for (const MenuDefinition& definition : kMenus) {
+        QMenu* menu = bar.addMenu(QString::fromUtf8(definition.caption));
+        AddItems(*menu, definition.items, router);
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [&router] { router.UpdateActions(); });
+    }
+    if (!bar.findChild<QObject*>(QLatin1String(IdleCommandUpdater::kName),
+                                 Qt::FindDirectChildrenOnly))
+        new IdleCommandUpdater(bar, router);
+}
+
+std::unique_ptr<QMenu> CreateLayerTabMenu(LayerTabMenu kind, plat::CommandRouter& router) {
+    auto menu = std::make_unique<QMenu>();
+    const std::span<const MenuItem> items = kind == LayerTabMenu::OverTab
+                                                ? std::span<const MenuItem>(kLayerItems)
+                                                : std::span<const MenuItem>(kLayerBesideTabsItems);
+    AddItems(*menu, items, router);
+    router.UpdateActions();
+    return menu;
+}

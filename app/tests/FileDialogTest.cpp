@@ -1,0 +1,174 @@
+#include "ConfigFolderFixture.h"
+
+#include "app/BrivelDocManager.h"
+#include "platform/Profile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kNativeFilter = QStringLiteral("Brivel ﾌｧｲﾙ (*.bvx)");
+const QString kPluginFilter = QStringLiteral("DXF ﾌｧｲﾙ (*.dxf)");
+const QString kAllFilesFilter = QStringLiteral("すべてのファイル (*)");
+constexpr int kEntryKindOpen = 10;
+
+// What a file dialog showed when it came up.
+struct DialogVisit {
+    QStringList nameFilters;
+    QString selectedFilter;
+    QString folder;
+    QString proposedName; // the text of the file name box
+};
+
+enum class Choice { Cancel, Accept };
+
+// The File Open and Save As dialogs with one plug-in import filter, in a temporary tree
+// a/one.bvx and b/two.dxf. The dialogs are answered through the dialog hook.
+class FileDialogs : public ConfigFolderTest {
+protected:
+    void SetUp() override {
+        ConfigFolderTest::SetUp();
+        m_startFolder = fs::current_path();
+        CBrivelDocManager::SetPluginFilterSource(
+            [](std::vector<FileFilter>& filters, int entryKind, int) {
+                if (entryKind == kEntryKindOpen)
+                    filters.push_back({kPluginFilter, {"*.dxf"}});
+            });
+        CBrivelDocManager::SetLastOpenFilter(1);
+        fs::create_directories(Root() + "/a");
+        fs::create_directories(Root() + "/b");
+        Touch(A("one.bvx"));
+        Touch(B("two.dxf"));
+    }
+    void TearDown() override {
+        CBrivelDocManager::SetDialogHook({});
+        CBrivelDocManager::SetPluginFilterSource({});
+        CBrivelDocManager::SetLastOpenFilter(1);
+        fs::current_path(m_startFolder);
+        ConfigFolderTest::TearDown();
+    }
+
+    std::string A(const std::string& name) const { return Root() + "/a/" + name; }
+    std::string B(const std::string& name) const { return Root() + "/b/" + name; }
+    static QString Canonical(const std::string& folder) {
+        return QDir(QString::fromStdString(folder)).canonicalPath();
+    }
+    static void Touch(const std::string& path) {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+
+    // The next dialog is recorded, then given file and filter (when not empty) and closed
+    // with the choice.
+    void AnswerNextDialog(Choice choice, const std::string& file = {}, const QString& filter = {}) {
+        CBrivelDocManager::SetDialogHook([this, choice, file, filter](QFileDialog& dialog) {
+            const auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            m_visit = {dialog.nameFilters(), dialog.selectedNameFilter(),
+                       dialog.directory().canonicalPath(), nameBox ? nameBox->text() : QString()};
+            if (!filter.isEmpty())
+                dialog.selectNameFilter(filter);
+            if (!file.empty())
+                dialog.selectFile(QString::fromStdString(file));
+            QTimer::singleShot(0, &dialog,
+                               choice == Choice::Accept ? &QDialog::accept : &QDialog::reject);
+        });
+    }
+
+    // File Open; the opener answers openSucceeds. Returns the path it was given, empty when
+    // it was not called.
+    std::string Open(bool openSucceeds = true) {
+        std::string opened;
+        m_docManager.OnFileOpen(nullptr, [&](const std::string& path) {
+            opened = path;
+            m_filterDuringOpen = CBrivelDocManager::GetOpenFilterInProgress();
+            return openSucceeds;
+        });
+        return opened;
+    }
+    static std::string LastOpen() { return plat::GetProfileString("FILEPATH", "LASTOPEN", ""); }
+
+    CBrivelDocManager m_docManager;
+    DialogVisit m_visit;
+    int m_filterDuringOpen = 0;
+    fs::path m_startFolder;
+};
+
+TEST_F(FileDialogs, OpenOffersTheFiltersAndRemembersFilterAndFile) {
+    AnswerNextDialog(Choice::Accept, B("two.dxf"), kPluginFilter);
+    EXPECT_EQ(Open(), B("two.dxf"));
+    EXPECT_EQ(m_visit.nameFilters, QStringList({kNativeFilter, kPluginFilter, kAllFilesFilter}));
+    EXPECT_EQ(m_visit.selectedFilter, kNativeFilter);
+    EXPECT_EQ(m_filterDuringOpen, 2);
+    EXPECT_EQ(CBrivelDocManager::GetOpenFilterInProgress(), -1);
+    EXPECT_EQ(LastOpen(), B("two.dxf"));
+    EXPECT_EQ(fs::current_path(), m_startFolder);
+
+    // The next open starts in that file's folder with that filter; all files is -1.
+    AnswerNextDialog(Choice::Accept, A("one.bvx"), kAllFilesFilter);
+    EXPECT_EQ(Open(), A("one.bvx"));
+    EXPECT_EQ(m_visit.selectedFilter, kPluginFilter);
+    EXPECT_EQ(m_visit.folder, Canonical(Root() + "/b"));
+    EXPECT_EQ(m_filterDuringOpen, -1);
+    EXPECT_EQ(CBrivelDocManager::GetLastOpenFilter(), -1);
+
+    // Cancelling opens nothing and forgets nothing.
+    AnswerNextDialog(Choice::Cancel);
+    EXPECT_EQ(Open(), "");
+    EXPECT_EQ(m_visit.selectedFilter, kAllFilesFilter);
+    EXPECT_EQ(m_visit.folder, Canonical(Root() + "/a"));
+    EXPECT_EQ(LastOpen(), A("one.bvx"));
+
+    // A file that could not be opened is not remembered.
+    AnswerNextDialog(Choice::Accept, B("two.dxf"));
+    EXPECT_EQ(Open(false), B("two.dxf"));
+    EXPECT_EQ(LastOpen(), A("one.bvx"));
+    EXPECT_EQ(fs::current_path(), m_startFolder);
+}
+
+TEST_F(FileDialogs, OpenStartsInTheRememberedFolderWhileItExists) {
+    struct Case {
+        std::string lastOpen;
+        std::string expectedFolder;
+    };
+    const Case cases[] = {
+        {Root() + "/a", Root() + "/a"},                   // a folder
+        {B("two.dxf"), Root() + "/b"},                    // a file
+        {Root() + "/gone/x.bvx", m_startFolder.string()}, // its folder was deleted
+        {"", m_startFolder.string()},                     // nothing remembered
+    };
+    for (const Case& c : cases) {
+        plat::WriteProfileString("FILEPATH", "LASTOPEN", c.lastOpen);
+        AnswerNextDialog(Choice::Cancel);
+        Open();
+        EXPECT_EQ(m_visit.folder, Canonical(c.expectedFolder)) << c.lastOpen;
+        EXPECT_EQ(fs::current_path(), m_startFolder);
+    }
+}
+
+TEST_F(FileDialogs, SaveAsProposesTheNameWithoutItsExtension) {
+    std::string name = A("drawing.bvx");
+    AnswerNextDialog(Choice::Accept);
+    ASSERT_TRUE(m_docManager.DoPromptFileName(name, 61441, false, nullptr));
+    EXPECT_EQ(m_visit.proposedName, QStringLiteral("drawing"));
+    EXPECT_EQ(m_visit.folder, Canonical(Root() + "/a"));
+    EXPECT_EQ(m_visit.nameFilters, QStringList({kNativeFilter, kAllFilesFilter}));
+    EXPECT_EQ(m_visit.selectedFilter, kNativeFilter);
+    // The native extension comes back on a name given without one.
+    EXPECT_EQ(name, A("drawing.bvx"));
+
+    AnswerNextDialog(Choice::Cancel);
+    EXPECT_FALSE(m_docManager.DoPromptFileName(name, 61441, false, nullptr));
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// The line tool in the running program: chosen by its command, it draws a line by two clicks
+// in the drawing view with the current attributes, as one undo step, and the line is kept
+// in the saved file.
+
+#include "RunningAppFixture.h"
+
+#include "app/BrivelApp.h"
+#include "app/BrivelDoc.h"
+#include "app/BrivelView.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "core/CadLayer.h"
+#include "core/CadSheet.h"
+#include "core/OptionManager.h"
+#include "core/ShapeList.h"
+#include "core/SnapPoint.h"
+#include "core/ViewProxy.h"
+#include "platform/Dc.h"
+#include "shapes/LineShape.h"
+#include "tools/CadToolManager.h"
+#include "tools/LineTool.h"
+#include "tools/ToolOption.h"
+
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRed = 0x0000ff;
+constexpr double kWidth = 0.5;
+
+class LineToolGui : public RunningAppTest {
+protected:
+    // The shapes of the current layer on the current sheet.
+    std::vector<CCadShape*> LayerShapes() const {
+        std::vector<CCadShape*> shapes;
+        const CObjectPtr<CShapeList> list =
+            Document().GetCurrentSheet()->GetShapeList(Document().GetCurrentLayer().Get());
+        for (CCadShape* shape = list ? list->GetHead() : nullptr; shape; shape = shape->GetNext())
+            shapes.push_back(shape);
+        return shapes;
+    }
+    // The one line of the layer runs from first to second in red of kWidth.
+    void ExpectTheLine(const CFloatPoint& first, const CFloatPoint& second) const {
+        const std::vector<CCadShape*> shapes = LayerShapes();
+        ASSERT_EQ(shapes.size(), 1u);
+        auto* line = dynamic_cast<CLineShape*>(shapes[0]);
+        ASSERT_NE(line, nullptr);
+        CFloatPoint start;
+        CFloatPoint end;
+        ASSERT_EQ(line->GetHandlePoint(&Document(), 0, start), 1);
+        ASSERT_EQ(line->GetHandlePoint(&Document(), 1, end), 1);
+        EXPECT_NEAR(start.x, first.x, 1e-6);
+        EXPECT_NEAR(start.y, first.y, 1e-6);
+        EXPECT_NEAR(end.x, second.x, 1e-6);
+        EXPECT_NEAR(end.y, second.y, 1e-6);
+        int color = 0;
+        double width = 0;
+        ASSERT_EQ(line->GetLineColor(color), 1);
+        ASSERT_EQ(line->GetLineWidth(width), 1);
+        EXPECT_EQ(color, kRed);
+        EXPECT_DOUBLE_EQ(width, kWidth);
+    }
+};
+
+} // namespace
+
+TEST_F(LineToolGui, TwoClicksDrawALineThatUndoRemovesAndTheFileKeeps) {
+    CMainFrame* frame = m_app->GetMainFrame();
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_LINE));
+    CCadTool* tool = GetCurrentTool();
+    ASSERT_EQ(tool->GetCommandId(), ID_TOOL_LINE);
+    ASSERT_NE(tool->GetOptionBar(), nullptr);
+    EXPECT_TRUE(tool->GetOptionBar()->isVisible());
+
+    // The attribute bars set the current colour and width through the current tool.
+    const PropValue red = PropValue::FromInt(kRed);
+    const PropValue width = PropValue::FromDouble(kWidth);
+    ASSERT_EQ(tool->SetProperty(&Document(), PROP_LINE_COLOR, &red), 1);
+    ASSERT_EQ(tool->SetProperty(&Document(), PROP_LINE_WIDTH, &width), 1);
+
+    // Only the grid snaps, every 10 mm from the paper's corner.
+    CCadTool::SetSnapMode(kSnapGrid);
+    GetOptionManager().subGridOn = 0;
+    GetOptionManager().gridMode = GRIDMODE_ALWAYS;
+    Document().GetGrid().SetPitch(10, 10);
+    Document().GetGrid().SetOrigin({0, 0});
+
+    const CFloatPoint first{50, 100};
+    const CFloatPoint second{120, 60};
+    CBrivelView* view = frame->GetView();
+    QTest::mouseClick(view, Qt::LeftButton, {}, ClientPoint(first) + QPoint(2, -2));
+    QTest::mouseClick(view, Qt::LeftButton, {}, ClientPoint(second) + QPoint(-2, 2));
+    ExpectTheLine(first, second);
+    EXPECT_TRUE(tool->IsPendingEmpty());
+    EXPECT_TRUE(Document().IsModified());
+
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_UNDO));
+    EXPECT_TRUE(LayerShapes().empty());
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_REDO));
+    ExpectTheLine(first, second);
+
+    const std::string path = Root() + "/line.bvx";
+    ASSERT_TRUE(Document().OnSaveDocument(path));
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_UNDO));
+    ASSERT_TRUE(LayerShapes().empty());
+    Document().SetModifiedFlag(false);
+    ASSERT_TRUE(m_app->OpenDocumentFile(path));
+    ExpectTheLine(first, second);
+}

@@ -1,0 +1,201 @@
+#include "DocumentTestSupport.h"
+
+#include "app/BrivelView.h"
+#include "app/GeneralOptionDialog.h"
+#include "app/MainMenus.h"
+#include "app/StructureDialogs.h"
+#include "platform/TextCodec.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs act on the dialog of type D once it shows as the modal window; act ends it.
+template <class D>
+void WhenShown(std::function<void(D&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* wanted = dynamic_cast<D*>(dialog);
+        if (wanted)
+            act(*wanted);
+        else if (dialog)
+            dialog->reject();
+    });
+}
+
+std::vector<std::string> LayerNames(const CCadPage& page) {
+    std::vector<std::string> names;
+    for (const CCadLayer* layer = page.GetFirstLayer(); layer; layer = layer->GetNext())
+        names.push_back(layer->GetName());
+    return names;
+}
+
+// A new drawing whose page has Layer1 and Layer2, Layer1 current.
+class StructureDialogs : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        m_document = std::make_unique<CBrivelDoc>();
+        ASSERT_TRUE(m_document->OnNewDocument());
+        CObjectPtr<CCadLayer> layer;
+        m_document->AddLayer(layer, nullptr, nullptr, kDefaultLayerFlag);
+        m_document->SetCurrentLayer(m_document->GetCurrentPage()->GetFirstLayer(), ViewNotify::Yes);
+        m_router.Attach(m_document->GetCommandTarget(), plat::RoutingStage::Document);
+    }
+    void TearDown() override {
+        m_document.reset();
+        DocumentTest::TearDown();
+    }
+    CCadPage& Page() { return *m_document->GetCurrentPage(); }
+
+    std::unique_ptr<CBrivelDoc> m_document;
+    plat::CommandRouter m_router;
+};
+
+} // namespace
+
+TEST_F(StructureDialogs, LayerDialogKeepsTheBitsWithoutMeaning) {
+    CCadLayer layer("Layer1");
+    layer.SetFlag(0x13);
+    CLayerSetupDialog dialog(layer);
+    EXPECT_TRUE(dialog.GetShowBox()->isChecked());
+    EXPECT_TRUE(dialog.GetPrintBox()->isChecked());
+    EXPECT_FALSE(dialog.GetSelectBox()->isChecked());
+    dialog.GetPrintBox()->setChecked(false);
+    dialog.GetNameEdit()->setText(QStringLiteral("壁"));
+    dialog.ApplyTo(layer);
+    EXPECT_EQ(layer.GetFlag(), 0x11);
+    EXPECT_EQ(layer.GetName(), plat::Utf8ToCp932("壁"));
+}
+
+TEST_F(StructureDialogs, NewLayerProposesTheNextNameAndRefusesATakenOne) {
+    QString proposed;
+    bool allOn = false;
+    WhenShown<CLayerSetupDialog>([&](CLayerSetupDialog& dialog) {
+        proposed = dialog.GetNameEdit()->text();
+        allOn = dialog.GetShowBox()->isChecked() && dialog.GetPrintBox()->isChecked() &&
+                dialog.GetSelectBox()->isChecked();
+        dialog.GetSelectBox()->setChecked(false);
+        dialog.accept();
+    });
+    ASSERT_TRUE(m_router.Route(ID_LAYER_INSERT));
+    EXPECT_EQ(proposed, QStringLiteral("Layer3"));
+    EXPECT_TRUE(allOn);
+    EXPECT_EQ(LayerNames(Page()), (std::vector<std::string>{"Layer3", "Layer1", "Layer2"}));
+    EXPECT_EQ(m_document->GetCurrentLayer()->GetFlag(), LAYER_SHOW | LAYER_PRINT);
+    m_document->OnEditUndo();
+    EXPECT_EQ(LayerNames(Page()), (std::vector<std::string>{"Layer1", "Layer2"}));
+
+    WhenShown<CLayerSetupDialog>([](CLayerSetupDialog& dialog) {
+        dialog.GetNameEdit()->setText(QStringLiteral("Layer2"));
+        dialog.accept();
+    });
+    m_router.Route(ID_LAYER_NEW);
+    EXPECT_EQ(LayerNames(Page()), (std::vector<std::string>{"Layer1", "Layer2"}));
+    EXPECT_TRUE(m_messages.Shown(QStringLiteral("同じ名前のレイヤーがすでに存在します")));
+    EXPECT_FALSE(m_document->CanUndo());
+}
+
+TEST_F(StructureDialogs, LayerSettingsRefuseAnotherLayersName) {
+    WhenShown<CLayerSetupDialog>([](CLayerSetupDialog& dialog) {
+        dialog.GetNameEdit()->setText(QStringLiteral("Layer2"));
+        dialog.accept();
+    });
+    m_router.Route(ID_LAYER_SETTINGS);
+    EXPECT_EQ(LayerNames(Page()), (std::vector<std::string>{"Layer1", "Layer2"}));
+    EXPECT_EQ(m_messages.Texts().size(), 1u);
+
+    WhenShown<CLayerSetupDialog>([](CLayerSetupDialog& dialog) {
+        dialog.GetNameEdit()->setText(QStringLiteral("Walls"));
+        dialog.GetShowBox()->setChecked(false);
+        dialog.accept();
+    });
+    m_router.Route(ID_LAYER_SETTINGS);
+    EXPECT_EQ(LayerNames(Page()), (std::vector<std::string>{"Walls", "Layer2"}));
+    EXPECT_EQ(Page().GetFirstLayer()->GetFlag(), LAYER_PRINT | LAYER_SELECT);
+}
+
+TEST_F(StructureDialogs, MoveDialogListsTheLayersAndMovesBeforeTheChosenOne) {
+    CObjectPtr<CCadLayer> third;
+    m_document->AddLayer(third, nullptr, nullptr, kDefaultLayerFlag);
+    m_document->SetCurrentLayer(Page().GetFirstLayer(), ViewNotify::Yes);
+    std::vector<QString> listed;
+    int selected = -1;
+    WhenShown<CLayerMoveDialog>([&](CLayerMoveDialog& dialog) {
+        QComboBox& combo = *dialog.GetLayerCombo();
+        for (int index = 0; index < combo.count(); ++index)
+            listed.push_back(combo.itemText(index));
+        selected = combo.currentIndex();
+        combo.setCurrentIndex(2);
+        dialog.accept();
+    });
+    m_router.Route(ID_LAYER_MOVE);
+    EXPECT_EQ(listed, (std::vector<QString>{"Layer1", "Layer2", "Layer3"}));
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(LayerNames(Page()), (std::vector<std::string>{"Layer2", "Layer1", "Layer3"}));
+}
+
+TEST_F(StructureDialogs, PageSettingsRenameThePage) {
+    QString shown;
+    WhenShown<CCadPageDialog>([&](CCadPageDialog& dialog) {
+        shown = dialog.GetNameEdit()->text();
+        dialog.GetNameEdit()->setText(QStringLiteral("平面図"));
+        dialog.accept();
+    });
+    m_router.Route(ID_PAGE_SETTINGS);
+    EXPECT_EQ(shown, QStringLiteral("page1"));
+    EXPECT_EQ(Page().GetName(), plat::Utf8ToCp932("平面図"));
+    EXPECT_TRUE(m_document->IsModified());
+}
+
+TEST_F(StructureDialogs, GeneralOptionsRefuseValuesOutOfRange) {
+    const struct {
+        const char* name;
+        QLineEdit* (CGeneralOptionDialog::*edit)() const;
+        const char* text;
+    } cases[] = {
+        {"undo count 0", &CGeneralOptionDialog::GetMaxUndoEdit, "0"},
+        {"undo count 1001", &CGeneralOptionDialog::GetMaxUndoEdit, "1001"},
+        {"undo count not a number", &CGeneralOptionDialog::GetMaxUndoEdit, "x"},
+        {"join distance 1.5", &CGeneralOptionDialog::GetTouchRadiusEdit, "1.5"},
+        {"division length 0", &CGeneralOptionDialog::GetPolyLengthEdit, "0"},
+        {"move count 0", &CGeneralOptionDialog::GetMaxMoveEdit, "0"},
+    };
+    for (const auto& c : cases) {
+        CGeneralOptionDialog dialog(GeneralOptions{});
+        (dialog.*c.edit)()->setText(QString::fromLatin1(c.text));
+        const size_t before = m_messages.Texts().size();
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << c.name;
+        EXPECT_EQ(m_messages.Texts().size(), before + 1) << c.name;
+        EXPECT_EQ(dialog.GetValues().maxUndo, GeneralOptions{}.maxUndo) << c.name;
+    }
+    EXPECT_TRUE(m_messages.Texts().front().contains(QStringLiteral("1 から 1000")));
+
+    CGeneralOptionDialog dialog(GeneralOptions{});
+    EXPECT_FALSE(dialog.GetPolyLengthEdit()->isEnabled());
+    dialog.GetPolyLengthBox()->setChecked(true);
+    EXPECT_TRUE(dialog.GetPolyLengthEdit()->isEnabled());
+}
+
+TEST_F(StructureDialogs, GeneralOptionsStoreAndResizeTheUndoRings) {
+    WhenShown<CGeneralOptionDialog>([](CGeneralOptionDialog& dialog) {
+        dialog.GetMaxUndoEdit()->setText(QStringLiteral("5"));
+        dialog.GetTouchRadiusEdit()->setText(QStringLiteral("0.25"));
+        dialog.accept();
+    });
+    m_router.Route(ID_GENERAL_OPTIONS);
+    EXPECT_EQ(GetOptionManager().maxUndo, 5);
+    EXPECT_DOUBLE_EQ(GetOptionManager().touchRadius, 0.25);
+    EXPECT_EQ(m_document->GetUndoBuffer().GetCapacity(), 5);
+    EXPECT_EQ(m_document->GetRedoBuffer().GetCapacity(), 5);
+}

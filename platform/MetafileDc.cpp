@@ -1,0 +1,625 @@
+#include "platform/MetafileDc.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+
+#include <uemf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace plat {
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+// Device coordinates stay well inside the records' 32-bit range, so bounds grown by a pen
+// width cannot overflow.
+constexpr qint64 kDeviceCoordinateLimit = qint64(1) << 30;
+// The screen used as the reference device when no screen is known.
+constexpr QSize kFallbackScreenPixels{1920, 1080};
+// EMR_EXTSELECTCLIPRGN with no region data: the clip becomes the whole device again.
+constexpr std::uint32_t kEmptyClipRecordSize = 16;
+// A picture holds three objects at a time; the table grows by this many slots when needed.
+constexpr std::uint32_t kHandleTableSlots = 16;
+
+U_POINTL ToPointL(QPoint point) {
+    return {point.x(), point.y()};
+}
+
+U_RECTL ToRectL(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.right(), rect.bottom()};
+}
+
+U_COLORREF ToColorRef(COLORREF color) {
+    return colorref3_set(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+// The inclusive bounds of points grown by half a pen width, as a record's rclBounds.
+U_RECTL BoundsOf(std::span<const QPoint> points, int penWidth) {
+    if (points.empty()) {
+        return {0, 0, -1, -1};
+    }
+    QRect bounds(points.front(), points.front());
+    for (const QPoint& point : points) {
+        bounds.setLeft(std::min(bounds.left(), point.x()));
+        bounds.setTop(std::min(bounds.top(), point.y()));
+        bounds.setRight(std::max(bounds.right(), point.x()));
+        bounds.setBottom(std::max(bounds.bottom(), point.y()));
+    }
+    const int grow = std::max(penWidth, 1) / 2;
+    return ToRectL(bounds.adjusted(-grow, -grow, grow, grow));
+}
+
+bool CountsValid(std::span<const QPoint> points, std::span<const int> counts) {
+    qint64 total = 0;
+    for (const int count : counts) {
+        if (count < 2) {
+            return false;
+        }
+        total += count;
+    }
+    return total <= qint64(points.size());
+}
+
+std::vector<std::uint16_t> ToUtf16(const QString& text) {
+    std::vector<std::uint16_t> units(size_t(text.size()));
+    std::copy(text.utf16(), text.utf16() + text.size(), units.begin());
+    return units;
+}
+
+// A paint engine that keeps nothing: the Dc base paints on it while the metafile records.
+class NullPaintEngine final : public QPaintEngine {
+public:
+    NullPaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+    }
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    Type type() const override { return QPaintEngine::User; }
+};
+
+} // namespace
+
+namespace detail {
+
+// A paint device with the size and resolution of the picture being recorded.
+class RecordingSurface final : public QPaintDevice {
+public:
+    RecordingSurface(QSize size, Resolution resolution)
+        : m_size(size.expandedTo({1, 1})), m_resolution(resolution) {}
+    ~RecordingSurface() override = default;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return qRound(m_size.width() * kMillimetresPerInch / m_resolution.x);
+        case PdmHeightMM:
+            return qRound(m_size.height() * kMillimetresPerInch / m_resolution.y);
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return m_resolution.x;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return m_resolution.y;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    Resolution m_resolution;
+    mutable NullPaintEngine m_engine;
+};
+
+RecordingSurfaceHolder::RecordingSurfaceHolder(QSize size, Resolution resolution)
+    : m_surface(std::make_unique<RecordingSurface>(size, resolution)) {}
+
+RecordingSurfaceHolder::~RecordingSurfaceHolder() = default;
+
+} // namespace detail
+
+MetafileReference DefaultMetafileReference() {
+    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    if (!printerInfo.isNull()) {
+        QPrinter printer(printerInfo, QPrinter::HighResolution);
+        const int dpi = printer.resolution();
+        const QRect pixels = printer.pageLayout().paintRectPixels(dpi);
+        const QRectF millimetres = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+        if (dpi > 0 && !pixels.isEmpty() && !millimetres.isEmpty()) {
+            return {{dpi, dpi},
+                    pixels.size(),
+                    QSize(qRound(millimetres.width()), qRound(millimetres.height()))};
+        }
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QSize pixels = screen ? screen->geometry().size() : kFallbackScreenPixels;
+    if (pixels.isEmpty()) {
+        pixels = kFallbackScreenPixels;
+    }
+    // The screen's millimetres follow from the resolution the program draws it at.
+    return {{kScreenDpi, kScreenDpi},
+            pixels,
+            QSize(qRound(pixels.width() * kMillimetresPerInch / kScreenDpi),
+                  qRound(pixels.height() * kMillimetresPerInch / kScreenDpi))};
+}
+
+// The record buffer, the object handles and the state the records leave the player in.
+class MetafileDc::Recorder {
+public:
+    Recorder(const MetafileReference& reference, QSize pictureSize, const QRect& frame,
+             const QString& description)
+        : m_textScale{
+              float(reference.millimetres.width() * 100.0 / std::max(reference.pixels.width(), 1)),
+              float(reference.millimetres.height() * 100.0 /
+                    std::max(reference.pixels.height(), 1))} {
+        if (emf_htable_create(kHandleTableSlots, kHandleTableSlots, &m_handles) != 0) {
+            throw std::bad_alloc();
+        }
+        // The application's name, an empty picture name and the closing zero.
+        std::vector<std::uint16_t> text = ToUtf16(description);
+        text.insert(text.end(), {0, 0});
+        const QSize picture = pictureSize.expandedTo({1, 1});
+        const QRect bounds(QPoint(0, 0), QPoint(picture.width() - 1, picture.height() - 1));
+        Append(U_EMRHEADER_set(ToRectL(bounds), ToRectL(frame), nullptr, U_CBSTR(text.size()),
+                               text.data(), {reference.pixels.width(), reference.pixels.height()},
+                               {reference.millimetres.width(), reference.millimetres.height()}, 0));
+        Append(U_EMRSETARCDIRECTION_set(U_AD_COUNTERCLOCKWISE));
+    }
+    ~Recorder() { emf_htable_free(&m_handles); }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Adds a record made by libUEMF and frees it; a record that could not be made (no
+    // memory) is left out.
+    void Append(char* record) {
+        if (!record) {
+            return;
+        }
+        const auto* header = reinterpret_cast<const U_EMR*>(record);
+        m_bytes.insert(m_bytes.end(), record, record + header->nSize);
+        ++m_records;
+        free(record);
+    }
+
+    // Brings the recorded state to what the next drawing uses: the given pen, brush (either
+    // left as recorded when null, for drawings that do not use it) and raster operation, and
+    // the Dc's fill mode, background and clip.
+    void Sync(const Dc& dc, const Pen* pen, const Brush* brush, RasterOp rop) {
+        if (pen) {
+            SyncPen(*pen);
+        }
+        if (brush) {
+            SyncBrush(*brush);
+        }
+        SyncValue(m_rop, rop, [](RasterOp value) { return U_EMRSETROP2_set(value); });
+        SyncValue(m_fillMode, dc.GetPolyFillMode(),
+                  [](PolyFillMode value) { return U_EMRSETPOLYFILLMODE_set(value); });
+        SyncValue(m_bkMode, dc.GetBkMode(), [](BkMode value) { return U_EMRSETBKMODE_set(value); });
+        SyncValue(m_bkColor, dc.GetBkColor(),
+                  [](COLORREF value) { return U_EMRSETBKCOLOR_set(ToColorRef(value)); });
+        SyncClip(dc.GetClipRegion());
+    }
+
+    void SyncText(const Dc& dc, const QFont& deviceFont) {
+        SyncValue(m_textColor, dc.GetTextColor(),
+                  [](COLORREF value) { return U_EMRSETTEXTCOLOR_set(ToColorRef(value)); });
+        SyncValue(m_textAlign, dc.GetTextAlign(),
+                  [](unsigned value) { return U_EMRSETTEXTALIGN_set(value); });
+        SyncFont(deviceFont);
+    }
+
+    void MoveTo(QPoint device) {
+        if (m_position != device) {
+            Append(U_EMRMOVETOEX_set(ToPointL(device)));
+        }
+    }
+    // Where the player's current position is after a record that moves it.
+    void SetPosition(QPoint device) { m_position = device; }
+
+    std::array<float, 2> TextScale() const { return m_textScale; }
+
+    std::unique_ptr<EnhMetafile> Finish() {
+        U_EMRHEADER& header = *reinterpret_cast<U_EMRHEADER*>(m_bytes.data());
+        EMFTRACK track{};
+        Append(U_EMREOF_set(0, nullptr, &track));
+        header.nBytes = std::uint32_t(m_bytes.size());
+        header.nRecords = m_records;
+        header.nHandles = std::uint16_t(m_handles->peak + 1);
+        header.nPalEntries = 0;
+        return std::make_unique<EnhMetafile>(std::move(m_bytes));
+    }
+
+private:
+    template <class T, class MakeRecord>
+    void SyncValue(std::optional<T>& recorded, T wanted, MakeRecord make) {
+        if (recorded != wanted) {
+            Append(make(wanted));
+            recorded = wanted;
+        }
+    }
+
+    // Selects a new object in place of the one selected before, which is then deleted.
+    void Replace(std::uint32_t& selected, std::uint32_t created, char* createRecord) {
+        Append(createRecord);
+        Append(selectobject_set(created, m_handles));
+        if (selected != 0) {
+            Append(deleteobject_set(&selected, m_handles));
+        }
+        selected = created;
+    }
+
+    void SyncPen(const Pen& pen) {
+        if (m_pen == pen) {
+            return;
+        }
+        std::uint32_t handle = 0;
+        const U_LOGPEN logPen = logpen_set(std::uint32_t(pen.style), {std::max(pen.width, 0), 0},
+                                           ToColorRef(pen.color));
+        char* record = createpen_set(&handle, m_handles, logPen);
+        Replace(m_penHandle, handle, record);
+        m_pen = pen;
+    }
+
+    void SyncBrush(const Brush& brush) {
+        if (m_brush == brush) {
+            return;
+        }
+        std::uint32_t handle = 0;
+        const U_LOGBRUSH logBrush =
+            logbrush_set(std::uint32_t(brush.style), ToColorRef(brush.color), brush.hatch);
+        char* record = createbrushindirect_set(&handle, m_handles, logBrush);
+        Replace(m_brushHandle, handle, record);
+        m_brush = brush;
+    }
+
+    void SyncFont(const QFont& font) {
+        if (m_font == font) {
+            return;
+        }
+        std::array<std::uint16_t, U_LF_FACESIZE> face{};
+        const QString family = font.family().left(U_LF_FACESIZE - 1);
+        std::copy(family.utf16(), family.utf16() + family.size(), face.begin());
+        const U_LOGFONT logFont =
+            logfont_set(-std::max(font.pixelSize(), 1), 0, 0, 0, font.weight(),
+                        font.italic() ? 1 : 0, font.underline() ? 1 : 0, font.strikeOut() ? 1 : 0,
+                        U_DEFAULT_CHARSET, U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS,
+                        U_NONANTIALIASED_QUALITY, U_DEFAULT_PITCH | U_FF_DONTCARE, face.data());
+        std::uint32_t handle = 0;
+        char* record = extcreatefontindirectw_set(&handle, m_handles, nullptr,
+                                                  reinterpret_cast<const char*>(&logFont));
+        Replace(m_fontHandle, handle, record);
+        m_font = font;
+    }
+
+    void SyncClip(const std::optional<QRegion>& clip) {
+        if (m_clip == clip) {
+            return;
+        }
+        m_clip = clip;
+        if (!clip) {
+            AppendWholeDeviceClip();
+            return;
+        }
+        std::vector<U_RECTL> rects;
+        for (const QRect& rect : *clip) {
+            // A region's rectangles exclude their right and bottom edges.
+            rects.push_back({rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+        }
+        const QRect box = clip->boundingRect();
+        const U_RECTL bound{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+        PU_RGNDATA region =
+            rgndata_set(rgndataheader_set(U_NUM_RECTL(rects.size()), bound), rects.data());
+        Append(U_EMREXTSELECTCLIPRGN_set(U_RGN_COPY, region));
+        free(region);
+    }
+
+    void AppendWholeDeviceClip() {
+        const std::array<std::uint32_t, 4> record{U_EMR_EXTSELECTCLIPRGN, kEmptyClipRecordSize, 0,
+                                                  U_RGN_COPY};
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
+        m_bytes.insert(m_bytes.end(), bytes, bytes + kEmptyClipRecordSize);
+        ++m_records;
+    }
+
+    std::vector<std::uint8_t> m_bytes;
+    std::uint32_t m_records = 0;
+    EMFHANDLES* m_handles = nullptr;
+    std::array<float, 2> m_textScale;
+
+    std::optional<Pen> m_pen;
+    std::uint32_t m_penHandle = 0;
+    std::optional<Brush> m_brush;
+    std::uint32_t m_brushHandle = 0;
+    std::optional<QFont> m_font;
+    std::uint32_t m_fontHandle = 0;
+    std::optional<RasterOp> m_rop;
+    std::optional<PolyFillMode> m_fillMode;
+    std::optional<BkMode> m_bkMode;
+    std::optional<COLORREF> m_bkColor;
+    std::optional<COLORREF> m_textColor;
+    std::optional<unsigned> m_textAlign;
+    // A player starts without a clip.
+    std::optional<QRegion> m_clip;
+    std::optional<QPoint> m_position;
+};
+
+MetafileDc::MetafileDc(const MetafileReference& reference, QSize pictureSize, const QRect& frame,
+                       const QString& description)
+    : detail::RecordingSurfaceHolder(pictureSize, reference.resolution),
+      Dc(*m_surface, DeviceKind::Metafile, reference.resolution),
+      m_recorder(std::make_unique<Recorder>(reference, pictureSize, frame, description)) {}
+
+MetafileDc::~MetafileDc() = default;
+
+std::unique_ptr<EnhMetafile> MetafileDc::Close() {
+    if (!m_recorder) {
+        return nullptr;
+    }
+    std::unique_ptr<EnhMetafile> metafile = m_recorder->Finish();
+    m_recorder.reset();
+    return metafile;
+}
+
+QPoint MetafileDc::ToDevice(QPoint logical) const {
+    const QPoint offset = GetViewportOrg() - GetWindowOrg();
+    const auto clamp = [](qint64 value) {
+        return int(std::clamp(value, -kDeviceCoordinateLimit, kDeviceCoordinateLimit));
+    };
+    return {clamp(qint64(logical.x()) + offset.x()), clamp(qint64(logical.y()) + offset.y())};
+}
+
+std::vector<QPoint> MetafileDc::ToDevice(std::span<const QPoint> points) const {
+    std::vector<QPoint> device;
+    device.reserve(points.size());
+    for (const QPoint& point : points) {
+        device.push_back(ToDevice(point));
+    }
+    return device;
+}
+
+void MetafileDc::LineTo(int x, int y) {
+    const QPoint from = ToDevice(GetCurrentPosition());
+    Dc::LineTo(x, y);
+    if (!m_recorder) {
+        return;
+    }
+    const QPoint to = ToDevice(GetCurrentPosition());
+    m_recorder->Sync(*this, &GetPen(), nullptr, GetROP2());
+    m_recorder->MoveTo(from);
+    m_recorder->Append(U_EMRLINETO_set(ToPointL(to)));
+    m_recorder->SetPosition(to);
+}
+
+void MetafileDc::Polyline(std::span<const QPoint> points) {
+    Dc::Polyline(points);
+    if (points.size() >= 2) {
+        RecordPolys(false, points, {});
+    }
+}
+
+bool MetafileDc::PolyPolyline(std::span<const QPoint> points, std::span<const int> counts) {
+    if (!Dc::PolyPolyline(points, counts)) {
+        return false;
+    }
+    if (!counts.empty()) {
+        RecordPolys(false, points, counts);
+    }
+    return true;
+}
+
+void MetafileDc::Polygon(std::span<const QPoint> points) {
+    Dc::Polygon(points);
+    if (points.size() >= 2) {
+        RecordPolys(true, points, {});
+    }
+}
+
+bool MetafileDc::PolyPolygon(std::span<const QPoint> points, std::span<const int> counts) {
+    if (!Dc::PolyPolygon(points, counts)) {
+        return false;
+    }
+    if (!counts.empty()) {
+        RecordPolys(true, points, counts);
+    }
+    return true;
+}
+
+// One run of points becomes EMR_POLYLINE or EMR_POLYGON; several runs (counts given) one
+// EMR_POLYPOLYLINE or EMR_POLYPOLYGON.
+void MetafileDc::RecordPolys(bool closed, std::span<const QPoint> points,
+                             std::span<const int> counts) {
+    if (!m_recorder || !CountsValid(points, counts)) {
+        return;
+    }
+    qint64 used = qint64(points.size());
+    if (!counts.empty()) {
+        used = 0;
+        for (const int count : counts) {
+            used += count;
+        }
+    }
+    const std::vector<QPoint> device = ToDevice(points.first(size_t(used)));
+    std::vector<U_POINTL> pointLs;
+    pointLs.reserve(device.size());
+    for (const QPoint& point : device) {
+        pointLs.push_back(ToPointL(point));
+    }
+    const U_RECTL bounds = BoundsOf(device, GetPen().width);
+    m_recorder->Sync(*this, &GetPen(), closed ? &GetBrush() : nullptr, GetROP2());
+    const auto count = std::uint32_t(pointLs.size());
+    if (counts.empty()) {
+        m_recorder->Append(closed ? U_EMRPOLYGON_set(bounds, count, pointLs.data())
+                                  : U_EMRPOLYLINE_set(bounds, count, pointLs.data()));
+        return;
+    }
+    const std::vector<std::uint32_t> runs(counts.begin(), counts.end());
+    const auto runCount = std::uint32_t(runs.size());
+    m_recorder->Append(
+        closed ? U_EMRPOLYPOLYGON_set(bounds, runCount, runs.data(), count, pointLs.data())
+               : U_EMRPOLYPOLYLINE_set(bounds, runCount, runs.data(), count, pointLs.data()));
+}
+
+void MetafileDc::Rectangle(const PixelRect& box) {
+    Dc::Rectangle(box);
+    RecordFigure(U_EMR_RECTANGLE, box, nullptr, nullptr);
+}
+
+void MetafileDc::Ellipse(const PixelRect& box) {
+    Dc::Ellipse(box);
+    RecordFigure(U_EMR_ELLIPSE, box, nullptr, nullptr);
+}
+
+void MetafileDc::Arc(const PixelRect& box, QPoint start, QPoint end) {
+    Dc::Arc(box, start, end);
+    RecordFigure(U_EMR_ARC, box, &start, &end);
+}
+
+void MetafileDc::Pie(const PixelRect& box, QPoint start, QPoint end) {
+    Dc::Pie(box, start, end);
+    RecordFigure(U_EMR_PIE, box, &start, &end);
+}
+
+void MetafileDc::Chord(const PixelRect& box, QPoint start, QPoint end) {
+    Dc::Chord(box, start, end);
+    RecordFigure(U_EMR_CHORD, box, &start, &end);
+}
+
+// Rectangles, ellipses and the three arc figures keep GDI's box, whose right and bottom
+// edges lie outside the figure; arcs run counter-clockwise from start to end.
+void MetafileDc::RecordFigure(std::uint32_t type, const PixelRect& box, const QPoint* start,
+                              const QPoint* end) {
+    if (!m_recorder) {
+        return;
+    }
+    const QPoint first = ToDevice({std::min(box.left, box.right), std::min(box.top, box.bottom)});
+    const QPoint second = ToDevice({std::max(box.left, box.right), std::max(box.top, box.bottom)});
+    if (first.x() == second.x() || first.y() == second.y()) {
+        return;
+    }
+    const U_RECTL rect{first.x(), first.y(), second.x(), second.y()};
+    m_recorder->Sync(*this, &GetPen(), type == U_EMR_ARC ? nullptr : &GetBrush(), GetROP2());
+    switch (type) {
+    case U_EMR_RECTANGLE:
+        m_recorder->Append(U_EMRRECTANGLE_set(rect));
+        return;
+    case U_EMR_ELLIPSE:
+        m_recorder->Append(U_EMRELLIPSE_set(rect));
+        return;
+    default:
+        break;
+    }
+    const U_POINTL from = ToPointL(ToDevice(*start));
+    const U_POINTL to = ToPointL(ToDevice(*end));
+    if (type == U_EMR_ARC) {
+        m_recorder->Append(U_EMRARC_set(rect, from, to));
+    } else if (type == U_EMR_PIE) {
+        m_recorder->Append(U_EMRPIE_set(rect, from, to));
+    } else {
+        m_recorder->Append(U_EMRCHORD_set(rect, from, to));
+    }
+}
+
+void MetafileDc::SetPixel(int x, int y, COLORREF color) {
+    Dc::SetPixel(x, y, color);
+    if (!m_recorder) {
+        return;
+    }
+    m_recorder->Sync(*this, nullptr, nullptr, R2_COPYPEN);
+    m_recorder->Append(U_EMRSETPIXELV_set(ToPointL(ToDevice({x, y})), ToColorRef(color)));
+}
+
+// A rectangle without an outline, whose fill reaches the box's right and bottom edges.
+void MetafileDc::FillRect(const PixelRect& rect, COLORREF color) {
+    Dc::FillRect(rect, color);
+    if (!m_recorder || rect.IsEmpty()) {
+        return;
+    }
+    const QPoint first = ToDevice({rect.left, rect.top});
+    const QPoint second = ToDevice({rect.right, rect.bottom});
+    const Pen noPen{PS_NULL};
+    const Brush fill{BS_SOLID, color};
+    m_recorder->Sync(*this, &noPen, &fill, R2_COPYPEN);
+    // A rectangle drawn without a pen leaves out one pixel on the right and at the bottom.
+    m_recorder->Append(U_EMRRECTANGLE_set({first.x(), first.y(), second.x() + 1, second.y() + 1}));
+}
+
+// The text's reference point and the alignment flags go to the player, which places the
+// text by them; the advance of every character is recorded so that the text keeps the width
+// it has here.
+void MetafileDc::TextOut(int x, int y, const QString& text) {
+    Dc::TextOut(x, y, text);
+    if (!m_recorder || text.isEmpty()) {
+        return;
+    }
+    const QFont font = DeviceFont();
+    const QFontMetricsF metrics(font, m_surface.get());
+    std::vector<std::uint32_t> advances(size_t(text.size()), 0);
+    double position = 0;
+    int placed = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()) {
+            continue;
+        }
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        position += metrics.horizontalAdvance(text.mid(i, length));
+        const int next = int(std::lround(position));
+        advances[size_t(i)] = std::uint32_t(std::max(next - placed, 0));
+        placed = next;
+    }
+    const QPoint anchor = ToDevice({x, y});
+    const QRect cell(anchor, QSize(std::max(placed, 1), int(std::ceil(metrics.height()))));
+    m_recorder->Sync(*this, nullptr, nullptr, R2_COPYPEN);
+    m_recorder->SyncText(*this, font);
+    std::vector<std::uint16_t> units = ToUtf16(text);
+    char* emrText = emrtext_set(ToPointL(anchor), U_NUM_STR(units.size()), 2, units.data(),
+                                U_ETO_NONE, {0, 0, -1, -1}, advances.data());
+    if (!emrText) {
+        return;
+    }
+    const std::array<float, 2> scale = m_recorder->TextScale();
+    m_recorder->Append(U_EMREXTTEXTOUTW_set(ToRectL(cell), U_GM_COMPATIBLE, scale[0], scale[1],
+                                            reinterpret_cast<PU_EMRTEXT>(emrText)));
+    free(emrText);
+}
+
+} // namespace plat

@@ -1,0 +1,29 @@
+#pragma once
+// Small queries that several files of the tool base share.
+
+#include "core/CadShape.h"
+#include "core/ObjectManager.h"
+#include "core/ShapeList.h"
+#include "core/ShapeLocation.h"
+#include "platform/StringTable.h"
+
+#include <QString>
+
+// A circle or a circular arc: the shapes whose centre the centre-point input clicks.
+inline bool IsCircular(const CCadShape* shape) {
+    return shape && (shape->GetTypeId() == kTypeCircle || shape->GetTypeId() == kTypeArc);
+}
+
+// True when the location's shape is still in the list of its layer on its sheet; false for
+// a location without a shape.
+inline bool IsInItsList(const CShapeLocation& location) {
+    if (!location.m_shape)
+        return false;
+    const CObjectPtr<CShapeList> list = location.GetShapeList();
+    return list && list->Contains(location.m_shape.Get());
+}
+
+// A command's caption: its string resource up to the first "\n".
+inline QString CommandCaption(int commandId) {
+    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(commandId), 0));
+}
