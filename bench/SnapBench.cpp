@@ -4,6 +4,8 @@
 // then the outline search, as a snapping tool makes them on every mouse move. The pointer visits a
 // fixed round of places over the paper.
 
+#include "BenchSupport.h"
+
 #include "app/BrivelDoc.h"
 #include "core/CadLayer.h"
 #include "core/FaceColor.h"
@@ -29,30 +31,6 @@ constexpr int kShapeCount = 100000;
 constexpr int kLayerCount = 4;
 constexpr int kPointerPlaces = 64;
 constexpr uint32_t kPointKinds = kSnapEndPoint | kSnapMidPoint | kSnapCenter | kSnapCross;
-
-// The cursor guard reads the screen pointer, which wants an application object.
-void EnsureApplication() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "brivel-bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
-
-// The same pseudo-random sequence in [0, 1] on every run.
-class Sequence {
-public:
-    double Next() {
-        m_seed = m_seed * 1103515245u + 12345u;
-        return double((m_seed >> 8) & 0xFFFF) / 0xFFFF;
-    }
-
-private:
-    unsigned m_seed = 12345;
-};
 
 CCadShape* MakeLine(const CFloatPoint& at, Sequence& random) {
     auto* line = new CLineShape;
