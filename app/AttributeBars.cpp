@@ -9,6 +9,7 @@
 #include "shapes/ArrowStyle.h"
 #include "shapes/LineStyle.h"
 #include "shapes/ShapeStyleMenu.h"
+#include "tools/CadToolHelpers.h"
 
 #include <QFontDatabase>
 #include <QMainWindow>
@@ -21,10 +22,6 @@ namespace {
 constexpr int kSizeComboChars = 6;
 constexpr int kStyleComboChars = 10;
 constexpr int kFontComboChars = 16;
-
-QString Caption(int commandId) {
-    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(commandId), 0));
-}
 
 QToolBar* AddBar(QMainWindow& frame, Qt::ToolBarArea area, const char* caption) {
     auto* bar = new QToolBar(QString::fromUtf8(caption), &frame);
@@ -40,7 +37,7 @@ Control* AddControl(QToolBar& bar, Control* control, int commandId, int widthCha
                     plat::CommandRouter& router) {
     if (widthChars > 0)
         control->setMinimumContentsLength(widthChars);
-    control->setToolTip(Caption(commandId));
+    control->setToolTip(CommandCaption(commandId));
     router.BindAction(bar.addWidget(control), commandId);
     QObject::connect(control, &Control::Notify, &bar, [&router](int id, int) { router.Route(id); });
     return control;
@@ -58,14 +55,14 @@ void AddColorButton(QToolBar& bar, int commandId, int attributeIndex, void (*fil
     auto* menu = new CColorMenu(router, &bar);
     fillMenu(*menu);
     auto* button = new CColorButton(commandId, attributeIndex, menu, &bar);
-    button->setToolTip(Caption(commandId));
+    button->setToolTip(CommandCaption(commandId));
     router.BindAction(bar.addWidget(button), commandId);
 }
 
 void AddButtons(QToolBar& bar, std::initializer_list<int> commandIds, plat::CommandRouter& router) {
     for (int id : commandIds) {
-        QAction* action = bar.addAction(Caption(id));
-        action->setToolTip(Caption(id));
+        QAction* action = bar.addAction(CommandCaption(id));
+        action->setToolTip(CommandCaption(id));
         router.BindAction(action, id);
     }
 }

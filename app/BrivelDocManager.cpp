@@ -17,6 +17,7 @@ constexpr int kAllFilesString = 61442;
 constexpr int kOpenTitleString = 61440;
 constexpr int kEntryKindOpen = 10;
 constexpr int kEntryKindSave = 11;
+constexpr int kEntryKindParts = 12;
 constexpr const char* kPathSection = "FILEPATH";
 constexpr const char* kLastOpenKey = "LASTOPEN";
 
@@ -48,6 +49,16 @@ std::string WithoutExtension(const std::string& path) {
     return (p.parent_path() / p.stem()).string();
 }
 
+// The native filter, the plug-ins' filters of the entry kind, and all files.
+std::vector<FileFilter> FiltersOfKind(int entryKind) {
+    std::vector<FileFilter> filters;
+    filters.push_back({TemplateField(3), {"*" + TemplateField(4)}});
+    if (g_pluginFilters)
+        g_pluginFilters(filters, entryKind, static_cast<int>(filters.size()) + 1);
+    filters.push_back({QString::fromUtf8(plat::LoadStringUtf8(kAllFilesString)), {"*"}});
+    return filters;
+}
+
 } // namespace
 
 void CBrivelDocManager::SetPluginFilterSource(PluginFilterSource source) {
@@ -55,13 +66,11 @@ void CBrivelDocManager::SetPluginFilterSource(PluginFilterSource source) {
 }
 
 std::vector<FileFilter> CBrivelDocManager::BuildFilters(bool open) {
-    std::vector<FileFilter> filters;
-    filters.push_back({TemplateField(3), {"*" + TemplateField(4)}});
-    if (g_pluginFilters)
-        g_pluginFilters(filters, open ? kEntryKindOpen : kEntryKindSave,
-                        static_cast<int>(filters.size()) + 1);
-    filters.push_back({QString::fromUtf8(plat::LoadStringUtf8(kAllFilesString)), {"*"}});
-    return filters;
+    return FiltersOfKind(open ? kEntryKindOpen : kEntryKindSave);
+}
+
+std::vector<FileFilter> CBrivelDocManager::BuildPartsFilters() {
+    return FiltersOfKind(kEntryKindParts);
 }
 
 bool CBrivelDocManager::DoPromptFileName(std::string& fileName, int titleId, bool open,

@@ -21,8 +21,8 @@ struct FileFilter {
 class CBrivelDocManager {
 public:
     // Plug-in filters are added by the plug-in host; this is where it hooks in. The callback
-    // appends the filters of one entry kind (10 open, 11 save) and records the dialog index
-    // (1-based) that each filter got, given the index of the first one.
+    // appends the filters of one entry kind (10 open, 11 save, 12 parts) and records the dialog
+    // index (1-based) that each filter got, given the index of the first one.
     using PluginFilterSource =
         std::function<void(std::vector<FileFilter>& filters, int entryKind, int firstIndex)>;
     static void SetPluginFilterSource(PluginFilterSource source);
@@ -30,6 +30,8 @@ public:
     // The filter list of a dialog, in order: the native filter, the plug-ins' filters, and
     // the all-files filter last.
     static std::vector<FileFilter> BuildFilters(bool open);
+    // The same for the import-parts command, with the plug-ins' parts-import filters.
+    static std::vector<FileFilter> BuildPartsFilters();
 
     // Runs the file dialog. fileName is the proposed name on entry (its extension is
     // dropped) and the chosen path on OK. Returns true only for OK.

@@ -56,14 +56,6 @@ private:
     QPointer<QWidget> m_window;
 };
 
-plat::PixelRect Normalized(plat::PixelRect rect) {
-    if (rect.left > rect.right)
-        std::swap(rect.left, rect.right);
-    if (rect.top > rect.bottom)
-        std::swap(rect.top, rect.bottom);
-    return rect;
-}
-
 QRect ToQRect(const plat::PixelRect& rect) {
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }

@@ -1,6 +1,7 @@
 #include "app/ColorMenu.h"
 
 #include "platform/CommandRouter.h"
+#include "platform/Dc.h"
 #include "platform/StringTable.h"
 #include "tools/ToolCommands.h"
 
@@ -17,17 +18,9 @@ constexpr int kSwatchSize = 14;
 
 } // namespace
 
-QColor ToQColor(plat::COLORREF color) {
-    return QColor(plat::GetRValue(color), plat::GetGValue(color), plat::GetBValue(color));
-}
-
-plat::COLORREF FromQColor(const QColor& color) {
-    return plat::RGB(uint8_t(color.red()), uint8_t(color.green()), uint8_t(color.blue()));
-}
-
 QIcon ColorSwatchIcon(plat::COLORREF color) {
     QPixmap pixmap(kSwatchSize, kSwatchSize);
-    pixmap.fill(ToQColor(color));
+    pixmap.fill(plat::ToQColor(color));
     QPainter painter(&pixmap);
     painter.setPen(Qt::gray);
     painter.drawRect(0, 0, kSwatchSize - 1, kSwatchSize - 1);

@@ -33,9 +33,7 @@ private:
 // (parented to parent). Each swatch closes the menu when chosen.
 void AppendColorGrid(QMenu& menu,
                      const std::function<QAction*(int entry, QObject* parent)>& makeAction);
-// A colour value's RGB as a QColor, and back.
-QColor ToQColor(plat::COLORREF color);
-plat::COLORREF FromQColor(const QColor& color);
+
 // A swatch picture of a colour.
 QIcon ColorSwatchIcon(plat::COLORREF color);
 

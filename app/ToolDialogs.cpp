@@ -4,6 +4,7 @@
 #include "app/ColorMenu.h"
 #include "app/SizeManager.h"
 #include "core/CadShape.h"
+#include "platform/Dc.h"
 #include "platform/Number.h"
 #include "platform/Profile.h"
 #include "shapes/StyleItemDrawing.h"
@@ -74,15 +75,15 @@ QDialogButtonBox* AddOkCancel(QDialog& dialog) {
 bool DoColorDialog(QWidget* parent, uint32_t& color) {
     for (int i = 0; i < kCustomColorCount; ++i)
         QColorDialog::setCustomColor(
-            i, ToQColor(uint32_t(plat::GetProfileInt(kColorDialogSection, std::to_string(i),
-                                                     kDefaultCustomColor))));
-    QColorDialog dialog(ToQColor(color), parent);
+            i, plat::ToQColor(uint32_t(plat::GetProfileInt(kColorDialogSection, std::to_string(i),
+                                                           kDefaultCustomColor))));
+    QColorDialog dialog(plat::ToQColor(color), parent);
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (ok)
-        color = FromQColor(dialog.selectedColor());
+        color = plat::FromQColor(dialog.selectedColor());
     for (int i = 0; i < kCustomColorCount; ++i)
         plat::WriteProfileInt(kColorDialogSection, std::to_string(i),
-                              int(FromQColor(QColorDialog::customColor(i))));
+                              int(plat::FromQColor(QColorDialog::customColor(i))));
     return ok;
 }
 
@@ -319,5 +320,5 @@ uint32_t CAppToolCommandHost::GetScreenPixel(int screenX, int screenY) {
         return 0;
     const QPoint local = QPoint(screenX, screenY) - screen->geometry().topLeft();
     const QImage pixel = screen->grabWindow(0, local.x(), local.y(), 1, 1).toImage();
-    return pixel.isNull() ? 0 : FromQColor(pixel.pixelColor(0, 0));
+    return pixel.isNull() ? 0 : plat::FromQColor(pixel.pixelColor(0, 0));
 }

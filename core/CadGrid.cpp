@@ -3,7 +3,6 @@
 #include "core/CadDocument.h"
 #include "core/DispColorManager.h"
 #include "core/OptionManager.h"
-#include "core/PixelRect.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
 

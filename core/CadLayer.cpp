@@ -13,21 +13,6 @@ namespace {
 
 CCurrentAttributeAccess g_attributeAccess;
 
-// The longest prefix of text within limit bytes that does not end halfway through a
-// double-byte character.
-size_t FittingPrefixLength(const std::string& text, size_t limit) {
-    size_t length = 0;
-    while (length < text.size()) {
-        const bool doubleByte =
-            plat::IsLeadByte(static_cast<unsigned char>(text[length])) && length + 1 < text.size();
-        const size_t next = length + (doubleByte ? 2 : 1);
-        if (next > limit)
-            break;
-        length = next;
-    }
-    return length;
-}
-
 } // namespace
 
 void SetCurrentAttributeAccess(const CCurrentAttributeAccess& access) {
@@ -36,7 +21,7 @@ void SetCurrentAttributeAccess(const CCurrentAttributeAccess& access) {
 
 intptr_t CopyNameToBuffer(const std::string& name, void* buffer, intptr_t size) {
     if (buffer && size > 0) {
-        const size_t length = FittingPrefixLength(name, static_cast<size_t>(size - 1));
+        const size_t length = plat::WholeCharacterPrefixLength(name, static_cast<size_t>(size - 1));
         auto* target = static_cast<char*>(buffer);
         std::memcpy(target, name.data(), length);
         target[length] = '\0';

@@ -6,7 +6,6 @@
 #include "core/CrossPoint.h"
 #include "core/DispColorManager.h"
 #include "core/FloatCompare.h"
-#include "core/PixelRect.h"
 #include "core/SnapPoint.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"

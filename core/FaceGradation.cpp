@@ -4,7 +4,6 @@
 #include "core/DispColorManager.h"
 #include "core/FaceColor.h"
 #include "core/Geometry.h"
-#include "core/PixelRect.h"
 #include "core/SinCosTable.h"
 #include "core/TextArchive.h"
 #include "core/ViewProxy.h"
@@ -204,8 +203,8 @@ void CGradationFaceColor::DrawLinear(plat::Dc& dc, const plat::PixelRect& rect,
     CFloatRect turned(rect.left, rect.top, rect.right, rect.bottom);
     turned.RotateAbout(turned.CenterPoint(), angle);
     const plat::PixelRect box =
-        Normalized({TruncToLogical(turned.left), TruncToLogical(turned.top),
-                    TruncToLogical(turned.right), TruncToLogical(turned.bottom)});
+        plat::Normalized({TruncToLogical(turned.left), TruncToLogical(turned.top),
+                          TruncToLogical(turned.right), TruncToLogical(turned.bottom)});
     const double width = double(box.right) - box.left;
     const double height = double(box.bottom) - box.top;
     const CFloatPoint centre{double((int64_t(box.left) + box.right) / 2),

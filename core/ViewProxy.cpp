@@ -1,5 +1,4 @@
 #include "core/ViewProxy.h"
-#include "core/PixelRect.h"
 
 #include "platform/Dc.h"
 

@@ -110,7 +110,8 @@ QPolygon ToPolygon(std::span<const QPoint> points) {
     return polygon;
 }
 
-PixelRect Normalized(const PixelRect& rect) {
+// Normalized, with every coordinate clamped to what the painter takes.
+PixelRect ClampedNormalized(const PixelRect& rect) {
     const int left = ClampCoordinate(rect.left);
     const int right = ClampCoordinate(rect.right);
     const int top = ClampCoordinate(rect.top);
@@ -384,10 +385,6 @@ QRect BoundsOf(const std::vector<QPolygon>& runs) {
         bounds |= run.boundingRect();
     }
     return bounds;
-}
-
-QColor ToQColor(COLORREF color) {
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
 QRgb ToOpaquePixel(COLORREF color) {
@@ -682,7 +679,8 @@ void Dc::IntersectClipRgn(const QRegion& deviceRegion) {
 }
 
 void Dc::IntersectClipRect(const PixelRect& logicalRect) {
-    const QRect deviceRect = ToQRect(Normalized(logicalRect)).translated(LogicalToDeviceOffset());
+    const QRect deviceRect =
+        ToQRect(ClampedNormalized(logicalRect)).translated(LogicalToDeviceOffset());
     m_state.clip = DrawableRegion() & deviceRect;
     m_painterClipStale = true;
 }
@@ -894,7 +892,7 @@ void Dc::WriteLinePixels(std::span<const QPoint> points, std::span<const int> co
 }
 
 void Dc::Rectangle(const PixelRect& box) {
-    const PixelRect normalized = Normalized(box);
+    const PixelRect normalized = ClampedNormalized(box);
     if (normalized.IsEmpty()) {
         return;
     }
@@ -903,7 +901,7 @@ void Dc::Rectangle(const PixelRect& box) {
 }
 
 void Dc::Ellipse(const PixelRect& box) {
-    const PixelRect normalized = Normalized(box);
+    const PixelRect normalized = ClampedNormalized(box);
     if (normalized.IsEmpty()) {
         return;
     }
@@ -924,7 +922,7 @@ void Dc::Chord(const PixelRect& box, QPoint start, QPoint end) {
 }
 
 void Dc::DrawArcFigure(const PixelRect& box, QPoint start, QPoint end, ArcClosing closing) {
-    const PixelRect normalized = Normalized(box);
+    const PixelRect normalized = ClampedNormalized(box);
     if (normalized.IsEmpty()) {
         return;
     }
@@ -963,7 +961,7 @@ void Dc::FillRect(const PixelRect& rect, COLORREF color) {
         return;
     }
     PrepareMainPainter();
-    m_painter->fillRect(ToQRect(Normalized(rect)), ToQColor(color));
+    m_painter->fillRect(ToQRect(ClampedNormalized(rect)), ToQColor(color));
 }
 
 void Dc::TextOut(int x, int y, const QString& text) {
@@ -1122,6 +1120,14 @@ QFont Dc::DeviceFont() const {
     }
     font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
     return font;
+}
+
+QColor ToQColor(COLORREF color) {
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+COLORREF FromQColor(const QColor& color) {
+    return RGB(std::uint8_t(color.red()), std::uint8_t(color.green()), std::uint8_t(color.blue()));
 }
 
 } // namespace plat

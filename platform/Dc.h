@@ -18,6 +18,7 @@
 
 #include "platform/DcTypes.h"
 
+#include <QColor>
 #include <QFont>
 #include <QPoint>
 #include <QPolygon>
@@ -38,6 +39,10 @@ class QPainter;
 class QPrinter;
 
 namespace plat {
+
+// A colour word as a Qt colour and back; the top byte of the word is ignored.
+QColor ToQColor(COLORREF color);
+COLORREF FromQColor(const QColor& color);
 
 class Dc {
 public:

@@ -4,6 +4,7 @@
 // styles, raster operations, text alignment flags and device capabilities.
 
 #include <cstdint>
+#include <utility>
 
 namespace plat {
 
@@ -102,6 +103,17 @@ struct PixelRect {
     bool IsEmpty() const { return right <= left || bottom <= top; }
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
+
+// The same rectangle with left <= right and top <= bottom. Rectangles that the view proxies
+// make from paper rectangles have y turned downwards, so their top and bottom may come out
+// exchanged.
+inline PixelRect Normalized(PixelRect rect) {
+    if (rect.left > rect.right)
+        std::swap(rect.left, rect.right);
+    if (rect.top > rect.bottom)
+        std::swap(rect.top, rect.bottom);
+    return rect;
+}
 
 // Pixels per inch of a device in x and y.
 struct Resolution {

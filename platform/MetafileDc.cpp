@@ -259,9 +259,10 @@ public:
     std::array<float, 2> TextScale() const { return m_textScale; }
 
     std::unique_ptr<EnhMetafile> Finish() {
-        U_EMRHEADER& header = *reinterpret_cast<U_EMRHEADER*>(m_bytes.data());
         EMFTRACK track{};
         Append(U_EMREOF_set(0, nullptr, &track));
+        // Taken after the last append, which may move the bytes.
+        U_EMRHEADER& header = *reinterpret_cast<U_EMRHEADER*>(m_bytes.data());
         header.nBytes = std::uint32_t(m_bytes.size());
         header.nRecords = m_records;
         header.nHandles = std::uint16_t(m_handles->peak + 1);
@@ -531,8 +532,9 @@ void MetafileDc::RecordFigure(std::uint32_t type, const PixelRect& box, const QP
     if (!m_recorder) {
         return;
     }
-    const QPoint first = ToDevice({std::min(box.left, box.right), std::min(box.top, box.bottom)});
-    const QPoint second = ToDevice({std::max(box.left, box.right), std::max(box.top, box.bottom)});
+    const PixelRect normalized = Normalized(box);
+    const QPoint first = ToDevice({normalized.left, normalized.top});
+    const QPoint second = ToDevice({normalized.right, normalized.bottom});
     if (first.x() == second.x() || first.y() == second.y()) {
         return;
     }

@@ -2,7 +2,10 @@
 
 #include "platform/SettingsFolder.h"
 #include "platform/TextCodec.h"
+#include "pluginhost/PluginTool.h"
+#include "tools/CadToolManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 
@@ -47,13 +50,55 @@ CPluginFilter MakeFilter(const PluginFilterInfo& info) {
     return filter;
 }
 
+// The extension of a path without its dot; empty when it has none.
+std::string ExtensionOf(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension.empty() ? extension : extension.substr(1);
+}
+
+// The libraries of the folder: the names ending in ".so", sorted by name. A missing or
+// unreadable folder gives none.
+std::vector<std::string> PluginFiles(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        if (path.extension() == ".so")
+            files.push_back(path.string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 } // namespace
 
+CPlugin::CPlugin() = default;
+
 CPlugin::CPlugin(std::string path, const PluginInfo& info)
-    : m_path(std::move(path)), m_info(info),
-      m_filterIndices(static_cast<size_t>(GetEntryCount()), -1) {}
+    : m_filterIndices(
+          static_cast<size_t>(info.entries && info.entryCount > 0 ? info.entryCount : 0), -1),
+      m_path(std::move(path)), m_info(info) {}
 
 CPlugin::~CPlugin() = default;
+
+int CPlugin::Load(const std::string& path) {
+    m_path = path;
+    m_library.Open(path);
+    const std::string hostPath = plat::ExecutablePath();
+    if (!m_library.IsOpen())
+        return 0;
+    m_init = reinterpret_cast<PluginInitFunction>(m_library.Symbol("OnInitPlugin"));
+    m_exit = reinterpret_cast<PluginExitFunction>(m_library.Symbol("OnExitPlugin"));
+    if (!m_init || !m_exit)
+        return 0;
+    m_info = {};
+    m_info.signature = kPluginSignature;
+    if (!m_init(hostPath.c_str(), &m_info))
+        return 0;
+    m_filterIndices.assign(static_cast<size_t>(GetEntryCount()), -1);
+    return 1;
+}
 
 int CPlugin::GetEntryCount() const {
     if (!m_info.entries || m_info.entryCount < 0)
@@ -111,9 +156,49 @@ std::string CPluginManager::GetPluginFolder() {
     return (std::filesystem::path(plat::ExecutablePath()).parent_path() / "plugin").string();
 }
 
-// Reading the libraries of the folder comes with the plug-in host; until then the program
-// runs as one without plug-ins.
-void CPluginManager::LoadPlugins() {}
+void CPluginManager::LoadPlugins() {
+    LoadPlugins(GetPluginFolder(), GetToolManager());
+}
+
+void CPluginManager::LoadPlugins(const std::string& folder, CCadToolManager& tools) {
+    for (const std::string& path : PluginFiles(folder))
+        LoadPlugin(path, tools);
+}
+
+int CPluginManager::LoadPlugin(const std::string& path, CCadToolManager& tools) {
+    auto plugin = std::make_unique<CPlugin>();
+    if (!plugin->Load(path))
+        return 0;
+    return RegisterTools(std::move(plugin), tools);
+}
+
+int CPluginManager::RegisterTools(std::unique_ptr<CPlugin> plugin, CCadToolManager& tools) {
+    CPlugin& kept = *plugin;
+    m_plugins.push_back(std::move(plugin));
+    for (int index = 0; index < kept.GetEntryCount(); ++index) {
+        const PluginEntry& entry = *kept.GetEntry(index);
+        if (entry.kind >= kPluginKindCount)
+            continue;
+        auto tool = std::make_unique<CPluginTool>(&kept, entry, m_nextToolId++);
+        if (!tool->Attach())
+            continue;
+        kept.AddTool(tool.get());
+        tools.AddTool(std::move(tool));
+    }
+    return 1;
+}
+
+int CPluginManager::ImportParts(const std::string& path) const {
+    const std::string extension = ExtensionOf(path);
+    int imported = 0;
+    for (const std::unique_ptr<CPlugin>& plugin : m_plugins) {
+        const int entry = plugin->FindEntry(extension, PLUGIN_KIND_PARTS_IMPORT);
+        if (entry >= 0 &&
+            plugin->SendMessage(entry, PLUGIN_MSG_IMPORT, const_cast<char*>(path.c_str()), 0))
+            ++imported;
+    }
+    return imported;
+}
 
 void CPluginManager::AddPlugin(std::unique_ptr<CPlugin> plugin) {
     if (plugin)

@@ -3,7 +3,6 @@
 #include "core/CadDocument.h"
 #include "core/CrossPoint.h"
 #include "core/ObjectManager.h"
-#include "core/PixelRect.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
 #include "core/Utility.h"

@@ -5,21 +5,34 @@
 #include "shapes/ArrowStyle.h"
 #include "shapes/CircleArcShape.h"
 #include "shapes/CircleShape.h"
+#include "shapes/DimensionStyle.h"
 #include "shapes/GroupShape.h"
 #include "shapes/LineShape.h"
+#include "shapes/MultiTextShape.h"
 #include "shapes/PolygonShape.h"
 #include "shapes/ShapeCrossings.h"
+#include "shapes/SizeFormat.h"
 #include "shapes/SplineShape.h"
+#include "shapes/TextShape.h"
 
 namespace {
 
 // One row per class. The factory registers them in its own fixed order, so the order of the
 // rows does not matter.
 inline constexpr CPrototypeMaker kShapePrototypes[] = {
-    {kTypeLine, &MakePrototype<CLineShape>},     {kTypeCircle, &MakePrototype<CCircleShape>},
-    {kTypeArc, &MakePrototype<CCircleArcShape>}, {kTypePolygon, &MakePrototype<CPolygonShape>},
-    {kTypeSpline, &MakePrototype<CSplineShape>}, {kTypeFace, &MakePrototype<CFaceColor>},
+    {kTypeLine, &MakePrototype<CLineShape>},
+    {kTypeCircle, &MakePrototype<CCircleShape>},
+    {kTypeArc, &MakePrototype<CCircleArcShape>},
+    {kTypePolygon, &MakePrototype<CPolygonShape>},
+    {kTypeSpline, &MakePrototype<CSplineShape>},
+    {kTypeFace, &MakePrototype<CFaceColor>},
     {kTypeGroup, &MakePrototype<CGroupShape>},
+    {kTypeSizeStyle, &MakePrototype<CSizeStyle>},
+    {kTypeRadiusStyle, &MakePrototype<CRadiusStyle>},
+    {kTypeDiameterStyle, &MakePrototype<CDiameterStyle>},
+    {kTypeSizeFormat, &MakePrototype<CFormatStyle>},
+    {kTypeText, &MakePrototype<CTextShape>},
+    {kTypeMultiText, &MakePrototype<CMultiTextShape>},
 };
 
 } // namespace

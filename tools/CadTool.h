@@ -428,6 +428,9 @@ public:
     virtual void SelectInBand(CViewProxy& proxy, unsigned keyFlags);
     // May this shape be picked; 1 here.
     virtual int CanPickShape(CCadShape* shape);
+    // The shape a press at point would pick (the active point snap's shape, else the shape
+    // under the pointer), on a layer where it may be picked; 0 when there is none.
+    int FindShapeToPick(CViewProxy& proxy, const CFloatPoint& point, CShapeLocation& location);
     // Picks again the saved entries whose shapes are still in their lists.
     virtual void ReselectSaved(CCadDocument* document);
     // The handles of the selection: none when empty, the shape's own for one shape, the

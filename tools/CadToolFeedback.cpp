@@ -90,9 +90,24 @@ QRect LogicalClientRect(CViewProxy& proxy, const plat::Dc& dc) {
     return {dc.DPtoLP({0, 0}), size};
 }
 
+// The snap kinds in the order the status text names them.
+constexpr uint32_t kSnapStatusOrder[] = {kSnapEndPoint, kSnapCross, kSnapOnOutline, kSnapMidPoint,
+                                         kSnapCenter};
+
+QString SnapKindName(uint32_t kind) {
+    for (const CSnapKindName& name : kSnapKindNames)
+        if (name.kind == kind)
+            return QString::fromUtf8(plat::LoadStringUtf8(name.stringId));
+    return {};
+}
+
+} // namespace
+
 CToolMenuItem CommandItem(int commandId) {
     return {commandId, CommandCaption(commandId), {}};
 }
+
+namespace {
 
 // The items every context menu starts with, as the menu resource lists them.
 struct ResourceMenuRow {
@@ -119,6 +134,8 @@ constexpr ResourceMenuRow kResourceMenuRows[] = {
     {37341, "座標入力(&J)...", 0},
 };
 
+} // namespace
+
 std::vector<CToolMenuItem> ResourceMenuItems() {
     std::vector<CToolMenuItem> items;
     std::vector<CToolMenuItem>* target = &items;
@@ -135,19 +152,6 @@ std::vector<CToolMenuItem> ResourceMenuItems() {
     }
     return items;
 }
-
-// The snap kinds in the order the status text names them.
-constexpr uint32_t kSnapStatusOrder[] = {kSnapEndPoint, kSnapCross, kSnapOnOutline, kSnapMidPoint,
-                                         kSnapCenter};
-
-QString SnapKindName(uint32_t kind) {
-    for (const CSnapKindName& name : kSnapKindNames)
-        if (name.kind == kind)
-            return QString::fromUtf8(plat::LoadStringUtf8(name.stringId));
-    return {};
-}
-
-} // namespace
 
 // --- Switching -----------------------------------------------------------------------------
 

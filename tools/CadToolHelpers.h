@@ -6,6 +6,7 @@
 #include "core/ShapeList.h"
 #include "core/ShapeLocation.h"
 #include "platform/StringTable.h"
+#include "tools/CadTool.h"
 
 #include <QString>
 
@@ -27,3 +28,8 @@ inline bool IsInItsList(const CShapeLocation& location) {
 inline QString CommandCaption(int commandId) {
     return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(commandId), 0));
 }
+
+// A menu item of the command with its caption (CadToolFeedback.cpp).
+CToolMenuItem CommandItem(int commandId);
+// The items of the standard context menu, as the menu resource lists them.
+std::vector<CToolMenuItem> ResourceMenuItems();

@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include <stdexcept>
+#include <typeinfo>
 
 namespace {
 
@@ -158,19 +159,42 @@ std::unique_ptr<CToolMenu> CCadToolManager::CreateToolMenu(int group) const {
 }
 
 // The command chain finds handlers by id before it runs them, so the ids of every tool's
-// command map are learnt once, when the tool is registered.
+// command map are learnt once, when the tool is registered. A command map belongs to the tool's
+// class, so each class is asked once; runs of consecutive ids become one range entry, which
+// keeps the chain's look-ups short on every menu update.
 void CCadToolManager::ClaimCommands(const CCadTool& tool) {
-    ClaimCommand(tool.GetCommandId());
-    for (int id = kFirstToolCommand; id <= kLastToolCommand; ++id)
-        if (tool.HasCommandHandler(id))
-            ClaimCommand(id);
+    ClaimCommandRange(tool.GetCommandId(), tool.GetCommandId());
+    if (!m_scannedToolClasses.insert(std::type_index(typeid(tool))).second)
+        return;
+    int runStart = -1;
+    for (int id = kFirstToolCommand; id <= kLastToolCommand + 1; ++id) {
+        const bool handled = id <= kLastToolCommand && tool.HasCommandHandler(id);
+        if (handled && runStart < 0) {
+            runStart = id;
+        } else if (!handled && runStart >= 0) {
+            ClaimCommandRange(runStart, id - 1);
+            runStart = -1;
+        }
+    }
 }
 
-void CCadToolManager::ClaimCommand(int commandId) {
-    if (!m_claimedCommands.insert(commandId).second)
-        return;
-    m_commands.OnCommand(commandId, [this](int id) { OnCommand(id); });
-    m_commands.OnUpdate(commandId, [this](int id, plat::CommandUI& ui) { OnUpdate(id, ui); });
+void CCadToolManager::ClaimCommandRange(int firstId, int lastId) {
+    int runStart = firstId;
+    for (int id = firstId; id <= lastId + 1; ++id) {
+        if (id <= lastId && !m_claimedCommands.contains(id))
+            continue;
+        if (id > runStart)
+            AddCommandRange(runStart, id - 1);
+        runStart = id + 1;
+    }
+}
+
+void CCadToolManager::AddCommandRange(int firstId, int lastId) {
+    for (int id = firstId; id <= lastId; ++id)
+        m_claimedCommands.insert(id);
+    m_commands.OnCommandRange(firstId, lastId, [this](int id) { OnCommand(id); });
+    m_commands.OnUpdateRange(firstId, lastId,
+                             [this](int id, plat::CommandUI& ui) { OnUpdate(id, ui); });
 }
 
 void CCadToolManager::AttachCommands(plat::CommandRouter& router, CCadDocument* document,

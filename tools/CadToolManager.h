@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <typeindex>
 #include <vector>
 
 class CCadDocument;
@@ -101,7 +102,10 @@ private:
     const RegisteredTool* FindRegistration(int commandId) const;
     // Adds the tool's command id and the ids of its own command map to the command target.
     void ClaimCommands(const CCadTool& tool);
-    void ClaimCommand(int commandId);
+    // Claims the ids of firstId to lastId that no tool has claimed yet, a range entry for
+    // each run of them.
+    void ClaimCommandRange(int firstId, int lastId);
+    void AddCommandRange(int firstId, int lastId);
     void OnCommand(int commandId);
     void OnUpdate(int commandId, plat::CommandUI& ui);
 
@@ -111,6 +115,7 @@ private:
 
     plat::CommandTarget m_commands;
     std::set<int> m_claimedCommands;
+    std::set<std::type_index> m_scannedToolClasses;
     plat::CommandRouter* m_router = nullptr;                 // valid while m_commands is attached
     CCadDocument* m_commandDocument = nullptr;               // not owned
     const plat::CommandTarget* m_documentCommands = nullptr; // not owned

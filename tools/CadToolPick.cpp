@@ -115,10 +115,9 @@ void Beep() {
 // The rectangle one logical pixel larger on every side, so that shapes lying on the band's
 // edge count as inside it.
 CFloatRect GrownByOnePixel(const CViewProxy& proxy, const CFloatRect& rect) {
-    const plat::PixelRect pixels = proxy.PaperToLPRect(rect);
-    const plat::PixelRect grown{
-        std::min(pixels.left, pixels.right) - 1, std::min(pixels.top, pixels.bottom) - 1,
-        std::max(pixels.left, pixels.right) + 1, std::max(pixels.top, pixels.bottom) + 1};
+    const plat::PixelRect pixels = Normalized(proxy.PaperToLPRect(rect));
+    const plat::PixelRect grown{pixels.left - 1, pixels.top - 1, pixels.right + 1,
+                                pixels.bottom + 1};
     CFloatRect paper = proxy.LPToPaperRect(grown);
     paper.Normalize();
     return paper;
@@ -325,6 +324,15 @@ void CCadTool::SelectInBand(CViewProxy& proxy, unsigned keyFlags) {
 }
 
 int CCadTool::CanPickShape(CCadShape* shape) {
+    return 1;
+}
+
+int CCadTool::FindShapeToPick(CViewProxy& proxy, const CFloatPoint& point,
+                              CShapeLocation& location) {
+    const auto found = FindPickableShape(*this, proxy, point);
+    if (!found)
+        return 0;
+    location = *found;
     return 1;
 }
 

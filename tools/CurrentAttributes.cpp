@@ -9,6 +9,8 @@
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
+#include "shapes/DimensionStyle.h"
+#include "shapes/SizeFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,43 @@ constexpr const char* kKeyFontHeight = "FontHeight";
 constexpr const char* kKeyFontWidthScale = "FontWidthScale";
 constexpr const char* kKeyStartArrowSize = "StartArrowSize";
 constexpr const char* kKeyEndArrowSize = "EndArrowSize";
+
+// The sections of the dimension styles and number formats, and the string ids of the
+// diameter format's header and the angle format's footer.
+constexpr const char* kSizeStyleSection = "Attribute\\SizeStyle";
+constexpr const char* kRadiusStyleSection = "Attribute\\RadiusStyle";
+constexpr const char* kDiameterStyleSection = "Attribute\\DiameterStyle";
+constexpr const char* kSizeFormatSection = "Attribute\\SizeFormat";
+constexpr const char* kRadiusFormatSection = "Attribute\\RadiusFormat";
+constexpr const char* kDiameterFormatSection = "Attribute\\DiameterFormat";
+constexpr const char* kAngleFormatSection = "Attribute\\AngleFormat";
+constexpr const char* kRadiusFormatHeader = "R";
+constexpr int kDiameterFormatHeaderString = 201;
+constexpr int kAngleFormatFooterString = 202;
+
+// A new style of its defaults, loaded from its section.
+template <class Style>
+CObjectPtr<CCadObject> LoadedStyle(std::string_view section) {
+    auto* style = new Style;
+    CObjectPtr<CCadObject> held(style);
+    style->LoadProfile(section);
+    return held;
+}
+
+CObjectPtr<CCadObject> LoadedFormat(std::string_view section, std::string_view header,
+                                    std::string_view footer) {
+    auto* format = new CFormatStyle;
+    CObjectPtr<CCadObject> held(format);
+    format->LoadProfile(section, header, footer);
+    return held;
+}
+
+// The store takes only objects of the class its index names, so an object held is one.
+template <class Style>
+void SaveStyle(const CObjectPtr<CCadObject>& held, std::string_view section) {
+    if (const auto* style = dynamic_cast<const Style*>(held.Get()))
+        style->SaveProfile(section);
+}
 
 } // namespace
 
@@ -169,6 +208,15 @@ void CCurrentAttributes::Load() {
     m_startArrowSize = GetProfileDouble(kAttributeSection, kKeyStartArrowSize, kDefaultArrowSize);
     m_endArrowSize = GetProfileDouble(kAttributeSection, kKeyEndArrowSize, kDefaultArrowSize);
     m_textStyle = 0;
+    m_sizeStyle = LoadedStyle<CSizeStyle>(kSizeStyleSection);
+    m_radiusStyle = LoadedStyle<CRadiusStyle>(kRadiusStyleSection);
+    m_diameterStyle = LoadedStyle<CDiameterStyle>(kDiameterStyleSection);
+    m_sizeFormat = LoadedFormat(kSizeFormatSection, {}, {});
+    m_radiusFormat = LoadedFormat(kRadiusFormatSection, kRadiusFormatHeader, {});
+    m_diameterFormat = LoadedFormat(kDiameterFormatSection,
+                                    plat::LoadStringCp932(kDiameterFormatHeaderString), {});
+    m_angleFormat =
+        LoadedFormat(kAngleFormatSection, {}, plat::LoadStringCp932(kAngleFormatFooterString));
 }
 
 void CCurrentAttributes::Save() {
@@ -177,6 +225,13 @@ void CCurrentAttributes::Save() {
     WriteProfileDouble(kAttributeSection, kKeyStartArrowSize, m_startArrowSize);
     WriteProfileDouble(kAttributeSection, kKeyEndArrowSize, m_endArrowSize);
     plat::WriteProfileString(kAttributeSection, kKeyFontName, plat::Cp932ToUtf8(m_fontName));
+    SaveStyle<CSizeStyle>(m_sizeStyle, kSizeStyleSection);
+    SaveStyle<CRadiusStyle>(m_radiusStyle, kRadiusStyleSection);
+    SaveStyle<CDiameterStyle>(m_diameterStyle, kDiameterStyleSection);
+    SaveStyle<CFormatStyle>(m_sizeFormat, kSizeFormatSection);
+    SaveStyle<CFormatStyle>(m_radiusFormat, kRadiusFormatSection);
+    SaveStyle<CFormatStyle>(m_diameterFormat, kDiameterFormatSection);
+    SaveStyle<CFormatStyle>(m_angleFormat, kAngleFormatSection);
 }
 
 int CCurrentAttributes::GetProperty(int index, PropValue* out) const {

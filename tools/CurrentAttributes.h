@@ -52,11 +52,13 @@ public:
     // From the per-user profile: line width, colours, face colour, fill mode, line style,
     // arrow kinds and text style start at 0 (empty); font name, height, width ratio and
     // arrow sizes are read (defaults "ＭＳ ゴシック", 4, 1, 2, 2; a width ratio of 0 reads
-    // as 1). The dimension styles and number formats (attributes 24 to 34) are left as they
-    // are: the program has no classes for them yet.
+    // as 1). The linear, radius and diameter styles and the four number formats are made
+    // anew and loaded from their sections ("Attribute\SizeStyle" ... "Attribute\AngleFormat";
+    // the radius, diameter and angle formats default to "R", "Φ" and "°"). The angle, label,
+    // balloon and mark styles are left as they are: the program has no classes for them yet.
     void Load();
-    // The font and arrow-size keys into the profile; the styles and formats write their own
-    // sections. The other attributes are not kept between runs.
+    // The font and arrow-size keys into the profile; the styles and formats held write their
+    // own sections. The other attributes are not kept between runs.
     void Save();
 
     // 1 and the value for a held index (an object index answers 1 also with no object; the

@@ -23,7 +23,8 @@ bool Accepts(const CFixedValue& field, const OptionValue* values, int count) {
     if (!values || count < 1 || !values[0].valid)
         return false;
     const double value = values[0].GetValue();
-    return std::isfinite(value) && (!field.positiveOnly || value > 0);
+    return std::isfinite(value) && (!field.positiveOnly || value > 0) &&
+           (!field.nonNegative || value >= 0);
 }
 
 } // namespace

@@ -16,6 +16,8 @@ struct CFixedValue {
     int fixed = 0;
     // The value must be above 0 (a length); otherwise any finite number is taken.
     bool positiveOnly = false;
+    // The value must be 0 or above (a ratio).
+    bool nonNegative = false;
 };
 
 // Each answers 0 (taking nothing) for an id that none of the fields has. A value is taken

@@ -6,6 +6,7 @@
 #include "core/ViewProxy.h"
 #include "shapes/LineShape.h"
 #include "shapes/PolygonShape.h"
+#include "tools/VertexRun.h"
 
 #include <vector>
 
@@ -35,16 +36,8 @@ CPolygonShape* CPolygonTool::PendingPolygon() const {
 }
 
 int CPolygonTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsigned keyFlags, int phase) {
-    CPolygonShape* polygon = PendingPolygon();
-    if (!polygon)
-        return 0;
-    if (polygon->GetVertexCount() == 0)
-        polygon->AddVertex(point);
-    if (phase == STEP_RELEASE)
-        polygon->AddVertex(point);
-    else
-        polygon->SetVertex(polygon->GetVertexCount() - 1, point);
-    polygon->SetLoop(IsLoop() ? 1 : 0);
+    if (CPolygonShape* polygon = PendingPolygon())
+        StepVertexRun(*polygon, point, phase, IsLoop() ? 1 : 0);
     return 0;
 }
 
@@ -66,11 +59,7 @@ bool CPolygonTool::GetSegment(CFloatPoint& fixedEnd, CFloatPoint& movingEnd) con
 
 int CPolygonTool::FinishPolygon(CCadDocument* document, int dropLastPoint) {
     CPolygonShape* polygon = PendingPolygon();
-    if (!polygon || polygon->GetVertexCount() == 0)
-        return 0;
-    if (dropLastPoint)
-        polygon->RemoveVertex(polygon->GetVertexCount() - 1);
-    if (polygon->GetVertexCount() < 2)
+    if (!EndVertexRun(polygon, dropLastPoint))
         return 0;
     if (IsKeepAsPolygon())
         return 1;
@@ -94,8 +83,7 @@ int CPolygonTool::FinishOnDblClk(CViewProxy& proxy) {
 }
 
 int CPolygonTool::CanFinish() {
-    const CPolygonShape* polygon = PendingPolygon();
-    return polygon && polygon->GetVertexCount() >= 2 ? 1 : 0;
+    return CanEndVertexRun(PendingPolygon());
 }
 
 void CPolygonTool::Finish(CCadDocument* document) {
@@ -107,14 +95,6 @@ void CPolygonTool::Finish(CCadDocument* document) {
 void CPolygonTool::Cancel(CCadDocument* document) {
     if (IsPendingEmpty())
         return;
-    CPolygonShape* polygon = PendingPolygon();
-    if (!polygon || polygon->GetVertexCount() <= 2) {
+    if (!TakeBackLastClick(*this, document, PendingPolygon()))
         CSegmentTool::Cancel(document);
-        return;
-    }
-    SetOverlayVisible(document, 0);
-    SetPendingVisible(document, 0);
-    polygon->RemoveVertex(polygon->GetVertexCount() - 1);
-    SetPendingVisible(document, 1);
-    SetOverlayVisible(document, 1);
 }

@@ -507,8 +507,11 @@ CToolOptionOwner::~CToolOptionOwner() {
     DestroyOptionBar();
 }
 
+// The program's file name, read once: it is asked for every key a tool reads or writes.
 std::string CToolOptionOwner::GetModuleName() const {
-    return std::filesystem::path(plat::ExecutablePath()).filename().string();
+    static const std::string programName =
+        std::filesystem::path(plat::ExecutablePath()).filename().string();
+    return programName;
 }
 
 int CToolOptionOwner::IsValidValue(int, OptionValue*, int) {

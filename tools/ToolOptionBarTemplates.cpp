@@ -27,10 +27,51 @@ constexpr COptionBarControl kRectToolBar[] = {
     {Kind::CheckBox, 1062, "中心"}, {Kind::CheckBox, 1045, "ポリゴン"},
 };
 
+constexpr COptionBarControl kCircleToolBar[] = {
+    {Kind::CheckBox, 1005, "半径"},
+    {Kind::EditCombo, 1027, nullptr, false, kValueWidth},
+};
+
+constexpr COptionBarControl kEllipseToolBar[] = {
+    {Kind::CheckBox, 1035, "横半径"},
+    {Kind::EditCombo, 1037, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1036, "縦半径"},
+    {Kind::EditCombo, 1028, nullptr, false, kValueWidth},
+};
+
+constexpr COptionBarControl kAngleEllipseToolBar[] = {
+    {Kind::CheckBox, 1005, "半径"},   {Kind::EditCombo, 1027, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1038, "扁平率"}, {Kind::EditCombo, 1039, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1008, "傾き"},   {Kind::EditCombo, 1031, nullptr, false, kValueWidth},
+};
+
+constexpr COptionBarControl kCircleArcToolBar[] = {
+    {Kind::CheckBox, 1005, "半径"}, {Kind::EditCombo, 1027, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1008, "角度"}, {Kind::EditCombo, 1031, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1009, "角幅"}, {Kind::EditCombo, 1029, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1028, "中心"}, {Kind::CheckBox, 1006, "扇形"},
+};
+
+constexpr COptionBarControl k3PArcToolBar[] = {
+    {Kind::CheckBox, 1005, "半径"},
+    {Kind::EditCombo, 1027, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1006, "扇形"},
+};
+
+constexpr COptionBarControl kSplineToolBar[] = {
+    {Kind::CheckBox, 1058, "閉じる"},
+};
+
 constexpr std::array kTemplates = std::to_array<COptionBarTemplate>({
     {103, kLineToolBar},
+    {104, kCircleToolBar},
+    {180, kCircleArcToolBar},
+    {182, kEllipseToolBar},
+    {183, kAngleEllipseToolBar},
     {188, kRectToolBar},
     {193, kPolygonToolBar},
+    {202, kSplineToolBar},
+    {214, k3PArcToolBar},
 });
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "tools/ToolTable.h"
 
+#include "tools/ArcTool.h"
 #include "tools/CadTool.h"
+#include "tools/CircleTool.h"
+#include "tools/EllipseTool.h"
 #include "tools/LineTool.h"
 #include "tools/PolygonTool.h"
 #include "tools/RectTool.h"
 #include "tools/SelectTool.h"
+#include "tools/SplineTool.h"
 
 #include <algorithm>
 #include <array>
@@ -22,14 +26,14 @@ constexpr int kNone = kNoToolGroup;
 constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     // command, name, group, option bar, bitmap, draw prompts, select prompts, factory
     {ID_TOOL_LINE, "LineTool", 0, 103, 151, 155, 0, &Make<CLineTool>},
-    {32802, "CircleTool", 1, 104, 154, 187, 0, nullptr},
-    {32803, "3PCircleTool", 1, 104, 155, 156, 0, nullptr},
-    {36868, "EllipseTool", 1, 182, 163, 163, 0, nullptr},
-    {36869, "2PEllipseTool", 1, 0, 164, 0, 0, nullptr},
-    {36870, "AngleEllipseTool", 1, 183, 165, 165, 0, nullptr},
+    {ID_TOOL_CIRCLE, "CircleTool", 1, 104, 154, 187, 0, &Make<CCircleTool>},
+    {ID_TOOL_3P_CIRCLE, "3PCircleTool", 1, 104, 155, 156, 0, &Make<C3PCircleTool>},
+    {ID_TOOL_ELLIPSE, "EllipseTool", 1, 182, 163, 163, 0, &Make<CEllipseTool>},
+    {ID_TOOL_2P_ELLIPSE, "2PEllipseTool", 1, 0, 164, 0, 0, &Make<C2PEllipseTool>},
+    {ID_TOOL_ANGLE_ELLIPSE, "AngleEllipseTool", 1, 183, 165, 165, 0, &Make<CAngleEllipseTool>},
     {ID_TOOL_SELECT, "SelectTool", kNone, 0, 152, 0, 0, &Make<CSelectTool>},
     {36877, "TextTool", 4, 0, 173, 0, 0, nullptr},
-    {37210, "CircleArcTool", 2, 180, 180, 164, 0, nullptr},
+    {ID_TOOL_CIRCLE_ARC, "CircleArcTool", 2, 180, 180, 164, 0, &Make<CCircleArcTool>},
     {ID_TOOL_POLYGON, "PolygonTool", 0, 193, 184, 208, 0, &Make<CPolygonTool>},
     {ID_TOOL_RECT, "RectTool", 3, 188, 186, 214, 0, &Make<CRectTool>},
     {37253, "SizeTool", 5, 200, 202, 229, 0, nullptr},
@@ -40,13 +44,13 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {37254, "AngleTool", 5, 213, 203, 189, 0, nullptr},
     {37250, "LabelTool", 5, 257, 198, 209, 0, nullptr},
     {37255, "BalloonTool", 5, 203, 204, 0, 0, nullptr},
-    {37256, "SplineTool", 0, 202, 205, 228, 0, nullptr},
+    {ID_TOOL_SPLINE, "SplineTool", 0, 202, 205, 228, 0, &Make<CSplineTool>},
     {37262, "PrintAreaTool", kNone, 208, 207, 0, 0, nullptr},
     {37263, "ZoomTool", kNone, 0, 208, 0, 0, nullptr},
     {37272, "MultiTextTool", 4, 0, 209, 0, 0, nullptr},
     {37273, "HatchingTool", 9, 0, 210, 0, 191, nullptr},
     {37203, "CornerTool", 6, 0, 178, 0, 188, nullptr},
-    {37279, "3PArcTool", 2, 214, 211, 190, 0, nullptr},
+    {ID_TOOL_3P_ARC, "3PArcTool", 2, 214, 211, 190, 0, &Make<C3PArcTool>},
     {37313, "OriginTool", kNone, 0, 4109, 0, 0, nullptr},
     {37331, "MeasureLengthTool", 8, 266, 4110, 215, 0, nullptr},
     {37363, "CopyLineTool", 7, 267, 4112, 233, 232, nullptr},

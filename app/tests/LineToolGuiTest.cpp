@@ -34,29 +34,12 @@ constexpr double kWidth = 0.5;
 
 class LineToolGui : public RunningAppTest {
 protected:
-    // The shapes of the current layer on the current sheet.
-    std::vector<CCadShape*> LayerShapes() const {
-        std::vector<CCadShape*> shapes;
-        const CObjectPtr<CShapeList> list =
-            Document().GetCurrentSheet()->GetShapeList(Document().GetCurrentLayer().Get());
-        for (CCadShape* shape = list ? list->GetHead() : nullptr; shape; shape = shape->GetNext())
-            shapes.push_back(shape);
-        return shapes;
-    }
     // The one line of the layer runs from first to second in red of kWidth.
     void ExpectTheLine(const CFloatPoint& first, const CFloatPoint& second) const {
-        const std::vector<CCadShape*> shapes = LayerShapes();
-        ASSERT_EQ(shapes.size(), 1u);
-        auto* line = dynamic_cast<CLineShape*>(shapes[0]);
-        ASSERT_NE(line, nullptr);
-        CFloatPoint start;
-        CFloatPoint end;
-        ASSERT_EQ(line->GetHandlePoint(&Document(), 0, start), 1);
-        ASSERT_EQ(line->GetHandlePoint(&Document(), 1, end), 1);
-        EXPECT_NEAR(start.x, first.x, 1e-6);
-        EXPECT_NEAR(start.y, first.y, 1e-6);
-        EXPECT_NEAR(end.x, second.x, 1e-6);
-        EXPECT_NEAR(end.y, second.y, 1e-6);
+        ExpectOneLine(first, second);
+        if (HasFatalFailure())
+            return;
+        auto* line = dynamic_cast<CLineShape*>(LayerShapes().at(0));
         int color = 0;
         double width = 0;
         ASSERT_EQ(line->GetLineColor(color), 1);

@@ -9,15 +9,19 @@
 #include "app/BrivelDoc.h"
 #include "app/BrivelView.h"
 #include "app/MainFrame.h"
+#include "core/CadSheet.h"
 #include "core/OptionManager.h"
+#include "core/ShapeList.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
+#include "shapes/LineShape.h"
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
 
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 class RunningAppTest : public ConfigFolderTest {
 protected:
@@ -49,6 +53,31 @@ protected:
         const std::unique_ptr<plat::Dc> dc = View()->CreateClientDC();
         View()->OnPrepareDC(*dc);
         return dc->LPtoDP(View()->GetProxy()->PaperToLP(paper));
+    }
+
+    // The shapes of the current layer on the current sheet.
+    std::vector<CCadShape*> LayerShapes() const {
+        std::vector<CCadShape*> shapes;
+        const CObjectPtr<CShapeList> list =
+            Document().GetCurrentSheet()->GetShapeList(Document().GetCurrentLayer().Get());
+        for (CCadShape* shape = list ? list->GetHead() : nullptr; shape; shape = shape->GetNext())
+            shapes.push_back(shape);
+        return shapes;
+    }
+    // The current layer holds one line, from first to second within tolerance mm.
+    void ExpectOneLine(const CFloatPoint& first, const CFloatPoint& second,
+                       double tolerance = 1e-6) const {
+        const std::vector<CCadShape*> shapes = LayerShapes();
+        ASSERT_EQ(shapes.size(), 1u);
+        ASSERT_NE(dynamic_cast<CLineShape*>(shapes[0]), nullptr);
+        CFloatPoint start;
+        CFloatPoint end;
+        ASSERT_EQ(shapes[0]->GetHandlePoint(&Document(), 0, start), 1);
+        ASSERT_EQ(shapes[0]->GetHandlePoint(&Document(), 1, end), 1);
+        EXPECT_NEAR(start.x, first.x, tolerance);
+        EXPECT_NEAR(start.y, first.y, tolerance);
+        EXPECT_NEAR(end.x, second.x, tolerance);
+        EXPECT_NEAR(end.y, second.y, tolerance);
     }
 
     std::unique_ptr<CBrivelApp> m_app;

@@ -19,7 +19,7 @@
 
 namespace {
 
-// A tool of the line group whose behaviour is not there yet.
+// A built-in tool of the line group.
 constexpr int kSplineToolId = 37256;
 
 // A tool of the line group that writes down the points of its construction steps; its
@@ -91,7 +91,7 @@ TEST_F(ToolMenu, ChosenFromItsGroupMenuTheToolStepsThroughTwoSnappedClicks) {
 
     lineMenu->popup(frame->mapToGlobal(QPoint(20, 20)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(lineMenu));
-    EXPECT_FALSE(ItemOf(*lineMenu, kSplineToolId)->isEnabled());
+    EXPECT_TRUE(ItemOf(*lineMenu, kSplineToolId)->isEnabled());
     ASSERT_TRUE(item->isEnabled());
     QTest::mouseClick(lineMenu, Qt::LeftButton, {}, lineMenu->actionGeometry(item).center());
     ASSERT_EQ(GetCurrentTool(), m_tool);

@@ -13,10 +13,18 @@
 
 #include <cstdint>
 
+// The functions the program exports, with the codes and records of their queries.
+#include "BrivelExports.h"
+
 class CCadLayer;
 class CCadPage;
+class CCadShape;
 class CCadSheet;
 class CDib;
+class CGroupShape;
+class CPluginTool;
+class CShapeArray;
+struct OptionValue;
 
 // The callback of an entry: non-zero means handled or succeeded. param carries what the
 // message names: null for describe and import, the address of an int status that the host
@@ -52,7 +60,18 @@ inline constexpr char kPluginSignature[] = "Brivel Plugin";
 using PluginInitFunction = int (*)(const char* hostPath, PluginInfo* info);
 using PluginExitFunction = int (*)();
 
-// Entry kinds: 0 to 9 are tools of the ten tool-group menus; these are the filters.
+// Entry kinds: 0 to 9 are tools listed in the tool-group menu of that number; 10 to 12 are
+// the filters. Every entry below kPluginKindCount is offered a tool wrapper at load time.
+inline constexpr int PLUGIN_KIND_LINE = 0;
+inline constexpr int PLUGIN_KIND_CIRCLE = 1;
+inline constexpr int PLUGIN_KIND_ARC = 2;
+inline constexpr int PLUGIN_KIND_POLYGON = 3;
+inline constexpr int PLUGIN_KIND_TEXT = 4;
+inline constexpr int PLUGIN_KIND_FIXED_FORM = 5;
+inline constexpr int PLUGIN_KIND_SHAPING = 6;
+inline constexpr int PLUGIN_KIND_MOVE_COPY = 7;
+inline constexpr int PLUGIN_KIND_MEASURE = 8;
+inline constexpr int PLUGIN_KIND_OTHER = 9;
 inline constexpr int PLUGIN_KIND_IMPORT = 10;
 inline constexpr int PLUGIN_KIND_EXPORT = 11;
 inline constexpr int PLUGIN_KIND_PARTS_IMPORT = 12;
@@ -151,3 +170,167 @@ struct PluginExportMetafile {
     int32_t reserved2[2];
 };
 static_assert(sizeof(PluginExportMetafile) == 48);
+
+// --- The tool side ---------------------------------------------------------------------------
+// Messages that the host's tool wrapper sends to an entry. The third argument of the callback
+// carries what the comment names; 0 where nothing is said.
+
+inline constexpr int PLUGIN_MSG_ACTIVATE = 200;     // PluginToolRef*
+inline constexpr int PLUGIN_MSG_DEACTIVATE = 201;   // null
+inline constexpr int PLUGIN_MSG_CAN_PICK = 202;     // CCadShape*; param: int* answer (preset 0)
+inline constexpr int PLUGIN_MSG_ON_SELECT = 203;    // the pick code as data
+inline constexpr int PLUGIN_MSG_GET_BITMAP = 204;   // answer: an image of the tool, 0 = none
+inline constexpr int PLUGIN_MSG_STEP = 205;         // PluginStepData*; answer 1: finished
+inline constexpr int PLUGIN_MSG_CREATE_SHAPE = 206; // null
+inline constexpr int PLUGIN_MSG_CREATE_OPTION_DIALOG = 207; // main window; answer: QWidget* or 0
+inline constexpr int PLUGIN_MSG_IS_VALID_VALUE = 208;       // PluginValueData*
+inline constexpr int PLUGIN_MSG_GET_VALUE = 209;            // PluginValueData*
+inline constexpr int PLUGIN_MSG_SET_VALUE = 210;            // PluginValueData*
+inline constexpr int PLUGIN_MSG_SET_INT = 211;              // control id as data; param: the value
+inline constexpr int PLUGIN_MSG_GET_INT = 212;              // control id as data; param: int* out
+inline constexpr int PLUGIN_MSG_ATTACH = 213;            // PluginToolRef*; non-zero keeps the tool
+inline constexpr int PLUGIN_MSG_BEGIN_BAND = 214;        // PluginPoint*; param: key flags
+inline constexpr int PLUGIN_MSG_END_BAND = 215;          // PluginPoint*; param: key flags
+inline constexpr int PLUGIN_MSG_GET_HANDLE_COUNT = 216;  // answer above 0: the count
+inline constexpr int PLUGIN_MSG_GET_HANDLE_POINT = 217;  // PluginHandlePoint* out; param: index
+inline constexpr int PLUGIN_MSG_BEGIN_HANDLE_DRAG = 219; // PluginPoint*; param: key flags
+inline constexpr int PLUGIN_MSG_GET_SNAP_SHAPE = 220;    // step counter as data; answer CCadShape*
+inline constexpr int PLUGIN_MSG_COMMITTED = 221;         // null
+inline constexpr int PLUGIN_MSG_RBUTTON = 222;           // PluginPoint*; 0: the host's menu
+inline constexpr int PLUGIN_MSG_SNAP_ANGLE = 223;        // PluginSnapAngleData*
+inline constexpr int PLUGIN_MSG_IS_VALID_STRING = 224;   // PluginStringData*
+inline constexpr int PLUGIN_MSG_GET_STRING = 225;        // PluginStringData* (buffer, size)
+inline constexpr int PLUGIN_MSG_SET_STRING = 226;        // PluginStringData*
+inline constexpr int PLUGIN_MSG_SET_POINT_EDIT_MODE = 227; // the mode as data
+inline constexpr int PLUGIN_MSG_EDIT = 228;                // data and param of TOOLI_CALL_EDIT
+inline constexpr int PLUGIN_MSG_FINISH_ON_DBLCLK = 229;    // non-zero: a double click commits
+
+// A point of the drawing in paper millimetres, laid out as the host's CFloatPoint.
+struct PluginPoint {
+    double x;
+    double y;
+};
+static_assert(sizeof(PluginPoint) == 16);
+
+// Messages 200 and 213: the tool handle that the plug-in passes to CC_ToolInfo.
+struct PluginToolRef {
+    int32_t size;
+    CPluginTool* tool;
+};
+static_assert(sizeof(PluginToolRef) == 16);
+
+// Message 205. phase: 0 press, 1 movement, 2 release.
+struct PluginStepData {
+    PluginPoint point;
+    int32_t keyFlags;
+    int32_t phase;
+    int32_t stepCount;
+};
+static_assert(sizeof(PluginStepData) == 32);
+
+// Messages 208 to 210: count value records of 280 bytes each.
+struct PluginValueData {
+    int32_t controlId;
+    OptionValue* values;
+    int32_t count;
+};
+static_assert(sizeof(PluginValueData) == 24);
+
+// Messages 224 and 226: the text and its length; message 225: a buffer and its size.
+struct PluginStringData {
+    int32_t controlId;
+    char* text;
+    int32_t length;
+};
+static_assert(sizeof(PluginStringData) == 24);
+
+// Message 217.
+struct PluginHandlePoint {
+    PluginPoint point;
+    int32_t kind;
+};
+static_assert(sizeof(PluginHandlePoint) == 24);
+
+// Message 223: the base point may be changed; angle is written in degrees (preset 0).
+struct PluginSnapAngleData {
+    double angleStep;
+    int32_t stepCount;
+    PluginPoint point;
+    PluginPoint basePoint;
+    double angle;
+};
+static_assert(sizeof(PluginSnapAngleData) == 56);
+
+// Settings of a tool in its own settings file (TOOLI_READ_SETTING, TOOLI_WRITE_SETTING). size
+// is sizeof the record of the type used: ToolSettingInt, ToolSettingDouble, ToolSettingString.
+inline constexpr int TOOL_SETTING_INT = 0;
+inline constexpr int TOOL_SETTING_DOUBLE = 1;
+inline constexpr int TOOL_SETTING_STRING = 2;
+
+// The head that the three records share.
+struct ToolSettingData {
+    int32_t size;
+    const char* section;
+    const char* key;
+    int32_t type;
+};
+static_assert(sizeof(ToolSettingData) == 32);
+
+struct ToolSettingInt {
+    int32_t size;
+    const char* section;
+    const char* key;
+    int32_t type;
+    int32_t value;
+    int32_t defaultValue;
+};
+static_assert(sizeof(ToolSettingInt) == 40);
+
+struct ToolSettingDouble {
+    int32_t size;
+    const char* section;
+    const char* key;
+    int32_t type;
+    double value;
+    double defaultValue;
+};
+static_assert(sizeof(ToolSettingDouble) == 48);
+
+// A read copies the value into buffer, cut to bufferSize bytes with the terminating zero; a
+// write takes the text from buffer.
+struct ToolSettingString {
+    int32_t size;
+    const char* section;
+    const char* key;
+    int32_t type;
+    char* buffer;
+    int32_t bufferSize;
+    const char* defaultValue;
+};
+static_assert(sizeof(ToolSettingString) == 56);
+
+// TOOLI_HATCH_LINES: straight-line hatching of the boundary into group.
+struct ToolHatchLinesParams {
+    CGroupShape* group;
+    CShapeArray* boundary;
+    PluginPoint origin;
+    int32_t linesPerGroup;
+    double pitch;
+    double secondPitch;
+    double angle;
+};
+static_assert(sizeof(ToolHatchLinesParams) == 64);
+
+// TOOLI_HATCH_PATTERN: pattern hatching; steps are {pitch, angle in degrees} each.
+struct ToolHatchPatternParams {
+    CGroupShape* group;
+    CShapeArray* boundary;
+    PluginPoint origin;
+    CShapeArray* pattern;
+    double firstStep[2];
+    double secondStep[2];
+    double scaleX;
+    double scaleY;
+    double rotation;
+};
+static_assert(sizeof(ToolHatchPatternParams) == 96);

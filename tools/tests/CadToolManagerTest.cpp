@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kLineToolId = 32801;
-constexpr int kCircleToolId = 32802;
 // A command of the test tool's own command map that the built-in tools do not handle.
 constexpr int kOwnCommand = 40000;
 
@@ -38,6 +37,14 @@ public:
 private:
     int m_group;
 };
+
+// A built-in tool whose behaviour comes later: the first row of the table without a factory.
+int UnavailableToolId() {
+    for (const BuiltinToolInfo& info : BuiltinTools())
+        if (!info.create)
+            return info.commandId;
+    return 0;
+}
 
 GroupTool* AddGroupTool(CCadToolManager& manager, int commandId, int group) {
     auto tool = std::make_unique<GroupTool>(commandId, group);
@@ -80,8 +87,8 @@ TEST(CadToolManager, RegistersEveryBuiltinToolAndStartsWithTheFirstAvailable) {
     EXPECT_EQ(manager.GetPreviousTool(), nullptr);
 
     CScaleTestDocument document;
-    EXPECT_EQ(manager.SelectTool(&document, kCircleToolId), nullptr);
-    EXPECT_FALSE(manager.RouteCommand(&document, kCircleToolId));
+    EXPECT_EQ(manager.SelectTool(&document, UnavailableToolId()), nullptr);
+    EXPECT_FALSE(manager.RouteCommand(&document, UnavailableToolId()));
     EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(kLineToolId));
     EXPECT_EQ(manager.GetPreviousTool(), nullptr);
     EXPECT_FALSE(manager.IsToolAvailable(12345));
@@ -103,7 +110,7 @@ TEST(CadToolManager, ToolCommandsChooseTheToolAndUpdatesCheckTheCurrentOne) {
         int id;
         bool enabled;
         int check;
-    } updates[] = {{50001, true, 1}, {ID_TOOL_SELECT, true, 0}, {kCircleToolId, false, 0}};
+    } updates[] = {{50001, true, 1}, {ID_TOOL_SELECT, true, 0}, {UnavailableToolId(), false, 0}};
     for (const auto& update : updates) {
         plat::CommandUI ui;
         EXPECT_TRUE(manager.RouteUpdate(update.id, ui)) << update.id;

@@ -1,0 +1,216 @@
+#include "platform/LogFont.h"
+
+#include "platform/Dc.h"
+#include "platform/TextCodec.h"
+
+#include <QFontMetricsF>
+#include <QPolygonF>
+#include <QStringList>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+// Metrics are taken at this pixel size and scaled; large enough that rounding inside the font
+// engine does not show.
+constexpr int kReferencePixelSize = 1000;
+// The cell height of a record whose height is 0.
+constexpr double kDefaultCellHeight = 16;
+
+struct FaceSubstitute {
+    const char* windowsFace; // UTF-8
+    const char* installed[3];
+};
+
+// Windows faces the drawings name, with installed faces of the same kind, best first.
+constexpr FaceSubstitute kFaceSubstitutes[] = {
+    {"ＭＳ ゴシック", {"IPAGothic", "IPAexGothic", "DejaVu Sans"}},
+    {"MS Gothic", {"IPAGothic", "IPAexGothic", "DejaVu Sans"}},
+    {"ＭＳ Ｐゴシック", {"IPAPGothic", "IPAGothic", "DejaVu Sans"}},
+    {"MS PGothic", {"IPAPGothic", "IPAGothic", "DejaVu Sans"}},
+    {"MS UI Gothic", {"IPAPGothic", "IPAGothic", "DejaVu Sans"}},
+    {"ＭＳ 明朝", {"IPAMincho", "IPAexMincho", "DejaVu Serif"}},
+    {"MS Mincho", {"IPAMincho", "IPAexMincho", "DejaVu Serif"}},
+    {"ＭＳ Ｐ明朝", {"IPAPMincho", "IPAMincho", "DejaVu Serif"}},
+    {"MS PMincho", {"IPAPMincho", "IPAMincho", "DejaVu Serif"}},
+    {"Arial", {"Liberation Sans", "DejaVu Sans", nullptr}},
+    {"Helvetica", {"Liberation Sans", "DejaVu Sans", nullptr}},
+    {"Times New Roman", {"Liberation Serif", "DejaVu Serif", nullptr}},
+    {"Courier New", {"Liberation Mono", "DejaVu Sans Mono", nullptr}},
+    {"Century", {"Liberation Serif", "DejaVu Serif", nullptr}},
+};
+
+// Faces tried after the named one, so that Japanese text always finds glyphs.
+constexpr const char* kFallbackFaces[] = {"IPAGothic", "DejaVu Sans"};
+
+QStringList FamiliesFor(const QString& face) {
+    QStringList families;
+    for (const FaceSubstitute& row : kFaceSubstitutes) {
+        if (face.compare(QString::fromUtf8(row.windowsFace), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const char* installed : row.installed)
+            if (installed)
+                families << QString::fromUtf8(installed);
+    }
+    if (!face.isEmpty())
+        families << face;
+    for (const char* fallback : kFallbackFaces)
+        families << QString::fromUtf8(fallback);
+    return families;
+}
+
+// Full-width characters: those that stand upright in vertical writing.
+bool IsWideCharacter(char32_t c) {
+    if (c >= 0xFF61 && c <= 0xFFDC) // half-width katakana and hangul
+        return false;
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || c >= 0x20000;
+}
+
+QString FaceOf(const LOGFONT& font) {
+    const char* end =
+        static_cast<const char*>(std::memchr(font.lfFaceName, 0, sizeof font.lfFaceName));
+    const size_t length = end ? size_t(end - font.lfFaceName) : sizeof font.lfFaceName;
+    return ToQString(std::string_view(font.lfFaceName, length));
+}
+
+} // namespace
+
+void SetFaceName(LOGFONT& font, std::string_view name) {
+    const size_t length = WholeCharacterPrefixLength(name, kLogFontFaceSize - 1);
+    std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+    std::memcpy(font.lfFaceName, name.data(), length);
+}
+
+FontInstance::FontInstance(const LOGFONT& font) {
+    QString face = FaceOf(font).trimmed();
+    if (face.startsWith(QLatin1Char('@'))) {
+        m_vertical = true;
+        face.remove(0, 1);
+    }
+    m_font.setFamilies(FamiliesFor(face));
+    m_font.setPixelSize(kReferencePixelSize);
+    const int weight = font.lfWeight <= 0 ? FW_NORMAL : std::clamp(int(font.lfWeight), 1, 1000);
+    m_font.setWeight(QFont::Weight(weight));
+    m_font.setItalic(font.lfItalic != 0);
+    m_font.setUnderline(font.lfUnderline != 0);
+    m_font.setStrikeOut(font.lfStrikeOut != 0);
+    m_font.setKerning(false);
+    m_font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoAntialias));
+
+    const QFontMetricsF metrics(m_font);
+    const double cell = metrics.ascent() + metrics.descent();
+    if (font.lfHeight > 0)
+        m_scale = font.lfHeight / cell;
+    else if (font.lfHeight < 0)
+        m_scale = -double(font.lfHeight) / kReferencePixelSize;
+    else
+        m_scale = kDefaultCellHeight / cell;
+    const double average = metrics.averageCharWidth();
+    m_xScale = font.lfWidth > 0 && average > 0 ? font.lfWidth / average : m_scale;
+}
+
+double FontInstance::CellHeight() const {
+    const QFontMetricsF metrics(m_font);
+    return (metrics.ascent() + metrics.descent()) * m_scale;
+}
+
+double FontInstance::Ascent() const {
+    return QFontMetricsF(m_font).ascent() * m_scale;
+}
+
+double FontInstance::AverageCharWidth() const {
+    return QFontMetricsF(m_font).averageCharWidth() * m_xScale;
+}
+
+QSizeF FontInstance::TextExtent(const QString& text) const {
+    return {QFontMetricsF(m_font).horizontalAdvance(text) * m_xScale, CellHeight()};
+}
+
+QPainterPath FontInstance::Outline(const QString& text) const {
+    const QFontMetricsF metrics(m_font);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (!m_vertical) {
+        path.addText(0, metrics.ascent(), m_font, text);
+    } else {
+        // Each full-width character is turned a quarter counter-clockwise about its cell's
+        // centre, so that it stands upright once the line is turned to run downwards.
+        const double cell = metrics.ascent() + metrics.descent();
+        const QList<uint> characters = text.toUcs4();
+        double x = 0;
+        for (uint c : characters) {
+            const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+            const double advance = metrics.horizontalAdvance(one);
+            QPainterPath glyph;
+            glyph.addText(x, metrics.ascent(), m_font, one);
+            if (IsWideCharacter(c)) {
+                const QPointF centre(x + advance / 2, cell / 2);
+                QTransform turn;
+                turn.translate(centre.x(), centre.y());
+                turn.rotate(-90);
+                turn.translate(-centre.x(), -centre.y());
+                glyph = turn.map(glyph);
+            }
+            path.addPath(glyph);
+            x += advance;
+        }
+    }
+    return QTransform::fromScale(m_xScale, m_scale).map(path);
+}
+
+QPainterPath TextOutlineAt(int x, int y, const LOGFONT& font, const QString& text, unsigned align) {
+    const FontInstance instance(font);
+    const QSizeF extent = instance.TextExtent(text);
+    double dx = 0;
+    if ((align & TA_CENTER) == TA_CENTER)
+        dx = -extent.width() / 2;
+    else if (align & TA_RIGHT)
+        dx = -extent.width();
+    double dy = 0;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        dy = -instance.Ascent();
+    else if (align & TA_BOTTOM)
+        dy = -extent.height();
+    QTransform placement;
+    placement.translate(x, y);
+    placement.rotate(-font.lfEscapement / 10.0);
+    placement.translate(dx, dy);
+    QPainterPath path = placement.map(instance.Outline(text));
+    path.setFillRule(Qt::WindingFill);
+    return path;
+}
+
+void DrawTextOutline(Dc& dc, int x, int y, const LOGFONT& font, const QString& text,
+                     unsigned align) {
+    if (text.isEmpty())
+        return;
+    const QPainterPath path = TextOutlineAt(x, y, font, text, align);
+    std::vector<QPoint> points;
+    std::vector<int> counts;
+    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+        if (polygon.size() < 3)
+            continue;
+        for (const QPointF& point : polygon)
+            points.emplace_back(int(std::lround(point.x())), int(std::lround(point.y())));
+        counts.push_back(int(polygon.size()));
+    }
+    if (counts.empty())
+        return;
+    const Pen oldPen = dc.SelectPen({PS_NULL, 0, 0});
+    const Brush oldBrush = dc.SelectBrush({BS_SOLID, dc.GetTextColor()});
+    const PolyFillMode oldFill = dc.SetPolyFillMode(WINDING);
+    dc.PolyPolygon(points, counts);
+    dc.SetPolyFillMode(oldFill);
+    dc.SelectBrush(oldBrush);
+    dc.SelectPen(oldPen);
+}
+
+} // namespace plat

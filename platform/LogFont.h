@@ -1,0 +1,96 @@
+#pragma once
+// Fonts described as Windows describes them (a LOGFONT record: cell or character height,
+// average character width, weight, italic, escapement, a CP932 face name), resolved to
+// installed fonts through Qt, measured and drawn as glyph outlines.
+//
+// Measuring is device independent: every metric is taken at one large reference size and
+// scaled linearly, so a text measured 100 units high is exactly twice as long as the same text
+// measured 50 units high. Drawing fills the glyph outlines as polygons, which turns them by
+// the escapement on any device context (a plain text call cannot).
+//
+// Face names: Windows faces that are not installed here are replaced by similar installed
+// ones ("ＭＳ ゴシック" by IPAGothic, "Arial" by Liberation Sans or DejaVu Sans, ...). A face
+// starting with "@" is the vertical form of the face after it: full-width characters stand
+// upright when the line runs downwards (escapement -900).
+
+#include "platform/DcTypes.h"
+
+#include <QFont>
+#include <QPainterPath>
+#include <QSizeF>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+class Dc;
+
+inline constexpr int kLogFontFaceSize = 32;
+inline constexpr std::int32_t FW_NORMAL = 400;
+inline constexpr std::int32_t FW_BOLD = 700;
+inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
+
+// The Win32 LOGFONTA record, 60 bytes. A positive height is the character cell height, a
+// negative one the character (em) height; 0 takes a default. A width of 0 is the font's
+// natural average width. Escapement is in tenths of a degree, counter-clockwise.
+struct LOGFONT {
+    std::int32_t lfHeight = 0;
+    std::int32_t lfWidth = 0;
+    std::int32_t lfEscapement = 0;
+    std::int32_t lfOrientation = 0;
+    std::int32_t lfWeight = 0;
+    std::uint8_t lfItalic = 0;
+    std::uint8_t lfUnderline = 0;
+    std::uint8_t lfStrikeOut = 0;
+    std::uint8_t lfCharSet = 0;
+    std::uint8_t lfOutPrecision = 0;
+    std::uint8_t lfClipPrecision = 0;
+    std::uint8_t lfQuality = 0;
+    std::uint8_t lfPitchAndFamily = 0;
+    char lfFaceName[kLogFontFaceSize] = {};
+};
+static_assert(sizeof(LOGFONT) == 60);
+
+// Copies name into the face field, cut at a whole CP932 character so that it fits with its
+// terminating zero.
+void SetFaceName(LOGFONT& font, std::string_view name);
+
+// A font description resolved to an installed font.
+class FontInstance {
+public:
+    explicit FontInstance(const LOGFONT& font);
+
+    // The resolved Qt font at the reference size (for tests and diagnostics).
+    const QFont& ReferenceFont() const { return m_font; }
+    bool IsVertical() const { return m_vertical; }
+    // Character cell height (ascent + descent) and ascent, in the record's units.
+    double CellHeight() const;
+    double Ascent() const;
+    // The average character width at the record's width (its natural one for width 0).
+    double AverageCharWidth() const;
+    // The advance of the text along the writing direction and the cell height. Kerning is
+    // off: a text measures as the sum of its characters.
+    QSizeF TextExtent(const QString& text) const;
+    // The glyph outlines with the top-left of the text's cell at (0, 0), y down, unturned.
+    QPainterPath Outline(const QString& text) const;
+
+private:
+    QFont m_font;
+    bool m_vertical = false;
+    // Record units per reference unit, across and along the writing direction.
+    double m_scale = 1;
+    double m_xScale = 1;
+};
+
+// Draws text as filled glyph outlines in dc's text colour at logical point (x, y), placed by
+// the alignment flags (TA_LEFT, TA_CENTER, TA_RIGHT with TA_TOP, TA_BOTTOM or TA_BASELINE)
+// and turned about that point by the escapement. The background is never filled. dc's pen,
+// brush and fill mode are restored afterwards.
+void DrawTextOutline(Dc& dc, int x, int y, const LOGFONT& font, const QString& text,
+                     unsigned align);
+// The outlines DrawTextOutline fills, in logical pixels.
+QPainterPath TextOutlineAt(int x, int y, const LOGFONT& font, const QString& text, unsigned align);
+
+} // namespace plat

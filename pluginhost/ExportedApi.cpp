@@ -1,0 +1,171 @@
+// The exported functions through which plug-ins reach objects, the current document and
+// tools: references, creation by type id and the three query functions. Everything is a thin
+// layer over the object model and the document interface; failures answer 0 or null.
+
+#include "pluginhost/include/BrivelExports.h"
+
+#include "core/Arrays.h"
+#include "core/CadDocument.h"
+#include "core/CadPage.h"
+#include "core/CadShape.h"
+#include "core/ObjectManager.h"
+#include "platform/LogFont.h"
+#include "pluginhost/PluginManager.h"
+#include "shapes/TextShape.h"
+
+namespace {
+
+CCadDocument* CurrentDocument() {
+    return GetPluginManager().GetCurrentDocument();
+}
+
+void WriteRect(const CFloatRect& rect, double* out) {
+    out[0] = rect.left;
+    out[1] = rect.top;
+    out[2] = rect.right;
+    out[3] = rect.bottom;
+}
+
+// OBJPI_GET_BOUNDS: a shape's bounding rectangle or a page's extent (param: current sheet
+// only); 0 for any other object or a null record.
+intptr_t GetBounds(CCadObject* object, void* data, intptr_t param) {
+    if (!data)
+        return 0;
+    auto* out = static_cast<double*>(data);
+    if (const auto* shape = dynamic_cast<const CCadShape*>(object)) {
+        WriteRect(shape->GetBoundRect(CurrentDocument()), out);
+        return 1;
+    }
+    if (const auto* page = dynamic_cast<const CCadPage*>(object)) {
+        WriteRect(page->GetBoundingBox(CurrentDocument(), param != 0), out);
+        return 1;
+    }
+    return 0;
+}
+
+intptr_t GetHandle(CCadShape& shape, void* data, intptr_t param) {
+    if (!data)
+        return 0;
+    CFloatPoint point;
+    if (!shape.GetHandlePoint(CurrentDocument(), static_cast<int>(param), point))
+        return 0;
+    *static_cast<CFloatPoint*>(data) = point;
+    return 1;
+}
+
+intptr_t DragHandle(CCadShape& shape, void* data) {
+    if (!data)
+        return 0;
+    auto* params = static_cast<HandleDragParams*>(data);
+    int handle = params->handle;
+    shape.DragHandle(CurrentDocument(), handle, {params->x, params->y},
+                     params->keepAspect ? AspectMode::Keep : AspectMode::Free);
+    params->handle = handle;
+    return 1;
+}
+
+intptr_t Explode(CCadShape& shape, void* data, intptr_t param) {
+    auto* target = dynamic_cast<CShapeArray*>(static_cast<CCadObject*>(data));
+    if (!target)
+        return 0;
+    return shape.Explode(CurrentDocument(), *target, static_cast<int>(param));
+}
+
+// OBJPI_GET_TEXT_LAYOUT of a single-line text: the display text is refreshed from the text
+// first, then measured. 0 for a record smaller than its size or a text that cannot be
+// measured.
+intptr_t GetTextLayout(CTextShape& text, void* data) {
+    auto* params = static_cast<TextLayoutParams*>(data);
+    if (!params || params->size < static_cast<int32_t>(sizeof(TextLayoutParams)))
+        return 0;
+    CCadDocument* document = CurrentDocument();
+    text.DoCommand(document, kCommandRefreshDisplayText, 0);
+    plat::LOGFONT font;
+    TextBox box;
+    if (!text.GetTextBox(document, font, box))
+        return 0;
+    double angle = 0;
+    text.GetTextAngle(angle);
+    int vertical = 0;
+    text.GetVerticalWriting(vertical);
+    params->boxOrigin = box.origin;
+    params->textPoint = text.GetTextPoint();
+    params->boxSize = box.size;
+    params->angle = angle;
+    params->vertical = vertical ? 1 : 0;
+    return 1;
+}
+
+// The codes that the exported query answers for shapes itself; -1 for a code it leaves to
+// the object. The dimension classes, whose codes 310 to 315 are answered here too, do not
+// exist yet: for them the object answers (0).
+intptr_t ShapeQuery(CCadShape& shape, int code, void* data, intptr_t param) {
+    switch (code) {
+    case OBJPI_GET_TEXT_LAYOUT:
+        if (auto* text = dynamic_cast<CTextShape*>(&shape))
+            return GetTextLayout(*text, data);
+        return -1;
+    case OBJPI_GET_HANDLE_COUNT:
+        return shape.GetHandleCount();
+    case OBJPI_GET_HANDLE:
+        return GetHandle(shape, data, param);
+    case OBJPI_DRAG_HANDLE:
+        return DragHandle(shape, data);
+    case OBJPI_EXPLODE:
+        return Explode(shape, data, param);
+    default:
+        return -1;
+    }
+}
+
+bool IsLayoutCode(int code) {
+    return code >= OBJPI_GET_SIZE_LAYOUT && code <= OBJPI_GET_BALLOON_LAYOUT;
+}
+
+} // namespace
+
+extern "C" {
+
+CCadObject* CC_AddObjectRef(CCadObject* obj) {
+    return CCadObject::AddRef(obj);
+}
+
+void CC_ReleaseObject(CCadObject* obj) {
+    CCadObject::Release(obj);
+}
+
+CCadObject* CC_CreateObject(int typeId, const void* data, int size) {
+    // The caller's reference outlives the factory's pointer.
+    const CObjectPtr<CCadObject> object = CreateCadObject(typeId, size, data);
+    return CCadObject::AddRef(object.Get());
+}
+
+intptr_t CC_ObjectParametersInfo(CCadObject* obj, unsigned code, void* data, intptr_t param) {
+    if (!obj || code > static_cast<unsigned>(INT32_MAX))
+        return 0;
+    const int query = static_cast<int>(code);
+    if (query == OBJPI_GET_BOUNDS)
+        return GetBounds(obj, data, param);
+    // No class answers the dimension layouts yet: 0 as for a dimension of another class.
+    if (IsLayoutCode(query))
+        return 0;
+    if (auto* shape = dynamic_cast<CCadShape*>(obj)) {
+        const intptr_t answer = ShapeQuery(*shape, query, data, param);
+        if (answer >= 0)
+            return answer;
+    }
+    return obj->ParametersInfo(query, data, param);
+}
+
+intptr_t CC_DocumentParametersInfo(unsigned code, void* data, intptr_t count) {
+    CCadDocument* document = CurrentDocument();
+    if (!document || code > static_cast<unsigned>(INT32_MAX))
+        return 0;
+    return document->ParametersInfo(static_cast<int>(code), data, count);
+}
+
+intptr_t CC_GetMainWindow() {
+    return reinterpret_cast<intptr_t>(GetPluginManager().GetMainFrame());
+}
+
+} // extern "C"
