@@ -663,10 +663,6 @@ void CBrivelDoc::NotifyTitleChanged() {
         m_titleListener();
 }
 
-intptr_t CBrivelDoc::ParametersInfo(int code, void* data, intptr_t count) {
-    return 0;
-}
-
 // The commands of the document that need no dialog.
 
 void CBrivelDoc::RegisterCommands() {
@@ -681,6 +677,7 @@ void CBrivelDoc::RegisterCommands() {
     target.OnCommand(ID_FILE_SAVE, [this](int) { DoFileSave(); });
     target.OnCommand(ID_FILE_SAVE_AS, [this](int) { DoSave({}); });
     target.OnCommand(ID_FILE_INSERT, [this](int) { OnInsertFromFile(); });
+    RegisterPartsCommands();
     // The view prints, or shows the print preview, when it receives the hint.
     target.OnCommand(ID_FILE_PRINT, [this](int) { UpdateAllViews(nullptr, HINT_PRINT, {}); });
     target.OnCommand(ID_FILE_PRINT_PREVIEW,

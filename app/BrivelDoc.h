@@ -16,6 +16,7 @@
 #include "core/CadPage.h"
 #include "core/Undo.h"
 #include "platform/CommandRouter.h"
+#include "shapes/CadParts.h"
 
 #include <functional>
 #include <memory>
@@ -261,8 +262,64 @@ public:
     // screen without one, as it is printed (DocumentDrawing.cpp). The caller owns it.
     std::unique_ptr<plat::EnhMetafile> RenderEnhMetafile();
 
-    // The document queries of the plug-in interface. No code is answered yet.
+    // The paper size and orientation of a plug-in's paper record (BrivelDocQuery.cpp): both
+    // become the document's, which is marked modified and tells the views when either
+    // changed. 1.
+    int SetPaperFromParam(const CPaperSizeInfo& paper, int direction);
+    // The document queries of the plug-in interface, codes 600 to 1205 (BrivelDocQuery.cpp).
+    // Object handles a plug-in passes are looked up in the drawing before they are used; a
+    // handle that is not there, a null record or an unknown code answers 0.
     intptr_t ParametersInfo(int code, void* data, intptr_t count) override;
+
+    // Parts libraries (BrivelDocParts.cpp): the libraries in use, kept across runs in the
+    // profile section "PARTSGROUP", one of them current.
+    int GetPartsGroupCount() const { return static_cast<int>(m_partsGroups.size()); }
+    // Null for an index out of range.
+    CPartsGroup* GetPartsGroup(int index) const;
+    CPartsGroup* GetCurrentPartsGroup() const { return GetPartsGroup(m_currentPartsGroup); }
+    int GetCurrentPartsGroupIndex() const { return m_currentPartsGroup; }
+    // The parts pane's choice; not checked, no hint.
+    void SetCurrentPartsGroupIndex(int index) { m_currentPartsGroup = index; }
+    // The current library's selected part; empty without one.
+    CObjectPtr<CCadParts> GetSelectedParts() const;
+    // Appends the library and makes it current; with save set, writes the list to the profile
+    // and sends hint 14. 0, dropping the library, when one with the same path is listed.
+    int AddPartsGroup(std::unique_ptr<CPartsGroup> group, bool save);
+    // Removes the current library from the list (its file stays), saves the list, hint 14.
+    void RemoveCurrentPartsGroup();
+    void SavePartsGroupList() const;
+    // Opens every library the profile lists; unreadable ones are dropped from the profile
+    // and reported together.
+    void LoadPartsGroupList();
+    // The library of a parts file: read when the file exists, else created when asked. Null
+    // when it cannot be read or made.
+    std::unique_ptr<CPartsGroup> OpenPartsGroup(const std::string& path, const std::string& name,
+                                                bool create);
+    // Asks for a parts file (named name, or "parts") and adds its library (command 37337).
+    void NewPartsGroup(const char* name);
+    // Appends the part to the current library (asking for one when there is none) and
+    // rewrites its file; hint 13. Null when there is still no library.
+    CPartsGroup* AddParts(CCadParts* part);
+    // A part made from a copy of shape's text with the given fields and a drawn icon, added
+    // through AddParts; null when it was not added.
+    CObjectPtr<CCadParts> CreateParts(const char* name, const CCadShape& shape,
+                                      const CFloatPoint& basePoint, double scale, int flag);
+    bool GetPartsFitScale() const;
+    // Hint 15.
+    void SetPartsFitScale(bool fit);
+    // Commands 37335 (delete the selected part, after asking), 37334 (rename it), 37375
+    // (import parts files of other formats through the plug-ins).
+    void OnDeleteParts();
+    void OnPartsSettings();
+    void OnImportParts();
+
+    // Where the parts file dialogs come from: New asks for a library file to open or create,
+    // Import for a parts file of another format. path is the proposed name on entry and the
+    // chosen path on OK; false for Cancel.
+    enum class PartsFileDialog { New, Import };
+    using PartsFilePrompt = std::function<bool(PartsFileDialog kind, std::string& path)>;
+    // An empty prompt puts the file dialogs back.
+    static void SetPartsFilePrompt(PartsFilePrompt prompt);
 
 private:
     static constexpr int kInitialUndoSlots = 3;
@@ -341,4 +398,10 @@ private:
     std::function<void()> m_titleListener;
     std::vector<CDocumentView*> m_views;
     plat::CommandTarget m_commands;
+
+    // BrivelDocParts.cpp
+    void RegisterPartsCommands();
+    bool RewritePartsGroup(const CPartsGroup& group);
+    std::vector<std::unique_ptr<CPartsGroup>> m_partsGroups;
+    int m_currentPartsGroup = -1;
 };

@@ -5,6 +5,7 @@
 #include "app/BrivelView.h"
 #include "app/CommandIds.h"
 #include "app/MainMenus.h"
+#include "app/SelectDialogs.h"
 #include "app/TabFrame.h"
 #include "app/ToolHost.h"
 #include "platform/StringTable.h"
@@ -88,6 +89,8 @@ CMainFrame::CMainFrame(CBrivelApp& app) : m_app(app) {
     GetPluginManager().SetMainFrame(this, [this] { BuildMenus(); });
     CreateOptionBarDock();
     CreateAttributeBars(*this, m_app.GetCommandRouter());
+    // The dialogs of the selection tool's editing commands; a child of the frame.
+    new CAppSelectCommandHost(*this);
     // The tools' prompts, context menus and dialogs; a child of the frame, which owns it.
     new CMainToolHost(*this, m_app.GetCommandRouter());
 }

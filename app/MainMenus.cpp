@@ -4,6 +4,7 @@
 #include "app/CommandIds.h"
 #include "platform/CommandRouter.h"
 #include "platform/StringTable.h"
+#include "tools/SelectToolCommands.h"
 
 #include <QAbstractEventDispatcher>
 #include <QMenu>
@@ -56,6 +57,39 @@ constexpr MenuItem kViewItems[] = {
     {ID_VIEW_FIT_PAPER, "全体表示(&F)"},
 };
 
+// The selection tool's editing commands; each shows its string's caption.
+constexpr MenuItem kShapeItems[] = {
+    {ID_SELECT_MIRROR_LEFT_RIGHT},
+    {ID_SELECT_MIRROR_TOP_BOTTOM},
+    {ID_SELECT_ROTATE_LEFT},
+    {ID_SELECT_ROTATE_RIGHT},
+    {ID_SELECT_ROTATE_ANGLE},
+    kSeparator,
+    {ID_SELECT_MOVE_OFFSET},
+    {ID_SELECT_SCALE},
+    {ID_SELECT_MOVE_TO_LAYER},
+    kSeparator,
+    {ID_SELECT_GROUP},
+    {ID_SELECT_UNGROUP},
+    {ID_SELECT_BREAK_LINES},
+    {ID_SELECT_JOIN_POLYLINES},
+    kSeparator,
+    {ID_SELECT_TO_FRONT},
+    {ID_SELECT_TO_BACK},
+    kSeparator,
+    {ID_SELECT_ALIGN_LEFT},
+    {ID_SELECT_ALIGN_RIGHT},
+    {ID_SELECT_ALIGN_TOP},
+    {ID_SELECT_ALIGN_BOTTOM},
+    {ID_SELECT_ALIGN_HORZ_CENTER},
+    {ID_SELECT_ALIGN_VERT_CENTER},
+    {ID_SELECT_DISTRIBUTE_HORZ},
+    {ID_SELECT_DISTRIBUTE_VERT},
+    kSeparator,
+    {ID_SELECT_DELETE},
+    {ID_SELECT_ADD_PARTS},
+};
+
 constexpr MenuItem kPageItems[] = {
     {ID_PAGE_NEW},        {ID_PAGE_DELETE}, {ID_PAGE_SETTINGS}, kSeparator,
     {ID_PAGE_EARLIER},    {ID_PAGE_LATER},  kSeparator,         {ID_PAGE_PREVIOUS_FOCUS},
@@ -81,8 +115,9 @@ constexpr MenuItem kHelpItems[] = {
 };
 
 constexpr MenuDefinition kMenus[] = {
-    {"ファイル(&F)", kFileItems}, {"編集(&E)", kEditItems},      {"表示(&V)", kViewItems},
-    {"ページ(&P)", kPageItems},   {"レイヤー(&L)", kLayerItems}, {"ヘルプ(&H)", kHelpItems},
+    {"ファイル(&F)", kFileItems}, {"編集(&E)", kEditItems},   {"表示(&V)", kViewItems},
+    {"図形(&S)", kShapeItems},    {"ページ(&P)", kPageItems}, {"レイヤー(&L)", kLayerItems},
+    {"ヘルプ(&H)", kHelpItems},
 };
 
 QString CaptionOf(const MenuItem& item) {

@@ -19,6 +19,10 @@ void SetCurrentAttributeAccess(const CCurrentAttributeAccess& access) {
     g_attributeAccess = access;
 }
 
+const CCurrentAttributeAccess& GetCurrentAttributeAccess() {
+    return g_attributeAccess;
+}
+
 intptr_t CopyNameToBuffer(const std::string& name, void* buffer, intptr_t size) {
     if (buffer && size > 0) {
         const size_t length = plat::WholeCharacterPrefixLength(name, static_cast<size_t>(size - 1));

@@ -34,6 +34,8 @@ struct CCurrentAttributeAccess {
 };
 // Installs the store; an access with null functions removes it.
 void SetCurrentAttributeAccess(const CCurrentAttributeAccess& access);
+// The access installed; null functions while none is.
+const CCurrentAttributeAccess& GetCurrentAttributeAccess();
 
 class CCadLayer : public CCadObject, public CObjListLink<CCadLayer> {
 public:

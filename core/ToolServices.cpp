@@ -1,5 +1,6 @@
 #include "core/ToolServices.h"
 
+#include "core/CadLayer.h"
 #include "core/SnapPoint.h"
 
 namespace {
@@ -19,4 +20,9 @@ void SetGlobalPointEditMode(int mode) {
 CSnapPoint& GetLastSnapPoint() {
     static CSnapPoint lastSnapPoint;
     return lastSnapPoint;
+}
+
+int GetToolCurrentAttribute(int index, PropValue* out) {
+    const CCurrentAttributeAccess& access = GetCurrentAttributeAccess();
+    return access.get ? access.get(index, out) : 0;
 }

@@ -964,6 +964,15 @@ void Dc::FillRect(const PixelRect& rect, COLORREF color) {
     m_painter->fillRect(ToQRect(ClampedNormalized(rect)), ToQColor(color));
 }
 
+void Dc::StretchImage(const PixelRect& dest, const QImage& image, const QRect& source) {
+    if (!IsValid() || IsAllClipped() || dest.IsEmpty() || source.isEmpty() || image.isNull()) {
+        return;
+    }
+    PrepareMainPainter();
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter->drawImage(ToQRect(ClampedNormalized(dest)), image, source);
+}
+
 void Dc::TextOut(int x, int y, const QString& text) {
     if (!IsValid() || IsAllClipped() || text.isEmpty()) {
         return;

@@ -136,9 +136,12 @@ public:
     virtual void Pie(const PixelRect& box, QPoint start, QPoint end);
     virtual void Chord(const PixelRect& box, QPoint start, QPoint end);
 
-    // These three ignore the raster operation.
+    // These four ignore the raster operation.
     virtual void SetPixel(int x, int y, COLORREF color);
     virtual void FillRect(const PixelRect& rect, COLORREF color);
+    // Copies the source rectangle of image (pixels, y down) stretched onto the logical
+    // rectangle dest, nearest pixel, as SRCCOPY; nothing for an empty source or destination.
+    virtual void StretchImage(const PixelRect& dest, const QImage& image, const QRect& source);
     // Draws text with the selected font, the text colour and the alignment flags; in OPAQUE
     // mode the text's cell is filled with the background colour first. A font given in points
     // is sized by this device's resolution.

@@ -3,15 +3,27 @@
 // bottom-up and each padded to 4 bytes, in the layout of a BMP file and of the clipboard's
 // CF_DIB. A counted object that plug-ins reach through ParametersInfo.
 //
-// This is the part of the bitmap that the page rendering for the bitmap export needs: making
-// an image of a size and bit count, its pixel rows, and the plug-in queries. Reading and
-// writing BMP data and the text format, drawing, palettes, rotation and mirroring come with
-// the bitmap shape.
+// Readers never trust their input: every header size, count, offset and colour table is
+// checked before it is used, and the pixel data are bounded by kMaxDibBytes. A malformed BMP
+// leaves the bitmap empty and answers 0 with a message saying what is wrong; a malformed DIB
+// block of the text format raises plat::ArchiveException kMalformed.
 
 #include "core/CadObject.h"
 
+#include <QImage>
+#include <QRect>
+
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
+
+class CBrivelLex;
+namespace plat {
+class Archive;
+class Dc;
+struct PixelRect;
+} // namespace plat
 
 // Queries of CDib::ParametersInfo.
 inline constexpr int OBJPI_DIB_HEADER_SIZE = 2040; // size of the header and colour table
@@ -22,7 +34,18 @@ inline constexpr int OBJPI_DIB_BITS = 2043;        // pointer to the pixel bits,
 inline constexpr std::uint32_t BI_RGB = 0;
 inline constexpr std::uint32_t BI_BITFIELDS = 3;
 
+// The largest bitmap accepted or made: pixel bytes, and pixels on either side.
+inline constexpr std::int64_t kMaxDibBytes = 256 * 1024 * 1024;
+inline constexpr std::int32_t kMaxDibSide = 65536;
+
 #pragma pack(push, 1)
+struct BITMAPFILEHEADER {
+    std::uint16_t bfType;
+    std::uint32_t bfSize;
+    std::uint16_t bfReserved1;
+    std::uint16_t bfReserved2;
+    std::uint32_t bfOffBits;
+};
 struct BITMAPINFOHEADER {
     std::uint32_t biSize;
     std::int32_t biWidth;
@@ -37,7 +60,11 @@ struct BITMAPINFOHEADER {
     std::uint32_t biClrImportant;
 };
 #pragma pack(pop)
+static_assert(sizeof(BITMAPFILEHEADER) == 14);
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+// "BM" as the file header's type word.
+inline constexpr std::uint16_t kBmpFileType = 19778;
 
 class CDib : public CCadObject {
 public:
@@ -45,9 +72,11 @@ public:
     CDib() = default;
     // A header for an image of that size and bit count with a zeroed colour table (2, 16 or
     // 256 entries for 1, 4 and 8 bits, none above), and no bits yet. A width or height below
-    // 1, or a bit count other than 1, 4, 8, 16, 24 or 32, leaves the bitmap empty.
+    // 1 or above kMaxDibSide, more than kMaxDibBytes of pixels, or a bit count other than 1,
+    // 4, 8, 16, 24 or 32, leaves the bitmap empty.
     CDib(int width, int height, int bitCount);
 
+    // "DIB", 2065.
     const char* GetTypeName() const override;
     int GetTypeId() const override;
     intptr_t ParametersInfo(int code, void* data, intptr_t param) override;
@@ -58,6 +87,8 @@ public:
     // Owns copies of the header and the bits.
     CCadObject* Clone() const override;
 
+    // Frees the header and the bits.
+    void Empty();
     // The pixel rows, zeroed, when there is a header and no bits yet; the bits, or null.
     std::uint8_t* CreateSection();
 
@@ -75,13 +106,80 @@ public:
     int GetHeight() const;
     // 0 when empty.
     int GetBitCount() const;
+    // Entries of the colour table.
+    int GetColorCount() const { return m_colorCount; }
     // Null until CreateSection.
     std::uint8_t* GetBits() { return m_bits.empty() ? nullptr : m_bits.data(); }
     const std::uint8_t* GetBits() const { return m_bits.empty() ? nullptr : m_bits.data(); }
 
+    // The RGBQUAD of entry i as 0x00RRGGBB (blue in the low byte), 0 when i is not an entry.
+    std::uint32_t GetColorEntry(int i) const;
+    // Stores it when i is an entry; answers i.
+    int SetColorEntry(int i, std::uint32_t value);
+
+    // The raw value of pixel (x, y), y counted from the bottom row: a colour index for 1, 4
+    // and 8 bits, the packed word for 16, blue | green << 8 | red << 16 for 24 and 32 bits.
+    // 0 outside the image or without bits.
+    std::uint32_t GetPixelValue(int x, int y) const;
+    void SetPixelValue(int x, int y, std::uint32_t value);
+    // The colour of pixel (x, y) as a COLORREF (0x00BBGGRR), the colour table applied.
+    std::uint32_t GetPixelColor(int x, int y) const;
+    // The raw value that stands for colour (a COLORREF): the nearest colour table entry for
+    // 1, 4 and 8 bits, the colour itself packed for the other depths.
+    std::uint32_t ValueOfColor(std::uint32_t color) const;
+
+    // The rectangle source of the image (x from the left, y from the bottom row) as a 32-bit
+    // image, top row first. Null when empty or the rectangle misses the image.
+    QImage ToImage(const QRect& source) const;
+    // A 24-bit bitmap holding the pixels of image, with no resolution set; null for a null
+    // image or one beyond the size limits.
+    static CObjectPtr<CDib> FromImage(const QImage& image);
+
+    // Stretches the source rectangle (x from the left, y from the bottom row, as for
+    // StretchDIBits) onto dest. With the program option "UseBigDIB" it draws one source row
+    // after the other, each as a band of ceil(dest height / source height) pixels. 0 when
+    // empty, else 1.
+    int Draw(plat::Dc& dc, const QRect& source, const plat::PixelRect& dest) const;
+
+    // BMP data. The readers empty the bitmap first; on failure they leave it empty, answer 0
+    // and put the reason into *error when given. Writers answer 0 with "write error" when the
+    // archive refuses; nothing is thrown to the caller.
+    int ReadBmp(plat::Archive& archive, std::string* error = nullptr);
+    int WriteBmp(plat::Archive& archive, std::string* error = nullptr) const;
+    // The clipboard's CF_DIB: the header block and the bits, without a file header.
+    int WritePackedDib(plat::Archive& archive, std::string* error = nullptr) const;
+    int AttachPacked(std::span<const std::uint8_t> packed, std::string* error = nullptr);
+    // The header block followed by the bits; empty when the bitmap is.
+    std::vector<std::uint8_t> CopyToPacked() const;
+
+    // The text form: DIB(HEADER(n, Base64 lines)IMAGE(m,"ZLIB", Base64 lines)) and a line
+    // feed. ReadDibBlock starts at the block's "(" (the caller has read the key DIB) and
+    // raises plat::ArchiveException kMalformed on anything else, or on a header or image that
+    // does not hold a valid bitmap.
+    void WriteDibBlock(plat::Archive& archive) const;
+    void ReadDibBlock(plat::Archive& archive, CBrivelLex& lexer);
+
+    // New bitmaps made from source, which they release: turned counter-clockwise by angle
+    // (radians) about the centre into a bitmap large enough for the turned image, whose new
+    // corners take fillColor (a COLORREF); mirrored left-right; mirrored top-bottom. The same
+    // size, bit count and colour table; null for an empty source.
+    static CObjectPtr<CDib> RotateDib(CObjectPtr<CDib> source, double angle,
+                                      std::uint32_t fillColor);
+    static CObjectPtr<CDib> MirrorLeftRight(CObjectPtr<CDib> source);
+    static CObjectPtr<CDib> MirrorTopBottom(CObjectPtr<CDib> source);
+
 private:
+    // Takes a checked header block and sets the metrics; the bits are still to come.
+    void AdoptHeader(std::vector<std::uint8_t> header);
+    // A bitmap of that size (of this size) with this one's bit count and colour table, every
+    // byte of its bits 0xFF; null when this one has no bits or the size is out of range.
+    CObjectPtr<CDib> MakeBlankLike(int width, int height) const;
+    CObjectPtr<CDib> MakeBlankLike() const;
+    std::size_t PixelOffset(int x, int y) const;
+
     std::vector<std::uint8_t> m_header; // the header followed by the colour table
     std::vector<std::uint8_t> m_bits;
     int m_rowStride = 0;
     int m_imageSize = 0;
+    int m_colorCount = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/FaceColor.h"
 #include "core/ObjectManager.h"
 #include "shapes/ArrowStyle.h"
+#include "shapes/BitmapShape.h"
 #include "shapes/CircleArcShape.h"
 #include "shapes/CircleShape.h"
 #include "shapes/DimensionStyle.h"
@@ -12,6 +13,7 @@
 #include "shapes/PolygonShape.h"
 #include "shapes/ShapeCrossings.h"
 #include "shapes/SizeFormat.h"
+#include "shapes/SizeShape.h"
 #include "shapes/SplineShape.h"
 #include "shapes/TextShape.h"
 
@@ -33,6 +35,8 @@ inline constexpr CPrototypeMaker kShapePrototypes[] = {
     {kTypeSizeFormat, &MakePrototype<CFormatStyle>},
     {kTypeText, &MakePrototype<CTextShape>},
     {kTypeMultiText, &MakePrototype<CMultiTextShape>},
+    {kTypeBitmap, &MakePrototype<CBitmapShape>},
+    {kTypeSize, &MakePrototype<CSizeShape>},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "tools/CadTool.h"
 
+#include <functional>
 #include <optional>
 
 // The command that makes the selection tool current.
@@ -107,10 +108,34 @@ public:
     // Picks every pickable shape of the current sheet on the layers that may be edited.
     void SelectAll(CCadDocument* document);
 
+    // The editing commands (SelectToolCommands.h): 1 when the id is one of them, run (doing
+    // nothing with an empty selection) or with its menu state filled.
+    int OnEditCommand(CCadDocument* document, int commandId);
+    int OnUpdateEditCommand(int commandId, plat::CommandUI& ui);
+
     int GetDraggedHandle() const { return m_draggedHandle; }
     const CFloatRect& GetHandleRect() const { return m_handleRect; }
 
 private:
+    // Each picked shape replaced by a copy that edit (copy, selection index) changed.
+    using ShapeEdit = std::function<void(CCadShape&, int)>;
+    void ReplaceEach(CCadDocument* document, const ShapeEdit& edit);
+    CFloatPoint SelectionCentre(CCadDocument* document) const;
+    void RotateSelection(CCadDocument* document, const CFloatPoint& centre, double degrees);
+    void RotateByDialog(CCadDocument* document, const CFloatPoint& centre);
+    void MoveByDialog(CCadDocument* document);
+    void ScaleByDialog(CCadDocument* document);
+    void MoveToLayerByDialog(CCadDocument* document);
+    void MirrorCopyAcrossLine(CCadDocument* document);
+    void GroupSelection(CCadDocument* document);
+    void UngroupSelection(CCadDocument* document);
+    void BreakIntoLines(CCadDocument* document);
+    void JoinIntoPolylines(CCadDocument* document);
+    void ChangeDrawingOrder(CCadDocument* document, bool toFront);
+    void DeleteSelection(CCadDocument* document);
+    void Distribute(CCadDocument* document, bool horizontal);
+    void Align(CCadDocument* document, int commandId);
+
     void MakePendingCopies(CCadDocument* document);
     // The vertex handle under the global snap point of the one picked polygon or spline.
     int FindEditableVertex(CViewProxy& proxy);

@@ -4,6 +4,7 @@
 
 #include "tools/CadToolHelpers.h"
 #include "tools/SelectTool.h"
+#include "tools/SelectToolCommands.h"
 #include "tools/ShapePicking.h"
 #include "tools/icons/ToolCursors.h"
 
@@ -229,7 +230,7 @@ void CSelectTool::SelectAll(CCadDocument* document) {
 bool CSelectTool::HasCommandHandler(int commandId) const {
     return std::ranges::find(kSelectToolModeCommands, commandId) !=
                std::end(kSelectToolModeCommands) ||
-           CCadTool::HasCommandHandler(commandId);
+           IsSelectEditCommand(commandId) || CCadTool::HasCommandHandler(commandId);
 }
 
 void CSelectTool::ToggleHandleMoveMode(CCadDocument* document) {
@@ -273,6 +274,8 @@ int CSelectTool::OnCommand(CCadDocument* document, int commandId) {
             StartMoveHere(document);
         return 1;
     default:
+        if (IsSelectEditCommand(commandId))
+            return OnEditCommand(document, commandId);
         return CCadTool::OnCommand(document, commandId);
     }
 }
@@ -299,6 +302,8 @@ int CSelectTool::OnUpdateCommand(int commandId, plat::CommandUI& ui) {
         ui.Enable(GetPickCount() > 0);
         return 1;
     default:
+        if (IsSelectEditCommand(commandId))
+            return OnUpdateEditCommand(commandId, ui);
         return CCadTool::OnUpdateCommand(commandId, ui);
     }
 }

@@ -5,10 +5,12 @@
 #include "tools/CircleTool.h"
 #include "tools/EllipseTool.h"
 #include "tools/LineTool.h"
+#include "tools/MultiTextTool.h"
 #include "tools/PolygonTool.h"
 #include "tools/RectTool.h"
 #include "tools/SelectTool.h"
 #include "tools/SplineTool.h"
+#include "tools/TextTool.h"
 
 #include <algorithm>
 #include <array>
@@ -32,7 +34,7 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {ID_TOOL_2P_ELLIPSE, "2PEllipseTool", 1, 0, 164, 0, 0, &Make<C2PEllipseTool>},
     {ID_TOOL_ANGLE_ELLIPSE, "AngleEllipseTool", 1, 183, 165, 165, 0, &Make<CAngleEllipseTool>},
     {ID_TOOL_SELECT, "SelectTool", kNone, 0, 152, 0, 0, &Make<CSelectTool>},
-    {36877, "TextTool", 4, 0, 173, 0, 0, nullptr},
+    {ID_TOOL_TEXT, "TextTool", 4, 0, 173, 0, 0, &Make<CTextTool>},
     {ID_TOOL_CIRCLE_ARC, "CircleArcTool", 2, 180, 180, 164, 0, &Make<CCircleArcTool>},
     {ID_TOOL_POLYGON, "PolygonTool", 0, 193, 184, 208, 0, &Make<CPolygonTool>},
     {ID_TOOL_RECT, "RectTool", 3, 188, 186, 214, 0, &Make<CRectTool>},
@@ -47,7 +49,7 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {ID_TOOL_SPLINE, "SplineTool", 0, 202, 205, 228, 0, &Make<CSplineTool>},
     {37262, "PrintAreaTool", kNone, 208, 207, 0, 0, nullptr},
     {37263, "ZoomTool", kNone, 0, 208, 0, 0, nullptr},
-    {37272, "MultiTextTool", 4, 0, 209, 0, 0, nullptr},
+    {ID_TOOL_MULTI_TEXT, "MultiTextTool", 4, 0, 209, 0, 0, &Make<CMultiTextTool>},
     {37273, "HatchingTool", 9, 0, 210, 0, 191, nullptr},
     {37203, "CornerTool", 6, 0, 178, 0, 188, nullptr},
     {ID_TOOL_3P_ARC, "3PArcTool", 2, 214, 211, 190, 0, &Make<C3PArcTool>},

@@ -1,0 +1,238 @@
+// The metafile and bitmap export plug-ins as built: loaded from the program's plug-in folder,
+// driven by the document's save dispatch, and checked in the files they write.
+
+#include "DocumentTestSupport.h"
+
+#include "core/ScreenViewProxy.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/MetafileDc.h"
+#include "pluginhost/PluginManager.h"
+#include "tests/EmfRecords.h"
+#include "tools/CadToolManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kLineY = 250;
+constexpr int kPageWidth = 794; // A4 at 96 pixels per inch
+constexpr int kPageHeight = 1123;
+
+std::string PluginPath(const char* name) {
+    return (fs::path(BRIVEL_PLUGIN_OUTPUT_DIR) / name).string();
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& path) {
+    const std::string text = ReadFile(path);
+    return {text.begin(), text.end()};
+}
+
+std::uint32_t Field(const std::vector<std::uint8_t>& bytes, size_t offset, size_t size) {
+    std::uint32_t value = 0;
+    for (size_t i = 0; i < size && offset + i < bytes.size(); ++i)
+        value |= std::uint32_t(bytes[offset + i]) << (8 * i);
+    return value;
+}
+
+// An A4 portrait page with one horizontal line across it, and the two image plug-ins loaded.
+class ImageExportPlugin : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        ASSERT_EQ(GetPluginManager().LoadPlugin(PluginPath("Ostrel.so"), m_tools), 1);
+        ASSERT_EQ(GetPluginManager().LoadPlugin(PluginPath("Harvel.so"), m_tools), 1);
+        GetOptionManager().paperSize = {"A4", 210, 297};
+        GetOptionManager().paperDirect = 1;
+        ASSERT_TRUE(m_document.OnNewDocument());
+        AddLine(m_document, m_document.GetCurrentSheet().Get(), m_document.GetCurrentLayer().Get(),
+                {20, kLineY}, {190, kLineY});
+    }
+    void TearDown() override {
+        GetPluginManager().RemoveAllPlugins();
+        DocumentTest::TearDown();
+    }
+
+    // Sends an export message straight to the entry of the plug-in at index; the status.
+    int SendExport(int index, int message, void* record) {
+        int status = PLUGIN_STATUS_OK;
+        EXPECT_EQ(GetPluginManager().GetPlugin(index)->SendMessage(
+                      0, message, record, reinterpret_cast<intptr_t>(&status)),
+                  1);
+        return status;
+    }
+
+    CCadToolManager m_tools;
+    CBrivelDoc m_document;
+};
+
+} // namespace
+
+TEST_F(ImageExportPlugin, EachLibraryDescribesItsOneExportEntry) {
+    const struct {
+        const char* description;
+        const char* name;
+        const char* caption; // CP932
+        const char* extensions;
+        const char* fileType;
+        int kind;
+    } expected[] = {
+        {"EMF support ver 0.5", "EMFExport", "EMF\x83\x74\x83\x40\x83\x43\x83\x8b\x95\xdb\x91\xb6",
+         "emf", "EMF file", PLUGIN_EXPORT_METAFILE},
+        {"BMP support ver 0.5", "BMPExport", "BMP\x83\x74\x83\x40\x83\x43\x83\x8b\x95\xdb\x91\xb6",
+         "bmp", "Bitmap file", PLUGIN_EXPORT_BITMAP},
+    };
+    for (int index = 0; index < 2; ++index) {
+        const auto& e = expected[index];
+        SCOPED_TRACE(e.name);
+        const CPlugin& plugin = *GetPluginManager().GetPlugin(index);
+        EXPECT_STREQ(plugin.GetInfo().description, e.description);
+        ASSERT_EQ(plugin.GetEntryCount(), 1);
+        const PluginEntry& entry = *plugin.GetEntry(0);
+        EXPECT_STREQ(entry.name, e.name);
+        EXPECT_STREQ(entry.caption, e.caption);
+        EXPECT_EQ(entry.kind, PLUGIN_KIND_EXPORT);
+        PluginFilterInfo filter{};
+        EXPECT_TRUE(plugin.DescribeEntry(0, filter));
+        EXPECT_STREQ(filter.extensions, e.extensions);
+        EXPECT_STREQ(filter.description, e.fileType);
+        PluginExportQuery query{sizeof(PluginExportQuery), 0, {}};
+        EXPECT_EQ(plugin.SendMessage(0, PLUGIN_MSG_EXPORT_QUERY, &query, 0), 1);
+        EXPECT_EQ(query.kind, e.kind);
+        EXPECT_EQ(plugin.SendMessage(0, PLUGIN_MSG_IMPORT, nullptr, 0), 0);
+    }
+}
+
+TEST_F(ImageExportPlugin, AHostWithAnotherSignatureIsRefused) {
+    for (const char* name : {"Ostrel.so", "Harvel.so"}) {
+        SCOPED_TRACE(name);
+        plat::DynamicLibrary library;
+        ASSERT_TRUE(library.Open(PluginPath(name))) << library.LastError();
+        auto init = reinterpret_cast<PluginInitFunction>(library.Symbol("OnInitPlugin"));
+        auto exit = reinterpret_cast<PluginExitFunction>(library.Symbol("OnExitPlugin"));
+        ASSERT_TRUE(init && exit);
+        PluginInfo info{};
+        info.signature = "Brivel Plugin ";
+        EXPECT_EQ(init("/opt/brivel", &info), 0);
+        EXPECT_EQ(info.entries, nullptr);
+        info.signature = nullptr;
+        EXPECT_EQ(init("/opt/brivel", &info), 0);
+        EXPECT_EQ(exit(), 1);
+    }
+}
+
+TEST_F(ImageExportPlugin, MetafileFileIsTheHostsMetafileUnchanged) {
+    const std::string path = FilePath("page.emf");
+    // An older, longer file of the same name is replaced.
+    WriteFile(path, std::string(200000, 'x'));
+    ASSERT_TRUE(m_document.OnSaveDocument(path));
+    EXPECT_TRUE(m_messages.Texts().empty());
+
+    const std::vector<std::uint8_t> bytes = Bytes(path);
+    const std::vector<emf_test::Record> records = emf_test::SplitRecords(bytes);
+    emf_test::ExpectWellFormed(bytes, records);
+    const std::unique_ptr<plat::EnhMetafile> rendered = m_document.RenderEnhMetafile();
+    ASSERT_TRUE(rendered);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), rendered->GetBytes().begin(),
+                           rendered->GetBytes().end()));
+}
+
+TEST_F(ImageExportPlugin, BitmapFileHasTheHeadersAndTheLineWhereItIs) {
+    const std::string path = FilePath("page.bmp");
+    WriteFile(path, std::string(5000000, 'x'));
+    ASSERT_TRUE(m_document.OnSaveDocument(path));
+    EXPECT_TRUE(m_messages.Texts().empty());
+
+    const std::vector<std::uint8_t> bytes = Bytes(path);
+    ASSERT_GE(bytes.size(), 54u);
+    EXPECT_EQ(Field(bytes, 0, 2), 19778u); // "BM"
+    EXPECT_EQ(Field(bytes, 2, 4), bytes.size());
+    EXPECT_EQ(Field(bytes, 6, 4), 0u);
+    const std::uint32_t headerSize = Field(bytes, 14, 4);
+    EXPECT_EQ(headerSize, 40u); // a 24-bit bitmap has no colour table
+    EXPECT_EQ(Field(bytes, 10, 4), 14 + headerSize);
+    EXPECT_EQ(Field(bytes, 18, 4), std::uint32_t(kPageWidth));
+    EXPECT_EQ(Field(bytes, 22, 4), std::uint32_t(kPageHeight));
+    EXPECT_EQ(Field(bytes, 28, 2), 24u);
+    const size_t stride = (kPageWidth * 3 + 3) & ~size_t(3);
+    ASSERT_EQ(bytes.size(), 14 + headerSize + stride * kPageHeight);
+
+    CScreenView view;
+    view.FitPaperRect({kPageWidth, kPageHeight}, CFloatRect(0, 297, 210, 0));
+    // Rows run bottom-up; blue, green, red per pixel.
+    const auto pixel = [&](double x, double y) {
+        const QPoint at = view.GetProxy()->PaperToLP({x, y});
+        const size_t offset =
+            14 + headerSize + size_t(kPageHeight - 1 - at.y()) * stride + size_t(at.x()) * 3;
+        return Field(bytes, offset, 3);
+    };
+    EXPECT_EQ(pixel(100, kLineY), 0u);
+    EXPECT_EQ(pixel(25, kLineY), 0u);
+    EXPECT_EQ(pixel(100, kLineY + 3), 0xFFFFFFu);
+    EXPECT_EQ(pixel(10, kLineY), 0xFFFFFFu);
+}
+
+TEST_F(ImageExportPlugin, FileThatCannotBeCreatedFailsTheSave) {
+    for (const char* name : {"missing/page.emf", "missing/page.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(m_document.OnSaveDocument(FilePath(name)));
+    }
+    EXPECT_EQ(m_messages.Texts().size(), 2u);
+    EXPECT_FALSE(fs::exists(FilePath("missing")));
+}
+
+// Records without a rendering report the write failure and leave no file behind.
+TEST_F(ImageExportPlugin, RecordWithoutARenderingReportsTheWriteFailure) {
+    const std::string emfPath = FilePath("empty.emf");
+    PluginExportMetafile metafile{
+        sizeof(PluginExportMetafile), 0, emfPath.c_str(), emfPath.c_str(), nullptr, nullptr, {}};
+    EXPECT_EQ(SendExport(0, PLUGIN_MSG_EXPORT_METAFILE, &metafile), PLUGIN_STATUS_WRITE_FAILED);
+    // Bytes that do not start with a metafile header are not written either.
+    const std::uint8_t notAMetafile[128] = {2};
+    metafile.metafile = const_cast<std::uint8_t*>(notAMetafile);
+    EXPECT_EQ(SendExport(0, PLUGIN_MSG_EXPORT_METAFILE, &metafile), PLUGIN_STATUS_WRITE_FAILED);
+    EXPECT_FALSE(fs::exists(emfPath));
+
+    const std::string bmpPath = FilePath("empty.bmp");
+    PluginExportBitmap bitmap{
+        sizeof(PluginExportBitmap), 0, bmpPath.c_str(), bmpPath.c_str(), nullptr, nullptr, {}};
+    EXPECT_EQ(SendExport(1, PLUGIN_MSG_EXPORT_BITMAP, &bitmap), PLUGIN_STATUS_WRITE_FAILED);
+    EXPECT_FALSE(fs::exists(bmpPath));
+}
+
+// The libraries export their two entry points and nothing else, and import from the program
+// no more than they need: the metafile export nothing, the bitmap export one query.
+TEST(ImageExportPluginSymbols, OnlyTheEntryPointsAreExported) {
+    const auto symbols = [](const std::string& path, const char* filter) {
+        const std::string command = "nm -D " + std::string(filter) + " " + path;
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        std::set<std::string> names;
+        char line[1024];
+        while (pipe && std::fgets(line, sizeof(line), pipe.get())) {
+            std::string text(line);
+            const size_t start = text.find_last_of(' ') + 1;
+            names.insert(text.substr(start, text.find_first_of("\r\n", start) - start));
+        }
+        return names;
+    };
+    const auto hostImports = [&](const std::string& path) {
+        std::set<std::string> imports;
+        for (const std::string& name : symbols(path, "--undefined-only"))
+            if (name.rfind("CC_", 0) == 0)
+                imports.insert(name);
+        return imports;
+    };
+    const std::set<std::string> entryPoints = {"OnInitPlugin", "OnExitPlugin"};
+    EXPECT_EQ(symbols(PluginPath("Ostrel.so"), "--defined-only"), entryPoints);
+    EXPECT_EQ(symbols(PluginPath("Harvel.so"), "--defined-only"), entryPoints);
+    EXPECT_EQ(hostImports(PluginPath("Ostrel.so")), std::set<std::string>());
+    EXPECT_EQ(hostImports(PluginPath("Harvel.so")),
+              std::set<std::string>({"CC_ObjectParametersInfo"}));
+}

@@ -1,0 +1,236 @@
+#include "shapes/FormShapeBase.h"
+
+#include "core/ObjectManager.h"
+#include "shapes/SizeFormat.h"
+#include "shapes/TextShapeBase.h"
+
+CFormShapeBase::CFormShapeBase() {
+    SetTextStyle(0);
+}
+
+CFormShapeBase::~CFormShapeBase() = default;
+
+intptr_t CFormShapeBase::ParametersInfo(int code, void* data, intptr_t param) {
+    if (code == OBJPI_GET_DISPLAY_TEXT) {
+        const CObjectPtr<CShapeArray> members = GetChildArray();
+        for (int index = 0; index < members->GetCount(); ++index) {
+            CCadShape* member = nullptr;
+            if (members->GetAt(index, member) && member && member->GetTypeId() == kTypeText)
+                return member->ParametersInfo(code, data, param);
+        }
+        return 0;
+    }
+    if (code == OBJPI_USE_OWN_TEXT) {
+        SetKeepStoredText();
+        return 1;
+    }
+    return CGroupShape::ParametersInfo(code, data, param);
+}
+
+int CFormShapeBase::SetData(int size, const void* data) {
+    ClearChildren();
+    return CCadShape::SetData(size, data);
+}
+
+int CFormShapeBase::GetLineStyle(int& style) const {
+    return CCadShape::GetLineStyle(style);
+}
+
+int CFormShapeBase::GetLineWidth(double& width) const {
+    return CCadShape::GetLineWidth(width);
+}
+
+void CFormShapeBase::WriteExtra(CCadDocument* document, plat::Archive& archive) const {
+    WriteTextBlock(document, archive);
+}
+
+int CFormShapeBase::ReadExtra(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+    return ReadTextBlock(document, archive, lexer);
+}
+
+int CFormShapeBase::GetTextStyle(int& style) const {
+    style = m_textStyle;
+    return 1;
+}
+
+int CFormShapeBase::SetTextStyle(int style) {
+    ClearChildren();
+    m_textStyle = style;
+    InvalidateCache();
+    return 1;
+}
+
+int CFormShapeBase::IsSnapCacheDirty() const {
+    return 0;
+}
+
+int CFormShapeBase::GetLineColor(int& color) const {
+    return CCadShape::GetLineColor(color);
+}
+
+int CFormShapeBase::SetLineColor(int color) {
+    ClearChildren();
+    return CCadShape::SetLineColor(color);
+}
+
+int CFormShapeBase::SetLineStyle(int style) {
+    ClearChildren();
+    return CCadShape::SetLineStyle(style);
+}
+
+int CFormShapeBase::SetLineWidth(double width) {
+    ClearChildren();
+    return CCadShape::SetLineWidth(width);
+}
+
+int CFormShapeBase::GetFaceColor(CFaceColor*& faceColor) const {
+    faceColor = m_faceColor.Get();
+    return 1;
+}
+
+int CFormShapeBase::SetFaceColor(CFaceColor* faceColor) {
+    ClearChildren();
+    m_faceColor = faceColor;
+    InvalidateCache();
+    return 1;
+}
+
+int CFormShapeBase::GetFillMode(int& mode) const {
+    mode = m_fillMode;
+    return 1;
+}
+
+int CFormShapeBase::SetFillMode(int mode) {
+    m_fillMode = mode;
+    return 1;
+}
+
+int CFormShapeBase::GetStartArrowType(int&) const {
+    return 0;
+}
+
+int CFormShapeBase::SetStartArrowType(int) {
+    return 0;
+}
+
+int CFormShapeBase::GetStartArrowSize(double&) const {
+    return 0;
+}
+
+int CFormShapeBase::SetStartArrowSize(double) {
+    return 0;
+}
+
+int CFormShapeBase::GetEndArrowType(int&) const {
+    return 0;
+}
+
+int CFormShapeBase::SetEndArrowType(int) {
+    return 0;
+}
+
+int CFormShapeBase::GetEndArrowSize(double&) const {
+    return 0;
+}
+
+int CFormShapeBase::SetEndArrowSize(double) {
+    return 0;
+}
+
+int CFormShapeBase::GetFontName(const char*&) const {
+    return 0;
+}
+
+int CFormShapeBase::SetFontName(const char*) {
+    return 0;
+}
+
+int CFormShapeBase::GetFontHeight(double&) const {
+    return 0;
+}
+
+int CFormShapeBase::SetFontHeight(double) {
+    return 0;
+}
+
+int CFormShapeBase::GetFontWidthScale(double&) const {
+    return 0;
+}
+
+int CFormShapeBase::SetFontWidthScale(double) {
+    return 0;
+}
+
+int CFormShapeBase::GetTextAngle(double&) const {
+    return 0;
+}
+
+int CFormShapeBase::SetTextAngle(double) {
+    return 0;
+}
+
+int CFormShapeBase::GetTextColor(int& color) const {
+    color = m_textColor;
+    return 1;
+}
+
+int CFormShapeBase::SetTextColor(int color) {
+    ClearChildren();
+    m_textColor = color;
+    InvalidateCache();
+    return 1;
+}
+
+int CFormShapeBase::GetText(std::string& text) const {
+    text = m_text;
+    return static_cast<int>(m_text.size());
+}
+
+int CFormShapeBase::SetText(const char* text) {
+    if (!text)
+        return 0;
+    ClearChildren();
+    m_text = text;
+    InvalidateCache();
+    return static_cast<int>(m_text.size());
+}
+
+double CFormShapeBase::FindSnapPoint(CViewProxy& proxy, CSnapPoint& best, const CFloatPoint& from,
+                                     const CFloatRect& searchRect, uint32_t kindMask,
+                                     double bestDistance) {
+    return CCadShape::FindSnapPoint(proxy, best, from, searchRect, kindMask, bestDistance);
+}
+
+int CFormShapeBase::ExplodeDimension(CCadDocument* document, CShapeArray& target, int flags,
+                                     int keepBit) {
+    if (flags & keepBit) {
+        const CObjectPtr<CCadShape> clone(static_cast<CCadShape*>(Clone()));
+        target.Add(clone.Get());
+        return 1;
+    }
+    BuildChildren(document);
+    return CGroupShape::Explode(document, target, flags);
+}
+
+std::string CFormShapeBase::TakeDisplayedText(bool ownText, const CFormatStyle* format,
+                                              double value) {
+    if (ownText || m_keepStoredText) {
+        m_keepStoredText = 0;
+        return m_text;
+    }
+    m_text = format ? format->Format(value) : std::string();
+    return m_text;
+}
+
+void CFormShapeBase::ApplyLineAttributes(CCadShape& member) const {
+    member.CopyLineAttributes(*this);
+}
+
+void CFormShapeBase::CopyFormAttributesInto(CFormShapeBase& copy) const {
+    copy.m_textStyle = m_textStyle;
+    copy.m_textColor = m_textColor;
+    copy.m_text = m_text;
+    copy.CopyLineAttributes(*this);
+    copy.m_faceColor = m_faceColor;
+    copy.m_fillMode = m_fillMode;
+}

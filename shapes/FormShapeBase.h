@@ -1,0 +1,119 @@
+#pragma once
+// The base of the dimension and annotation shapes. A dimension is a group whose members are
+// never edited or stored: they are generated from the dimension's own parameters (points,
+// lengths, flags, a dimension style and a number format) by BuildChildren when they are
+// first needed, and thrown away by ClearChildren whenever anything they depend on changes.
+// The members are ordinary line and text shapes, so drawing, hit testing, the drawn extent
+// and exploding reuse the group's machinery.
+//
+// What a dimension stores is its parameters (PARAM), its attributes and style objects
+// (ATTR) and its text (TEXT); never its members. Arrowheads and fonts come from the
+// dimension style, so a dimension has no arrowhead or font attributes of its own.
+
+#include "core/FaceColor.h"
+#include "shapes/GroupShape.h"
+
+#include <cstdint>
+#include <string>
+
+class CFormatStyle;
+
+// ParametersInfo code: the next member generation shows the stored text once instead of the
+// measured value.
+inline constexpr int OBJPI_USE_OWN_TEXT = 300;
+
+// Explode flags: the dimension kind whose bit is set stays whole.
+inline constexpr int kExplodeKeepLinearDimensions = 0x2000;
+inline constexpr int kExplodeKeepRadiusDimensions = 0x4000;
+inline constexpr int kExplodeKeepDiameterDimensions = 0x8000;
+inline constexpr int kExplodeKeepAngleDimensions = 0x10000;
+inline constexpr int kExplodeKeepLabels = 0x20000;
+inline constexpr int kExplodeKeepBalloons = 0x40000;
+
+// The text colour of a dimension nobody gave one: black.
+inline constexpr int32_t kDefaultDimensionTextColor = 0;
+
+class CFormShapeBase : public CGroupShape {
+public:
+    // No face colour, fill mode 0, text style 0, empty text, black text.
+    CFormShapeBase();
+    ~CFormShapeBase() override;
+
+    // OBJPI_GET_DISPLAY_TEXT goes to the first text member (0 without one, also before the
+    // members are generated); OBJPI_USE_OWN_TEXT raises the keep-stored-text flag and answers
+    // 1. Other codes go to the group.
+    intptr_t ParametersInfo(int code, void* data, intptr_t param) override;
+    // Drops the members, then the shape base's SetData over the subclass's block.
+    // GetData stays the object root's, which copies the subclass's block.
+    int SetData(int size, const void* data) override;
+
+    int GetLineStyle(int& style) const override;
+    int GetLineWidth(double& width) const override;
+    // The TEXT block; the group's member block is neither written nor read.
+    void WriteExtra(CCadDocument* document, plat::Archive& archive) const override;
+    int ReadExtra(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
+    int GetTextStyle(int& style) const override;
+    int SetTextStyle(int style) override;
+    // A dimension has no snap cache of its own: its snap points are its defining points.
+    int IsSnapCacheDirty() const override;
+    int GetLineColor(int& color) const override;
+    int SetLineColor(int color) override;
+    int SetLineStyle(int style) override;
+    int SetLineWidth(double width) override;
+    int GetFaceColor(CFaceColor*& faceColor) const override;
+    int SetFaceColor(CFaceColor* faceColor) override;
+    int GetFillMode(int& mode) const override;
+    // Stored for the next generation; members already generated keep theirs.
+    int SetFillMode(int mode) override;
+    // Arrowheads, font and text angle belong to the dimension style: 0, nothing changed.
+    int GetStartArrowType(int& kind) const override;
+    int SetStartArrowType(int kind) override;
+    int GetStartArrowSize(double& size) const override;
+    int SetStartArrowSize(double size) override;
+    int GetEndArrowType(int& kind) const override;
+    int SetEndArrowType(int kind) override;
+    int GetEndArrowSize(double& size) const override;
+    int SetEndArrowSize(double size) override;
+    int GetFontName(const char*& name) const override;
+    int SetFontName(const char* name) override;
+    int GetFontHeight(double& height) const override;
+    int SetFontHeight(double height) override;
+    int GetFontWidthScale(double& scale) const override;
+    int SetFontWidthScale(double scale) override;
+    int GetTextAngle(double& angle) const override;
+    int SetTextAngle(double angle) override;
+    int GetTextColor(int& color) const override;
+    int SetTextColor(int color) override;
+    // The length in bytes.
+    int GetText(std::string& text) const override;
+    // Null is refused with 0; otherwise the new length.
+    int SetText(const char* text) override;
+    // The shape base's search over the dimension's own snap points.
+    double FindSnapPoint(CViewProxy& proxy, CSnapPoint& best, const CFloatPoint& from,
+                         const CFloatRect& searchRect, uint32_t kindMask,
+                         double bestDistance) override;
+
+protected:
+    // Explode for a kind whose keep-whole bit is keepBit: with the bit, a clone whole (1);
+    // otherwise the members' exploded shapes, generated first so that a dimension never
+    // drawn does not explode into nothing.
+    int ExplodeDimension(CCadDocument* document, CShapeArray& target, int flags, int keepBit);
+    // The text a measuring dimension shows: the stored text when ownText or the
+    // keep-stored-text flag is set (the flag is lowered); otherwise the value formatted
+    // (empty without a format), which also becomes the stored text.
+    std::string TakeDisplayedText(bool ownText, const CFormatStyle* format, double value);
+    // Gives the member the dimension's line colour, style and width.
+    void ApplyLineAttributes(CCadShape& member) const;
+    // Gives copy the text style word, text colour, text, line and face attributes.
+    void CopyFormAttributesInto(CFormShapeBase& copy) const;
+    void SetKeepStoredText() { m_keepStoredText = 1; }
+    bool IsKeepingStoredText() const { return m_keepStoredText != 0; }
+
+private:
+    CObjectPtr<CFaceColor> m_faceColor;
+    int32_t m_fillMode = 0;
+    int32_t m_textColor = kDefaultDimensionTextColor;
+    int32_t m_textStyle = 0;
+    int32_t m_keepStoredText = 0;
+    std::string m_text;
+};

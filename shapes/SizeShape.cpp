@@ -1,0 +1,642 @@
+#include "shapes/SizeShape.h"
+
+#include "core/CadDocument.h"
+#include "core/FloatCompare.h"
+#include "core/Geometry.h"
+#include "core/ObjectManager.h"
+#include "core/SnapPoint.h"
+#include "core/TextArchive.h"
+#include "core/ToolServices.h"
+#include "platform/LogFont.h"
+#include "shapes/LineShape.h"
+#include "shapes/TextShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The text's base point: the middle of its foot.
+constexpr int kTextHorzBaseCentre = 1;
+constexpr int kTextVertBaseBottom = 2;
+constexpr int kDefinitionPointCount = 5;
+constexpr int kSnapPointCount = 4;
+
+// The object a current attribute holds when it is of class T.
+template <class T>
+T* CurrentAttributeObject(int index) {
+    PropValue value;
+    if (!GetToolCurrentAttribute(index, &value) || value.kind != PROP_TYPE_OBJECT)
+        return nullptr;
+    return dynamic_cast<T*>(value.GetObject());
+}
+
+bool IsFinite(const CFloatPoint& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+bool IsFinite(const SizeShapeData& data) {
+    return IsFinite(data.p0) && IsFinite(data.p1) && IsFinite(data.v0) &&
+           std::isfinite(data.leg0) && std::isfinite(data.leg1) && std::isfinite(data.textPos);
+}
+
+CFloatPoint ReadFinitePoint(plat::Archive& archive, CBrivelLex& lexer) {
+    const CFloatPoint point = ReadPoint(archive, lexer);
+    if (!IsFinite(point))
+        lexer.ThrowMalformed();
+    return point;
+}
+
+double ReadFiniteReal(plat::Archive& archive, CBrivelLex& lexer) {
+    const double value = ReadReal(archive, lexer);
+    if (!std::isfinite(value))
+        lexer.ThrowMalformed();
+    return value;
+}
+
+// The signed length of the leg from foot to point along direction.
+double SignedLength(const CFloatPoint& point, const CFloatPoint& foot,
+                    const CFloatPoint& direction) {
+    const CFloatPoint leg = point - foot;
+    const double length = leg.Length();
+    return DotProduct(leg, direction) < 0 ? -length : length;
+}
+
+CObjectPtr<CLineShape> MakeLine(const CFloatPoint& start, const CFloatPoint& end) {
+    CObjectPtr<CLineShape> line(new CLineShape);
+    line->SetPoint(0, start);
+    line->SetPoint(1, end);
+    return line;
+}
+
+void SetStartArrow(CLineShape& line, int kind, double size) {
+    line.SetStartArrowType(kind);
+    line.SetStartArrowSize(size);
+}
+
+void SetEndArrow(CLineShape& line, int kind, double size) {
+    line.SetEndArrowType(kind);
+    line.SetEndArrowSize(size);
+}
+
+// A nested block whose body is the object's own text.
+void WriteObjectBlock(CCadDocument* document, plat::Archive& archive, const char* key,
+                      const CCadObject& object) {
+    WriteBlockBegin(archive, key, LineEnd::None);
+    object.WriteText(document, archive);
+    WriteBlockEnd(archive, LineEnd::None);
+}
+
+} // namespace
+
+CSizeShape::CSizeShape() {
+    SetPoint(0, {0, 0});
+    SetPoint(1, {0, 0});
+    SetVector({0, 1});
+    SetLeg(0, 0);
+    SetLeg(1, 0);
+    SetTextPos(0.5);
+    SetFlag(0);
+    m_style = CurrentAttributeObject<CSizeStyle>(PROP_SIZE_STYLE);
+    m_format = CurrentAttributeObject<CFormatStyle>(PROP_SIZE_FORMAT);
+}
+
+CSizeShape::~CSizeShape() = default;
+
+const char* CSizeShape::GetTypeName() const {
+    return TypeNameOf(kTypeSize);
+}
+
+int CSizeShape::GetTypeId() const {
+    return kTypeSize;
+}
+
+int CSizeShape::GetProperty(int id, PropValue* out) const {
+    if (CCadShape::GetProperty(id, out))
+        return 1;
+    if (!out)
+        return 0;
+    if (id == PROP_SIZE_STYLE) {
+        *out = PropValue::FromObject(m_style.Get());
+        return 1;
+    }
+    if (id == PROP_SIZE_FORMAT) {
+        *out = PropValue::FromObject(m_format.Get());
+        return 1;
+    }
+    return 0;
+}
+
+int CSizeShape::SetProperty(int id, const PropValue* value) {
+    if (CCadShape::SetProperty(id, value))
+        return 1;
+    if (!value || value->kind != PROP_TYPE_OBJECT)
+        return 0;
+    CCadObject* object = value->GetObject();
+    if (id == PROP_SIZE_STYLE) {
+        auto* style = dynamic_cast<CSizeStyle*>(object);
+        return style ? SetSizeStyle(style) : 0;
+    }
+    if (id == PROP_SIZE_FORMAT) {
+        auto* format = dynamic_cast<CFormatStyle*>(object);
+        return format ? SetFormatStyle(format) : 0;
+    }
+    return 0;
+}
+
+int CSizeShape::GetDataSize() const {
+    return sizeof(SizeShapeData);
+}
+
+void* CSizeShape::GetDataPtr() {
+    return &m_data;
+}
+
+int CSizeShape::SetData(int size, const void* data) {
+    if (!data || size <= 0)
+        return CFormShapeBase::SetData(size, data);
+    SizeShapeData candidate = m_data;
+    std::memcpy(&candidate, data, std::min<size_t>(static_cast<size_t>(size), sizeof candidate));
+    if (!IsFinite(candidate))
+        return 0;
+    return CFormShapeBase::SetData(size, data);
+}
+
+CCadObject* CSizeShape::CreateNew(int size, const void* data) const {
+    auto* shape = new CSizeShape;
+    shape->SetData(size, data);
+    return shape;
+}
+
+CCadObject* CSizeShape::Clone() const {
+    auto* shape = new CSizeShape;
+    shape->m_data = m_data;
+    shape->m_style = m_style;
+    shape->m_format = m_format;
+    CopyFormAttributesInto(*shape);
+    shape->ClearChildren();
+    return shape;
+}
+
+void CSizeShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
+    const double factor = PaperScaleFactorOf(document);
+    WriteKeyPoint(archive, "P0", document ? document->PaperToReal(m_data.p0) : m_data.p0);
+    WriteKeyPoint(archive, "P1", document ? document->PaperToReal(m_data.p1) : m_data.p1);
+    WriteKeyPoint(archive, "V0", m_data.v0);
+    WriteKeyReal(archive, "LEG0", m_data.leg0 / factor);
+    WriteKeyReal(archive, "LEG1", m_data.leg1 / factor);
+    WriteKeyReal(archive, "TEXTPOS", m_data.textPos);
+    WriteKeyInt(archive, "FLAG", m_data.flag);
+}
+
+int CSizeShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+    const double factor = PaperScaleFactorOf(document);
+    const auto realToPaper = [&](const CFloatPoint& point) {
+        const CFloatPoint paper = document ? document->RealToPaper(point) : point;
+        if (!IsFinite(paper))
+            lexer.ThrowMalformed();
+        return paper;
+    };
+    const auto realLength = [&](double length) {
+        const double paper = length * factor;
+        if (!std::isfinite(paper))
+            lexer.ThrowMalformed();
+        return paper;
+    };
+    if (lexer.IsName("P0"))
+        SetPoint(0, realToPaper(ReadFinitePoint(archive, lexer)));
+    else if (lexer.IsName("P1"))
+        SetPoint(1, realToPaper(ReadFinitePoint(archive, lexer)));
+    else if (lexer.IsName("V0"))
+        SetVector(ReadFinitePoint(archive, lexer));
+    else if (lexer.IsName("LEG0"))
+        SetLeg(0, realLength(ReadFiniteReal(archive, lexer)));
+    else if (lexer.IsName("LEG1"))
+        SetLeg(1, realLength(ReadFiniteReal(archive, lexer)));
+    else if (lexer.IsName("TEXTPOS"))
+        SetTextPos(ReadFiniteReal(archive, lexer));
+    else if (lexer.IsName("FLAG"))
+        SetFlag(ReadInt(archive, lexer));
+    else if (lexer.IsName("ANGLE"))
+        ApplyLegacyAngle(ReadFiniteReal(archive, lexer));
+    else
+        return CCadShape::ReadParam(document, archive, lexer);
+    return 1;
+}
+
+void CSizeShape::ApplyLegacyAngle(double degrees) {
+    CFloatPoint e = (m_data.p1 - m_data.p0).GetRotated(DegToRad(degrees));
+    Normalize(e);
+    SizeShapeData data = m_data;
+    data.p0 += e * data.leg0;
+    data.p1 += e * data.leg1;
+    data.v0 = CFloatPoint() - e;
+    CFormShapeBase::SetData(sizeof data, &data);
+}
+
+void CSizeShape::WriteAttr(CCadDocument* document, plat::Archive& archive) const {
+    CCadShape::WriteAttr(document, archive);
+    WriteTextAttributeKeys(document, archive);
+    if (m_style)
+        WriteObjectBlock(document, archive, "SIZESTYLE", *m_style);
+    if (m_format)
+        WriteObjectBlock(document, archive, "FORMATSTYLE", *m_format);
+}
+
+int CSizeShape::ReadAttr(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+    if (lexer.IsName("SIZESTYLE")) {
+        const CObjectPtr<CSizeStyle> style(new CSizeStyle);
+        style->ReadText(document, archive, lexer);
+        SetSizeStyle(style.Get());
+        SetKeepStoredText();
+        return 1;
+    }
+    if (lexer.IsName("FORMATSTYLE")) {
+        const CObjectPtr<CFormatStyle> format(new CFormatStyle);
+        format->ReadText(document, archive, lexer);
+        SetFormatStyle(format.Get());
+        return 1;
+    }
+    return CCadShape::ReadAttr(document, archive, lexer) ||
+           ReadTextAttributeKey(document, archive, lexer);
+}
+
+int CSizeShape::IsValid() const {
+    return FloatEq((m_data.p1 - m_data.p0).Length(), 0) ? 0 : 1;
+}
+
+int CSizeShape::Explode(CCadDocument* document, CShapeArray& target, int flags) {
+    return ExplodeDimension(document, target, flags, kExplodeKeepLinearDimensions);
+}
+
+int CSizeShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
+    if (code == kCommandEditDialog)
+        return 0;
+    return CGroupShape::DoCommand(document, code, param);
+}
+
+CFloatRect CSizeShape::CalcBoundRect(CCadDocument*) const {
+    CFloatRect box;
+    box.SetBounds(m_data.p0, m_data.p1, MeasuredPoint(0), MeasuredPoint(1));
+    return box;
+}
+
+int CSizeShape::GetSnapCount(CCadDocument*) const {
+    return kSnapPointCount;
+}
+
+uint32_t CSizeShape::GetSnapPoint(CCadDocument*, int index, CFloatPoint& point) const {
+    if (index < 0 || index >= kDefinitionPointCount)
+        return 0;
+    point = GetDefinitionPoint(index);
+    return kSnapEndPoint;
+}
+
+int CSizeShape::GetHandleCount() const {
+    return kDefinitionPointCount;
+}
+
+int CSizeShape::GetHandlePoint(CCadDocument*, int index, CFloatPoint& point) const {
+    if (index < 0 || index >= kDefinitionPointCount)
+        return 0;
+    point = GetDefinitionPoint(index);
+    return 1;
+}
+
+void CSizeShape::DragHandle(CCadDocument*, int& index, const CFloatPoint& point, AspectMode) {
+    if (!IsFinite(point))
+        return;
+    if (index == kSizeP0 || index == kSizeP1)
+        DragLineEnd(point);
+    else if (index == kSizeO0 || index == kSizeO1)
+        DragMeasuredPoint(index - kSizeO0, point);
+    else if (index == kSizeTextPoint)
+        DragText(point);
+    ClearChildren();
+}
+
+void CSizeShape::DragLineEnd(const CFloatPoint& point) {
+    SizeShapeData data = m_data;
+    CFloatPoint* ends[] = {&data.p0, &data.p1};
+    double* legs[] = {&data.leg0, &data.leg1};
+    for (int k = 0; k < 2; ++k) {
+        const CFloatPoint end = *ends[k];
+        const CFloatPoint measured = MeasuredPoint(k);
+        CFloatPoint foot;
+        if (!PerpPoint(end, end + m_data.v0, point, foot))
+            foot = end;
+        *legs[k] = SignedLength(measured, foot, m_data.v0);
+        *ends[k] = foot;
+    }
+    if (FloatEq((data.p1 - data.p0).Length(), 0))
+        return;
+    CFormShapeBase::SetData(sizeof data, &data);
+}
+
+void CSizeShape::DragMeasuredPoint(int index, const CFloatPoint& point) {
+    const CFloatPoint end = index == 0 ? m_data.p0 : m_data.p1;
+    const CFloatPoint other = index == 0 ? m_data.p1 : m_data.p0;
+    CFloatPoint crossing;
+    if (!CrossLinePoint(end, other, point, point + m_data.v0, crossing))
+        return;
+    const CFloatPoint newP0 = index == 0 ? crossing : m_data.p0;
+    const CFloatPoint newP1 = index == 0 ? m_data.p1 : crossing;
+    if (FloatEq((newP1 - newP0).Length(), 0))
+        return;
+    SetPoint(index, crossing);
+    SetLeg(index, SignedLength(point, crossing, m_data.v0));
+}
+
+void CSizeShape::DragText(const CFloatPoint& point) {
+    const CFloatPoint o0 = MeasuredPoint(0);
+    const CFloatPoint span = MeasuredPoint(1) - o0;
+    const double lengthSquared = DotProduct(span, span);
+    if (FloatEq(std::sqrt(lengthSquared), 0))
+        return;
+    SetTextPos(DotProduct(point - o0, span) / lengthSquared);
+}
+
+void CSizeShape::Move(const CFloatPoint& offset) {
+    ClearChildren();
+    m_data.p0 += offset;
+    m_data.p1 += offset;
+    InvalidateCache();
+}
+
+void CSizeShape::Scale(const CFloatPoint& origin, double sx, double sy) {
+    ClearChildren();
+    for (CFloatPoint* point : {&m_data.p0, &m_data.p1}) {
+        const CFloatPoint offset = *point - origin;
+        *point = origin + CFloatPoint(offset.x * sx, offset.y * sy);
+    }
+    InvalidateCache();
+}
+
+void CSizeShape::Mirror(const CFloatPoint& axis, int flags) {
+    ClearChildren();
+    if (flags & kMirrorX) {
+        m_data.p0.x = 2 * axis.x - m_data.p0.x;
+        m_data.p1.x = 2 * axis.x - m_data.p1.x;
+        m_data.v0.x = -m_data.v0.x;
+    }
+    if (flags & kMirrorY) {
+        m_data.p0.y = 2 * axis.y - m_data.p0.y;
+        m_data.p1.y = 2 * axis.y - m_data.p1.y;
+        m_data.v0.y = -m_data.v0.y;
+    }
+    InvalidateCache();
+}
+
+void CSizeShape::Rotate(const CFloatPoint& centre, double angle) {
+    ClearChildren();
+    m_data.p0.RotateAround(centre, angle);
+    m_data.p1.RotateAround(centre, angle);
+    m_data.v0.Rotate(angle);
+    InvalidateCache();
+}
+
+void CSizeShape::ChangePaperScale(const CFloatPoint& origin, double rx, double ry) {
+    Scale(origin, rx, ry);
+}
+
+void CSizeShape::BuildChildren(CCadDocument* document) {
+    if (GetChildArray()->GetCount() > 0)
+        return;
+    const SizeStyleData style = m_style ? m_style->GetValues() : SizeStyleData{};
+    const double gap = m_style ? style.lineGap : 0;
+    const double jut = m_style ? style.lineJut : 0;
+    const double drop = m_style ? style.lineDrop : 0;
+    const double textGap = m_style ? style.textGap : 0;
+    const CFloatPoint v = UnitVector();
+
+    // Extension lines start gap short of the measured point and run drop past the line.
+    const CFloatPoint ends[] = {m_data.p0, m_data.p1};
+    const double legs[] = {m_data.leg0, m_data.leg1};
+    CFloatPoint outer[2];
+    CFloatPoint inner[2];
+    for (int i = 0; i < 2; ++i) {
+        if (FloatEq(legs[i], 0)) {
+            outer[i] = inner[i] = ends[i];
+        } else if (FloatLt(legs[i], 0)) {
+            outer[i] = ends[i] + v * drop;
+            inner[i] = ends[i] + v * (legs[i] + gap);
+        } else {
+            outer[i] = ends[i] - v * drop;
+            inner[i] = ends[i] + v * (legs[i] - gap);
+        }
+    }
+    m_layout.o0 = MeasuredPoint(0);
+    m_layout.o1 = MeasuredPoint(1);
+    m_layout.b0 = inner[0];
+    m_layout.b1 = inner[1];
+    m_layout.p0 = m_data.p0;
+    m_layout.p1 = m_data.p1;
+    m_layout.a0 = outer[0];
+    m_layout.a1 = outer[1];
+    m_layout.x0 = m_data.p0;
+    m_layout.x1 = m_data.p1;
+
+    const CFloatPoint d = m_data.p1 - m_data.p0;
+    const double measured = d.Length() / PaperScaleFactorOf(document);
+    const CFloatPoint textPoint = m_data.p0 + d * m_data.textPos;
+
+    // Texts read left to right, and vertical ones bottom to top.
+    CFloatPoint e = d;
+    if (e.x < 0)
+        e = CFloatPoint() - e;
+    if (FloatEq(e.x, 0))
+        e.y = std::fabs(e.y);
+    const double angle = e.GetAngle();
+    Normalize(e);
+    CFloatPoint n = e;
+    n.Perpendicular();
+    const CFloatPoint anchor = textPoint + n * textGap;
+    double textAngle = std::fmod(RadToDeg(angle), 360.0);
+    if (textAngle < 0)
+        textAngle += 360;
+    m_layout.textAnchor = anchor;
+    m_layout.textAngle = textAngle;
+
+    const CObjectPtr<CTextShape> text(new CTextShape);
+    if (m_style) {
+        const std::string shown =
+            TakeDisplayedText((m_data.flag & SIZE_FLAG_OWN_TEXT) != 0, m_format.Get(), measured);
+        text->SetFontName(std::string(GetStyleFontName(style.fontName)).c_str());
+        text->SetFontHeight(style.fontHeight);
+        text->SetFontWidthScale(style.fontWidthScale);
+        int textColor = 0;
+        GetTextColor(textColor);
+        text->SetTextColor(textColor);
+        text->SetText(shown.c_str());
+    }
+    CFaceColor* faceColor = nullptr;
+    GetFaceColor(faceColor);
+    text->SetFaceColor(faceColor);
+    int fillMode = 0;
+    GetFillMode(fillMode);
+    text->SetFillMode(fillMode);
+    int textStyle = 0;
+    GetTextStyle(textStyle);
+    text->SetTextStyle(textStyle);
+    text->SetHorzBase(kTextHorzBaseCentre);
+    text->SetVertBase(kTextVertBaseBottom);
+    text->SetTextPoint(anchor);
+    text->SetTextAngle(textAngle);
+    text->DoCommand(document, kCommandRefreshDisplayText, 0);
+    m_layout.horzBase = kTextHorzBaseCentre;
+    m_layout.vertBase = kTextVertBaseBottom;
+    m_layout.zero = 0;
+
+    const CObjectPtr<CLineShape> dimensionLine = MakeLine(m_data.p0, m_data.p1);
+    AddChild(text.Get());
+    AddChild(dimensionLine.Get());
+    AddChild(MakeLine(inner[0], outer[0]).Get());
+    AddChild(MakeLine(inner[1], outer[1]).Get());
+
+    plat::LOGFONT font;
+    TextBox box;
+    m_layout.textSize = text->GetTextBox(document, font, box) ? box.size : CFloatPoint();
+    const double width = m_layout.textSize.x;
+
+    bool arrowsOutside = false;
+    CFloatPoint u = d;
+    if (Normalize(u)) {
+        if (m_data.textPos < 0 || m_data.textPos > 1) {
+            // The text stands outside: a line runs under it from the nearer end, and with a
+            // jut the arrowheads move onto outer lines pointing in from both sides.
+            const bool beforeStart = m_data.textPos < 0;
+            const CFloatPoint nearEnd = beforeStart ? m_data.p0 : m_data.p1;
+            const CFloatPoint farEnd = beforeStart ? m_data.p1 : m_data.p0;
+            const CFloatPoint outward = beforeStart ? CFloatPoint() - u : u;
+            const CFloatPoint textEnd = textPoint + outward * (width / 2);
+            const CObjectPtr<CLineShape> underText = MakeLine(nearEnd, textEnd);
+            AddChild(underText.Get());
+            (beforeStart ? m_layout.x0 : m_layout.x1) = textEnd;
+            if (!FloatEq(jut, 0)) {
+                const CFloatPoint jutEnd = farEnd - outward * jut;
+                const CObjectPtr<CLineShape> jutLine = MakeLine(farEnd, jutEnd);
+                AddChild(jutLine.Get());
+                (beforeStart ? m_layout.x1 : m_layout.x0) = jutEnd;
+                const CObjectPtr<CLineShape>& startSide = beforeStart ? underText : jutLine;
+                const CObjectPtr<CLineShape>& endSide = beforeStart ? jutLine : underText;
+                SetStartArrow(*startSide, style.startArrowKind, style.startArrowSize);
+                SetStartArrow(*endSide, style.endArrowKind, style.endArrowSize);
+                arrowsOutside = true;
+            }
+        }
+    }
+    if (!arrowsOutside) {
+        SetStartArrow(*dimensionLine, style.startArrowKind, style.startArrowSize);
+        SetEndArrow(*dimensionLine, style.endArrowKind, style.endArrowSize);
+    }
+
+    const CObjectPtr<CShapeArray> members = GetChildArray();
+    for (int index = 0; index < members->GetCount(); ++index) {
+        CCadShape* member = nullptr;
+        if (members->GetAt(index, member) && member)
+            ApplyLineAttributes(*member);
+    }
+    InvalidateCache();
+}
+
+int CSizeShape::GetPoint(CFloatPoint& point, int index) const {
+    if (index != 0 && index != 1)
+        return 0;
+    point = index == 0 ? m_data.p0 : m_data.p1;
+    return 1;
+}
+
+int CSizeShape::SetPoint(int index, const CFloatPoint& point) {
+    if (index != 0 && index != 1)
+        return 0;
+    ClearChildren();
+    (index == 0 ? m_data.p0 : m_data.p1) = point;
+    return 1;
+}
+
+int CSizeShape::GetVector(CFloatPoint& vector) const {
+    vector = m_data.v0;
+    return 1;
+}
+
+int CSizeShape::SetVector(const CFloatPoint& vector) {
+    ClearChildren();
+    m_data.v0 = vector;
+    return 1;
+}
+
+int CSizeShape::SetLeg(int index, double length) {
+    if (index != 0 && index != 1)
+        return 0;
+    ClearChildren();
+    (index == 0 ? m_data.leg0 : m_data.leg1) = length;
+    return 1;
+}
+
+int CSizeShape::SetTextPos(double fraction) {
+    ClearChildren();
+    m_data.textPos = fraction;
+    return 1;
+}
+
+int CSizeShape::SetFlag(int flag) {
+    ClearChildren();
+    m_data.flag = flag;
+    return 1;
+}
+
+int CSizeShape::GetSizeStyle(CSizeStyle*& style) const {
+    style = m_style.Get();
+    return 1;
+}
+
+int CSizeShape::SetSizeStyle(CSizeStyle* style) {
+    ClearChildren();
+    m_style = style;
+    return 1;
+}
+
+int CSizeShape::GetFormatStyle(CFormatStyle*& format) const {
+    format = m_format.Get();
+    return 1;
+}
+
+int CSizeShape::SetFormatStyle(CFormatStyle* format) {
+    ClearChildren();
+    m_format = format;
+    return 1;
+}
+
+CFloatPoint CSizeShape::GetDefinitionPoint(int index) const {
+    switch (index) {
+    case kSizeP0:
+        return m_data.p0;
+    case kSizeP1:
+        return m_data.p1;
+    case kSizeO0:
+        return MeasuredPoint(0);
+    case kSizeO1:
+        return MeasuredPoint(1);
+    default:
+        return m_data.p0 + (m_data.p1 - m_data.p0) * m_data.textPos;
+    }
+}
+
+void CSizeShape::GetLayout(CCadDocument* document, SizeLayout* out) {
+    BuildChildren(document);
+    if (out)
+        *out = m_layout;
+}
+
+CFloatPoint CSizeShape::UnitVector() const {
+    CFloatPoint v = m_data.v0;
+    Normalize(v);
+    return v;
+}
+
+CFloatPoint CSizeShape::MeasuredPoint(int index) const {
+    const CFloatPoint end = index == 0 ? m_data.p0 : m_data.p1;
+    return end + UnitVector() * (index == 0 ? m_data.leg0 : m_data.leg1);
+}
