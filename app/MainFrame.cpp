@@ -3,8 +3,11 @@
 #include "app/AttributeBars.h"
 #include "app/BrivelApp.h"
 #include "app/BrivelView.h"
+#include "app/ClipboardHost.h"
 #include "app/CommandIds.h"
 #include "app/MainMenus.h"
+#include "app/OverviewFrame.h"
+#include "app/PageSheetPane.h"
 #include "app/SelectDialogs.h"
 #include "app/TabFrame.h"
 #include "app/ToolHost.h"
@@ -91,6 +94,10 @@ CMainFrame::CMainFrame(CBrivelApp& app) : m_app(app) {
     CreateAttributeBars(*this, m_app.GetCommandRouter());
     // The dialogs of the selection tool's editing commands; a child of the frame.
     new CAppSelectCommandHost(*this);
+    // The clipboard of the selection tool and the document's paste commands.
+    new CAppClipboardHost(this);
+    if (CBrivelDoc* document = m_app.GetDocument())
+        RegisterPasteCommands(*document);
     // The tools' prompts, context menus and dialogs; a child of the frame, which owns it.
     new CMainToolHost(*this, m_app.GetCommandRouter());
 }
@@ -110,6 +117,8 @@ void CMainFrame::CreateDrawingArea() {
     m_view = new CBrivelView(*document);
     tabFrame->SetView(m_view);
     m_app.GetCommandRouter().Attach(m_view->GetCommandTarget(), plat::RoutingStage::View);
+    CreatePageSheetDock(*this, *document, m_app.GetCommandRouter());
+    CreateOverviewDock(*this, *document, m_app.GetCommandRouter());
 }
 
 void CMainFrame::BuildMenus() {

@@ -1,6 +1,7 @@
 #include "app/MainMenus.h"
 
 #include "app/BrivelView.h"
+#include "app/ClipboardHost.h"
 #include "app/CommandIds.h"
 #include "platform/CommandRouter.h"
 #include "platform/StringTable.h"
@@ -47,6 +48,10 @@ constexpr MenuItem kFileItems[] = {
 constexpr MenuItem kEditItems[] = {
     {ID_EDIT_UNDO, "元に戻す(&U)", "Ctrl+Z"},
     {ID_EDIT_REDO, "やり直し(&R)", "Ctrl+Y"},
+    kSeparator,
+    {ID_EDIT_CUT, "切り取り(&T)", "Ctrl+X"},
+    {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)", "Ctrl+C"},
+    {ID_EDIT_PASTE, "貼り付け(&P)", "Ctrl+V"},
     kSeparator,
     {ID_GENERAL_OPTIONS, "設定(&O)..."},
 };

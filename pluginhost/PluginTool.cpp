@@ -7,6 +7,7 @@
 #include "core/ViewProxy.h"
 #include "platform/TextCodec.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/HatchStyle.h"
 #include "tools/ToolOptionBar.h"
 #include "tools/ToolTable.h"
 
@@ -113,9 +114,32 @@ intptr_t CPluginTool::AdapterToolInfo(int code, void* data, intptr_t param) {
     }
     case kCallEdit:
         return CallEdit(data, param);
+    case kHatchLines: {
+        if (!data)
+            return 0;
+        ToolHatchLinesParams record;
+        std::memcpy(&record, data, sizeof(record));
+        const CFloatPoint origin = ToFloatPoint(record.origin);
+        CreateSimpleHatching(GetPluginManager().GetCurrentDocument(), record.group, record.boundary,
+                             &origin, record.angle, record.pitch, record.secondPitch,
+                             record.linesPerGroup, 0);
+        return 1;
+    }
+    case kHatchPattern: {
+        if (!data)
+            return 0;
+        ToolHatchPatternParams record;
+        std::memcpy(&record, data, sizeof(record));
+        const CFloatPoint origin = ToFloatPoint(record.origin);
+        // Each lattice step comes as {pitch, angle}.
+        const double pitch[2] = {record.firstStep[0], record.secondStep[0]};
+        const double angle[2] = {record.firstStep[1], record.secondStep[1]};
+        CreatePatternHatching(GetPluginManager().GetCurrentDocument(), record.group,
+                              record.boundary, &origin, record.pattern, pitch, angle, record.scaleX,
+                              record.scaleY, record.rotation);
+        return 1;
+    }
     default:
-        // Hatching needs the hatching style's line and pattern generators, which the
-        // program does not have yet: the query answers that nothing was done.
         return 0;
     }
 }

@@ -1,8 +1,23 @@
 #include "shapes/FormShapeBase.h"
 
 #include "core/ObjectManager.h"
+#include "core/TextArchive.h"
+#include "core/ToolServices.h"
+#include "platform/LogFont.h"
+#include "shapes/LineShape.h"
 #include "shapes/SizeFormat.h"
-#include "shapes/TextShapeBase.h"
+#include "shapes/TextShape.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The text's base point: the middle of its foot.
+constexpr int kTextHorzBaseCentre = 1;
+constexpr int kTextVertBaseBottom = 2;
+
+} // namespace
 
 CFormShapeBase::CFormShapeBase() {
     SetTextStyle(0);
@@ -233,4 +248,103 @@ void CFormShapeBase::CopyFormAttributesInto(CFormShapeBase& copy) const {
     copy.CopyLineAttributes(*this);
     copy.m_faceColor = m_faceColor;
     copy.m_fillMode = m_fillMode;
+    copy.ClearChildren();
+}
+
+void CFormShapeBase::FinishMembers() {
+    const CObjectPtr<CShapeArray> members = GetChildArray();
+    for (int index = 0; index < members->GetCount(); ++index) {
+        CCadShape* member = nullptr;
+        if (members->GetAt(index, member) && member)
+            ApplyLineAttributes(*member);
+    }
+    InvalidateCache();
+}
+
+CObjectPtr<CTextShape> CFormShapeBase::MakeTextMember(CCadDocument* document,
+                                                      const DimensionTextSource& source,
+                                                      bool ownText, const CFormatStyle* format,
+                                                      double value, DimensionTextLayout& layout) {
+    const CObjectPtr<CTextShape> text(new CTextShape);
+    if (source.hasStyle) {
+        const std::string shown = TakeDisplayedText(ownText, format, value);
+        text->SetFontName(std::string(source.fontName).c_str());
+        text->SetFontHeight(source.fontHeight);
+        text->SetFontWidthScale(source.fontWidthScale);
+        text->SetTextColor(m_textColor);
+        text->SetText(shown.c_str());
+    }
+    text->SetFaceColor(m_faceColor.Get());
+    text->SetFillMode(m_fillMode);
+    text->SetTextStyle(m_textStyle);
+    text->SetHorzBase(kTextHorzBaseCentre);
+    text->SetVertBase(kTextVertBaseBottom);
+    text->SetTextPoint(layout.anchor);
+    text->SetTextAngle(layout.angle);
+    text->DoCommand(document, kCommandRefreshDisplayText, 0);
+
+    plat::LOGFONT font;
+    TextBox box;
+    layout.size = text->GetTextBox(document, font, box) ? box.size : CFloatPoint();
+    layout.horzBase = kTextHorzBaseCentre;
+    layout.vertBase = kTextVertBaseBottom;
+    layout.zero = 0;
+    return text;
+}
+
+CCadObject* CFormShapeBase::CurrentAttribute(int index) {
+    PropValue value;
+    if (!GetToolCurrentAttribute(index, &value) || value.kind != PROP_TYPE_OBJECT)
+        return nullptr;
+    return value.GetObject();
+}
+
+CObjectPtr<CLineShape> CFormShapeBase::MakeMemberLine(const CFloatPoint& start,
+                                                      const CFloatPoint& end) {
+    CObjectPtr<CLineShape> line(new CLineShape);
+    line->SetPoint(0, start);
+    line->SetPoint(1, end);
+    return line;
+}
+
+void CFormShapeBase::SetStartArrow(CCadShape& member, int kind, double size) {
+    member.SetStartArrowType(kind);
+    member.SetStartArrowSize(size);
+}
+
+void CFormShapeBase::SetEndArrow(CCadShape& member, int kind, double size) {
+    member.SetEndArrowType(kind);
+    member.SetEndArrowSize(size);
+}
+
+double CFormShapeBase::ReadFiniteReal(plat::Archive& archive, CBrivelLex& lexer) {
+    const double value = ReadReal(archive, lexer);
+    if (!std::isfinite(value))
+        lexer.ThrowMalformed();
+    return value;
+}
+
+void CFormShapeBase::WriteStyleBlocks(CCadDocument* document, plat::Archive& archive,
+                                      const char* styleKey, const CCadObject* style,
+                                      const CCadObject* format) {
+    const std::pair<const char*, const CCadObject*> blocks[] = {{styleKey, style},
+                                                                {"FORMATSTYLE", format}};
+    for (const auto& [key, object] : blocks) {
+        if (!object)
+            continue;
+        // A nested block whose body is the object's own text.
+        WriteBlockBegin(archive, key, LineEnd::None);
+        object->WriteText(document, archive);
+        WriteBlockEnd(archive, LineEnd::None);
+    }
+}
+
+int CFormShapeBase::GetStyleProperty(int id, PropValue* out, int styleId, CCadObject* style,
+                                     int formatId, CCadObject* format) const {
+    if (CCadShape::GetProperty(id, out))
+        return 1;
+    if (!out || (id != styleId && id != formatId))
+        return 0;
+    *out = PropValue::FromObject(id == styleId ? style : format);
+    return 1;
 }

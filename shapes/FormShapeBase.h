@@ -11,12 +11,19 @@
 // dimension style, so a dimension has no arrowhead or font attributes of its own.
 
 #include "core/FaceColor.h"
+#include "shapes/DimensionStyle.h"
 #include "shapes/GroupShape.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 class CFormatStyle;
+class CLineShape;
+class CTextShape;
 
 // ParametersInfo code: the next member generation shows the stored text once instead of the
 // measured value.
@@ -32,6 +39,39 @@ inline constexpr int kExplodeKeepBalloons = 0x40000;
 
 // The text colour of a dimension nobody gave one: black.
 inline constexpr int32_t kDefaultDimensionTextColor = 0;
+
+#pragma pack(push, 4)
+// The text part of the layout records: 52 bytes, doubles on 4-byte boundaries.
+struct DimensionTextLayout {
+    CFloatPoint anchor;
+    // Width and height of the text box, paper mm.
+    CFloatPoint size;
+    // Degrees, 0 <= angle < 360.
+    double angle;
+    int32_t horzBase;
+    int32_t vertBase;
+    int32_t zero;
+};
+#pragma pack(pop)
+static_assert(sizeof(DimensionTextLayout) == 52);
+
+// What the text member takes from a dimension style; hasStyle false gives a text without
+// font and text, and gaps of 0.
+struct DimensionTextSource {
+    bool hasStyle = false;
+    std::string_view fontName;
+    double fontHeight = 0;
+    double fontWidthScale = 0;
+    double textGap = 0;
+};
+
+template <class StyleData>
+DimensionTextSource TextSourceOf(const StyleData* style) {
+    if (!style)
+        return {};
+    return {true, GetStyleFontName(style->fontName), style->fontHeight, style->fontWidthScale,
+            style->textGap};
+}
 
 class CFormShapeBase : public CGroupShape {
 public:
@@ -104,12 +144,91 @@ protected:
     std::string TakeDisplayedText(bool ownText, const CFormatStyle* format, double value);
     // Gives the member the dimension's line colour, style and width.
     void ApplyLineAttributes(CCadShape& member) const;
-    // Gives copy the text style word, text colour, text, line and face attributes.
+    // Gives copy the text style word, text colour, text, line and face attributes, and drops
+    // its members.
     void CopyFormAttributesInto(CFormShapeBase& copy) const;
+    // Gives every member the dimension's line attributes, then InvalidateCache.
+    void FinishMembers();
+    // The text member, not yet added: at layout.anchor turned by layout.angle, based on the
+    // middle of its foot, with the text style, face colour and fill mode; with source.hasStyle
+    // also the style's font, the text colour and the displayed text (see TakeDisplayedText).
+    // layout gets the base point and the text box size.
+    CObjectPtr<CTextShape> MakeTextMember(CCadDocument* document, const DimensionTextSource& source,
+                                          bool ownText, const CFormatStyle* format, double value,
+                                          DimensionTextLayout& layout);
+    // Copies the text layout into the text fields of a layout record that has them inline.
+    template <class Layout>
+    static void CopyTextLayout(const DimensionTextLayout& text, Layout& layout) {
+        layout.textAnchor = text.anchor;
+        layout.textSize = text.size;
+        layout.textAngle = text.angle;
+        layout.horzBase = text.horzBase;
+        layout.vertBase = text.vertBase;
+        layout.zero = text.zero;
+    }
     void SetKeepStoredText() { m_keepStoredText = 1; }
+
+    // The object the tools' current attribute index holds when it is of class T.
+    template <class T>
+    static T* CurrentAttributeObject(int index) {
+        return dynamic_cast<T*>(CurrentAttribute(index));
+    }
+    static CObjectPtr<CLineShape> MakeMemberLine(const CFloatPoint& start, const CFloatPoint& end);
+    static void SetStartArrow(CCadShape& member, int kind, double size);
+    static void SetEndArrow(CCadShape& member, int kind, double size);
+    // A real that is not finite is malformed.
+    static double ReadFiniteReal(plat::Archive& archive, CBrivelLex& lexer);
+    // The style block under styleKey and the FORMATSTYLE block, each when its object is there.
+    static void WriteStyleBlocks(CCadDocument* document, plat::Archive& archive,
+                                 const char* styleKey, const CCadObject* style,
+                                 const CCadObject* format);
+
+    // The shape base's attributes, then style and format as the objects of properties styleId
+    // and formatId (borrowed out).
+    int GetStyleProperty(int id, PropValue* out, int styleId, CCadObject* style, int formatId,
+                         CCadObject* format) const;
+    // The shape base's attributes, then an object for styleId or formatId handed to the
+    // setter when it is of the setter's class; another kind, another class or null is 0.
+    template <class Shape, class Style>
+    int SetStyleProperty(int id, const PropValue* value, int styleId,
+                         int (Shape::*setStyle)(Style*), int formatId,
+                         int (Shape::*setFormat)(CFormatStyle*)) {
+        if (CCadShape::SetProperty(id, value))
+            return 1;
+        if (!value || value->kind != PROP_TYPE_OBJECT)
+            return 0;
+        auto& shape = static_cast<Shape&>(*this);
+        if (id == styleId)
+            return SetObjectAs(shape, setStyle, value->GetObject());
+        if (id == formatId)
+            return SetObjectAs(shape, setFormat, value->GetObject());
+        return 0;
+    }
+
+    // SetData over a block that is first checked on a copy of current: a block that would
+    // make isFinite false is refused with 0, changing nothing.
+    template <class Block>
+    int SetCheckedData(int size, const void* data, const Block& current,
+                       std::type_identity_t<bool (*)(const Block&)> isFinite) {
+        if (data && size > 0) {
+            Block candidate = current;
+            std::memcpy(&candidate, data,
+                        std::min<size_t>(static_cast<size_t>(size), sizeof candidate));
+            if (!isFinite(candidate))
+                return 0;
+        }
+        return CFormShapeBase::SetData(size, data);
+    }
     bool IsKeepingStoredText() const { return m_keepStoredText != 0; }
 
 private:
+    static CCadObject* CurrentAttribute(int index);
+    template <class Shape, class Object>
+    static int SetObjectAs(Shape& shape, int (Shape::*set)(Object*), CCadObject* object) {
+        auto* typed = dynamic_cast<Object*>(object);
+        return typed ? (shape.*set)(typed) : 0;
+    }
+
     CObjectPtr<CFaceColor> m_faceColor;
     int32_t m_fillMode = 0;
     int32_t m_textColor = kDefaultDimensionTextColor;

@@ -2,15 +2,21 @@
 
 #include "core/FaceColor.h"
 #include "core/ObjectManager.h"
+#include "shapes/AngleShape.h"
+#include "shapes/AngleStyle.h"
 #include "shapes/ArrowStyle.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/CircleArcShape.h"
 #include "shapes/CircleShape.h"
+#include "shapes/DiameterShape.h"
 #include "shapes/DimensionStyle.h"
 #include "shapes/GroupShape.h"
 #include "shapes/LineShape.h"
+#include "shapes/MarkShape.h"
+#include "shapes/MarkStyle.h"
 #include "shapes/MultiTextShape.h"
 #include "shapes/PolygonShape.h"
+#include "shapes/RadiusShape.h"
 #include "shapes/ShapeCrossings.h"
 #include "shapes/SizeFormat.h"
 #include "shapes/SizeShape.h"
@@ -37,6 +43,12 @@ inline constexpr CPrototypeMaker kShapePrototypes[] = {
     {kTypeMultiText, &MakePrototype<CMultiTextShape>},
     {kTypeBitmap, &MakePrototype<CBitmapShape>},
     {kTypeSize, &MakePrototype<CSizeShape>},
+    {kTypeMark, &MakePrototype<CMarkShape>},
+    {kTypeMarkStyle, &MakePrototype<CMarkStyle>},
+    {kTypeRadius, &MakePrototype<CRadiusShape>},
+    {kTypeDiameter, &MakePrototype<CDiameterShape>},
+    {kTypeAngle, &MakePrototype<CAngleShape>},
+    {kTypeAngleStyle, &MakePrototype<CAngleStyle>},
 };
 
 } // namespace

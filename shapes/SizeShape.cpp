@@ -6,32 +6,17 @@
 #include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
-#include "core/ToolServices.h"
-#include "platform/LogFont.h"
 #include "shapes/LineShape.h"
 #include "shapes/TextShape.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace {
 
-// The text's base point: the middle of its foot.
-constexpr int kTextHorzBaseCentre = 1;
-constexpr int kTextVertBaseBottom = 2;
 constexpr int kDefinitionPointCount = 5;
 constexpr int kSnapPointCount = 4;
-
-// The object a current attribute holds when it is of class T.
-template <class T>
-T* CurrentAttributeObject(int index) {
-    PropValue value;
-    if (!GetToolCurrentAttribute(index, &value) || value.kind != PROP_TYPE_OBJECT)
-        return nullptr;
-    return dynamic_cast<T*>(value.GetObject());
-}
 
 bool IsFinite(const CFloatPoint& point) {
     return std::isfinite(point.x) && std::isfinite(point.y);
@@ -49,44 +34,12 @@ CFloatPoint ReadFinitePoint(plat::Archive& archive, CBrivelLex& lexer) {
     return point;
 }
 
-double ReadFiniteReal(plat::Archive& archive, CBrivelLex& lexer) {
-    const double value = ReadReal(archive, lexer);
-    if (!std::isfinite(value))
-        lexer.ThrowMalformed();
-    return value;
-}
-
 // The signed length of the leg from foot to point along direction.
 double SignedLength(const CFloatPoint& point, const CFloatPoint& foot,
                     const CFloatPoint& direction) {
     const CFloatPoint leg = point - foot;
     const double length = leg.Length();
     return DotProduct(leg, direction) < 0 ? -length : length;
-}
-
-CObjectPtr<CLineShape> MakeLine(const CFloatPoint& start, const CFloatPoint& end) {
-    CObjectPtr<CLineShape> line(new CLineShape);
-    line->SetPoint(0, start);
-    line->SetPoint(1, end);
-    return line;
-}
-
-void SetStartArrow(CLineShape& line, int kind, double size) {
-    line.SetStartArrowType(kind);
-    line.SetStartArrowSize(size);
-}
-
-void SetEndArrow(CLineShape& line, int kind, double size) {
-    line.SetEndArrowType(kind);
-    line.SetEndArrowSize(size);
-}
-
-// A nested block whose body is the object's own text.
-void WriteObjectBlock(CCadDocument* document, plat::Archive& archive, const char* key,
-                      const CCadObject& object) {
-    WriteBlockBegin(archive, key, LineEnd::None);
-    object.WriteText(document, archive);
-    WriteBlockEnd(archive, LineEnd::None);
 }
 
 } // namespace
@@ -114,36 +67,13 @@ int CSizeShape::GetTypeId() const {
 }
 
 int CSizeShape::GetProperty(int id, PropValue* out) const {
-    if (CCadShape::GetProperty(id, out))
-        return 1;
-    if (!out)
-        return 0;
-    if (id == PROP_SIZE_STYLE) {
-        *out = PropValue::FromObject(m_style.Get());
-        return 1;
-    }
-    if (id == PROP_SIZE_FORMAT) {
-        *out = PropValue::FromObject(m_format.Get());
-        return 1;
-    }
-    return 0;
+    return GetStyleProperty(id, out, PROP_SIZE_STYLE, m_style.Get(), PROP_SIZE_FORMAT,
+                            m_format.Get());
 }
 
 int CSizeShape::SetProperty(int id, const PropValue* value) {
-    if (CCadShape::SetProperty(id, value))
-        return 1;
-    if (!value || value->kind != PROP_TYPE_OBJECT)
-        return 0;
-    CCadObject* object = value->GetObject();
-    if (id == PROP_SIZE_STYLE) {
-        auto* style = dynamic_cast<CSizeStyle*>(object);
-        return style ? SetSizeStyle(style) : 0;
-    }
-    if (id == PROP_SIZE_FORMAT) {
-        auto* format = dynamic_cast<CFormatStyle*>(object);
-        return format ? SetFormatStyle(format) : 0;
-    }
-    return 0;
+    return SetStyleProperty(id, value, PROP_SIZE_STYLE, &CSizeShape::SetSizeStyle, PROP_SIZE_FORMAT,
+                            &CSizeShape::SetFormatStyle);
 }
 
 int CSizeShape::GetDataSize() const {
@@ -155,13 +85,7 @@ void* CSizeShape::GetDataPtr() {
 }
 
 int CSizeShape::SetData(int size, const void* data) {
-    if (!data || size <= 0)
-        return CFormShapeBase::SetData(size, data);
-    SizeShapeData candidate = m_data;
-    std::memcpy(&candidate, data, std::min<size_t>(static_cast<size_t>(size), sizeof candidate));
-    if (!IsFinite(candidate))
-        return 0;
-    return CFormShapeBase::SetData(size, data);
+    return SetCheckedData(size, data, m_data, IsFinite);
 }
 
 CCadObject* CSizeShape::CreateNew(int size, const void* data) const {
@@ -176,7 +100,6 @@ CCadObject* CSizeShape::Clone() const {
     shape->m_style = m_style;
     shape->m_format = m_format;
     CopyFormAttributesInto(*shape);
-    shape->ClearChildren();
     return shape;
 }
 
@@ -239,10 +162,7 @@ void CSizeShape::ApplyLegacyAngle(double degrees) {
 void CSizeShape::WriteAttr(CCadDocument* document, plat::Archive& archive) const {
     CCadShape::WriteAttr(document, archive);
     WriteTextAttributeKeys(document, archive);
-    if (m_style)
-        WriteObjectBlock(document, archive, "SIZESTYLE", *m_style);
-    if (m_format)
-        WriteObjectBlock(document, archive, "FORMATSTYLE", *m_format);
+    WriteStyleBlocks(document, archive, "SIZESTYLE", m_style.Get(), m_format.Get());
 }
 
 int CSizeShape::ReadAttr(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
@@ -452,52 +372,23 @@ void CSizeShape::BuildChildren(CCadDocument* document) {
     Normalize(e);
     CFloatPoint n = e;
     n.Perpendicular();
-    const CFloatPoint anchor = textPoint + n * textGap;
     double textAngle = std::fmod(RadToDeg(angle), 360.0);
     if (textAngle < 0)
         textAngle += 360;
-    m_layout.textAnchor = anchor;
-    m_layout.textAngle = textAngle;
+    DimensionTextLayout textLayout{};
+    textLayout.anchor = textPoint + n * textGap;
+    textLayout.angle = textAngle;
+    const CObjectPtr<CTextShape> text = MakeTextMember(
+        document, TextSourceOf(m_style ? &style : nullptr), (m_data.flag & SIZE_FLAG_OWN_TEXT) != 0,
+        m_format.Get(), measured, textLayout);
+    CopyTextLayout(textLayout, m_layout);
 
-    const CObjectPtr<CTextShape> text(new CTextShape);
-    if (m_style) {
-        const std::string shown =
-            TakeDisplayedText((m_data.flag & SIZE_FLAG_OWN_TEXT) != 0, m_format.Get(), measured);
-        text->SetFontName(std::string(GetStyleFontName(style.fontName)).c_str());
-        text->SetFontHeight(style.fontHeight);
-        text->SetFontWidthScale(style.fontWidthScale);
-        int textColor = 0;
-        GetTextColor(textColor);
-        text->SetTextColor(textColor);
-        text->SetText(shown.c_str());
-    }
-    CFaceColor* faceColor = nullptr;
-    GetFaceColor(faceColor);
-    text->SetFaceColor(faceColor);
-    int fillMode = 0;
-    GetFillMode(fillMode);
-    text->SetFillMode(fillMode);
-    int textStyle = 0;
-    GetTextStyle(textStyle);
-    text->SetTextStyle(textStyle);
-    text->SetHorzBase(kTextHorzBaseCentre);
-    text->SetVertBase(kTextVertBaseBottom);
-    text->SetTextPoint(anchor);
-    text->SetTextAngle(textAngle);
-    text->DoCommand(document, kCommandRefreshDisplayText, 0);
-    m_layout.horzBase = kTextHorzBaseCentre;
-    m_layout.vertBase = kTextVertBaseBottom;
-    m_layout.zero = 0;
-
-    const CObjectPtr<CLineShape> dimensionLine = MakeLine(m_data.p0, m_data.p1);
+    const CObjectPtr<CLineShape> dimensionLine = MakeMemberLine(m_data.p0, m_data.p1);
     AddChild(text.Get());
     AddChild(dimensionLine.Get());
-    AddChild(MakeLine(inner[0], outer[0]).Get());
-    AddChild(MakeLine(inner[1], outer[1]).Get());
+    AddChild(MakeMemberLine(inner[0], outer[0]).Get());
+    AddChild(MakeMemberLine(inner[1], outer[1]).Get());
 
-    plat::LOGFONT font;
-    TextBox box;
-    m_layout.textSize = text->GetTextBox(document, font, box) ? box.size : CFloatPoint();
     const double width = m_layout.textSize.x;
 
     bool arrowsOutside = false;
@@ -511,12 +402,12 @@ void CSizeShape::BuildChildren(CCadDocument* document) {
             const CFloatPoint farEnd = beforeStart ? m_data.p1 : m_data.p0;
             const CFloatPoint outward = beforeStart ? CFloatPoint() - u : u;
             const CFloatPoint textEnd = textPoint + outward * (width / 2);
-            const CObjectPtr<CLineShape> underText = MakeLine(nearEnd, textEnd);
+            const CObjectPtr<CLineShape> underText = MakeMemberLine(nearEnd, textEnd);
             AddChild(underText.Get());
             (beforeStart ? m_layout.x0 : m_layout.x1) = textEnd;
             if (!FloatEq(jut, 0)) {
                 const CFloatPoint jutEnd = farEnd - outward * jut;
-                const CObjectPtr<CLineShape> jutLine = MakeLine(farEnd, jutEnd);
+                const CObjectPtr<CLineShape> jutLine = MakeMemberLine(farEnd, jutEnd);
                 AddChild(jutLine.Get());
                 (beforeStart ? m_layout.x1 : m_layout.x0) = jutEnd;
                 const CObjectPtr<CLineShape>& startSide = beforeStart ? underText : jutLine;
@@ -532,13 +423,7 @@ void CSizeShape::BuildChildren(CCadDocument* document) {
         SetEndArrow(*dimensionLine, style.endArrowKind, style.endArrowSize);
     }
 
-    const CObjectPtr<CShapeArray> members = GetChildArray();
-    for (int index = 0; index < members->GetCount(); ++index) {
-        CCadShape* member = nullptr;
-        if (members->GetAt(index, member) && member)
-            ApplyLineAttributes(*member);
-    }
-    InvalidateCache();
+    FinishMembers();
 }
 
 int CSizeShape::GetPoint(CFloatPoint& point, int index) const {

@@ -9,7 +9,9 @@
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
+#include "shapes/AngleStyle.h"
 #include "shapes/DimensionStyle.h"
+#include "shapes/MarkStyle.h"
 #include "shapes/SizeFormat.h"
 
 #include <algorithm>
@@ -37,6 +39,8 @@ constexpr const char* kKeyEndArrowSize = "EndArrowSize";
 constexpr const char* kSizeStyleSection = "Attribute\\SizeStyle";
 constexpr const char* kRadiusStyleSection = "Attribute\\RadiusStyle";
 constexpr const char* kDiameterStyleSection = "Attribute\\DiameterStyle";
+constexpr const char* kAngleStyleSection = "Attribute\\AngleStyle";
+constexpr const char* kMarkStyleSection = "Attribute\\MarkStyle";
 constexpr const char* kSizeFormatSection = "Attribute\\SizeFormat";
 constexpr const char* kRadiusFormatSection = "Attribute\\RadiusFormat";
 constexpr const char* kDiameterFormatSection = "Attribute\\DiameterFormat";
@@ -211,6 +215,8 @@ void CCurrentAttributes::Load() {
     m_sizeStyle = LoadedStyle<CSizeStyle>(kSizeStyleSection);
     m_radiusStyle = LoadedStyle<CRadiusStyle>(kRadiusStyleSection);
     m_diameterStyle = LoadedStyle<CDiameterStyle>(kDiameterStyleSection);
+    m_angleStyle = LoadedStyle<CAngleStyle>(kAngleStyleSection);
+    m_markStyle = LoadedStyle<CMarkStyle>(kMarkStyleSection);
     m_sizeFormat = LoadedFormat(kSizeFormatSection, {}, {});
     m_radiusFormat = LoadedFormat(kRadiusFormatSection, kRadiusFormatHeader, {});
     m_diameterFormat = LoadedFormat(kDiameterFormatSection,
@@ -228,6 +234,8 @@ void CCurrentAttributes::Save() {
     SaveStyle<CSizeStyle>(m_sizeStyle, kSizeStyleSection);
     SaveStyle<CRadiusStyle>(m_radiusStyle, kRadiusStyleSection);
     SaveStyle<CDiameterStyle>(m_diameterStyle, kDiameterStyleSection);
+    SaveStyle<CAngleStyle>(m_angleStyle, kAngleStyleSection);
+    SaveStyle<CMarkStyle>(m_markStyle, kMarkStyleSection);
     SaveStyle<CFormatStyle>(m_sizeFormat, kSizeFormatSection);
     SaveStyle<CFormatStyle>(m_radiusFormat, kRadiusFormatSection);
     SaveStyle<CFormatStyle>(m_diameterFormat, kDiameterFormatSection);

@@ -8,8 +8,12 @@
 
 #include "tools/CadTool.h"
 
+#include <QImage>
+
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 
 // The command that makes the selection tool current.
 inline constexpr int ID_TOOL_SELECT = 32800;
@@ -60,6 +64,8 @@ public:
 
     void Activate(CCadDocument* document) override;
     void Reset(CCadDocument* document) override;
+    // Also abandons a paste or a move that follows the pointer: back to picking mode.
+    void Cancel(CCadDocument* document) override;
     // 1 in picking mode: a synthetic click there only presses.
     int IsClickDownOnly() override;
     // While moving with Shift held, horizontal or vertical relative to the press point.
@@ -113,6 +119,26 @@ public:
     int OnEditCommand(CCadDocument* document, int commandId);
     int OnUpdateEditCommand(int commandId, plat::CommandUI& ui);
 
+    // The clipboard (SelectToolClipboard.cpp). Copy puts the selection on the clipboard
+    // through the clipboard host; Cut then deletes it in one undo step. Both do nothing with
+    // an empty selection.
+    void Copy(CCadDocument* document);
+    void Cut(CCadDocument* document);
+    // The SELECT text of the selection, in selection order.
+    void WriteSelection(CCadDocument* document, plat::Archive& archive) const;
+    // The paste entry points: the lists are emptied, the new shapes become pending (keeping
+    // their own attributes) centred on the current point, and the tool follows the pointer
+    // in drawing mode until a click places them. PasteFromArchive raises the archive
+    // exception kMalformed on malformed text (the shapes read before stay pending); without
+    // intoCurrentLayer each LAYER block goes to the layer of its name, made when missing.
+    void PasteFromArchive(CCadDocument* document, plat::Archive& archive, int intoCurrentLayer);
+    void PasteShape(CCadDocument* document, CCadShape* shape);
+    // A packed DIB; 0, changing nothing, when it is no valid bitmap.
+    int PasteBitmap(CCadDocument* document, std::span<const std::uint8_t> packedDib);
+    int PasteDeviceBitmap(CCadDocument* document, const QImage& image);
+    // As PasteShape, with the button held, so that the release of the drag commits it.
+    void DropShape(CCadDocument* document, CCadShape* shape);
+
     int GetDraggedHandle() const { return m_draggedHandle; }
     const CFloatRect& GetHandleRect() const { return m_handleRect; }
 
@@ -135,6 +161,9 @@ private:
     void DeleteSelection(CCadDocument* document);
     void Distribute(CCadDocument* document, bool horizontal);
     void Align(CCadDocument* document, int commandId);
+    void AddSelectionAsParts(CCadDocument* document);
+    void BeginPaste(CCadDocument* document);
+    void EndPaste(CCadDocument* document);
 
     void MakePendingCopies(CCadDocument* document);
     // The vertex handle under the global snap point of the one picked polygon or spline.

@@ -4,6 +4,7 @@
 
 #include "tools/SelectToolCommands.h"
 #include "tools/SelectTool.h"
+#include "tools/SelectToolClipboard.h"
 
 #include "core/Arrays.h"
 #include "core/CadDocument.h"
@@ -65,6 +66,8 @@ constexpr CommandRow kCommands[] = {
     {ID_SELECT_ALIGN_BOTTOM, 2},
     {ID_SELECT_ALIGN_HORZ_CENTER, 2},
     {ID_SELECT_ALIGN_VERT_CENTER, 2},
+    {ID_EDIT_COPY, 1},
+    {ID_EDIT_CUT, 1},
 };
 
 const CommandRow* FindCommand(int id) {
@@ -578,8 +581,17 @@ int CSelectTool::OnEditCommand(CCadDocument* document, int commandId) {
         DeleteSelection(document);
         break;
     case ID_SELECT_ADD_PARTS:
-        // The drawing has no parts library to add to yet.
-        ShowCommandMessage(IDS_PARTS_NOT_AVAILABLE);
+        // Without a clipboard host there is no parts library to add to.
+        if (GetSelectClipboardHost())
+            AddSelectionAsParts(document);
+        else
+            ShowCommandMessage(IDS_PARTS_NOT_AVAILABLE);
+        break;
+    case ID_EDIT_COPY:
+        Copy(document);
+        break;
+    case ID_EDIT_CUT:
+        Cut(document);
         break;
     case ID_SELECT_DISTRIBUTE_HORZ:
     case ID_SELECT_DISTRIBUTE_VERT:
@@ -608,7 +620,7 @@ int CSelectTool::OnUpdateEditCommand(int commandId, plat::CommandUI& ui) {
         enabled = enabled && ((snap.shape && snap.shape->GetTypeId() == kTypeLine) ||
                               (snap.secondShape && snap.secondShape->GetTypeId() == kTypeLine));
     } else if (commandId == ID_SELECT_ADD_PARTS) {
-        enabled = false;
+        enabled = enabled && GetSelectClipboardHost() != nullptr;
     }
     ui.Enable(enabled);
     return 1;

@@ -62,6 +62,12 @@ constexpr COptionBarControl kSplineToolBar[] = {
     {Kind::CheckBox, 1058, "閉じる"},
 };
 
+constexpr COptionBarControl kSizeToolBar[] = {
+    {Kind::CheckBox, 1060, "長さ"}, {Kind::EditCombo, 1061, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1063, "文字"}, {Kind::EditCombo, 1064, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1062, "中央"}, {Kind::PushButton, 37258, "書式"},
+};
+
 constexpr std::array kTemplates = std::to_array<COptionBarTemplate>({
     {103, kLineToolBar},
     {104, kCircleToolBar},
@@ -70,6 +76,7 @@ constexpr std::array kTemplates = std::to_array<COptionBarTemplate>({
     {183, kAngleEllipseToolBar},
     {188, kRectToolBar},
     {193, kPolygonToolBar},
+    {200, kSizeToolBar},
     {202, kSplineToolBar},
     {214, k3PArcToolBar},
 });

@@ -9,6 +9,7 @@
 #include "tools/PolygonTool.h"
 #include "tools/RectTool.h"
 #include "tools/SelectTool.h"
+#include "tools/SizeTool.h"
 #include "tools/SplineTool.h"
 #include "tools/TextTool.h"
 
@@ -38,9 +39,9 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {ID_TOOL_CIRCLE_ARC, "CircleArcTool", 2, 180, 180, 164, 0, &Make<CCircleArcTool>},
     {ID_TOOL_POLYGON, "PolygonTool", 0, 193, 184, 208, 0, &Make<CPolygonTool>},
     {ID_TOOL_RECT, "RectTool", 3, 188, 186, 214, 0, &Make<CRectTool>},
-    {37253, "SizeTool", 5, 200, 202, 229, 0, nullptr},
-    {37249, "SizeXTool", 5, 200, 197, 229, 0, nullptr},
-    {37252, "SizeYTool", 5, 200, 201, 229, 0, nullptr},
+    {ID_TOOL_SIZE, "SizeTool", 5, 200, 202, 229, 0, &Make<CSizeTool>},
+    {ID_TOOL_SIZE_X, "SizeXTool", 5, 200, 197, 229, 0, &Make<CSizeXTool>},
+    {ID_TOOL_SIZE_Y, "SizeYTool", 5, 200, 201, 229, 0, &Make<CSizeYTool>},
     {37251, "RadiusTool", 5, 255, 200, 231, 230, nullptr},
     {37257, "DiameterTool", 5, 256, 206, 231, 230, nullptr},
     {37254, "AngleTool", 5, 213, 203, 189, 0, nullptr},

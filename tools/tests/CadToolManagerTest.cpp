@@ -147,7 +147,8 @@ TEST(CadToolManager, GroupMenusListTheirToolsInRegistrationOrder) {
               (std::vector<int>{37253, 37249, 37252, 37251, 37257, 37254, 37250, 37255, 50001}));
     EXPECT_EQ(fixedForms->actions().front()->text(), QStringLiteral("寸法線"));
     EXPECT_FALSE(fixedForms->actions().front()->icon().isNull());
-    EXPECT_FALSE(fixedForms->actions().front()->isEnabled());
+    for (const QAction* action : fixedForms->actions())
+        EXPECT_EQ(action->isEnabled(), manager.IsToolAvailable(action->data().toInt()));
     EXPECT_TRUE(fixedForms->actions().back()->isEnabled());
 
     int listed = 0;

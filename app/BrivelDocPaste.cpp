@@ -1,0 +1,102 @@
+// The document's paste commands: the clipboard's own format, else a bitmap, handed to the
+// selection tool, which places the pasted shapes where the next click goes.
+
+#include "app/BrivelDoc.h"
+#include "app/ClipboardHost.h"
+#include "app/CommandIds.h"
+#include "app/MessageBox.h"
+
+#include "platform/Archive.h"
+#include "platform/CommandRouter.h"
+#include "platform/StringTable.h"
+#include "tools/CadToolManager.h"
+#include "tools/SelectTool.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <cstdint>
+#include <span>
+
+namespace {
+
+// The message of a clipboard whose contents cannot be read.
+constexpr int IDS_UNEXPECTED_FORMAT = 61728;
+constexpr int kBmpFileHeaderBytes = 14;
+
+CSelectTool* CurrentSelectTool(CCadDocument& document) {
+    return dynamic_cast<CSelectTool*>(ActivateSelectTool(&document));
+}
+
+void Paste(CBrivelDoc& document, int intoCurrentLayer) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    try {
+        PasteFromMimeData(document, *data, intoCurrentLayer);
+    } catch (const plat::ArchiveException&) {
+        ShowMessage(QString::fromUtf8(plat::LoadStringUtf8(IDS_UNEXPECTED_FORMAT)),
+                    MessageButtons::Ok, MessageIcon::Warning);
+    }
+}
+
+} // namespace
+
+int CanPaste(const QMimeData* data) {
+    if (!data || data->formats().isEmpty())
+        return 0;
+    return data->hasFormat(kBrivelClipboardMime) || data->hasFormat(kDibMime) || data->hasImage()
+               ? 1
+               : 0;
+}
+
+int PasteNative(CCadDocument& document, const QMimeData& data, int intoCurrentLayer) {
+    if (!data.hasFormat(kBrivelClipboardMime))
+        return 0;
+    const QByteArray bytes = data.data(kBrivelClipboardMime);
+    CSelectTool* tool = CurrentSelectTool(document);
+    if (!tool)
+        return 0;
+    plat::Archive archive =
+        plat::Archive::LoadMemory(std::span<const char>(bytes.constData(), bytes.size()));
+    tool->PasteFromArchive(&document, archive, intoCurrentLayer);
+    return 1;
+}
+
+int PasteBitmap(CCadDocument& document, const QMimeData& data) {
+    if (data.hasFormat(kDibMime)) {
+        const QByteArray file = data.data(kDibMime);
+        if (file.size() > kBmpFileHeaderBytes && file.startsWith("BM")) {
+            const auto* begin = reinterpret_cast<const std::uint8_t*>(file.constData());
+            const std::span<const std::uint8_t> packed(begin + kBmpFileHeaderBytes,
+                                                       file.size() - kBmpFileHeaderBytes);
+            CSelectTool* tool = CurrentSelectTool(document);
+            if (tool && tool->PasteBitmap(&document, packed))
+                return 1;
+        }
+    }
+    if (!data.hasImage())
+        return 0;
+    const QImage image = qvariant_cast<QImage>(data.imageData());
+    CSelectTool* tool = image.isNull() ? nullptr : CurrentSelectTool(document);
+    return tool ? tool->PasteDeviceBitmap(&document, image) : 0;
+}
+
+int PasteFromMimeData(CCadDocument& document, const QMimeData& data, int intoCurrentLayer) {
+    if (data.hasFormat(kBrivelClipboardMime))
+        return PasteNative(document, data, intoCurrentLayer);
+    return PasteBitmap(document, data);
+}
+
+void RegisterPasteCommands(CBrivelDoc& document) {
+    plat::CommandTarget& target = document.GetCommandTarget();
+    target.OnCommand(ID_EDIT_PASTE, [&document](int) { Paste(document, 0); });
+    target.OnCommand(ID_EDIT_PASTE_INTO_LAYER, [&document](int) { Paste(document, 1); });
+    const auto update = [](int, plat::CommandUI& ui) {
+        ui.Enable(CanPaste(QGuiApplication::clipboard()->mimeData()) == 1);
+    };
+    target.OnUpdate(ID_EDIT_PASTE, update);
+    target.OnUpdate(ID_EDIT_PASTE_INTO_LAYER, update);
+}

@@ -1,0 +1,373 @@
+#include "app/PageSheetPane.h"
+
+#include "app/CommandIds.h"
+#include "app/MainMenus.h"
+#include "core/CadPage.h"
+#include "core/CadSheet.h"
+#include "platform/CommandRouter.h"
+#include "platform/StringTable.h"
+#include "platform/TextCodec.h"
+
+#include <QDockWidget>
+#include <QDropEvent>
+#include <QMainWindow>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+constexpr int kSheetSettingsCommand = 37390;
+constexpr int kOtherSheetsHideCommand = 37391;
+constexpr int kOtherSheetsGreyCommand = 37392;
+constexpr int kOtherSheetsSnapCommand = 37405;
+constexpr int kSeparator = 0;
+constexpr int kPageButtons[] = {ID_PAGE_NEW, ID_FILE_INSERT, ID_PAGE_DELETE, ID_PAGE_SETTINGS};
+constexpr int kSheetButtons[] = {ID_SHEET_NEW,
+                                 ID_SHEET_DELETE,
+                                 kSheetSettingsCommand,
+                                 kSeparator,
+                                 kOtherSheetsHideCommand,
+                                 kOtherSheetsGreyCommand,
+                                 kOtherSheetsSnapCommand};
+constexpr int kToolTipLength = 80;
+
+constexpr int kObjectRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+
+QString Field(int commandId, int index) {
+    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(commandId), index));
+}
+
+template <std::size_t N>
+QToolBar* MakeBar(const int (&commands)[N], plat::CommandRouter& router, QWidget* parent) {
+    auto* bar = new QToolBar(parent);
+    for (int id : commands) {
+        if (id == kSeparator) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = bar->addAction(Field(id, 0));
+        action->setToolTip(Field(id, 1).left(kToolTipLength));
+        router.BindAction(action, id);
+    }
+    return bar;
+}
+
+CCadObject* ObjectOf(const QTreeWidgetItem* item) {
+    return item ? reinterpret_cast<CCadObject*>(item->data(0, kObjectRole).value<quintptr>())
+                : nullptr;
+}
+
+CCadPage* PageOf(const QTreeWidgetItem* item) {
+    return item && !item->parent() ? static_cast<CCadPage*>(ObjectOf(item)) : nullptr;
+}
+
+CCadSheet* SheetOf(const QTreeWidgetItem* item) {
+    return item && item->parent() ? static_cast<CCadSheet*>(ObjectOf(item)) : nullptr;
+}
+
+// The tree hands drops to the pane and never moves items itself: the pane's hints do.
+class CPageTree : public QTreeWidget {
+public:
+    using DropHandler = std::function<void(QTreeWidgetItem*, QTreeWidgetItem*, bool)>;
+    CPageTree(DropHandler handler, QWidget* parent)
+        : QTreeWidget(parent), m_handler(std::move(handler)) {
+        setHeaderHidden(true);
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDefaultDropAction(Qt::MoveAction);
+    }
+
+protected:
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        QTreeWidget::dragMoveEvent(event);
+        event->setDropAction(event->modifiers() & Qt::ControlModifier ? Qt::CopyAction
+                                                                      : Qt::MoveAction);
+        event->accept();
+    }
+    void dropEvent(QDropEvent* event) override {
+        QTreeWidgetItem* dragged = currentItem();
+        QTreeWidgetItem* target = itemAt(event->position().toPoint());
+        const bool copy = event->modifiers() & Qt::ControlModifier;
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+        if (dragged)
+            m_handler(dragged, target, copy);
+    }
+
+private:
+    DropHandler m_handler;
+};
+
+} // namespace
+
+CCadPageFormView::CCadPageFormView(CBrivelDoc& document, plat::CommandRouter& router,
+                                   QWidget* parent)
+    : QWidget(parent), m_document(&document), m_router(router),
+      m_pageBar(MakeBar(kPageButtons, router, this)),
+      m_sheetBar(MakeBar(kSheetButtons, router, this)),
+      m_tree(new CPageTree([this](QTreeWidgetItem* dragged, QTreeWidgetItem* target,
+                                  bool copy) { DropItem(dragged, target, copy); },
+                           this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pageBar);
+    layout->addWidget(m_sheetBar);
+    layout->addWidget(m_tree);
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
+            &CCadPageFormView::OnSelectionChanged);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item, int) { OnItemDoubleClicked(item); });
+    m_document->AddView(this);
+}
+
+CCadPageFormView::~CCadPageFormView() {
+    m_document->RemoveView(this);
+}
+
+void CCadPageFormView::OnInitialUpdate() {
+    Rebuild();
+}
+
+void CCadPageFormView::Rebuild() {
+    m_busy = true;
+    m_tree->clear();
+    for (int index = 0; index < m_document->GetPageCount(); ++index)
+        InsertPageItem(m_document->GetPage(index).Get(), nullptr);
+    m_busy = false;
+    SelectItem(FindPageItem(m_document->GetCurrentPage().Get()));
+}
+
+// A root item with the page's sheets, before the item given, or last.
+QTreeWidgetItem* CCadPageFormView::InsertPageItem(CCadPage* page, QTreeWidgetItem* before) {
+    auto* item = new QTreeWidgetItem(QStringList(plat::ToQString(page->GetName())));
+    item->setData(0, kObjectRole,
+                  QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<CCadObject*>(page))));
+    SetImage(item, kPageImage);
+    const int index = before ? m_tree->indexOfTopLevelItem(before) : -1;
+    m_tree->insertTopLevelItem(index < 0 ? m_tree->topLevelItemCount() : index, item);
+    for (CCadSheet* sheet = page->GetFirstSheet(); sheet; sheet = sheet->GetNext())
+        InsertSheetItem(item, sheet, nullptr);
+    return item;
+}
+
+QTreeWidgetItem* CCadPageFormView::InsertSheetItem(QTreeWidgetItem* pageItem, CCadSheet* sheet,
+                                                   QTreeWidgetItem* before) {
+    auto* item = new QTreeWidgetItem(QStringList(plat::ToQString(sheet->GetName())));
+    item->setData(0, kObjectRole,
+                  QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<CCadObject*>(sheet))));
+    const CCadPage* page = PageOf(pageItem);
+    SetImage(item, page && page->GetCurrentSheet() == sheet ? kCurrentSheetImage : kSheetImage);
+    const int index = before ? pageItem->indexOfChild(before) : -1;
+    pageItem->insertChild(index < 0 ? pageItem->childCount() : index, item);
+    return item;
+}
+
+void CCadPageFormView::SetImage(QTreeWidgetItem* item, int image) {
+    static constexpr QStyle::StandardPixmap kIcons[] = {
+        QStyle::SP_FileIcon, QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogApplyButton};
+    item->setData(0, kImageRole, image);
+    item->setIcon(0, style()->standardIcon(kIcons[image]));
+}
+
+int CCadPageFormView::GetImage(const QTreeWidgetItem* item) {
+    return item ? item->data(0, kImageRole).toInt() : -1;
+}
+
+QTreeWidgetItem* CCadPageFormView::FindPageItem(const CCadPage* page) const {
+    for (int index = 0; page && index < m_tree->topLevelItemCount(); ++index)
+        if (ObjectOf(m_tree->topLevelItem(index)) == page)
+            return m_tree->topLevelItem(index);
+    return nullptr;
+}
+
+// Sheets are looked for under every page: a removed sheet no longer knows its page.
+QTreeWidgetItem* CCadPageFormView::FindSheetItem(const CCadSheet* sheet) const {
+    for (int index = 0; sheet && index < m_tree->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* pageItem = m_tree->topLevelItem(index);
+        for (int child = 0; child < pageItem->childCount(); ++child)
+            if (ObjectOf(pageItem->child(child)) == sheet)
+                return pageItem->child(child);
+    }
+    return nullptr;
+}
+
+void CCadPageFormView::SelectItem(QTreeWidgetItem* item) {
+    if (!item)
+        return;
+    m_busy = true;
+    m_tree->setCurrentItem(item);
+    m_busy = false;
+}
+
+void CCadPageFormView::RefreshCurrentSheet(const CCadSheet* previous, const CCadSheet* current) {
+    if (QTreeWidgetItem* item = FindSheetItem(current))
+        SetImage(item, kCurrentSheetImage);
+    if (previous == current)
+        return;
+    if (QTreeWidgetItem* item = FindSheetItem(previous))
+        SetImage(item, kSheetImage);
+}
+
+void CCadPageFormView::OnSelectionChanged() {
+    if (m_busy)
+        return;
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (CCadPage* page = PageOf(item)) {
+        m_document->SetCurrentPage(page, ViewNotify::Yes, PageSwitch::IfChanged);
+    } else if (CCadSheet* sheet = SheetOf(item)) {
+        m_document->SetCurrentSheet(sheet, ViewNotify::Yes);
+        SelectItem(FindSheetItem(sheet));
+    }
+}
+
+void CCadPageFormView::OnItemDoubleClicked(QTreeWidgetItem* item) {
+    if (PageOf(item))
+        m_router.Route(ID_PAGE_SETTINGS);
+    else if (SheetOf(item))
+        m_document->OnSheetSettings();
+}
+
+// --- Hints ------------------------------------------------------------------------------
+
+void CCadPageFormView::OnUpdate(const void*, int hint, const CHintObject& object) {
+    if (hint == HINT_PAGE) {
+        if (const auto* updater = std::get_if<const CCadPageUpdater*>(&object); updater && *updater)
+            OnPageHint(**updater);
+    } else if (hint == HINT_SHEET) {
+        if (const auto* updater = std::get_if<const CSheetUpdater*>(&object); updater && *updater)
+            OnSheetHint(**updater);
+    } else if (hint == HINT_CLEAR) {
+        m_busy = true;
+        m_tree->clear();
+        m_busy = false;
+    }
+}
+
+void CCadPageFormView::OnPageHint(const CCadPageUpdater& updater) {
+    CCadPage* first = updater.GetFirst();
+    switch (updater.GetKind()) {
+    case kPageHintInserted:
+        if (CCadPage* page = updater.GetSecond()) {
+            m_busy = true;
+            InsertPageItem(page, FindPageItem(first));
+            m_busy = false;
+        }
+        break;
+    case kPageHintCurrentChanged:
+        SelectItem(FindPageItem(updater.GetSecond()));
+        RefreshCurrentSheet(first ? first->GetCurrentSheet() : nullptr,
+                            m_document->GetCurrentSheet().Get());
+        break;
+    case kPageHintRemoved: {
+        const CObjectPtr<CCadSheet> previous = m_document->GetCurrentSheet();
+        m_busy = true;
+        delete FindPageItem(first);
+        m_busy = false;
+        RefreshCurrentSheet(previous.Get(), m_document->GetCurrentSheet().Get());
+        break;
+    }
+    case kPageHintRenamed:
+        if (QTreeWidgetItem* item = FindPageItem(first))
+            item->setText(0, plat::ToQString(first->GetName()));
+        break;
+    default:
+        break;
+    }
+}
+
+void CCadPageFormView::OnSheetHint(const CSheetUpdater& updater) {
+    CCadSheet* first = updater.GetFirst();
+    CCadSheet* second = updater.GetSecond();
+    switch (updater.GetKind()) {
+    case kSheetHintAdded:
+    case kSheetHintAddedQuietly: {
+        QTreeWidgetItem* pageItem = second ? FindPageItem(second->GetPage()) : nullptr;
+        if (!pageItem)
+            break;
+        m_busy = true;
+        InsertSheetItem(pageItem, second, FindSheetItem(first));
+        if (updater.GetKind() == kSheetHintAdded)
+            pageItem->setExpanded(true);
+        m_busy = false;
+        break;
+    }
+    case kSheetHintCurrentChanged:
+        RefreshCurrentSheet(first, second);
+        break;
+    case kSheetHintRemoved:
+        m_busy = true;
+        delete FindSheetItem(first);
+        m_busy = false;
+        RefreshCurrentSheet(first, m_document->GetCurrentSheet().Get());
+        break;
+    case kSheetHintRenamed:
+        if (QTreeWidgetItem* item = FindSheetItem(first))
+            item->setText(0, plat::ToQString(first->GetName()));
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Dropping ---------------------------------------------------------------------------
+
+void CCadPageFormView::DropItem(QTreeWidgetItem* dragged, QTreeWidgetItem* target, bool copy) {
+    if (!dragged || dragged == target)
+        return;
+    if (CCadPage* page = PageOf(dragged))
+        DropPage(page, target, copy);
+    else if (CCadSheet* sheet = SheetOf(dragged))
+        DropSheet(sheet, target);
+}
+
+void CCadPageFormView::DropPage(CCadPage* page, QTreeWidgetItem* target, bool copy) {
+    if (target && !PageOf(target))
+        return;
+    CCadPage* position = PageOf(target);
+    const bool expanded = FindPageItem(page)->isExpanded();
+    const CObjectPtr<CCadPage> keep(page);
+    CObjectPtr<CCadPage> moved(page);
+    m_document->BeginUndoPack();
+    if (copy) {
+        moved = CObjectPtr<CCadPage>(static_cast<CCadPage*>(page->Clone()));
+    } else {
+        CObjectPtr<CCadPage> following;
+        m_document->RemovePage(following, page);
+    }
+    m_document->InsertPage(position, moved.Get());
+    m_document->EndUndoPack();
+    if (QTreeWidgetItem* item = FindPageItem(moved.Get()); item && expanded)
+        item->setExpanded(true);
+}
+
+void CCadPageFormView::DropSheet(CCadSheet* sheet, QTreeWidgetItem* target) {
+    CCadSheet* position = SheetOf(target);
+    if (target && (!position || position->GetPage() != sheet->GetPage()))
+        return;
+    const CObjectPtr<CCadSheet> keep(sheet);
+    m_document->BeginUndoPack();
+    m_document->SetCurrentPage(sheet->GetPage(), ViewNotify::Yes, PageSwitch::IfChanged);
+    CObjectPtr<CCadSheet> following;
+    m_document->RemoveSheet(following, sheet);
+    m_document->InsertSheetBefore(position, sheet);
+    m_document->EndUndoPack();
+}
+
+CCadPageFormView* CreatePageSheetDock(QMainWindow& mainWindow, CBrivelDoc& document,
+                                      plat::CommandRouter& router) {
+    constexpr int kCaption = 218;
+    auto* dock = new QDockWidget(Field(kCaption, 0), &mainWindow);
+    dock->setObjectName(QStringLiteral("pages"));
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
+    auto* pane = new CCadPageFormView(document, router, dock);
+    dock->setWidget(pane);
+    mainWindow.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    return pane;
+}
