@@ -24,12 +24,10 @@ using namespace snap_pick_test;
 
 namespace {
 
-// A document whose current layer is its page's, which finds and adds layers by name and
-// records its commits as undo packs.
-class PasteDocument : public SnapPickDocument {
+// An undo-recording document whose current layer is its page's, which finds and adds
+// layers by name.
+class PasteDocument : public UndoRecordingDocument {
 public:
-    int packs = 0;
-
     CObjectPtr<CCadLayer> GetCurrentLayer() const override {
         return GetCurrentPage()->GetCurrentLayer();
     }
@@ -45,34 +43,6 @@ public:
         ++layersAdded;
         return 1;
     }
-    void BeginUndoPack() override {
-        if (m_depth++ == 0)
-            m_open = std::make_unique<CUndoPack>();
-    }
-    void EndUndoPack() override {
-        if (m_depth == 0 || --m_depth > 0)
-            return;
-        if (!m_open->IsEmpty()) {
-            m_done.push_back(std::move(m_open));
-            ++packs;
-        }
-        m_open.reset();
-    }
-    CShapeLocation AddShape(const CShapeLocation& location, CCadShape* shape) override {
-        const CShapeLocation added = location.InsertShape(this, shape);
-        if (!added.IsEmpty() && m_open)
-            m_open->AddNode(std::make_unique<CUndoAddShapeNode>(added));
-        return added;
-    }
-    int RemoveShape(CShapeLocation& result, const CShapeLocation& location) override {
-        const CObjectPtr<CCadShape> shape = location.m_shape;
-        result = location.RemoveShape(this);
-        if (result.IsEmpty())
-            return 0;
-        if (m_open)
-            m_open->AddNode(std::make_unique<CUndoRemoveShapeNode>(result, shape.Get()));
-        return 1;
-    }
     int Count(CCadLayer* layer) const {
         const CObjectPtr<CShapeList> list = GetCurrentSheet()->GetShapeList(layer);
         return list ? list->GetCount() : 0;
@@ -80,11 +50,6 @@ public:
     CCadLayer* Named(const char* name) const { return GetCurrentPage()->FindLayerByName(name); }
 
     int layersAdded = 0;
-
-private:
-    int m_depth = 0;
-    std::unique_ptr<CUndoPack> m_open;
-    std::vector<std::unique_ptr<CUndoPack>> m_done;
 };
 
 class FakeClipboard : public CSelectClipboardHost {

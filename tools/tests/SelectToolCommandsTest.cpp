@@ -17,46 +17,12 @@ using namespace snap_pick_test;
 
 namespace {
 
-// A document whose commits record undo packs that Undo runs back.
-class UndoDocument : public SnapPickDocument {
+// The undo-recording document at a paper scale of the test's choosing.
+class UndoDocument : public UndoRecordingDocument {
 public:
     double factor = 1;
-    int packs = 0;
 
     double GetPaperScaleFactor() const override { return factor; }
-    void BeginUndoPack() override {
-        if (m_depth++ == 0)
-            m_open = std::make_unique<CUndoPack>();
-    }
-    void EndUndoPack() override {
-        if (m_depth == 0 || --m_depth > 0)
-            return;
-        if (!m_open->IsEmpty()) {
-            m_done.push_back(std::move(m_open));
-            ++packs;
-        }
-        m_open.reset();
-    }
-    CShapeLocation AddShape(const CShapeLocation& location, CCadShape* shape) override {
-        const CShapeLocation added = location.InsertShape(this, shape);
-        if (!added.IsEmpty() && m_open)
-            m_open->AddNode(std::make_unique<CUndoAddShapeNode>(added));
-        return added;
-    }
-    int RemoveShape(CShapeLocation& result, const CShapeLocation& location) override {
-        const CObjectPtr<CCadShape> shape = location.m_shape;
-        result = location.RemoveShape(this);
-        if (result.IsEmpty())
-            return 0;
-        if (m_open)
-            m_open->AddNode(std::make_unique<CUndoRemoveShapeNode>(result, shape.Get()));
-        return 1;
-    }
-    void Undo() {
-        ASSERT_FALSE(m_done.empty());
-        m_done.back()->Execute(this);
-        m_done.pop_back();
-    }
     std::vector<CCadShape*> Shapes(CCadLayer* layer = nullptr) const {
         std::vector<CCadShape*> shapes;
         const CObjectPtr<CShapeList> list =
@@ -65,11 +31,6 @@ public:
             shapes.push_back(shape);
         return shapes;
     }
-
-private:
-    int m_depth = 0;
-    std::unique_ptr<CUndoPack> m_open;
-    std::vector<std::unique_ptr<CUndoPack>> m_done;
 };
 
 // Dialogs that answer with set values, or cancel.

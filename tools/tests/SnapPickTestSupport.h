@@ -13,6 +13,7 @@
 #include "core/OptionManager.h"
 #include "core/ShapeList.h"
 #include "core/SnapPoint.h"
+#include "core/Undo.h"
 #include "core/ViewProxy.h"
 #include "core/tests/TestDocument.h"
 #include "platform/Dc.h"
@@ -303,6 +304,52 @@ protected:
     TestView view{document};
     TestProxy proxy{&view};
     SnapPickTool tool;
+};
+
+// A SnapPickDocument whose commits record undo packs that Undo runs back; packs counts the
+// packs that changed something.
+class UndoRecordingDocument : public SnapPickDocument {
+public:
+    int packs = 0;
+
+    void BeginUndoPack() override {
+        if (m_depth++ == 0)
+            m_open = std::make_unique<CUndoPack>();
+    }
+    void EndUndoPack() override {
+        if (m_depth == 0 || --m_depth > 0)
+            return;
+        if (!m_open->IsEmpty()) {
+            m_done.push_back(std::move(m_open));
+            ++packs;
+        }
+        m_open.reset();
+    }
+    CShapeLocation AddShape(const CShapeLocation& location, CCadShape* shape) override {
+        const CShapeLocation added = location.InsertShape(this, shape);
+        if (!added.IsEmpty() && m_open)
+            m_open->AddNode(std::make_unique<CUndoAddShapeNode>(added));
+        return added;
+    }
+    int RemoveShape(CShapeLocation& result, const CShapeLocation& location) override {
+        const CObjectPtr<CCadShape> shape = location.m_shape;
+        result = location.RemoveShape(this);
+        if (result.IsEmpty())
+            return 0;
+        if (m_open)
+            m_open->AddNode(std::make_unique<CUndoRemoveShapeNode>(result, shape.Get()));
+        return 1;
+    }
+    void Undo() {
+        ASSERT_FALSE(m_done.empty());
+        m_done.back()->Execute(this);
+        m_done.pop_back();
+    }
+
+private:
+    int m_depth = 0;
+    std::unique_ptr<CUndoPack> m_open;
+    std::vector<std::unique_ptr<CUndoPack>> m_done;
 };
 
 } // namespace snap_pick_test
