@@ -364,8 +364,12 @@ uint32_t CGroupShape::GetSnapPoint(CCadDocument* document, int index, CFloatPoin
 double CGroupShape::FindSnapPoint(CViewProxy& proxy, CSnapPoint& best, const CFloatPoint& from,
                                   const CFloatRect& searchRect, uint32_t kindMask,
                                   double bestDistance) {
-    SaveCursorHere();
     const double tolerance = kSnapNearPixelDiagonals * proxy.GetPixelDiagonal();
+    // A member is near the pointer only inside its extent, and the group's extent holds every
+    // member's: a group away from the pointer costs one rectangle test, not a walk.
+    if (!CCadShape::HitTest(proxy, from, tolerance))
+        return bestDistance;
+    SaveCursorHere();
     const std::vector<CObjectPtr<CCadShape>> members = Members();
     // Whether each member is near the pointer, asked once: -1 not asked yet.
     std::vector<int> nearState(members.size(), -1);
