@@ -13,6 +13,8 @@
 #include "shapes/TextShape.h"
 #include "shapes/tests/TextTestSupport.h"
 
+#include "shapes/tests/DimensionTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -26,6 +28,8 @@
 #include <string>
 
 namespace {
+
+using namespace dimension_test;
 
 constexpr int kStartKind = 1;
 constexpr double kStartSize = 2;
@@ -74,11 +78,6 @@ AngleLayout LayoutOf(CAngleShape& shape, CCadDocument* document = nullptr) {
     return layout;
 }
 
-// A copy, so that packed fields are never bound to references.
-CFloatPoint At(CFloatPoint point) {
-    return point;
-}
-
 CFloatPoint Polar(double radius, double degrees) {
     const double a = degrees * std::numbers::pi / 180;
     return {radius * std::cos(a), radius * std::sin(a)};
@@ -86,25 +85,6 @@ CFloatPoint Polar(double radius, double degrees) {
 
 CCircleArcShape* ArcMember(const CAngleShape& shape, int index) {
     return dynamic_cast<CCircleArcShape*>(shape.GetChild(index).Get());
-}
-
-struct Arrows {
-    int startKind = 0;
-    int endKind = 0;
-};
-
-Arrows ArrowsOf(const CCadShape& shape) {
-    Arrows arrows;
-    shape.GetStartArrowType(arrows.startKind);
-    shape.GetEndArrowType(arrows.endKind);
-    return arrows;
-}
-
-std::string DisplayText(CCadShape& shape) {
-    char buffer[64] = {};
-    if (!shape.ParametersInfo(OBJPI_GET_DISPLAY_TEXT, buffer, sizeof buffer))
-        return "<none>";
-    return buffer;
 }
 
 std::string Degrees(const char* number) {
@@ -417,34 +397,23 @@ TEST(AngleShapeTest, StyleAndFormatAreSharedObjectProperties) {
     EXPECT_STREQ(styleById->GetTypeName(), "ANGLESTYLE");
 }
 
-CObjectPtr<CAngleStyle> g_currentStyle;
-CObjectPtr<CFormatStyle> g_currentFormat;
-
-int FakeCurrentAttribute(int index, PropValue* out) {
-    if (index == PROP_ANGLE_STYLE)
-        *out = PropValue::FromObject(g_currentStyle.Get());
-    else if (index == PROP_ANGLE_FORMAT)
-        *out = PropValue::FromObject(g_currentFormat.Get());
-    else
-        return 0;
-    return 1;
-}
-
 TEST(AngleShapeTest, NewDimensionTakesTheCurrentStyleAndFormatByReference) {
-    g_currentStyle = MakeStyle();
-    g_currentFormat = MakeFormat();
-    SetCurrentAttributeAccess({&FakeCurrentAttribute, nullptr});
-    const CObjectPtr<CAngleShape> shape(new CAngleShape);
-    SetCurrentAttributeAccess({});
+    const CObjectPtr<CAngleStyle> currentStyle = MakeStyle();
+    const CObjectPtr<CFormatStyle> currentFormat = MakeFormat();
+    CObjectPtr<CAngleShape> shape;
+    {
+        CurrentAttributesStub store;
+        store.Set(PROP_ANGLE_STYLE, currentStyle.Get());
+        store.Set(PROP_ANGLE_FORMAT, currentFormat.Get());
+        shape = new CAngleShape;
+    }
     CAngleStyle* style = nullptr;
     CFormatStyle* format = nullptr;
     shape->GetAngleStyle(style);
     shape->GetFormatStyle(format);
-    EXPECT_EQ(style, g_currentStyle.Get());
-    EXPECT_EQ(format, g_currentFormat.Get());
+    EXPECT_EQ(style, currentStyle.Get());
+    EXPECT_EQ(format, currentFormat.Get());
     EXPECT_DOUBLE_EQ(shape->GetTextPos(), 0.5);
-    g_currentStyle = {};
-    g_currentFormat = {};
 }
 
 TEST(AngleShapeTest, StyleTextAndProfileMatchTheLinearStyle) {

@@ -10,7 +10,11 @@
 #include "shapes/TextShape.h"
 #include "shapes/tests/TextTestSupport.h"
 
+#include "shapes/tests/DimensionTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <cmath>
 #include <cstring>
@@ -19,6 +23,8 @@
 #include <string>
 
 namespace {
+
+using namespace dimension_test;
 
 constexpr int kStartKind = 1;
 constexpr double kStartSize = 2;
@@ -76,42 +82,6 @@ CObjectPtr<CDiameterShape> MakeDiameter(double textPos, double jut = 2) {
     shape->SetDiameterStyle(MakeDiameterStyle(jut).Get());
     shape->SetFormatStyle(MakeFormat("D").Get());
     return shape;
-}
-
-// Copies, so that packed fields are never bound to references.
-CFloatPoint At(CFloatPoint point) {
-    return point;
-}
-
-CLineShape* LineMember(const CGroupShape& shape, int index) {
-    return dynamic_cast<CLineShape*>(shape.GetChild(index).Get());
-}
-
-CFloatPoint LineEnd(const CGroupShape& shape, int member, int end) {
-    CFloatPoint point;
-    EXPECT_EQ(LineMember(shape, member)->GetHandlePoint(nullptr, end, point), 1);
-    return point;
-}
-
-struct Arrows {
-    int startKind = 0;
-    int endKind = 0;
-    bool operator==(const Arrows&) const = default;
-};
-
-Arrows ArrowsOf(const CGroupShape& shape, int member) {
-    Arrows arrows;
-    CLineShape* line = LineMember(shape, member);
-    line->GetStartArrowType(arrows.startKind);
-    line->GetEndArrowType(arrows.endKind);
-    return arrows;
-}
-
-std::string DisplayText(CCadShape& shape) {
-    char buffer[64] = {};
-    if (!shape.ParametersInfo(OBJPI_GET_DISPLAY_TEXT, buffer, sizeof buffer))
-        return "<none>";
-    return buffer;
 }
 
 int MemberCount(const CGroupShape& shape) {
@@ -463,26 +433,21 @@ TEST(RadiusDiameterShapeTest, StyleAndFormatAreSharedObjectProperties) {
     EXPECT_EQ(shape->SetProperty(PROP_RADIUS_STYLE, &value), 0);
 }
 
-CObjectPtr<CCadObject> g_attributes[40];
-
-int FakeCurrentAttribute(int index, PropValue* out) {
-    if (index < 0 || index >= 40 || !g_attributes[index])
-        return 0;
-    *out = PropValue::FromObject(g_attributes[index].Get());
-    return 1;
-}
-
 TEST(RadiusDiameterShapeTest, NewDimensionsTakeTheCurrentStylesAndFormatsByReference) {
-    g_attributes[PROP_RADIUS_STYLE] = MakeRadiusStyle(2).Get();
-    g_attributes[PROP_RADIUS_FORMAT] = MakeFormat("R").Get();
-    g_attributes[PROP_DIAMETER_STYLE] = MakeDiameterStyle(2).Get();
-    g_attributes[PROP_DIAMETER_FORMAT] = MakeFormat("D").Get();
-    SetCurrentAttributeAccess({&FakeCurrentAttribute, nullptr});
+    std::map<int, CObjectPtr<CCadObject>> current{{PROP_RADIUS_STYLE, MakeRadiusStyle(2).Get()},
+                                                  {PROP_RADIUS_FORMAT, MakeFormat("R").Get()},
+                                                  {PROP_DIAMETER_STYLE, MakeDiameterStyle(2).Get()},
+                                                  {PROP_DIAMETER_FORMAT, MakeFormat("D").Get()}};
     RegisterShapePrototypes();
-    const CObjectPtr<CCadObject> radius = GetObjectManager().CreateByName("RADIUS", 0, nullptr);
-    const CObjectPtr<CCadObject> diameter =
-        GetObjectManager().CreateById(kTypeDiameter, 0, nullptr);
-    SetCurrentAttributeAccess({});
+    CObjectPtr<CCadObject> radius;
+    CObjectPtr<CCadObject> diameter;
+    {
+        CurrentAttributesStub store;
+        for (const auto& [index, object] : current)
+            store.Set(index, object.Get());
+        radius = GetObjectManager().CreateByName("RADIUS", 0, nullptr);
+        diameter = GetObjectManager().CreateById(kTypeDiameter, 0, nullptr);
+    }
     for (const auto& [object, styleId, formatId] :
          {std::tuple{radius.Get(), PROP_RADIUS_STYLE, PROP_RADIUS_FORMAT},
           std::tuple{diameter.Get(), PROP_DIAMETER_STYLE, PROP_DIAMETER_FORMAT}}) {
@@ -490,14 +455,12 @@ TEST(RadiusDiameterShapeTest, NewDimensionsTakeTheCurrentStylesAndFormatsByRefer
         ASSERT_NE(shape, nullptr);
         PropValue out;
         ASSERT_EQ(shape->GetProperty(styleId, &out), 1);
-        EXPECT_EQ(out.GetObject(), g_attributes[styleId].Get());
+        EXPECT_EQ(out.GetObject(), current[styleId].Get());
         ASSERT_EQ(shape->GetProperty(formatId, &out), 1);
-        EXPECT_EQ(out.GetObject(), g_attributes[formatId].Get());
+        EXPECT_EQ(out.GetObject(), current[formatId].Get());
         EXPECT_DOUBLE_EQ(shape->GetValues().textPos, 0.5);
         EXPECT_DOUBLE_EQ(shape->GetValues().radius, 0);
     }
-    for (auto& attribute : g_attributes)
-        attribute = {};
 }
 
 TEST(RadiusDiameterShapeTest, DrawsAndIsHitOnItsGeneratedLines) {

@@ -9,6 +9,8 @@
 #include "shapes/TextShape.h"
 #include "shapes/tests/TextTestSupport.h"
 
+#include "shapes/tests/DimensionTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,8 @@
 #include <string>
 
 namespace {
+
+using namespace dimension_test;
 
 constexpr int kStartKind = 1;
 constexpr double kStartSize = 2;
@@ -61,41 +65,6 @@ SizeLayout LayoutOf(CSizeShape& shape, CCadDocument* document = nullptr) {
     SizeLayout layout{};
     shape.GetLayout(document, &layout);
     return layout;
-}
-
-// A copy, so that packed fields are never bound to references.
-CFloatPoint At(CFloatPoint point) {
-    return point;
-}
-
-CLineShape* LineMember(const CSizeShape& shape, int index) {
-    return dynamic_cast<CLineShape*>(shape.GetChild(index).Get());
-}
-
-CFloatPoint LineEnd(const CSizeShape& shape, int member, int end) {
-    CFloatPoint point;
-    EXPECT_EQ(LineMember(shape, member)->GetHandlePoint(nullptr, end, point), 1);
-    return point;
-}
-
-struct Arrows {
-    int startKind = 0;
-    int endKind = 0;
-};
-
-Arrows ArrowsOf(const CSizeShape& shape, int member) {
-    Arrows arrows;
-    CLineShape* line = LineMember(shape, member);
-    line->GetStartArrowType(arrows.startKind);
-    line->GetEndArrowType(arrows.endKind);
-    return arrows;
-}
-
-std::string DisplayText(CCadShape& shape) {
-    char buffer[64] = {};
-    if (!shape.ParametersInfo(OBJPI_GET_DISPLAY_TEXT, buffer, sizeof buffer))
-        return "<none>";
-    return buffer;
 }
 
 std::string StoredText(const CCadShape& shape) {
@@ -444,39 +413,29 @@ TEST(SizeShapeTest, StyleAndFormatAreSharedObjectProperties) {
     EXPECT_NE(out.GetObject(), nullptr);
 }
 
-CObjectPtr<CSizeStyle> g_currentStyle;
-CObjectPtr<CFormatStyle> g_currentFormat;
-
-int FakeCurrentAttribute(int index, PropValue* out) {
-    if (index == PROP_SIZE_STYLE)
-        *out = PropValue::FromObject(g_currentStyle.Get());
-    else if (index == PROP_SIZE_FORMAT)
-        *out = PropValue::FromObject(g_currentFormat.Get());
-    else
-        return 0;
-    return 1;
-}
-
 TEST(SizeShapeTest, NewDimensionTakesTheCurrentStyleAndFormatByReference) {
-    g_currentStyle = MakeStyle(1, 2, 2, 0);
-    g_currentFormat = MakeFormat();
-    SetCurrentAttributeAccess({&FakeCurrentAttribute, nullptr});
-    const CObjectPtr<CSizeShape> shape(new CSizeShape);
-    const CObjectPtr<CCadObject> byId = GetObjectManager().CreateById(kTypeSize, 0, nullptr);
-    SetCurrentAttributeAccess({});
+    const CObjectPtr<CSizeStyle> currentStyle = MakeStyle(1, 2, 2, 0);
+    const CObjectPtr<CFormatStyle> currentFormat = MakeFormat();
+    CObjectPtr<CSizeShape> shape;
+    CObjectPtr<CCadObject> byId;
+    {
+        CurrentAttributesStub store;
+        store.Set(PROP_SIZE_STYLE, currentStyle.Get());
+        store.Set(PROP_SIZE_FORMAT, currentFormat.Get());
+        shape = new CSizeShape;
+        byId = GetObjectManager().CreateById(kTypeSize, 0, nullptr);
+    }
     CSizeStyle* style = nullptr;
     CFormatStyle* format = nullptr;
     shape->GetSizeStyle(style);
     shape->GetFormatStyle(format);
-    EXPECT_EQ(style, g_currentStyle.Get());
-    EXPECT_EQ(format, g_currentFormat.Get());
+    EXPECT_EQ(style, currentStyle.Get());
+    EXPECT_EQ(format, currentFormat.Get());
     ExpectPoint(shape->GetValues().v0, {0, 1});
     EXPECT_DOUBLE_EQ(shape->GetValues().textPos, 0.5);
     EXPECT_EQ(shape->IsValid(), 0);
     ASSERT_NE(dynamic_cast<CSizeShape*>(byId.Get()), nullptr);
     EXPECT_STREQ(byId->GetTypeName(), "SIZE");
-    g_currentStyle = {};
-    g_currentFormat = {};
 }
 
 TEST(SizeShapeTest, DrawsAndIsHitOnItsGeneratedLines) {
