@@ -123,6 +123,19 @@ struct HandleDragParams {
 };
 static_assert(sizeof(HandleDragParams) == 24);
 
+// A block of bytes that crosses the boundary whole: a serialised OLE item (OBJPI_OLE_SET_DATA,
+// OBJPI_OLE_GET_DATA) or a device-independent bitmap, packed or as header and bits (the
+// OBJPI_BITMAP_* codes). size is the number of bytes at bytes.
+// - Handed to the host: the host only reads the bytes during the call, after checking every
+//   size inside them against size; the block stays the caller's.
+// - Answered by the host: bytes is allocated with malloc and belongs to the caller from then
+//   on, who gives it back with free(); the host keeps no pointer to it.
+struct PluginMemoryBlock {
+    void* bytes;
+    int64_t size;
+};
+static_assert(sizeof(PluginMemoryBlock) == 16);
+
 // Tool query codes (CC_ToolInfo).
 inline constexpr int TOOLI_GET_ATTRIBUTE = 1;
 inline constexpr int TOOLI_SET_ATTRIBUTE = 2;
