@@ -9,23 +9,19 @@
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "shapes/ArrowStyle.h"
+#include "shapes/StyleFields.h"
 
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace {
 
-constexpr int kDefaultFontNameString = 179;
-constexpr double kProfileFontHeight = 3.0;
 constexpr int kProfileArrowKind = kArrowSimple;
 
 constexpr const char* kKeyGaps = "Gaps";
-constexpr const char* kKeyFontName = "FontName";
-constexpr const char* kKeyFontHeight = "FontHeight";
 constexpr const char* kKeyFlag = "Flag";
 constexpr const char* kEntryStartArrow = "StartArrow";
 constexpr const char* kEntryEndArrow = "EndArrow";
@@ -35,30 +31,6 @@ constexpr const char* kEntryArrow = "Arrow";
 constexpr const char* kDefaultSizeGaps = "1.0,2.0,2.0,0.0";
 constexpr const char* kDefaultRadiusGaps = "2.0,0.0";
 
-// A length of the file in paper mm. A value the scale makes non-finite is malformed: it must
-// not enter the drawing.
-double ReadScaledReal(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    const double length = ReadReal(archive, lexer) * PaperScaleFactorOf(document);
-    if (!std::isfinite(length))
-        lexer.ThrowMalformed();
-    return length;
-}
-
-void WriteScaledReal(CCadDocument* document, plat::Archive& archive, std::string_view key,
-                     double length) {
-    WriteKeyReal(archive, key, length / PaperScaleFactorOf(document));
-}
-
-// The keys every dimension style writes after its gaps, in this order.
-template <class Data>
-void WriteFontKeys(CCadDocument* document, plat::Archive& archive, const Data& data) {
-    WriteKeyString(archive, "FONTNAME", GetStyleFontName(data.fontName));
-    WriteScaledReal(document, archive, "FONTHEIGHT", data.fontHeight);
-    const double widthScale = data.fontWidthScale;
-    if (!FloatEq(widthScale, 0) && !FloatEq(widthScale, 1))
-        WriteKeyReal(archive, "FONTWIDTHSCALE", widthScale);
-}
-
 // The keys every dimension style reads: LINEJUT, TEXTGAP and the font. False for any other.
 template <class Data>
 bool ReadCommonKey(const std::string& key, Data& data, CCadDocument* document,
@@ -67,28 +39,9 @@ bool ReadCommonKey(const std::string& key, Data& data, CCadDocument* document,
         data.lineJut = ReadScaledReal(document, archive, lexer);
     else if (key == "TEXTGAP")
         data.textGap = ReadScaledReal(document, archive, lexer);
-    else if (key == "FONTNAME")
-        SetStyleFontName(data.fontName, ReadString(archive, lexer));
-    else if (key == "FONTHEIGHT")
-        data.fontHeight = ReadScaledReal(document, archive, lexer);
-    else if (key == "FONTWIDTHSCALE")
-        data.fontWidthScale = ReadReal(archive, lexer);
     else
-        return false;
+        return ReadFontKey(key, data, document, archive, lexer);
     return true;
-}
-
-struct Arrowhead {
-    int32_t kind;
-    double size;
-};
-
-// An arrowhead item: ID(kind)SIZE(size); a missing SIZE gives 0, a missing ID keeps kind.
-Arrowhead ReadArrowhead(plat::Archive& archive, CBrivelLex& lexer, int32_t kind) {
-    int id = kind;
-    double size = 0;
-    ReadIdSize(archive, lexer, id, size);
-    return {id, size};
 }
 
 // SA and EA of the linear and diameter styles; nothing for an arrowhead of kind 0.
@@ -103,11 +56,11 @@ template <class Data>
 bool ReadArrowPairKey(const std::string& key, Data& data, plat::Archive& archive,
                       CBrivelLex& lexer) {
     if (key == "SA") {
-        const Arrowhead head = ReadArrowhead(archive, lexer, data.startArrowKind);
+        const StyleArrowhead head = ReadStyleArrowhead(archive, lexer, data.startArrowKind);
         data.startArrowKind = head.kind;
         data.startArrowSize = head.size;
     } else if (key == "EA") {
-        const Arrowhead head = ReadArrowhead(archive, lexer, data.endArrowKind);
+        const StyleArrowhead head = ReadStyleArrowhead(archive, lexer, data.endArrowKind);
         data.endArrowKind = head.kind;
         data.endArrowSize = head.size;
     } else {
@@ -119,17 +72,7 @@ bool ReadArrowPairKey(const std::string& key, Data& data, plat::Archive& archive
 // The fields every dimension style compares besides its arrowheads.
 template <class Data>
 bool CommonFieldsEqual(const Data& a, const Data& b) {
-    return FloatEq(a.lineJut, b.lineJut) && FloatEq(a.textGap, b.textGap) &&
-           FloatEq(a.fontHeight, b.fontHeight) && FloatEq(a.fontWidthScale, b.fontWidthScale) &&
-           GetStyleFontName(a.fontName) == GetStyleFontName(b.fontName);
-}
-
-// The other object as the same style class, or null.
-template <class Style>
-const Style* SameClass(const Style& self, CCadObject* other) {
-    if (!other)
-        return nullptr;
-    return typeid(*other) == typeid(self) ? static_cast<const Style*>(other) : nullptr;
+    return FloatEq(a.lineJut, b.lineJut) && FloatEq(a.textGap, b.textGap) && FontFieldsEqual(a, b);
 }
 
 std::string FormatGaps(std::initializer_list<double> gaps) {
@@ -157,35 +100,17 @@ std::vector<double> LoadGaps(std::string_view section, std::string_view defaultG
     return gaps;
 }
 
-// The profile is UTF-8 on disk; the styles keep CP932.
-template <class Data>
-void SaveFontProfile(std::string_view section, const Data& data) {
-    plat::WriteProfileString(section, kKeyFontName,
-                             plat::Cp932ToUtf8(GetStyleFontName(data.fontName)));
-    WriteProfileDouble(section, kKeyFontHeight, data.fontHeight);
-}
-
-template <class Data>
-void LoadFontProfile(std::string_view section, Data& data) {
-    const std::string name =
-        plat::GetProfileString(section, kKeyFontName, plat::LoadStringUtf8(kDefaultFontNameString));
-    SetStyleFontName(data.fontName, plat::Utf8ToCp932(name));
-    data.fontHeight = GetProfileDouble(section, kKeyFontHeight, kProfileFontHeight);
-    data.fontWidthScale = 0;
-}
-
 // The start and end arrowheads of the linear and diameter styles; the end kind defaults to
 // the start kind just read.
 template <class Data>
 void LoadArrowPair(std::string_view section, Data& data) {
-    int kind = kProfileArrowKind;
-    double size = 0;
-    LoadArrowProfile(section, kEntryStartArrow, kind, size);
-    data.startArrowKind = kind;
-    data.startArrowSize = size;
-    LoadArrowProfile(section, kEntryEndArrow, kind, size);
-    data.endArrowKind = kind;
-    data.endArrowSize = size;
+    const StyleArrowhead start =
+        LoadStyleArrowProfile(section, kEntryStartArrow, kProfileArrowKind);
+    data.startArrowKind = start.kind;
+    data.startArrowSize = start.size;
+    const StyleArrowhead end = LoadStyleArrowProfile(section, kEntryEndArrow, start.kind);
+    data.endArrowKind = end.kind;
+    data.endArrowSize = end.size;
 }
 
 template <class Data>
@@ -201,6 +126,43 @@ bool ArrowPairEqual(const Data& a, const Data& b) {
 }
 
 } // namespace
+
+double ReadScaledReal(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+    const double length = ReadReal(archive, lexer) * PaperScaleFactorOf(document);
+    if (!std::isfinite(length))
+        lexer.ThrowMalformed();
+    return length;
+}
+
+void WriteScaledReal(CCadDocument* document, plat::Archive& archive, std::string_view key,
+                     double length) {
+    WriteKeyReal(archive, key, length / PaperScaleFactorOf(document));
+}
+
+StyleArrowhead ReadStyleArrowhead(plat::Archive& archive, CBrivelLex& lexer, int32_t kind) {
+    int id = kind;
+    double size = 0;
+    ReadIdSize(archive, lexer, id, size);
+    return {id, size};
+}
+
+StyleArrowhead LoadStyleArrowProfile(std::string_view section, std::string_view entry,
+                                     int defaultKind) {
+    int kind = defaultKind;
+    double size = 0;
+    LoadArrowProfile(section, entry, kind, size);
+    return {kind, size};
+}
+
+void SaveFontNameProfile(std::string_view section, std::string_view cp932Name) {
+    plat::WriteProfileString(section, kStyleKeyFontName, plat::Cp932ToUtf8(cp932Name));
+}
+
+std::string LoadFontNameProfile(std::string_view section) {
+    const std::string name = plat::GetProfileString(
+        section, kStyleKeyFontName, plat::LoadStringUtf8(kStyleDefaultFontNameString));
+    return plat::Utf8ToCp932(name);
+}
 
 void SetStyleFontName(char (&field)[kStyleFontNameBytes], std::string_view name) {
     const size_t length = plat::WholeCharacterPrefixLength(name, kStyleFontNameBytes - 1);
@@ -231,7 +193,7 @@ void CSizeStyle::ReadText(CCadDocument* document, plat::Archive& archive, CBrive
         } else if (key == "LINEDROP") {
             m_data.lineDrop = ReadScaledReal(document, archive, lexer);
         } else if (key == "ARROW") {
-            const Arrowhead head = ReadArrowhead(archive, lexer, m_data.startArrowKind);
+            const StyleArrowhead head = ReadStyleArrowhead(archive, lexer, m_data.startArrowKind);
             m_data.startArrowKind = m_data.endArrowKind = head.kind;
             m_data.startArrowSize = m_data.endArrowSize = head.size;
         } else {
@@ -245,7 +207,7 @@ void CSizeStyle::ReadText(CCadDocument* document, plat::Archive& archive, CBrive
 int CSizeStyle::IsEqual(CCadObject* other) const {
     if (other == this)
         return 1;
-    const CSizeStyle* style = SameClass(*this, other);
+    const CSizeStyle* style = SameStyleClass(*this, other);
     if (!style)
         return 0;
     const SizeStyleData& b = style->m_data;
@@ -286,7 +248,7 @@ void CRadiusStyle::WriteText(CCadDocument* document, plat::Archive& archive) con
 void CRadiusStyle::ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
     ReadBlock(archive, lexer, [&](const std::string& key) {
         if (key == "ARROW") {
-            const Arrowhead head = ReadArrowhead(archive, lexer, m_data.arrowKind);
+            const StyleArrowhead head = ReadStyleArrowhead(archive, lexer, m_data.arrowKind);
             m_data.arrowKind = head.kind;
             m_data.arrowSize = head.size;
         } else if (key == "FLAG") {
@@ -301,7 +263,7 @@ void CRadiusStyle::ReadText(CCadDocument* document, plat::Archive& archive, CBri
 int CRadiusStyle::IsEqual(CCadObject* other) const {
     if (other == this)
         return 1;
-    const CRadiusStyle* style = SameClass(*this, other);
+    const CRadiusStyle* style = SameStyleClass(*this, other);
     if (!style)
         return 0;
     const RadiusStyleData& b = style->m_data;
@@ -323,11 +285,9 @@ void CRadiusStyle::LoadProfile(std::string_view section) {
     m_data.lineJut = gaps[0];
     m_data.textGap = gaps[1];
     LoadFontProfile(section, m_data);
-    int kind = kProfileArrowKind;
-    double size = 0;
-    LoadArrowProfile(section, kEntryArrow, kind, size);
-    m_data.arrowKind = kind;
-    m_data.arrowSize = size;
+    const StyleArrowhead head = LoadStyleArrowProfile(section, kEntryArrow, kProfileArrowKind);
+    m_data.arrowKind = head.kind;
+    m_data.arrowSize = head.size;
     m_data.flag = plat::GetProfileInt(section, kKeyFlag, 0);
 }
 
@@ -350,7 +310,7 @@ void CDiameterStyle::ReadText(CCadDocument* document, plat::Archive& archive, CB
 int CDiameterStyle::IsEqual(CCadObject* other) const {
     if (other == this)
         return 1;
-    const CDiameterStyle* style = SameClass(*this, other);
+    const CDiameterStyle* style = SameStyleClass(*this, other);
     if (!style)
         return 0;
     return ArrowPairEqual(m_data, style->m_data) && CommonFieldsEqual(m_data, style->m_data) ? 1

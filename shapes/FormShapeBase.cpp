@@ -11,14 +11,6 @@
 #include <cmath>
 #include <utility>
 
-namespace {
-
-// The text's base point: the middle of its foot.
-constexpr int kTextHorzBaseCentre = 1;
-constexpr int kTextVertBaseBottom = 2;
-
-} // namespace
-
 CFormShapeBase::CFormShapeBase() {
     SetTextStyle(0);
 }
@@ -265,9 +257,25 @@ CObjectPtr<CTextShape> CFormShapeBase::MakeTextMember(CCadDocument* document,
                                                       const DimensionTextSource& source,
                                                       bool ownText, const CFormatStyle* format,
                                                       double value, DimensionTextLayout& layout) {
+    const std::string shown =
+        source.hasStyle ? TakeDisplayedText(ownText, format, value) : std::string();
+    layout.horzBase = kTextHorzBaseCentre;
+    layout.vertBase = kTextVertBaseBottom;
+    return PlaceTextMember(document, source, shown, layout);
+}
+
+CObjectPtr<CTextShape> CFormShapeBase::MakeStoredTextMember(CCadDocument* document,
+                                                            const DimensionTextSource& source,
+                                                            DimensionTextLayout& layout) {
+    return PlaceTextMember(document, source, m_text, layout);
+}
+
+CObjectPtr<CTextShape> CFormShapeBase::PlaceTextMember(CCadDocument* document,
+                                                       const DimensionTextSource& source,
+                                                       const std::string& shown,
+                                                       DimensionTextLayout& layout) {
     const CObjectPtr<CTextShape> text(new CTextShape);
     if (source.hasStyle) {
-        const std::string shown = TakeDisplayedText(ownText, format, value);
         text->SetFontName(std::string(source.fontName).c_str());
         text->SetFontHeight(source.fontHeight);
         text->SetFontWidthScale(source.fontWidthScale);
@@ -277,8 +285,8 @@ CObjectPtr<CTextShape> CFormShapeBase::MakeTextMember(CCadDocument* document,
     text->SetFaceColor(m_faceColor.Get());
     text->SetFillMode(m_fillMode);
     text->SetTextStyle(m_textStyle);
-    text->SetHorzBase(kTextHorzBaseCentre);
-    text->SetVertBase(kTextVertBaseBottom);
+    text->SetHorzBase(layout.horzBase);
+    text->SetVertBase(layout.vertBase);
     text->SetTextPoint(layout.anchor);
     text->SetTextAngle(layout.angle);
     text->DoCommand(document, kCommandRefreshDisplayText, 0);
@@ -286,8 +294,6 @@ CObjectPtr<CTextShape> CFormShapeBase::MakeTextMember(CCadDocument* document,
     plat::LOGFONT font;
     TextBox box;
     layout.size = text->GetTextBox(document, font, box) ? box.size : CFloatPoint();
-    layout.horzBase = kTextHorzBaseCentre;
-    layout.vertBase = kTextVertBaseBottom;
     layout.zero = 0;
     return text;
 }

@@ -37,6 +37,15 @@ inline constexpr int kExplodeKeepAngleDimensions = 0x10000;
 inline constexpr int kExplodeKeepLabels = 0x20000;
 inline constexpr int kExplodeKeepBalloons = 0x40000;
 
+// Where the text member's base point lies on its box: horizontally left, centre or right;
+// vertically in the middle or at the foot. A dimension's text stands on the middle of its
+// foot.
+inline constexpr int kTextHorzBaseLeft = 0;
+inline constexpr int kTextHorzBaseCentre = 1;
+inline constexpr int kTextHorzBaseRight = 2;
+inline constexpr int kTextVertBaseMiddle = 1;
+inline constexpr int kTextVertBaseBottom = 2;
+
 // The text colour of a dimension nobody gave one: black.
 inline constexpr int32_t kDefaultDimensionTextColor = 0;
 
@@ -69,8 +78,11 @@ template <class StyleData>
 DimensionTextSource TextSourceOf(const StyleData* style) {
     if (!style)
         return {};
-    return {true, GetStyleFontName(style->fontName), style->fontHeight, style->fontWidthScale,
-            style->textGap};
+    DimensionTextSource source{true, GetStyleFontName(style->fontName), style->fontHeight,
+                               style->fontWidthScale};
+    if constexpr (requires { style->textGap; })
+        source.textGap = style->textGap;
+    return source;
 }
 
 class CFormShapeBase : public CGroupShape {
@@ -156,6 +168,13 @@ protected:
     CObjectPtr<CTextShape> MakeTextMember(CCadDocument* document, const DimensionTextSource& source,
                                           bool ownText, const CFormatStyle* format, double value,
                                           DimensionTextLayout& layout);
+    // The text member of an annotation, not yet added: always the stored text, in the
+    // source's font, based at layout.horzBase and layout.vertBase on layout.anchor and turned
+    // by layout.angle, with the text style, text colour, face colour and fill mode. layout
+    // gets the text box size.
+    CObjectPtr<CTextShape> MakeStoredTextMember(CCadDocument* document,
+                                                const DimensionTextSource& source,
+                                                DimensionTextLayout& layout);
     // Copies the text layout into the text fields of a layout record that has them inline.
     template <class Layout>
     static void CopyTextLayout(const DimensionTextLayout& text, Layout& layout) {
@@ -187,22 +206,31 @@ protected:
     // and formatId (borrowed out).
     int GetStyleProperty(int id, PropValue* out, int styleId, CCadObject* style, int formatId,
                          CCadObject* format) const;
-    // The shape base's attributes, then an object for styleId or formatId handed to the
-    // setter when it is of the setter's class; another kind, another class or null is 0.
+    // The shape base's attributes, then the style as the object of property styleId.
+    int GetStyleProperty(int id, PropValue* out, int styleId, CCadObject* style) const {
+        return GetStyleProperty(id, out, styleId, style, styleId, style);
+    }
+    // The shape base's attributes, then an object for styleId handed to the setter when it is
+    // of the setter's class; another kind, another class or null is 0.
+    template <class Shape, class Style>
+    int SetStyleProperty(int id, const PropValue* value, int styleId,
+                         int (Shape::*setStyle)(Style*)) {
+        if (CCadShape::SetProperty(id, value))
+            return 1;
+        if (id != styleId || !value || value->kind != PROP_TYPE_OBJECT)
+            return 0;
+        return SetObjectAs(static_cast<Shape&>(*this), setStyle, value->GetObject());
+    }
+    // As above, and an object for formatId handed to setFormat likewise.
     template <class Shape, class Style>
     int SetStyleProperty(int id, const PropValue* value, int styleId,
                          int (Shape::*setStyle)(Style*), int formatId,
                          int (Shape::*setFormat)(CFormatStyle*)) {
-        if (CCadShape::SetProperty(id, value))
+        if (SetStyleProperty(id, value, styleId, setStyle))
             return 1;
-        if (!value || value->kind != PROP_TYPE_OBJECT)
+        if (id != formatId || !value || value->kind != PROP_TYPE_OBJECT)
             return 0;
-        auto& shape = static_cast<Shape&>(*this);
-        if (id == styleId)
-            return SetObjectAs(shape, setStyle, value->GetObject());
-        if (id == formatId)
-            return SetObjectAs(shape, setFormat, value->GetObject());
-        return 0;
+        return SetObjectAs(static_cast<Shape&>(*this), setFormat, value->GetObject());
     }
 
     // SetData over a block that is first checked on a copy of current: a block that would
@@ -222,6 +250,11 @@ protected:
     bool IsKeepingStoredText() const { return m_keepStoredText != 0; }
 
 private:
+    // The text member showing shown (with the font and text colour only when source has a
+    // style) at the layout's anchor, angle and bases; layout gets the box size.
+    CObjectPtr<CTextShape> PlaceTextMember(CCadDocument* document,
+                                           const DimensionTextSource& source,
+                                           const std::string& shown, DimensionTextLayout& layout);
     static CCadObject* CurrentAttribute(int index);
     template <class Shape, class Object>
     static int SetObjectAs(Shape& shape, int (Shape::*set)(Object*), CCadObject* object) {

@@ -5,12 +5,16 @@
 #include "shapes/AngleShape.h"
 #include "shapes/AngleStyle.h"
 #include "shapes/ArrowStyle.h"
+#include "shapes/BalloonShape.h"
+#include "shapes/BalloonStyle.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/CircleArcShape.h"
 #include "shapes/CircleShape.h"
 #include "shapes/DiameterShape.h"
 #include "shapes/DimensionStyle.h"
 #include "shapes/GroupShape.h"
+#include "shapes/LabelShape.h"
+#include "shapes/LabelStyle.h"
 #include "shapes/LineShape.h"
 #include "shapes/MarkShape.h"
 #include "shapes/MarkStyle.h"
@@ -49,6 +53,10 @@ inline constexpr CPrototypeMaker kShapePrototypes[] = {
     {kTypeDiameter, &MakePrototype<CDiameterShape>},
     {kTypeAngle, &MakePrototype<CAngleShape>},
     {kTypeAngleStyle, &MakePrototype<CAngleStyle>},
+    {kTypeLabel, &MakePrototype<CLabelShape>},
+    {kTypeLabelStyle, &MakePrototype<CLabelStyle>},
+    {kTypeBalloon, &MakePrototype<CBalloonShape>},
+    {kTypeBalloonStyle, &MakePrototype<CBalloonStyle>},
 };
 
 } // namespace

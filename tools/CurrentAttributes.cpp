@@ -10,7 +10,9 @@
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "shapes/AngleStyle.h"
+#include "shapes/BalloonStyle.h"
 #include "shapes/DimensionStyle.h"
+#include "shapes/LabelStyle.h"
 #include "shapes/MarkStyle.h"
 #include "shapes/SizeFormat.h"
 
@@ -40,6 +42,8 @@ constexpr const char* kSizeStyleSection = "Attribute\\SizeStyle";
 constexpr const char* kRadiusStyleSection = "Attribute\\RadiusStyle";
 constexpr const char* kDiameterStyleSection = "Attribute\\DiameterStyle";
 constexpr const char* kAngleStyleSection = "Attribute\\AngleStyle";
+constexpr const char* kLabelStyleSection = "Attribute\\LabelStyle";
+constexpr const char* kBalloonStyleSection = "Attribute\\BalloonStyle";
 constexpr const char* kMarkStyleSection = "Attribute\\MarkStyle";
 constexpr const char* kSizeFormatSection = "Attribute\\SizeFormat";
 constexpr const char* kRadiusFormatSection = "Attribute\\RadiusFormat";
@@ -216,6 +220,8 @@ void CCurrentAttributes::Load() {
     m_radiusStyle = LoadedStyle<CRadiusStyle>(kRadiusStyleSection);
     m_diameterStyle = LoadedStyle<CDiameterStyle>(kDiameterStyleSection);
     m_angleStyle = LoadedStyle<CAngleStyle>(kAngleStyleSection);
+    m_labelStyle = LoadedStyle<CLabelStyle>(kLabelStyleSection);
+    m_balloonStyle = LoadedStyle<CBalloonStyle>(kBalloonStyleSection);
     m_markStyle = LoadedStyle<CMarkStyle>(kMarkStyleSection);
     m_sizeFormat = LoadedFormat(kSizeFormatSection, {}, {});
     m_radiusFormat = LoadedFormat(kRadiusFormatSection, kRadiusFormatHeader, {});
@@ -235,6 +241,8 @@ void CCurrentAttributes::Save() {
     SaveStyle<CRadiusStyle>(m_radiusStyle, kRadiusStyleSection);
     SaveStyle<CDiameterStyle>(m_diameterStyle, kDiameterStyleSection);
     SaveStyle<CAngleStyle>(m_angleStyle, kAngleStyleSection);
+    SaveStyle<CLabelStyle>(m_labelStyle, kLabelStyleSection);
+    SaveStyle<CBalloonStyle>(m_balloonStyle, kBalloonStyleSection);
     SaveStyle<CMarkStyle>(m_markStyle, kMarkStyleSection);
     SaveStyle<CFormatStyle>(m_sizeFormat, kSizeFormatSection);
     SaveStyle<CFormatStyle>(m_radiusFormat, kRadiusFormatSection);

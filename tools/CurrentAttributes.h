@@ -54,9 +54,9 @@ public:
     // arrow sizes are read (defaults "ＭＳ ゴシック", 4, 1, 2, 2; a width ratio of 0 reads
     // as 1). The linear, radius and diameter styles and the four number formats are made
     // anew and loaded from their sections ("Attribute\SizeStyle" ... "Attribute\AngleFormat";
-    // the radius, diameter and angle formats default to "R", "Φ" and "°"); the mark style
-    // from "Attribute\MarkStyle". The angle, label and balloon styles are left as they are:
-    // the program has no classes for them yet.
+    // the radius, diameter and angle formats default to "R", "Φ" and "°"); the angle, label,
+    // balloon and mark styles from "Attribute\AngleStyle", "Attribute\LabelStyle",
+    // "Attribute\BalloonStyle" and "Attribute\MarkStyle".
     void Load();
     // The font and arrow-size keys into the profile; the styles and formats held write their
     // own sections. The other attributes are not kept between runs.

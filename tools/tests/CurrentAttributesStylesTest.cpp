@@ -1,12 +1,14 @@
-// The dimension styles and number formats that the current-attribute store makes, loads
-// and saves.
+// The dimension, label and balloon styles and the number formats that the current-attribute store
+// makes, loads and saves.
 
 #include "tools/CurrentAttributes.h"
 
 #include "core/CadShape.h"
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
+#include "shapes/BalloonStyle.h"
 #include "shapes/DimensionStyle.h"
+#include "shapes/LabelStyle.h"
 #include "shapes/SizeFormat.h"
 
 #include <QTemporaryDir>
@@ -118,6 +120,40 @@ TEST_F(CurrentAttributesStylesTest, ObjectsOfAnotherKindAreRefused) {
     for (int index = PROP_SIZE_FORMAT; index <= PROP_ANGLE_FORMAT; ++index)
         EXPECT_EQ(SetObject(index, format.Get()), 1) << index;
     EXPECT_EQ(format->GetRefCount(), 5);
+}
+
+TEST_F(CurrentAttributesStylesTest, LabelAndBalloonStylesLoadTheirDefaultsAndSurviveARestart) {
+    GetCurrentAttributes().Load();
+    const CLabelStyle* label = Held<CLabelStyle>(PROP_LABEL_STYLE);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(+label->GetValues().textGap, 0);
+    EXPECT_EQ(label->GetValues().arrowKind, 1);
+    EXPECT_EQ(+label->GetValues().arrowSize, 1.5);
+    EXPECT_EQ(GetStyleFontName(label->GetValues().fontName), plat::Utf8ToCp932("ＭＳ ゴシック"));
+    const CBalloonStyle* balloon = Held<CBalloonStyle>(PROP_BALLOON_STYLE);
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(+balloon->GetValues().fontHeight, 3);
+
+    LabelStyleData labelData;
+    labelData.arrowKind = 4;
+    labelData.arrowSize = 2.5;
+    labelData.textGap = 0.75;
+    SetStyleFontName(labelData.fontName, "Arial");
+    CObjectPtr<CLabelStyle> newLabel(new CLabelStyle(labelData));
+    BalloonStyleData balloonData;
+    balloonData.arrowKind = 5;
+    balloonData.fontHeight = 4.5;
+    CObjectPtr<CBalloonStyle> newBalloon(new CBalloonStyle(balloonData));
+    ASSERT_EQ(SetObject(PROP_LABEL_STYLE, newLabel.Get()), 1);
+    ASSERT_EQ(SetObject(PROP_BALLOON_STYLE, newBalloon.Get()), 1);
+    EXPECT_EQ(SetObject(PROP_LABEL_STYLE, newBalloon.Get()), 0);
+    GetCurrentAttributes().Save();
+    EXPECT_EQ(plat::GetProfileString("Attribute\\LabelStyle", "Gaps"), "0.75");
+    EXPECT_EQ(plat::GetProfileString("Attribute\\BalloonStyle", "Arrow\\Name"), "5");
+
+    GetCurrentAttributes().Load();
+    EXPECT_EQ(newLabel->IsEqual(Held<CLabelStyle>(PROP_LABEL_STYLE)), 1);
+    EXPECT_EQ(newBalloon->IsEqual(Held<CBalloonStyle>(PROP_BALLOON_STYLE)), 1);
 }
 
 } // namespace

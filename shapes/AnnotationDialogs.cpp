@@ -1,0 +1,34 @@
+#include "shapes/AnnotationDialogs.h"
+
+#include "platform/TextCodec.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CAnnotationTextDialog::CAnnotationTextDialog(QWidget* parent, int templateId, const char* caption,
+                                             const std::string& text)
+    : QDialog(parent) {
+    setObjectName(QString::number(templateId));
+    setWindowTitle(QString::fromUtf8(caption));
+    auto* layout = new QVBoxLayout(this);
+    m_text = new QLineEdit(QString::fromStdString(plat::Cp932ToUtf8(text)), this);
+    m_text->setObjectName(QString::number(IDC_ANNOTATION_TEXT));
+    layout->addWidget(m_text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+std::string CAnnotationTextDialog::GetText() const {
+    return plat::Utf8ToCp932(m_text->text().toStdString());
+}
+
+CLabelDialog::CLabelDialog(QWidget* parent, const std::string& text)
+    : CAnnotationTextDialog(parent, IDD_LABEL, "ラベル", text) {}
+
+CBalloonDialog::CBalloonDialog(QWidget* parent, const std::string& text)
+    : CAnnotationTextDialog(parent, IDD_BALLOON, "バルーン", text) {}
