@@ -103,7 +103,8 @@ protected:
         InvalidateCache();
         return sizeof(Block);
     }
-    // A copy of source's vertices and its form attributes (text, line, face); no members.
+    // Gives copy a copy of this shape's vertices and its form attributes (text, line, face);
+    // copy keeps no members.
     void CopyLeaderInto(CLeaderShapeBase& copy) const;
 
     // VERTEX with one V per vertex divided by the paper-scale factor; nothing without
