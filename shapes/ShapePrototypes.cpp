@@ -15,6 +15,7 @@
 #include "shapes/MarkShape.h"
 #include "shapes/MarkStyle.h"
 #include "shapes/MultiTextShape.h"
+#include "shapes/OleShape.h"
 #include "shapes/PolygonShape.h"
 #include "shapes/RadiusShape.h"
 #include "shapes/ShapeCrossings.h"
@@ -42,6 +43,7 @@ inline constexpr CPrototypeMaker kShapePrototypes[] = {
     {kTypeText, &MakePrototype<CTextShape>},
     {kTypeMultiText, &MakePrototype<CMultiTextShape>},
     {kTypeBitmap, &MakePrototype<CBitmapShape>},
+    {kTypeOle, &MakePrototype<COleClientShape>},
     {kTypeSize, &MakePrototype<CSizeShape>},
     {kTypeMark, &MakePrototype<CMarkShape>},
     {kTypeMarkStyle, &MakePrototype<CMarkStyle>},
