@@ -227,10 +227,14 @@ CObjectPtr<CCadShape> ReadShapeObject(CCadDocument* document, plat::Archive& arc
     // A block of a type the program cannot make (a later version's, an absent plug-in's) is
     // kept as it stands, to be written back in its place; an object of a known class that is
     // no shape, or that the factory does not make, does not belong here and is read over.
-    const CTypeInfo* type = FindTypeByName(name);
-    const bool unknown = !object && (!type || type->creatable);
-    CObjectPtr<CCadShape> shape(unknown ? new CUnknownShape
-                                        : dynamic_cast<CCadShape*>(object.Get()));
+    const auto madeByNoClassHere = [&name] {
+        // A type the table lists as creatable whose class is not registered counts too.
+        const CTypeInfo* type = FindTypeByName(name);
+        return !type || type->creatable;
+    };
+    CObjectPtr<CCadShape> shape(!object && madeByNoClassHere()
+                                    ? new CUnknownShape
+                                    : dynamic_cast<CCadShape*>(object.Get()));
     if (!shape) {
         SkipBlock(archive, lexer);
         return {};
