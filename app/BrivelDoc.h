@@ -344,13 +344,15 @@ private:
     // BrivelDocFile.cpp
     void WriteNative(plat::Archive& archive);
     void ReadNative(plat::Archive& archive);
-    void ReadBody(plat::Archive& archive, int& pageIndex);
+    void ReadBody(plat::Archive& archive, CBrivelLex& lexer, int& pageIndex);
     void ReadPages(plat::Archive& archive, CBrivelLex& lexer);
+    void FinishReadPage(CCadPage& page);
+    void KeepOrDropInterruptedPage(const CObjectPtr<CCadPage>& page);
     void ReadPaper(plat::Archive& archive, CBrivelLex& lexer);
     void ReadFileInfo(plat::Archive& archive, CBrivelLex& lexer);
 
     // BrivelDocDispatch.cpp
-    int OpenNative(const std::string& path);
+    int OpenNative(const std::string& path, bool& untitled);
     void TakePagesOf(CBrivelDoc& reader);
     bool SaveNative(const std::string& path);
     int ImportByExtension(const std::string& path, const std::string& extension);
@@ -383,6 +385,10 @@ private:
     CFloatPoint m_printableSize;
     bool m_foreign = false;
     bool m_legacyHeader = false;
+    // What the last native read took from its file: the pages (a page cut off by a fault
+    // counts when it kept shapes) and the blocks of unknown types kept in them.
+    int m_pagesRead = 0;
+    int m_unknownBlocksRead = 0;
     bool m_snapSuspended = false;
     std::vector<CObjectPtr<CCadPage>> m_pages;
     CObjectPtr<CCadPage> m_currentPage;

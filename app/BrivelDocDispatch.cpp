@@ -27,6 +27,10 @@ constexpr int kSaveTitleString = 61441;
 constexpr int kOpenFailedString = 61697;
 constexpr int kAskToSaveString = 61699;
 constexpr int kInvalidFormatString = 61728;
+// %1 is the number of blocks kept.
+constexpr const char* kUnknownBlocksText =
+    "このファイルには、このプログラムが扱えない種類のオブジェクトが %1 個あります。"
+    "表示はされませんが、保存するとそのまま書き戻されます。";
 // The native drawing filter is the first filter of the file dialogs.
 constexpr int kNativeFilterIndex = 1;
 // Bits per pixel of the page bitmap that plug-ins export.
@@ -83,6 +87,14 @@ void ReportOpenFailure(const std::string& path, const plat::FileException& error
     const int id = error.GetCause() == plat::FileException::kEndOfFile ? kInvalidFormatString
                                                                        : kOpenFailedString;
     ShowMessage(Message(id) + '\n' + NativePath(path));
+}
+
+// Blocks of types this program does not know are kept and saved again, but not shown: the
+// user is told once per drawing read.
+void ReportUnknownBlocks(int count) {
+    if (count > 0)
+        ShowMessage(QString::fromUtf8(kUnknownBlocksText).arg(count), MessageButtons::Ok,
+                    MessageIcon::Information);
 }
 
 void ReportSaveFailure(const std::string& path) {
@@ -164,7 +176,7 @@ int CBrivelDoc::OpenByExtension(const std::string& path, bool& foreign, ClearOnL
     const int filterIndex = CBrivelDocManager::GetOpenFilterInProgress();
     const std::string extension = ExtensionOf(path);
     if (filterIndex == kNativeFilterIndex || (filterIndex < 0 && IsNativeExtension(extension)))
-        return OpenNative(path);
+        return OpenNative(path, foreign);
 
     int imported = 0;
     if (filterIndex < 0) {
@@ -183,35 +195,42 @@ int CBrivelDoc::OpenByExtension(const std::string& path, bool& foreign, ClearOnL
     return 1;
 }
 
-// The file is read into a document of its own, so that a file that fails to read leaves
-// the drawing (and the paper it was drawn on) as it was. Only a complete read replaces the
-// drawing or, while a file is inserted, adds its pages.
-int CBrivelDoc::OpenNative(const std::string& path) {
+// The file is read into a document of its own, so that a file that cannot be read leaves
+// the drawing (and the paper it was drawn on) as it was. A complete read replaces the drawing
+// or, while a file is inserted, adds its pages. A read that breaks off keeps the pages read
+// before the fault, after the message that says where; such a drawing is marked untitled
+// (the foreign mark) and modified, so that saving it asks for a name rather than overwriting
+// the damaged file.
+int CBrivelDoc::OpenNative(const std::string& path, bool& untitled) {
     COptionManager& options = GetOptionManager();
     const CPaperSizeInfo paper = options.paperSize;
     const int direction = options.paperDirect;
     CBrivelDoc reader(Role::Reader);
-    const auto restorePaper = [&] {
-        options.paperSize = paper;
-        options.paperDirect = direction;
-    };
+    bool complete = false;
     try {
         plat::Archive archive = plat::Archive::LoadFile(path);
         reader.Serialize(archive);
+        complete = true;
     } catch (const plat::ArchiveException& error) {
-        restorePaper();
         ReportOpenFailure(path, error);
-        return 0;
     } catch (const plat::FileException& error) {
-        restorePaper();
         ReportOpenFailure(path, error);
+    }
+    if (!complete && reader.m_pagesRead == 0) {
+        options.paperSize = paper;
+        options.paperDirect = direction;
         return 0;
     }
     TakePagesOf(reader);
     m_printScale = 1.0;
     m_printOrigin = {};
-    if (m_clearOnLoad == ClearOnLoad::Yes)
+    if (!complete) {
+        untitled = true;
+        SetModifiedFlag(true);
+    } else if (m_clearOnLoad == ClearOnLoad::Yes) {
         SetModifiedFlag(false);
+    }
+    ReportUnknownBlocks(reader.m_unknownBlocksRead);
     return 1;
 }
 

@@ -7,7 +7,9 @@
 #include "app/UiUtilities.h"
 #include "core/BrivelLex.h"
 #include "core/CadLayer.h"
+#include "core/CadSheet.h"
 #include "core/OptionManager.h"
+#include "core/ShapeList.h"
 #include "core/TextArchive.h"
 #include "core/Utility.h"
 #include "platform/Archive.h"
@@ -69,6 +71,17 @@ bool ReadHeaderLine(plat::Archive& archive, std::string& line) {
         line.push_back(static_cast<char>(c));
     }
     return true;
+}
+
+bool PageHoldsShapes(const CCadPage& page) {
+    for (const CCadSheet* sheet = page.GetFirstSheet(); sheet; sheet = sheet->GetNext()) {
+        for (const CCadLayer* layer = page.GetFirstLayer(); layer; layer = layer->GetNext()) {
+            const CObjectPtr<CShapeList> list = GetSheetShapeList(sheet, layer);
+            if (list && list->GetCount() > 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 // Keeps a flag set only while a file is read, also when the read fails.
@@ -136,17 +149,29 @@ void CBrivelDoc::WriteNative(plat::Archive& archive) {
 }
 
 // On failure the document is made usable before the exception goes on: the pages read
-// before the fault stay, and a drawing without pages gets the default page.
+// before the fault stay, and a drawing without pages gets the default page. A file that ends
+// inside a quoted text is cut off: that is malformed, at the line where it ends.
 void CBrivelDoc::ReadNative(plat::Archive& archive) {
     const FlagScope legacyHeader(m_legacyHeader);
     const int pagesBefore = GetPageCount();
     int pageIndex = -1;
+    m_pagesRead = 0;
+    CBrivelLex lexer;
+    const auto noteUnknownBlocks = [&] { m_unknownBlocksRead = lexer.GetUnknownBlockCount(); };
     try {
-        ReadBody(archive, pageIndex);
+        ReadBody(archive, lexer, pageIndex);
+    } catch (const plat::FileException& error) {
+        noteUnknownBlocks();
+        MakeUsableAfterFailure();
+        if (error.GetCause() != plat::FileException::kEndOfFile)
+            throw;
+        throw lexer.MakeException(plat::ArchiveException::kMalformed);
     } catch (...) {
+        noteUnknownBlocks();
         MakeUsableAfterFailure();
         throw;
     }
+    noteUnknownBlocks();
     // The index counts the file's own pages: pages the drawing had before (a file inserted
     // into it) are not counted.
     if (pageIndex >= 0 && pageIndex < GetPageCount() - pagesBefore)
@@ -158,7 +183,7 @@ void CBrivelDoc::ReadNative(plat::Archive& archive) {
     m_printOrigin = {};
 }
 
-void CBrivelDoc::ReadBody(plat::Archive& archive, int& pageIndex) {
+void CBrivelDoc::ReadBody(plat::Archive& archive, CBrivelLex& lexer, int& pageIndex) {
     std::string header;
     const bool isLine = ReadHeaderLine(archive, header);
     if (isLine && header == plat::LoadStringCp932(kLegacyHeaderString)) {
@@ -170,7 +195,6 @@ void CBrivelDoc::ReadBody(plat::Archive& archive, int& pageIndex) {
         throw archive.MakeException(plat::ArchiveException::kMalformed);
     }
 
-    CBrivelLex lexer;
     for (;;) {
         const LexTokenKind kind = lexer.NextToken(archive);
         if (kind == TOKEN_END)
@@ -203,12 +227,33 @@ void CBrivelDoc::ReadPages(plat::Archive& archive, CBrivelLex& lexer) {
             return false;
         CObjectPtr<CCadPage> page;
         NewPage(page, -1, nullptr);
-        page->ReadText(this, archive, lexer);
-        if (!page->GetCurrentLayer())
-            page->SetCurrentLayer(page->GetFirstLayer());
-        page->CommandAllShapes(this, kShapeCommandLoaded, 0);
+        try {
+            page->ReadText(this, archive, lexer);
+        } catch (...) {
+            KeepOrDropInterruptedPage(page);
+            throw;
+        }
+        FinishReadPage(*page);
         return true;
     });
+}
+
+void CBrivelDoc::FinishReadPage(CCadPage& page) {
+    if (!page.GetCurrentLayer())
+        page.SetCurrentLayer(page.GetFirstLayer());
+    page.CommandAllShapes(this, kShapeCommandLoaded, 0);
+    ++m_pagesRead;
+}
+
+// A page whose block breaks off keeps the shapes read before the fault: a drawing cut off
+// near its end then loses only its end. Without a shape there is nothing worth keeping.
+void CBrivelDoc::KeepOrDropInterruptedPage(const CObjectPtr<CCadPage>& page) {
+    if (PageHoldsShapes(*page)) {
+        FinishReadPage(*page);
+        return;
+    }
+    CObjectPtr<CCadPage> following;
+    RemovePage(following, page.Get());
 }
 
 void CBrivelDoc::ReadPaper(plat::Archive& archive, CBrivelLex& lexer) {

@@ -79,6 +79,8 @@ void CBrivelLex::UngetChar(plat::Archive& archive, int c) {
     if (m_readPos <= 0)
         throw MakeException(plat::ArchiveException::kGeneric);
     m_buffer[--m_readPos] = static_cast<char>(c);
+    if (m_recorders > 0 && !m_recorded.empty())
+        m_recorded.pop_back();
 }
 
 void CBrivelLex::SkipWhitespace(plat::Archive& archive) {
@@ -231,6 +233,29 @@ void CBrivelLex::ThrowMalformed() const {
 
 void CBrivelLex::ThrowEndOfFile() const {
     throw plat::FileException(plat::FileException::kEndOfFile, 0, m_filePath);
+}
+
+CLexRecorder::CLexRecorder(CBrivelLex& lexer) : m_lexer(lexer), m_start(lexer.m_recorded.size()) {
+    ++m_lexer.m_recorders;
+}
+
+CLexRecorder::~CLexRecorder() {
+    End();
+}
+
+std::string CLexRecorder::Take() {
+    const std::string& recorded = m_lexer.m_recorded;
+    std::string bytes = m_start < recorded.size() ? recorded.substr(m_start) : std::string();
+    End();
+    return bytes;
+}
+
+void CLexRecorder::End() {
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (--m_lexer.m_recorders == 0)
+        m_lexer.m_recorded.clear();
 }
 
 void RequireNameToken(const CBrivelLex& lexer) {

@@ -49,6 +49,8 @@ public:
         if (c == '\0')
             return 0;
         ++m_readPos;
+        if (m_recorders > 0)
+            m_recorded.push_back(c);
         return static_cast<signed char>(c);
     }
     // Puts c back in front of the read position. Pushing back the end (0) does nothing, as
@@ -68,11 +70,18 @@ public:
     void LeaveBlock();
     int GetBlockDepth() const { return m_blockDepth; }
 
+    // How many blocks of kinds the program does not know were kept as they stand while this
+    // input was read; the open of a drawing tells the user.
+    void CountUnknownBlock() { ++m_unknownBlocks; }
+    int GetUnknownBlockCount() const { return m_unknownBlocks; }
+
     // An exception at the current read position.
     plat::ArchiveException MakeException(int cause) const;
     [[noreturn]] void ThrowMalformed() const;
 
 private:
+    friend class CLexRecorder;
+
     bool Refill(plat::Archive& archive);
     void ReadName(plat::Archive& archive);
     void ReadQuotedString(plat::Archive& archive);
@@ -95,6 +104,32 @@ private:
     int64_t m_chunkFirstLine = 1;
     bool m_inputEnded = false;
     int m_blockDepth = 0;
+    int m_unknownBlocks = 0;
+
+    // The bytes taken while at least one CLexRecorder is alive; a pushed-back byte is taken
+    // off again.
+    std::string m_recorded;
+    int m_recorders = 0;
+};
+
+// Records the input bytes the lexer takes from its construction on, so that a value the
+// reader does not understand can be kept exactly as it stands. Recorders may nest.
+class CLexRecorder {
+public:
+    explicit CLexRecorder(CBrivelLex& lexer);
+    ~CLexRecorder();
+    CLexRecorder(const CLexRecorder&) = delete;
+    CLexRecorder& operator=(const CLexRecorder&) = delete;
+
+    // The bytes taken since construction; ends the recording.
+    std::string Take();
+
+private:
+    void End();
+
+    CBrivelLex& m_lexer;
+    size_t m_start;
+    bool m_ended = false;
 };
 
 // Keeps one block counted while a reader is inside it.

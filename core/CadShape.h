@@ -418,8 +418,9 @@ private:
 // breaks); nothing for null.
 void WriteShapeObject(CCadDocument* document, plat::Archive& archive, const CCadShape* shape);
 // Reads the block whose type name is the lexer's current token (a name, else kMalformed): a
-// new shape that has read its body, or empty when the name is no shape type the factory
-// makes, whose value is then read over.
+// new shape that has read its body; for a type the factory cannot make (and that is no
+// class the type table marks as not creatable), a CUnknownShape that keeps the block as it
+// stands; empty for any other object, whose value is then read over.
 CObjectPtr<CCadShape> ReadShapeObject(CCadDocument* document, plat::Archive& archive,
                                       CBrivelLex& lexer);
 // "(" shape blocks ")": appends every shape read to shapes.

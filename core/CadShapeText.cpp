@@ -8,6 +8,7 @@
 #include "core/FloatCompare.h"
 #include "core/ObjectManager.h"
 #include "core/TextArchive.h"
+#include "core/UnknownShape.h"
 
 #include <cmath>
 #include <string>
@@ -221,9 +222,19 @@ void WriteShapeObject(CCadDocument* document, plat::Archive& archive, const CCad
 CObjectPtr<CCadShape> ReadShapeObject(CCadDocument* document, plat::Archive& archive,
                                       CBrivelLex& lexer) {
     RequireNameToken(lexer);
-    const CObjectPtr<CCadObject> object =
-        GetObjectManager().CreateByName(lexer.GetTokenText(), 0, nullptr);
-    CObjectPtr<CCadShape> shape(dynamic_cast<CCadShape*>(object.Get()));
+    const std::string& name = lexer.GetTokenText();
+    const CObjectPtr<CCadObject> object = GetObjectManager().CreateByName(name, 0, nullptr);
+    // A block of a type the program cannot make (a later version's, an absent plug-in's) is
+    // kept as it stands, to be written back in its place; an object of a known class that is
+    // no shape, or that the factory does not make, does not belong here and is read over.
+    const auto madeByNoClassHere = [&name] {
+        // A type the table lists as creatable whose class is not registered counts too.
+        const CTypeInfo* type = FindTypeByName(name);
+        return !type || type->creatable;
+    };
+    CObjectPtr<CCadShape> shape(!object && madeByNoClassHere()
+                                    ? new CUnknownShape
+                                    : dynamic_cast<CCadShape*>(object.Get()));
     if (!shape) {
         SkipBlock(archive, lexer);
         return {};

@@ -249,20 +249,30 @@ void CCadSheet::ReadLayers(CCadDocument* document, plat::Archive& archive, CBriv
 }
 
 // The entry's shapes are appended to the layer's list, so a second entry for the same layer
-// adds to the first one's instead of replacing them.
+// adds to the first one's instead of replacing them. The shapes read before a fault stay
+// too, so that a drawing cut off loses only what follows the fault.
 void CCadSheet::ReadLayerEntry(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
     const CObjectPtr<CShapeList> shapes(new CShapeList);
     std::string name;
-    ReadBlock(archive, lexer, [&](const std::string& key) {
-        if (key == "NAME")
-            name = ReadString(archive, lexer);
-        else if (key == "SHAPES")
-            ReadShapes(document, archive, lexer, *shapes);
-        else
-            return false;
-        return true;
-    });
-    if (shapes->GetCount() == 0)
+    try {
+        ReadBlock(archive, lexer, [&](const std::string& key) {
+            if (key == "NAME")
+                name = ReadString(archive, lexer);
+            else if (key == "SHAPES")
+                ReadShapes(document, archive, lexer, *shapes);
+            else
+                return false;
+            return true;
+        });
+    } catch (...) {
+        AppendToLayer(document, name, *shapes);
+        throw;
+    }
+    AppendToLayer(document, name, *shapes);
+}
+
+void CCadSheet::AppendToLayer(CCadDocument* document, const std::string& name, CShapeList& shapes) {
+    if (shapes.GetCount() == 0)
         return;
     CCadLayer* layer = FindOrMakeLayer(document, name);
     if (!layer)
@@ -270,7 +280,7 @@ void CCadSheet::ReadLayerEntry(CCadDocument* document, plat::Archive& archive, C
     CObjectPtr<CShapeList> list = GetShapeList(layer);
     if (!list)
         list = CreateShapeList(layer);
-    list->AppendFrom(*shapes);
+    list->AppendFrom(shapes);
 }
 
 // A layer the file's page definition lacks is made (shown, printed, selectable) so that its

@@ -111,6 +111,7 @@ private:
     void ReadLayers(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
     void ReadLayerEntry(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
     CCadLayer* FindOrMakeLayer(CCadDocument* document, const std::string& name);
+    void AppendToLayer(CCadDocument* document, const std::string& name, CShapeList& shapes);
 
     std::string m_name;
     int32_t m_flag = kDefaultSheetFlag;

@@ -113,6 +113,14 @@ constexpr const char* TypeNameOf(int id) {
     return nullptr;
 }
 
+// The row of the type table whose name this is, or null for a name no class answers.
+constexpr const CTypeInfo* FindTypeByName(std::string_view name) {
+    for (const CTypeInfo& type : kTypeTable)
+        if (name == type.name)
+            return &type;
+    return nullptr;
+}
+
 // The order in which prototypes are registered. BITMAP comes twice: its second prototype
 // replaces the first under both keys.
 inline constexpr int kPrototypeOrder[] = {

@@ -553,6 +553,17 @@ void SkipBlock(plat::Archive& archive, CBrivelLex& lexer) {
     }
 }
 
+std::string ReadRawValue(plat::Archive& archive, CBrivelLex& lexer) {
+    return ReadValueKeepingText(lexer, [&] { SkipBlock(archive, lexer); });
+}
+
+std::string ValueTextBetweenParentheses(const CBrivelLex& lexer, std::string_view recorded) {
+    const size_t open = recorded.find('(');
+    if (open == std::string_view::npos || recorded.size() < open + 2 || recorded.back() != ')')
+        lexer.ThrowMalformed();
+    return std::string(recorded.substr(open + 1, recorded.size() - open - 2));
+}
+
 int ReadVertexList(plat::Archive& archive, CBrivelLex& lexer, double paperScaleFactor,
                    CCadArray<CFloatPoint>& vertices) {
     ExpectToken(archive, lexer, TOKEN_OPEN);

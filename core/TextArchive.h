@@ -106,6 +106,22 @@ std::vector<char> ReadCompressed(plat::Archive& archive, CBrivelLex& lexer);
 // read over the same way; bare parentheses are not counted, so the first ")" that does not
 // close a named value ends it. Nesting deeper than kMaxBlockDepth is malformed.
 void SkipBlock(plat::Archive& archive, CBrivelLex& lexer);
+// Reads over one value as SkipBlock does and answers the bytes between its parentheses
+// exactly as the input holds them, for a reader that keeps what it does not understand and
+// writes it back as key "(" bytes ")".
+std::string ReadRawValue(plat::Archive& archive, CBrivelLex& lexer);
+// The bytes between the "(" after any blanks and the last byte, which must be ")" (else
+// kMalformed at the lexer's position).
+std::string ValueTextBetweenParentheses(const CBrivelLex& lexer, std::string_view recorded);
+// Lets readValue read one value with the value readers, as usual, and answers the bytes
+// between the value's parentheses as ReadRawValue does, so that a reader can keep a value it
+// reads only in part.
+template <class ReadValue>
+std::string ReadValueKeepingText(CBrivelLex& lexer, ReadValue&& readValue) {
+    CLexRecorder recorder(lexer);
+    readValue();
+    return ValueTextBetweenParentheses(lexer, recorder.Take());
+}
 // "(" items ")" with items V (a point): appends each point multiplied by paperScaleFactor
 // to vertices and answers how many were appended. Other names are skipped, other tokens
 // passed over. A point that becomes non-finite is malformed.

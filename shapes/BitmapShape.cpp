@@ -1,15 +1,12 @@
 #include "shapes/BitmapShape.h"
 
 #include "core/CadDocument.h"
-#include "core/DispColorManager.h"
 #include "core/FloatCompare.h"
 #include "core/ObjectManager.h"
-#include "core/SnapPoint.h"
 #include "core/TextArchive.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
-#include "shapes/CircleShape.h"
-#include "shapes/PolygonShape.h"
+#include "shapes/BoxShapeSupport.h"
 
 #include <algorithm>
 #include <bit>
@@ -22,20 +19,6 @@ constexpr double kMillimetresPerMetre = 1000;
 // The resolution of a plain bitmap from the clipboard, which carries none.
 constexpr double kPlainBitmapDpi = 72;
 constexpr std::uint32_t kRotationFill = 0xFFFFFF;
-
-// The snap points on the normalised rectangle: x = left wx + right (1 - wx), y = top wy +
-// bottom (1 - wy), and their kinds.
-struct SnapPlace {
-    double wx;
-    double wy;
-    std::uint32_t kind;
-};
-constexpr SnapPlace kSnapPlaces[] = {
-    {1, 1, kSnapEndPoint},   {0, 1, kSnapEndPoint},   {0, 0, kSnapEndPoint},
-    {1, 0, kSnapEndPoint},   {0.5, 1, kSnapMidPoint}, {0, 0.5, kSnapMidPoint},
-    {0.5, 0, kSnapMidPoint}, {1, 0.5, kSnapMidPoint}, {0.5, 0.5, kSnapCenter},
-};
-constexpr int kSnapCount = static_cast<int>(std::size(kSnapPlaces));
 
 double DegreesOf(double radians) {
     return radians * 180 / std::numbers::pi;
@@ -185,23 +168,13 @@ int CBitmapShape::SetLineColor(int) {
 }
 
 void CBitmapShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
-    const double factor = PaperScaleFactorOf(document);
-    WriteKeyPoint(archive, "P0", m_data.p0 * (1 / factor));
-    WriteKeyReal(archive, "WIDTH", m_data.width / factor);
-    WriteKeyReal(archive, "HEIGHT", m_data.height / factor);
+    WriteBoxParams(document, archive, m_data.p0, m_data.width, m_data.height);
 }
 
 int CBitmapShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    if (lexer.IsName("P0")) {
-        m_data.p0 = ReadPaperPoint(document, archive, lexer);
-        InvalidateCache();
-    } else if (lexer.IsName("WIDTH")) {
-        SetSize(ReadPaperLength(document, archive, lexer), m_data.height);
-    } else if (lexer.IsName("HEIGHT")) {
-        SetSize(m_data.width, ReadPaperLength(document, archive, lexer));
-    } else {
+    if (!ReadBoxParam(document, archive, lexer, m_data.p0, m_data.width, m_data.height))
         return 0;
-    }
+    InvalidateCache();
     return 1;
 }
 
@@ -225,66 +198,33 @@ void CBitmapShape::GetCenter(CFloatPoint& center) const {
 }
 
 int CBitmapShape::IntersectsShape(CCadDocument* document, CCadShape& other) {
-    const CFloatPoint& p0 = m_data.p0;
-    const double w = m_data.width;
-    const double h = m_data.height;
-    CObjectPtr<CPolygonShape> outline(new CPolygonShape);
-    for (const CFloatPoint& corner : {CFloatPoint(p0.x, p0.y + h), p0, CFloatPoint(p0.x + w, p0.y),
-                                      CFloatPoint(p0.x + w, p0.y + h)})
-        outline->AddVertex(corner);
-    outline->SetLoop(1);
-    return ShapesIntersect(document, *outline, other);
+    return BoxIntersectsShape(document, CalcBoundRect(document), other);
 }
 
 CFloatRect CBitmapShape::CalcBoundRect(CCadDocument*) const {
-    CFloatRect rect;
-    rect.SetFromCorners(m_data.p0, m_data.p0 + CFloatPoint(m_data.width, m_data.height));
-    rect.Normalize();
-    return rect;
+    return BoxFromCorner(m_data.p0, m_data.width, m_data.height);
 }
 
 int CBitmapShape::GetSnapCount(CCadDocument*) const {
-    return kSnapCount;
+    return kBoxSnapCount;
 }
 
 uint32_t CBitmapShape::GetSnapPoint(CCadDocument* document, int index, CFloatPoint& point) const {
-    if (index < 0 || index >= kSnapCount)
-        return 0;
-    const CFloatRect box = CalcBoundRect(document);
-    const SnapPlace& place = kSnapPlaces[index];
-    point = {box.left * place.wx + box.right * (1 - place.wx),
-             box.top * place.wy + box.bottom * (1 - place.wy)};
-    return place.kind;
+    return GetBoxSnapPoint(CalcBoundRect(document), index, point);
 }
 
 int CBitmapShape::HitTestPixel(CViewProxy& proxy, int x, int y, int tolerancePixels) const {
-    const plat::PixelRect box = Normalized(proxy.PaperToLPRect(CalcBoundRect(proxy.GetDocument())));
-    const int t = std::max(tolerancePixels, 0);
-    return x + t >= box.left - 1 && x - t <= box.right + 1 && y + t >= box.top - 1 &&
-                   y - t <= box.bottom + 1
-               ? 1
-               : 0;
+    return HitTestBoxPixel(proxy, CalcBoundRect(proxy.GetDocument()), x, y, tolerancePixels);
 }
 
 int CBitmapShape::DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const {
-    const plat::COLORREF grey = CDispColorManager::GetGrayColor();
-    const plat::Pen oldPen = dc.SelectPen({plat::PS_SOLID, 1, grey});
-    const plat::Brush oldBrush = dc.SelectBrush({plat::BS_HATCHED, grey, plat::HS_BDIAGONAL});
-    dc.Rectangle(Normalized(proxy.PaperToLPRect(CalcBoundRect(proxy.GetDocument()))));
-    dc.SelectPen(oldPen);
-    dc.SelectBrush(oldBrush);
-    return 1;
+    return DrawBoxGreyed(proxy, dc, CalcBoundRect(proxy.GetDocument()));
 }
 
 void CBitmapShape::DrawForHitTest(CViewProxy&, plat::Dc&) const {}
 
 void CBitmapShape::DrawXor(CViewProxy& proxy, plat::Dc& dc) const {
-    const plat::PixelRect box = Normalized(proxy.PaperToLPRect(CalcBoundRect(proxy.GetDocument())));
-    dc.Rectangle(box);
-    dc.MoveTo(box.left, box.top);
-    dc.LineTo(box.right, box.bottom);
-    dc.MoveTo(box.left, box.bottom);
-    dc.LineTo(box.right, box.top);
+    DrawBoxWithDiagonals(dc, Normalized(proxy.PaperToLPRect(CalcBoundRect(proxy.GetDocument()))));
 }
 
 int CBitmapShape::DrawShape(CViewProxy& proxy, plat::Dc& dc) const {
@@ -320,10 +260,7 @@ void CBitmapShape::Move(const CFloatPoint& offset) {
 }
 
 void CBitmapShape::Scale(const CFloatPoint& origin, double sx, double sy) {
-    m_data.p0 = {origin.x + sx * (m_data.p0.x - origin.x),
-                 origin.y + sy * (m_data.p0.y - origin.y)};
-    m_data.width *= sx;
-    m_data.height *= sy;
+    ScaleCornerAndSize(m_data.p0, m_data.width, m_data.height, origin, sx, sy);
     InvalidateCache();
 }
 

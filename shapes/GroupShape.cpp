@@ -5,6 +5,7 @@
 #include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
+#include "core/UnknownShape.h"
 #include "core/Utility.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
@@ -64,12 +65,15 @@ bool IsFinitePoint(double x, double y) {
     return std::isfinite(x) && std::isfinite(y);
 }
 
-// The union of the rectangles rectOf gives for the members; all zeros without members.
+// The union of the rectangles rectOf gives for the members; all zeros without members. A
+// kept block of an unknown type has no extent and is passed over.
 template <class RectOf>
 CFloatRect UnionOf(const std::vector<CObjectPtr<CCadShape>>& members, RectOf&& rectOf) {
     CFloatRect result;
     bool first = true;
     for (const CObjectPtr<CCadShape>& member : members) {
+        if (IsUnknownShape(member.Get()))
+            continue;
         const CFloatRect rect = rectOf(*member);
         if (first)
             result = rect;
@@ -317,6 +321,8 @@ void CGroupShape::GetCenter(CFloatPoint& center) const {
     CFloatPoint sum;
     int count = 0;
     for (const CObjectPtr<CCadShape>& member : Members()) {
+        if (IsUnknownShape(member.Get()))
+            continue;
         CFloatPoint memberCenter;
         member->GetCenter(memberCenter);
         sum += memberCenter;

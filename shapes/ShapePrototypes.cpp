@@ -19,6 +19,7 @@
 #include "shapes/MarkShape.h"
 #include "shapes/MarkStyle.h"
 #include "shapes/MultiTextShape.h"
+#include "shapes/OleShape.h"
 #include "shapes/PolygonShape.h"
 #include "shapes/RadiusShape.h"
 #include "shapes/ShapeCrossings.h"
@@ -46,6 +47,7 @@ inline constexpr CPrototypeMaker kShapePrototypes[] = {
     {kTypeText, &MakePrototype<CTextShape>},
     {kTypeMultiText, &MakePrototype<CMultiTextShape>},
     {kTypeBitmap, &MakePrototype<CBitmapShape>},
+    {kTypeOle, &MakePrototype<COleClientShape>},
     {kTypeSize, &MakePrototype<CSizeShape>},
     {kTypeMark, &MakePrototype<CMarkShape>},
     {kTypeMarkStyle, &MakePrototype<CMarkStyle>},

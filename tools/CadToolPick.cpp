@@ -13,6 +13,7 @@
 #include "core/OptionManager.h"
 #include "core/ShapeList.h"
 #include "core/SnapPoint.h"
+#include "core/UnknownShape.h"
 #include "core/ViewProxy.h"
 #include "platform/StringTable.h"
 #include "shapes/PolygonShape.h"
@@ -313,7 +314,7 @@ void CCadTool::SelectInBand(CViewProxy& proxy, unsigned keyFlags) {
         if (!list || !IsLayerInBandReach(*document, layer))
             continue;
         for (CCadShape* shape = list->GetHead(); shape; shape = shape->GetNext()) {
-            if (!CanPickShape(shape))
+            if (IsUnknownShape(shape) || !CanPickShape(shape))
                 continue;
             const bool hit = byCrossing ? shape->IntersectsShape(document, *bandPolygon) != 0
                                         : band.ContainsRect(shape->GetBoundRect(document));

@@ -14,6 +14,7 @@
 #include "core/CadSheet.h"
 #include "core/ShapeList.h"
 #include "core/SnapPoint.h"
+#include "core/UnknownShape.h"
 #include "core/ViewProxy.h"
 #include "platform/CommandRouter.h"
 #include "shapes/PolygonShape.h"
@@ -68,7 +69,7 @@ int SelectLayerShapes(CCadPage* page, CCadLayer* layer, void* a, void*) {
     if (!taken || !list)
         return 1;
     for (CCadShape* shape = list->GetHead(); shape; shape = shape->GetNext())
-        if (walk.tool->CanPickShape(shape))
+        if (!IsUnknownShape(shape) && walk.tool->CanPickShape(shape))
             walk.tool->AddSelection(walk.document, CShapeLocation(page, walk.sheet, layer, shape),
                                     {0, 0});
     return 1;

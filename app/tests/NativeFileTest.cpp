@@ -132,6 +132,60 @@ TEST_F(NativeFile, FixtureDrawingOpensAndSavesUnchanged) {
     EXPECT_EQ(ReadFile(copy), ReadFile(fixture));
 }
 
+// A drawing with a line, an embedded object whose item another program stored, and blocks of
+// types this program does not know, at the top of a list and inside a group (one holding a
+// nested block of its own): opening tells once how many blocks are kept, and saving writes
+// every byte back as it was read.
+TEST_F(NativeFile, ObjectsAndBlocksOfUnknownTypesSaveByteForByte) {
+    const std::string shapes =
+        "LINE(PARAM(P0(10,20)P1(30,40))ATTR(LC(0)))\n"
+        "OLE(PARAM(P0(50,60)WIDTH(40)HEIGHT(20))ATTR(LC(0))OLECLIENTITEM(\n"
+        "OBJECT(72,\"ZLIB\",\r\n"
+        "\"eNoLLskvSk1RyCxJzVXIT1NIzMsvyUgtUigoyk8vSsxVYGBk+v8vmAg1ANEBGv0=\"\r\n"
+        ")\n"
+        "VERB(0)\n"
+        ")\n"
+        ")\n"
+        "HATCHAREA(PARAM(P0(1,2))BOUNDARY(LINE(PARAM(P0(0,0)P1(1,1))))TEXT(\"a)b\"\"c\"))\n"
+        "GROUP(PARAM(P0(0,0))ATTR()SHAPES(\n"
+        "LINE(PARAM(P0(1,1)P1(2,2))ATTR(LC(255)))\n"
+        "CLOUD(PARAM(V(\r\n1,2\r\n))ATTR(LC(0)))\n"
+        "))\n";
+    const std::string file = std::string(kHeaderBlocks) +
+                             "NAME(\"page1\")FLAG(3)\r\n"
+                             "LASTUSED(SHEET(\"sheet1\")LAYER(\"Layer1\"))\n"
+                             "LAYERS(\n"
+                             "LAYER(NAME(\"Layer1\")FLAG(7))\n"
+                             ")\n"
+                             "SHEETS(\n"
+                             "SHEET(\n"
+                             "NAME(\"sheet1\")\r\n"
+                             "PAPERSCALE(NAME(\"1:1\")NUMERATOR(1))\n"
+                             "FLAG(768)\r\n"
+                             "LAYERS(\n"
+                             "LAYER(NAME(\"Layer1\")SHAPES(\n" +
+                             shapes +
+                             ")\n"
+                             ")\n"
+                             ")\n"
+                             ")\n"
+                             ")\n"
+                             ")\n"
+                             ")\n";
+    const std::string path = FilePath("kept.bvx");
+    WriteFile(path, file);
+    CBrivelDoc document;
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    ASSERT_EQ(m_messages.Texts().size(), 1u);
+    EXPECT_TRUE(m_messages.Texts().front().contains(QStringLiteral(" 2 ")));
+    EXPECT_EQ(ShapeCount(document.GetCurrentSheet().Get(), document.GetCurrentLayer().Get()), 4);
+
+    const std::string copy = FilePath("copy.bvx");
+    ASSERT_TRUE(document.OnSaveDocument(copy));
+    EXPECT_EQ(ReadFile(copy), file);
+    EXPECT_EQ(m_messages.Texts().size(), 1u);
+}
+
 TEST_F(NativeFile, VersionCheckAsksForNewerMajorWarnsForNewerMinor) {
     struct Case {
         const char* version;
@@ -179,27 +233,84 @@ TEST_F(NativeFile, WrongHeaderIsReportedAndLeavesAUsableDefaultDocument) {
     EXPECT_EQ(document.GetCurrentLayer()->GetFlag(), kDefaultLayerFlag);
 }
 
-TEST_F(NativeFile, FailedOpenReportsWhereAndKeepsTheDrawingAndPaper) {
-    const std::string damaged = FilePath("damaged.bvx");
-    const std::string bytes = FileWith(
-        "$$BrivelText$$", "PAPER(\nPAPERSIZE(NAME(\"A4\")WIDTH(297)HEIGHT(210))\nHORZ(0)\r\n)\n"
-                          "PAGES(\n" +
-                              PageWithLine("read", "LINE(PARAM(P0(0,0)P1(1,1)))") +
-                              "PAGE(NAME(\"broken\") 42\n");
-    WriteFile(damaged, bytes);
-    const auto faultLine = 1 + std::count(bytes.begin(), bytes.begin() + bytes.find("42"), '\n');
-    CBrivelDoc document;
-    BuildLayeredDrawing(document);
-    const std::string before = StoreToMemory(document);
+// A file that breaks off keeps the pages read before the fault (a page cut off keeps the
+// shapes it had) and says at which line; it opens untitled and modified, so that saving it
+// cannot overwrite the damaged file. When nothing could be read, the drawing and the paper
+// stay as they were.
+TEST_F(NativeFile, DamagedFileKeepsThePagesReadBeforeTheFaultAndSaysWhere) {
+    const std::string paper =
+        "PAPER(\nPAPERSIZE(NAME(\"A4\")WIDTH(297)HEIGHT(210))\nHORZ(0)\r\n)\n";
+    const std::string firstPage = PageWithLine("read", "LINE(PARAM(P0(0,0)P1(1,1)))");
+    const std::string head = FileWith("$$BrivelText$$", paper + "PAGES(\n" + firstPage);
+    const std::string whole = head + PageWithLine("second", "LINE(PARAM(P0(2,2)P1(3,3)))") + ")\n";
+    const auto cutAfter = [&](const std::string& text) {
+        return whole.substr(0, whole.find(text) + text.size());
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        // Where the fault is; npos for the end of the file.
+        size_t fault;
+        // The pages opened; none when nothing could be read.
+        std::vector<std::string> pages;
+    } cases[] = {
+        {"a number where a key belongs",
+         head + "PAGE(NAME(\"broken\") 42\n",
+         head.size() + 20,
+         {"read"}},
+        {"cut inside the second page's name", cutAfter("NAME(\"sec"), std::string::npos, {"read"}},
+        {"cut after the second page's line",
+         cutAfter("P1(3,3)))"),
+         std::string::npos,
+         {"read", "second"}},
+        {"cut after the first page's line", cutAfter("P1(1,1)))"), std::string::npos, {"read"}},
+        {"cut inside the first page",
+         cutAfter("PAGE(NAME(\"read\")FLAG(3)\r\nLAYERS("),
+         std::string::npos,
+         {}},
+        {"a number before the pages",
+         FileWith("$$BrivelText$$", paper + "PAGES 7"),
+         std::string::npos,
+         {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string damaged = FilePath("damaged.bvx");
+        WriteFile(damaged, row.bytes);
+        const size_t fault = std::min(row.fault, row.bytes.size());
+        const auto faultLine = 1 + std::count(row.bytes.begin(), row.bytes.begin() + fault, '\n');
+        GetOptionManager().paperSize = CPaperSizeInfo("A3", 420, 297);
+        GetOptionManager().paperDirect = 1;
+        CBrivelDoc document;
+        BuildLayeredDrawing(document);
+        document.SetModifiedFlag(false);
+        const std::string before = StoreToMemory(document);
+        MessageRecorder messages;
 
-    EXPECT_FALSE(document.OnOpenDocument(damaged));
-    ASSERT_EQ(m_messages.Texts().size(), 1u);
-    EXPECT_TRUE(m_messages.Texts().front().startsWith(Text(61728)));
-    EXPECT_TRUE(m_messages.Texts().front().endsWith(QString::fromStdString(damaged) +
-                                                    QStringLiteral(":%1").arg(faultLine)));
-    EXPECT_EQ(StoreToMemory(document), before);
-    EXPECT_STREQ(document.GetPaperSize().m_name, "A3");
-    EXPECT_EQ(document.GetPaperDirect(), 1);
+        EXPECT_EQ(document.OnOpenDocument(damaged), !row.pages.empty());
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_TRUE(messages.Texts().front().startsWith(Text(61728)));
+        EXPECT_TRUE(messages.Texts().front().endsWith(QString::fromStdString(damaged) +
+                                                      QStringLiteral(":%1").arg(faultLine)));
+        if (row.pages.empty()) {
+            EXPECT_EQ(StoreToMemory(document), before);
+            EXPECT_STREQ(document.GetPaperSize().m_name, "A3");
+            EXPECT_EQ(document.GetPaperDirect(), 1);
+            EXPECT_FALSE(document.IsModified());
+            continue;
+        }
+        std::vector<std::string> pages;
+        for (int index = 0; index < document.GetPageCount(); ++index)
+            pages.push_back(document.GetPage(index)->GetName());
+        EXPECT_EQ(pages, row.pages);
+        EXPECT_EQ(document.GetCurrentPage()->GetName(), "read");
+        EXPECT_EQ(ShapeCount(document.GetCurrentSheet().Get(), document.GetCurrentLayer().Get()),
+                  1);
+        EXPECT_STREQ(document.GetPaperSize().m_name, "A4");
+        EXPECT_TRUE(document.IsModified());
+        document.SetPathName(damaged, false);
+        EXPECT_TRUE(document.GetPathName().empty());
+    }
 }
 
 TEST_F(NativeFile, MissingFileIsReported) {

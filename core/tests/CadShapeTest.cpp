@@ -3,6 +3,7 @@
 #include "core/Arrays.h"
 #include "core/ObjectManager.h"
 #include "core/ScreenViewProxy.h"
+#include "core/UnknownShape.h"
 #include "core/tests/TestShapes.h"
 #include "core/tests/TextArchiveTestSupport.h"
 
@@ -395,15 +396,25 @@ TEST(CadShapeTest, ShapeObjectsAreWrittenAndReadByTypeName) {
         WrittenBytes([](plat::Archive& archive) { WriteShapeObject(nullptr, archive, nullptr); }),
         "");
 
-    TextSource source("(" + written + "NOSUCHSHAPE(PARAM(P0(9,9)))VERTEXARRAY(V(1,1))" + written +
-                      ")");
+    // A block of a type no class has is kept in its place and written back as it stood; a
+    // known object of another kind is read over.
+    const std::string kept = "NOSUCHSHAPE(PARAM(P0(9,9)) X( 1 ))\n";
+    TextSource source("(" + written + kept + "VERTEXARRAY(V(1,1))" + written + ")");
     CShapeArray shapes;
     ReadShapeArray(nullptr, source.archive, source.lexer, shapes);
-    ASSERT_EQ(shapes.GetCount(), 2);
+    ASSERT_EQ(shapes.GetCount(), 3);
     CCadShape* read = nullptr;
-    shapes.GetAt(1, read);
+    shapes.GetAt(2, read);
     ExpectRect(read->GetBoundRect(nullptr), {1, 3, 2, 1});
     EXPECT_EQ(read->GetRefCount(), 1);
+    std::string rewritten;
+    for (int index = 0; index < shapes.GetCount(); ++index) {
+        shapes.GetAt(index, read);
+        EXPECT_EQ(IsUnknownShape(read), index == 1);
+        rewritten +=
+            WrittenBytes([&](plat::Archive& archive) { WriteShapeObject(nullptr, archive, read); });
+    }
+    EXPECT_EQ(rewritten, written + kept + written);
 
     TextSource bad("(TESTBOX(PARAM())5)");
     EXPECT_EQ(ReadOutcome([&] { ReadShapeArray(nullptr, bad.archive, bad.lexer, shapes); }),

@@ -2,6 +2,7 @@
 // older block forms, and files whose names or layer entries do not fit the page.
 
 #include "core/FaceColor.h"
+#include "core/UnknownShape.h"
 #include "core/tests/StructureTestSupport.h"
 #include "core/tests/TextArchiveTestSupport.h"
 
@@ -230,8 +231,8 @@ TEST_F(StructureFile, LayerBlock) {
               "LAYER(NAME(\"A\")FLAG(5))\n");
 }
 
-// An empty list writes an empty block; reading passes over what is not a shape, a type no
-// class has as well as a known object of another kind, and reads on.
+// An empty list writes an empty block. A block of a type no class has is kept in its place
+// and written back as it stood; a known object of another kind is read over.
 TEST_F(StructureFile, ShapesBlock) {
     CShapeList empty;
     EXPECT_EQ(WrittenBytes([&](plat::Archive& a) { empty.WriteText(&document, a); }),
@@ -240,22 +241,35 @@ TEST_F(StructureFile, ShapesBlock) {
     GetObjectManager().Register(new CFaceColor);
     const struct {
         const char* body;
-        std::vector<double> x;
+        // The test line's end x, or the kept block's key.
+        std::vector<std::string> entries;
+        // The kept blocks as they are written back.
+        const char* kept;
     } cases[] = {
-        {"()", {}},
-        {"(FOO(1)TESTLINE(PARAM(P1(1,0))))", {1}},
-        {"(TESTLINE(PARAM(P1(1,0)))FACE(SOLID(5))TESTLINE(PARAM(P1(2,0))))", {1, 2}},
-        {"(FOO(A(1)2 3)FACE(GRAD(TYPE(1)SC(1)))TESTLINE(PARAM(P1(3,0))))", {3}},
+        {"()", {}, ""},
+        {"(FOO(1)TESTLINE(PARAM(P1(1,0))))", {"FOO", "1"}, "FOO(1)\n"},
+        {"(TESTLINE(PARAM(P1(1,0)))FACE(SOLID(5))TESTLINE(PARAM(P1(2,0))))", {"1", "2"}, ""},
+        {"(FOO(A(1)2 3)FACE(GRAD(TYPE(1)SC(1)))BAR( \"x)\" )TESTLINE(PARAM(P1(3,0))))",
+         {"FOO", "BAR", "3"},
+         "FOO(A(1)2 3)\nBAR( \"x)\" )\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         CShapeList list;
         TextSource source(c.body);
         list.ReadText(&document, source.archive, source.lexer);
-        std::vector<double> x;
-        for (CCadShape* shape = list.GetHead(); shape; shape = shape->GetNext())
-            x.push_back(static_cast<CTestShape*>(shape)->m_p1.x);
-        EXPECT_EQ(x, c.x);
+        std::vector<std::string> entries;
+        std::string kept;
+        for (CCadShape* shape = list.GetHead(); shape; shape = shape->GetNext()) {
+            if (!IsUnknownShape(shape)) {
+                entries.push_back(std::to_string(int(static_cast<CTestShape*>(shape)->m_p1.x)));
+                continue;
+            }
+            entries.push_back(shape->GetTypeName());
+            kept += WrittenBytes([&](plat::Archive& a) { WriteShapeObject(&document, a, shape); });
+        }
+        EXPECT_EQ(entries, c.entries);
+        EXPECT_EQ(kept, c.kept);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/FaceColor.h"
 #include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
+#include "core/UnknownShape.h"
 #include "core/tests/TestDocument.h"
 #include "core/tests/TextArchiveTestSupport.h"
 #include "platform/Dc.h"
@@ -236,6 +237,40 @@ TEST(GroupShapeFileTest, ReadingKeepsTheConstructorsPointAndTheOlderMemberKey) {
     CScaleTestDocument huge(2);
     EXPECT_EQ(ReadOutcome([&] { ReadShape("GROUP(PARAM(P0(1e308,0)))", &huge); }),
               plat::ArchiveException::kMalformed);
+}
+
+// A member of a type the program does not know is kept and written back in its place; it
+// takes no part in the group's box, centre or transforms, and an explode keeps it.
+TEST(GroupShapeFileTest, AMemberOfAnUnknownTypeIsKeptWithoutExtent) {
+    const std::string text = "GROUP(PARAM(P0(0,0))ATTR()SHAPES(\n"
+                             "LINE(PARAM(P0(10,10)P1(20,30))ATTR(LC(0)))\n"
+                             "FUTURE(P0(-90,-90)INNER(X(\"(\")))\n"
+                             "))\n";
+    const CObjectPtr<CGroupShape> group = ReadGroup(text, nullptr);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetChildArray()->GetCount(), 2);
+    const CObjectPtr<CCadShape> unknown = group->GetChild(1);
+    EXPECT_TRUE(IsUnknownShape(unknown.Get()));
+    EXPECT_EQ(WrittenBlock(*group, nullptr), text);
+
+    const CObjectPtr<CGroupShape> made =
+        MakeGroup({MakeLine({10, 10}, {20, 30}).Get(), unknown.Get()});
+    for (const CGroupShape* each : {group.Get(), made.Get()}) {
+        const CFloatRect box = each->GetBoundRect(nullptr);
+        EXPECT_EQ(CFloatPoint(box.left, box.bottom), CFloatPoint(10, 10));
+        EXPECT_EQ(CFloatPoint(box.right, box.top), CFloatPoint(20, 30));
+    }
+    made->SetGroupFlags(0);
+    ExpectPoint(CenterOf(*made), {15, 20});
+
+    group->Move({1, 1});
+    EXPECT_NE(WrittenBlock(*group, nullptr).find("\nFUTURE(P0(-90,-90)INNER(X(\"(\")))\n"),
+              std::string::npos);
+    CShapeArray exploded;
+    EXPECT_EQ(group->Explode(nullptr, exploded, 0), 2);
+    CCadShape* kept = nullptr;
+    ASSERT_EQ(exploded.GetAt(1, kept), 1);
+    EXPECT_TRUE(IsUnknownShape(kept));
 }
 
 TEST(GroupShapeTest, AttributesAnswerOnlyWhenTheMembersAgree) {

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -87,8 +88,8 @@ inline void ExpectXorTakesItselfAway(const CCadShape& shape, CViewProxy& proxy) 
     EXPECT_EQ(InkTotal(image), 0);
 }
 
-// Accepts dialog; the text of a message box it shows instead, if any (the box is closed).
-inline QString AcceptShowingMessage(QDialog& dialog) {
+// Runs action; the text of a message box it shows, if any (the box is closed).
+inline QString MessageShownBy(const std::function<void()>& action) {
     QString shown;
     // The timer fires only inside a message box's loop; leaving cancels it with the guard.
     QObject guard;
@@ -98,8 +99,13 @@ inline QString AcceptShowingMessage(QDialog& dialog) {
             box->accept();
         }
     });
-    dialog.accept();
+    action();
     return shown;
+}
+
+// Accepts dialog; the text of a message box it shows instead, if any (the box is closed).
+inline QString AcceptShowingMessage(QDialog& dialog) {
+    return MessageShownBy([&dialog] { dialog.accept(); });
 }
 
 inline CCadShape* ShapeAt(const CShapeArray& shapes, int index) {

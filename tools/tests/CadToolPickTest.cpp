@@ -2,6 +2,7 @@
 
 #include "tools/tests/SnapPickTestSupport.h"
 
+#include "core/UnknownShape.h"
 #include "platform/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -287,7 +288,8 @@ TEST(ChainJoins, TheWalkRestartsFromTheFirstCandidateAfterEachJoin) {
 }
 
 // S1 lies inside the band, S2 crosses its edge, S3 lies outside, and S4 inside on the other
-// layer.
+// layer. A kept block of an unknown type, whose extent is the all-zero rectangle at a corner
+// of the band, is never picked.
 TEST_F(PickFixture, ABandPicksWhatItHoldsOrWithCrossingWhatItTouches) {
     struct Case {
         const char* name;
@@ -329,6 +331,7 @@ TEST_F(PickFixture, ABandPicksWhatItHoldsOrWithCrossingWhatItTouches) {
         names[shapes.AddLine({40, 40}, {60, 40})] = "S2";
         names[shapes.AddLine({70, 70}, {90, 90})] = "S3";
         names[shapes.AddLine({10, 30}, {20, 30}, shapes.OtherLayer())] = "S4";
+        names[shapes.Add(new CUnknownShape)] = "unknown";
         if (row.s1PickedBefore)
             picker.AddSelection(&shapes, shapes.LocationOf(s1, shapes.CurrentLayer()), {});
 

@@ -4,6 +4,7 @@
 #include "tools/tests/SnapPickTestSupport.h"
 
 #include "core/ToolServices.h"
+#include "core/UnknownShape.h"
 #include "platform/CommandRouter.h"
 
 #include <gtest/gtest.h>
@@ -311,8 +312,10 @@ TEST_F(SelectToolTest, LineColourOfTheSelectionIsReadAsCommonAndSetInOneStep) {
     EXPECT_EQ(tool.GetProperty(PROP_LINE_COLOR, &read), 0);
 }
 
+// A kept block of an unknown type is never taken.
 TEST_F(SelectToolTest, SelectAllTakesOtherLayersOnlyWhenTheyMayBeEdited) {
     document.AddLine({10, 10}, {30, 10});
+    document.Add(new CUnknownShape);
     document.AddLine({10, 20}, {30, 20}, document.OtherLayer());
     tool.SelectAll(&document);
     EXPECT_EQ(tool.GetPickCount(), 1);
