@@ -15,11 +15,6 @@
 
 namespace {
 
-// The label and balloon shapes and their styles are registered once their classes exist;
-// delete each entry as its type is registered (the test fails until then).
-constexpr int kTypesRegisteredLater[] = {kTypeLabel, kTypeBalloon, kTypeLabelStyle,
-                                         kTypeBalloonStyle};
-
 // The arrays that the factory makes for these ids answer the root's name and id.
 constexpr int kTypesAnsweringObject[] = {kTypeVertexArray, kTypePointFlagArray};
 
@@ -72,11 +67,6 @@ TEST(TypeTable, EveryCreatableTypeIsMadeByIdAndNameAndReadsBackItsText) {
         if (!type.creatable)
             continue;
         SCOPED_TRACE(type.name);
-        if (Contains(kTypesRegisteredLater, type.id)) {
-            EXPECT_FALSE(GetObjectManager().CreateById(type.id, 0, nullptr))
-                << "registered now: remove it from kTypesRegisteredLater";
-            continue;
-        }
         const CObjectPtr<CCadObject> byId = GetObjectManager().CreateById(type.id, 0, nullptr);
         const CObjectPtr<CCadObject> byName =
             GetObjectManager().CreateByName(type.name, 0, nullptr);
