@@ -1,6 +1,9 @@
 #include "DocumentTestSupport.h"
 
+#include "app/DocumentDrawing.h"
+#include "core/ScreenViewProxy.h"
 #include "platform/StringTable.h"
+#include "shapes/Dib.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,22 @@ std::string PageWithLine(const std::string& name, const std::string& line) {
 
 std::string FileWith(const std::string& header, const std::string& body) {
     return header + "\r\n" + body;
+}
+
+// Whether a pixel within two pixels of at, in a 24-bit bitmap of the page, is not white.
+bool InkNear(const CDib& dib, QPoint at) {
+    for (int y = at.y() - 2; y <= at.y() + 2; ++y) {
+        for (int x = at.x() - 2; x <= at.x() + 2; ++x) {
+            if (x < 0 || y < 0 || x >= dib.GetWidth() || y >= dib.GetHeight())
+                continue;
+            const std::uint8_t* pixel =
+                dib.GetBits() + static_cast<size_t>(dib.GetHeight() - 1 - y) * dib.GetRowStride() +
+                static_cast<size_t>(x) * 3;
+            if (pixel[0] != 0xFF || pixel[1] != 0xFF || pixel[2] != 0xFF)
+                return true;
+        }
+    }
+    return false;
 }
 
 const CFloatPoint* LinePoints(CCadShape* shape) {
@@ -132,7 +151,8 @@ TEST_F(NativeFile, FixtureDrawingOpensAndSavesUnchanged) {
     EXPECT_EQ(ReadFile(copy), ReadFile(fixture));
 }
 
-// A drawing with a line, an embedded object whose item another program stored, and blocks of
+// A drawing with a line, a leader label, a balloon, an embedded object whose item another
+// program stored, and blocks of
 // types this program does not know, at the top of a list and inside a group (one holding a
 // nested block of its own): opening tells once how many blocks are kept, and saving writes
 // every byte back as it was read.
@@ -146,6 +166,10 @@ TEST_F(NativeFile, ObjectsAndBlocksOfUnknownTypesSaveByteForByte) {
         "VERB(0)\n"
         ")\n"
         ")\n"
+        "LABEL(PARAM(VERTEX(\nV(100,100)\r\nV(110,110)\r\nV(120,110)\r\n)\n"
+        "FLAG(0)TEXTPOINT(124,111.5))ATTR(TC(0)TA(0)TS(0)LC(0))TEXT(SRC(\"ABC\"))\n)\n"
+        "BALLOON(PARAM(VERTEX(\nV(100,200)\r\nV(110,200)\r\n)\n"
+        "MINRADIUS(6))ATTR(TC(0)TS(0)LC(0))TEXT(SRC(\"1\"))\n)\n"
         "HATCHAREA(PARAM(P0(1,2))BOUNDARY(LINE(PARAM(P0(0,0)P1(1,1))))TEXT(\"a)b\"\"c\"))\n"
         "GROUP(PARAM(P0(0,0))ATTR()SHAPES(\n"
         "LINE(PARAM(P0(1,1)P1(2,2))ATTR(LC(255)))\n"
@@ -178,7 +202,17 @@ TEST_F(NativeFile, ObjectsAndBlocksOfUnknownTypesSaveByteForByte) {
     ASSERT_TRUE(document.OnOpenDocument(path));
     ASSERT_EQ(m_messages.Texts().size(), 1u);
     EXPECT_TRUE(m_messages.Texts().front().contains(QStringLiteral(" 2 ")));
-    EXPECT_EQ(ShapeCount(document.GetCurrentSheet().Get(), document.GetCurrentLayer().Get()), 4);
+    EXPECT_EQ(ShapeCount(document.GetCurrentSheet().Get(), document.GetCurrentLayer().Get()), 6);
+
+    // The label's leader, the balloon's leader and the top of its circle (radius 6) are drawn.
+    const CObjectPtr<CDib> page = CreatePageDib(document, 24);
+    ASSERT_TRUE(page);
+    CScreenView view;
+    view.FitPaperRect({page->GetWidth(), page->GetHeight()}, CFloatRect(0, 297, 420, 0));
+    for (const CFloatPoint at :
+         {CFloatPoint(105, 105), CFloatPoint(105, 200), CFloatPoint(116, 206)})
+        EXPECT_TRUE(InkNear(*page, view.GetProxy()->PaperToLP(at))) << at.x << "," << at.y;
+    EXPECT_FALSE(InkNear(*page, view.GetProxy()->PaperToLP({300, 250})));
 
     const std::string copy = FilePath("copy.bvx");
     ASSERT_TRUE(document.OnSaveDocument(copy));
