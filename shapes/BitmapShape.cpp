@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -36,6 +38,25 @@ constexpr SnapPlace kSnapPlaces[] = {
     {0.5, 0, kSnapMidPoint}, {1, 0.5, kSnapMidPoint}, {0.5, 0.5, kSnapCenter},
 };
 constexpr int kSnapCount = static_cast<int>(std::size(kSnapPlaces));
+
+// The bytes of a block a plug-in hands in; empty for a null block or a size below 1.
+std::span<const std::uint8_t> BytesOf(const PluginMemoryBlock& block) {
+    if (!block.bytes || block.size <= 0)
+        return {};
+    return {static_cast<const std::uint8_t*>(block.bytes), static_cast<std::size_t>(block.size)};
+}
+
+// A copy of bytes in memory from malloc, which the plug-in frees; false when there is no
+// memory for it.
+bool NewBlock(std::span<const std::uint8_t> bytes, PluginMemoryBlock& block) {
+    void* copy = std::malloc(std::max<std::size_t>(bytes.size(), 1));
+    if (!copy)
+        return false;
+    if (!bytes.empty())
+        std::memcpy(copy, bytes.data(), bytes.size());
+    block = {copy, static_cast<std::int64_t>(bytes.size())};
+    return true;
+}
 
 double DegreesOf(double radians) {
     return radians * 180 / std::numbers::pi;
@@ -122,6 +143,16 @@ int CBitmapShape::SetFromPackedDib(std::span<const std::uint8_t> packed) {
     return 1;
 }
 
+int CBitmapShape::SetFromDibBlocks(std::span<const std::uint8_t> header,
+                                   std::span<const std::uint8_t> bits) {
+    CObjectPtr<CDib> dib(new CDib);
+    if (!dib->AttachBlocks(header, bits))
+        return 0;
+    SetImage(dib);
+    SetSizeFromResolution();
+    return 1;
+}
+
 int CBitmapShape::SetFromImage(const QImage& image) {
     CObjectPtr<CDib> dib = CDib::FromImage(image);
     if (!dib)
@@ -141,6 +172,50 @@ const char* CBitmapShape::GetTypeName() const {
 
 int CBitmapShape::GetTypeId() const {
     return kTypeBitmap;
+}
+
+intptr_t CBitmapShape::ParametersInfo(int code, void* data, intptr_t param) {
+    switch (code) {
+    case OBJPI_BITMAP_SET_PACKED: {
+        const auto* block = static_cast<const PluginMemoryBlock*>(data);
+        return block ? SetFromPackedDib(BytesOf(*block)) : 0;
+    }
+    case OBJPI_BITMAP_SET_DIB: {
+        const auto* blocks = static_cast<const PluginDibBlocks*>(data);
+        return blocks ? SetFromDibBlocks(BytesOf(blocks->header), BytesOf(blocks->bits)) : 0;
+    }
+    case OBJPI_BITMAP_GET_PACKED:
+        return data ? CopyOutPacked(*static_cast<PluginMemoryBlock*>(data)) : 0;
+    case OBJPI_BITMAP_GET_DIB:
+        return data ? CopyOutBlocks(*static_cast<PluginDibBlocks*>(data)) : 0;
+    default:
+        return CCadShape::ParametersInfo(code, data, param);
+    }
+}
+
+int CBitmapShape::CopyOutPacked(PluginMemoryBlock& out) const {
+    const CObjectPtr<CDib> dib = GetDib();
+    if (!dib || dib->IsEmpty())
+        return 0;
+    return NewBlock(dib->CopyToPacked(), out) ? 1 : 0;
+}
+
+int CBitmapShape::CopyOutBlocks(PluginDibBlocks& out) const {
+    const CObjectPtr<CDib> dib = GetDib();
+    if (!dib || dib->IsEmpty())
+        return 0;
+    const std::vector<std::uint8_t> packed = dib->CopyToPacked();
+    const auto headerSize = static_cast<std::size_t>(dib->GetBitmapInfoSize());
+    const std::span<const std::uint8_t> bytes(packed);
+    PluginDibBlocks blocks{};
+    if (!NewBlock(bytes.first(headerSize), blocks.header))
+        return 0;
+    if (!NewBlock(bytes.subspan(headerSize), blocks.bits)) {
+        std::free(blocks.header.bytes);
+        return 0;
+    }
+    out = blocks;
+    return 1;
 }
 
 int CBitmapShape::GetDataSize() const {
