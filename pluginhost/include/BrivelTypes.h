@@ -224,18 +224,21 @@ inline constexpr int PROP_FONT_HEIGHT = 9;       // double, mm
 inline constexpr int PROP_FONT_WIDTH_SCALE = 10; // double, 1 normal
 inline constexpr int PROP_TEXT_COLOR = 11;       // int
 inline constexpr int PROP_TEXT_ANGLE = 12;       // double, degrees
-inline constexpr int PROP_ITALIC = 13;           // int 0/1, and so on to PROP_VBASE
+// Ints 0/1, the bits of the text-style word.
+inline constexpr int PROP_ITALIC = 13;
 inline constexpr int PROP_BOLD = 14;
 inline constexpr int PROP_UNDERLINE = 15;
 inline constexpr int PROP_STRIKEOUT = 16;
 inline constexpr int PROP_FRAMED = 17;
 inline constexpr int PROP_VERTICAL = 18;
 inline constexpr int PROP_WRAP = 19;
-inline constexpr int PROP_HALIGN = 20; // 0 left, 1 centre, 2 right
-inline constexpr int PROP_VALIGN = 21; // 0 top, 1 middle, 2 bottom
+// Ints of two bits: 0 left/top, 1 centre/middle, 2 right/bottom.
+inline constexpr int PROP_HALIGN = 20;
+inline constexpr int PROP_VALIGN = 21;
 inline constexpr int PROP_HBASE = 22;
 inline constexpr int PROP_VBASE = 23;
-inline constexpr int PROP_SIZE_STYLE = 24; // objects, to PROP_ANGLE_FORMAT
+// Objects: the dimension and annotation styles and number formats.
+inline constexpr int PROP_SIZE_STYLE = 24;
 inline constexpr int PROP_RADIUS_STYLE = 25;
 inline constexpr int PROP_DIAMETER_STYLE = 26;
 inline constexpr int PROP_ANGLE_STYLE = 27;

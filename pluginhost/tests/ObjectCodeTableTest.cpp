@@ -302,6 +302,16 @@ std::map<int, intptr_t> ShapeAnswers(int typeId, intptr_t dataSize, intptr_t han
     return answers;
 }
 
+// What an array of one element answers: its element size as its data block, and every array
+// code (the count 1).
+std::map<int, intptr_t> ArrayAnswers(int typeId, intptr_t elementSize) {
+    std::map<int, intptr_t> answers = {
+        {OBJPI_GET_TYPE, typeId}, {OBJPI_GET_DATA, elementSize}, {OBJPI_CLONE, kAny}};
+    for (int code = OBJPI_ARRAY_GET; code <= OBJPI_ARRAY_SET_COUNT; ++code)
+        answers[code] = 1;
+    return answers;
+}
+
 template <class T>
 Maker Make(std::function<void(T&)> setUp = {}) {
     return [setUp] {
@@ -499,34 +509,14 @@ protected:
                  array->Add(CFloatPoint(1, 2));
                  return CObjectPtr<CCadObject>(array.Get());
              },
-             {{OBJPI_GET_TYPE, kTypeVertexArray},
-              {OBJPI_GET_DATA, sizeof(CFloatPoint)},
-              {OBJPI_CLONE, kAny},
-              {OBJPI_ARRAY_GET, 1},
-              {OBJPI_ARRAY_SET, 1},
-              {OBJPI_ARRAY_ADD, 1},
-              {OBJPI_ARRAY_REMOVE, 1},
-              {OBJPI_ARRAY_CLEAR, 1},
-              {OBJPI_ARRAY_INSERT, 1},
-              {OBJPI_ARRAY_COUNT, 1},
-              {OBJPI_ARRAY_SET_COUNT, 1}}},
+             ArrayAnswers(kTypeVertexArray, sizeof(CFloatPoint))},
             {"point-flag array",
              [] {
                  CObjectPtr<CPointFlagArray> array(new CPointFlagArray);
                  array->Add(CPointFlag{{1, 2}, 0x10000});
                  return CObjectPtr<CCadObject>(array.Get());
              },
-             {{OBJPI_GET_TYPE, kTypePointFlagArray},
-              {OBJPI_GET_DATA, sizeof(CPointFlagRecord)},
-              {OBJPI_CLONE, kAny},
-              {OBJPI_ARRAY_GET, 1},
-              {OBJPI_ARRAY_SET, 1},
-              {OBJPI_ARRAY_ADD, 1},
-              {OBJPI_ARRAY_REMOVE, 1},
-              {OBJPI_ARRAY_CLEAR, 1},
-              {OBJPI_ARRAY_INSERT, 1},
-              {OBJPI_ARRAY_COUNT, 1},
-              {OBJPI_ARRAY_SET_COUNT, 1}}},
+             ArrayAnswers(kTypePointFlagArray, sizeof(CPointFlagRecord))},
             {"shape array",
              [] {
                  CObjectPtr<CShapeArray> array(new CShapeArray);
@@ -534,17 +524,7 @@ protected:
                  array->Add(member.Get());
                  return CObjectPtr<CCadObject>(array.Get());
              },
-             {{OBJPI_GET_TYPE, kTypeShapeArray},
-              {OBJPI_GET_DATA, sizeof(CCadShape*)},
-              {OBJPI_CLONE, kAny},
-              {OBJPI_ARRAY_GET, 1},
-              {OBJPI_ARRAY_SET, 1},
-              {OBJPI_ARRAY_ADD, 1},
-              {OBJPI_ARRAY_REMOVE, 1},
-              {OBJPI_ARRAY_CLEAR, 1},
-              {OBJPI_ARRAY_INSERT, 1},
-              {OBJPI_ARRAY_COUNT, 1},
-              {OBJPI_ARRAY_SET_COUNT, 1}}},
+             ArrayAnswers(kTypeShapeArray, sizeof(CCadShape*))},
             {"layer",
              [here] { return CObjectPtr<CCadObject>(here.m_layer.Get()); },
              {{OBJPI_GET_TYPE, kTypeLayer},
