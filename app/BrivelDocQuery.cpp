@@ -216,8 +216,8 @@ intptr_t NewParts(const QueryCall& call) {
     const auto* shape = dynamic_cast<const CCadShape*>(record->object);
     if (!name || !shape || !std::isfinite(record->scale) || record->scale <= 0)
         return 0;
-    const CObjectPtr<CCadParts> part = call.document.CreateParts(
-        *name, *shape, {record->baseX, record->baseY}, record->scale, record->reserved);
+    const CObjectPtr<CCadParts> part =
+        call.document.CreateParts(*name, *shape, record->base, record->scale, record->reserved);
     return ObjectResult(part.Get());
 }
 

@@ -2,12 +2,47 @@
 # its own folder and of the folders before it, never of one after it.
 set(BRIVEL_LAYERS platform core shapes tools pluginhost app)
 
+# The plug-in contract: the one folder of headers that plug-ins see. Its BrivelTypes.h (the
+# values, codes and records that the program and the plug-ins share) sits at the bottom of
+# the layers below core: it includes nothing of the project, and the layers from core up
+# include it by its bare name. The contract's other headers declare the host's exported
+# functions and the plug-in messages; below the plug-in host nobody includes them.
+set(BRIVEL_CONTRACT_DIR ${PROJECT_SOURCE_DIR}/pluginhost/include)
+add_library(brivel_contract INTERFACE)
+target_include_directories(brivel_contract INTERFACE ${BRIVEL_CONTRACT_DIR})
+
+# Stops the configuration when a contract header includes anything but another contract
+# header or a standard header, so that the contract stays free of host dependencies.
+function(brivel_check_contract)
+    file(GLOB headers ${BRIVEL_CONTRACT_DIR}/*.h)
+    foreach(header IN LISTS headers)
+        file(STRINGS ${header} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+        foreach(line IN LISTS includes)
+            if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]+\"Brivel[A-Za-z]*\\.h\"")
+                message(FATAL_ERROR "${header} includes more than the contract: ${line}")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+brivel_check_contract()
+
 # Stops the configuration when a source of the folder includes a header of a higher layer,
 # so that an include across the layering fails to build.
 function(brivel_check_layering folder sources)
     list(FIND BRIVEL_LAYERS ${folder} position)
     if(position LESS 0)
         return()
+    endif()
+    # Below the plug-in host only the shared types of the contract may be included.
+    list(FIND BRIVEL_LAYERS pluginhost host_position)
+    if(position LESS host_position)
+        foreach(source IN LISTS sources)
+            file(STRINGS ${source} wrong REGEX
+                 "^[ \t]*#[ \t]*include[ \t]+\"(pluginhost/include/)?Brivel(Plugin|Exports)\\.h\"")
+            if(wrong)
+                message(FATAL_ERROR "${source} includes the plug-in host's side of the contract: ${wrong}")
+            endif()
+        endforeach()
     endif()
     list(SUBLIST BRIVEL_LAYERS ${position} -1 higher)
     list(REMOVE_AT higher 0)

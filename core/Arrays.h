@@ -17,30 +17,6 @@
 #include <cstdint>
 #include <vector>
 
-// Codes of ParametersInfo answered by every array: data is the element pointer, param the
-// index or count.
-inline constexpr int OBJPI_ARRAY_GET = 512;
-inline constexpr int OBJPI_ARRAY_SET = 513;
-inline constexpr int OBJPI_ARRAY_ADD = 514;
-inline constexpr int OBJPI_ARRAY_REMOVE = 515;
-inline constexpr int OBJPI_ARRAY_CLEAR = 516;
-inline constexpr int OBJPI_ARRAY_INSERT = 517;
-inline constexpr int OBJPI_ARRAY_COUNT = 518;
-inline constexpr int OBJPI_ARRAY_SET_COUNT = 519;
-
-// A flagged point as plug-ins see it, in a point-flag array's data block and behind the
-// element pointer of the query codes: x, y and the flags with no padding, 20 bytes. The
-// program's own CPointFlag keeps its natural, padded layout.
-#pragma pack(push, 4)
-struct CPointFlagRecord {
-    double x;
-    double y;
-    uint32_t flags;
-};
-#pragma pack(pop)
-static_assert(sizeof(CPointFlagRecord) == 20);
-static_assert(sizeof(CFloatPoint) == 16);
-
 // How an element of a point array is stored: as itself, or as its plug-in record.
 template <class T>
 struct CArrayRecordOf {

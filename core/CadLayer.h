@@ -13,17 +13,9 @@
 
 class CCadPage;
 
-// Layer flag bits; other bits are carried unchanged and have no effect.
-inline constexpr int LAYER_SHOW = 0x1;
-inline constexpr int LAYER_PRINT = 0x2;
-inline constexpr int LAYER_SELECT = 0x4;
+// Layer flag bits (LAYER_SHOW, LAYER_PRINT, LAYER_SELECT) are the plug-in contract's; other
+// bits are carried unchanged and have no effect.
 inline constexpr int kDefaultLayerFlag = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
-
-// Query codes of ParametersInfo answered by a layer.
-inline constexpr int OBJPI_NEXT_LAYER = 1103;
-inline constexpr int OBJPI_PREV_LAYER = 1104;
-inline constexpr int OBJPI_GET_LAYER_NAME = 1110;
-inline constexpr int OBJPI_GET_LAYER_FLAGS = 1111;
 
 // The tools' current-attribute store, which the object model cannot call directly: the
 // tools install it at start-up. Each function follows the store's rule: 1 when the index is

@@ -8,22 +8,6 @@
 
 namespace {
 
-template <class Value>
-PropValue MakePropValue(int32_t kind, Value value) {
-    static_assert(sizeof(Value) <= sizeof(PropValue::payload));
-    PropValue result;
-    std::memcpy(result.payload, &value, sizeof value);
-    result.kind = kind;
-    return result;
-}
-
-template <class Value>
-Value ReadPayload(const PropValue& value) {
-    Value result;
-    std::memcpy(&result, value.payload, sizeof result);
-    return result;
-}
-
 // Sizes and ids arrive from plug-ins as pointer-sized integers; a value beyond the int
 // range must not wrap into a small or negative one.
 int ClampToInt(intptr_t value) {
@@ -47,32 +31,6 @@ int SameStringOrEqual(const char* a, const char* b) {
 }
 
 } // namespace
-
-PropValue PropValue::FromInt(int32_t value) {
-    return MakePropValue(PROP_TYPE_INT, value);
-}
-PropValue PropValue::FromDouble(double value) {
-    return MakePropValue(PROP_TYPE_DOUBLE, value);
-}
-PropValue PropValue::FromObject(CCadObject* object) {
-    return MakePropValue(PROP_TYPE_OBJECT, object);
-}
-PropValue PropValue::FromString(const char* text) {
-    return MakePropValue(PROP_TYPE_STRING, text);
-}
-
-int32_t PropValue::GetInt() const {
-    return ReadPayload<int32_t>(*this);
-}
-double PropValue::GetDouble() const {
-    return ReadPayload<double>(*this);
-}
-CCadObject* PropValue::GetObject() const {
-    return ReadPayload<CCadObject*>(*this);
-}
-const char* PropValue::GetString() const {
-    return ReadPayload<const char*>(*this);
-}
 
 int IsEqualPropValue(const PropValue& a, const PropValue& b) {
     if (a.kind != b.kind)

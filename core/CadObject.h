@@ -6,58 +6,24 @@
 //
 // Everything here runs on the user-interface thread; counts are plain integers.
 
+// PropValue, the type ids and the query codes and records of ParametersInfo are the plug-in
+// contract's, shared with the plug-ins.
+#include "BrivelTypes.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 class CCadDocument;
 class CBrivelLex;
-class CCadObject;
 namespace plat {
 class Archive;
 }
-
-// Kinds of a PropValue. Kind 1 is never produced.
-inline constexpr int32_t PROP_TYPE_INT = 0;
-inline constexpr int32_t PROP_TYPE_DOUBLE = 2;
-inline constexpr int32_t PROP_TYPE_OBJECT = 3;
-inline constexpr int32_t PROP_TYPE_STRING = 4;
-
-// A typed property value as it crosses the plug-in boundary: an 8-byte payload followed by
-// a 32-bit kind, 12 bytes with no padding. The payload is kept as bytes so that the record
-// has the 4-byte alignment of that layout and a double is never read through a misaligned
-// pointer. Object and string payloads are borrowed: the value holds no reference and owns
-// no memory.
-struct PropValue {
-    unsigned char payload[8] = {};
-    int32_t kind = PROP_TYPE_INT;
-
-    static PropValue FromInt(int32_t value);
-    static PropValue FromDouble(double value);
-    static PropValue FromObject(CCadObject* object);
-    static PropValue FromString(const char* text);
-
-    int32_t GetInt() const;
-    double GetDouble() const;
-    CCadObject* GetObject() const;
-    const char* GetString() const;
-};
-static_assert(sizeof(PropValue) == 12);
-static_assert(alignof(PropValue) == 4);
 
 // Whether two values are the same: kinds must match; reals compare with FloatEq; objects
 // are the same pointer or, both present, equal by IsEqual; strings are the same pointer or,
 // both present, equal byte by byte. 1 when equal, else 0.
 int IsEqualPropValue(const PropValue& a, const PropValue& b);
-
-// Codes of CCadObject::ParametersInfo answered by the root.
-inline constexpr int OBJPI_GET_TYPE = 0;
-inline constexpr int OBJPI_GET_PROPERTY = 1;
-inline constexpr int OBJPI_SET_PROPERTY = 2;
-inline constexpr int OBJPI_GET_DATA = 3;
-inline constexpr int OBJPI_SET_DATA = 4;
-inline constexpr int OBJPI_CLONE = 5;
-inline constexpr int OBJPI_COPY_PROPERTIES = 6;
 
 class CCadObject {
 public:

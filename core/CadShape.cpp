@@ -676,8 +676,9 @@ void CCadShape::FillFaceColor(CViewProxy& proxy, plat::Dc& dc, std::span<const C
 }
 
 intptr_t CCadShape::CopyTextInto(char* buffer, intptr_t size) const {
+    // Without room the text is not fetched: its length counts as 0.
     if (!buffer || size <= 0)
-        return 0;
+        return 1;
     std::string text;
     GetText(text);
     const size_t copied = std::min(text.size(), static_cast<size_t>(size - 1));

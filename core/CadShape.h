@@ -33,49 +33,6 @@ class Archive;
 class Dc;
 } // namespace plat
 
-// Attribute ids of GetProperty and SetProperty, shared with the tools' attribute store and
-// the plug-in interface. Id 36 is not used.
-inline constexpr int PROP_LINE_WIDTH = 0;
-inline constexpr int PROP_LINE_STYLE = 1;
-inline constexpr int PROP_LINE_COLOR = 2;
-inline constexpr int PROP_FACE_COLOR = 3;
-inline constexpr int PROP_START_ARROW = 4;
-inline constexpr int PROP_START_ARROW_SIZE = 5;
-inline constexpr int PROP_END_ARROW = 6;
-inline constexpr int PROP_END_ARROW_SIZE = 7;
-inline constexpr int PROP_FONT_NAME = 8;
-inline constexpr int PROP_FONT_HEIGHT = 9;
-inline constexpr int PROP_FONT_WIDTH_SCALE = 10;
-inline constexpr int PROP_TEXT_COLOR = 11;
-inline constexpr int PROP_TEXT_ANGLE = 12;
-inline constexpr int PROP_ITALIC = 13;
-inline constexpr int PROP_BOLD = 14;
-inline constexpr int PROP_UNDERLINE = 15;
-inline constexpr int PROP_STRIKEOUT = 16;
-inline constexpr int PROP_FRAMED = 17;
-inline constexpr int PROP_VERTICAL = 18;
-inline constexpr int PROP_WRAP = 19;
-inline constexpr int PROP_HALIGN = 20;
-inline constexpr int PROP_VALIGN = 21;
-inline constexpr int PROP_HBASE = 22;
-inline constexpr int PROP_VBASE = 23;
-inline constexpr int PROP_SIZE_STYLE = 24;
-inline constexpr int PROP_RADIUS_STYLE = 25;
-inline constexpr int PROP_DIAMETER_STYLE = 26;
-inline constexpr int PROP_ANGLE_STYLE = 27;
-inline constexpr int PROP_LABEL_STYLE = 28;
-inline constexpr int PROP_BALLOON_STYLE = 29;
-inline constexpr int PROP_MARK_STYLE = 30;
-inline constexpr int PROP_SIZE_FORMAT = 31;
-inline constexpr int PROP_RADIUS_FORMAT = 32;
-inline constexpr int PROP_DIAMETER_FORMAT = 33;
-inline constexpr int PROP_ANGLE_FORMAT = 34;
-inline constexpr int PROP_STYLE_NAME = 35;
-inline constexpr int PROP_LAYER_NAME = 37;
-inline constexpr int PROP_VIEW_ZOOM = 38;
-inline constexpr int PROP_FILL_MODE = 39;
-inline constexpr int kAttributeCount = 40;
-
 // The text-style word of text-bearing shapes: one-bit flags and two-bit fields. Bits 4, 7 and
 // 17-31 have no meaning here.
 inline constexpr int kTextStyleItalic = 0x1;
@@ -92,44 +49,10 @@ inline constexpr int kTextStyleVertAlignShift = 10;
 inline constexpr int kTextStyleHorzBaseShift = 13;
 inline constexpr int kTextStyleVertBaseShift = 15;
 
-// Query codes of ParametersInfo answered by every shape.
-inline constexpr int OBJPI_MOVE = 262;
-inline constexpr int OBJPI_ROTATE = 263;
-inline constexpr int OBJPI_SCALE = 264;
-inline constexpr int OBJPI_TO_POLYGON = 265;
-inline constexpr int OBJPI_GET_VERTICES = 266;
-inline constexpr int OBJPI_MEASURE = 267;
-inline constexpr int OBJPI_EXPLODE = 268;
-inline constexpr int OBJPI_GET_TEXT = 269;
-inline constexpr int OBJPI_SET_TEXT = 270;
-inline constexpr int OBJPI_NEXT = 1203;
-inline constexpr int OBJPI_PREV = 1204;
-
-// The record behind OBJPI_ROTATE: the angle in radians, counter-clockwise.
-struct ShapeRotateParams {
-    CFloatPoint centre;
-    double angle;
-};
-static_assert(sizeof(ShapeRotateParams) == 24);
-
-// The record behind OBJPI_SCALE.
-struct ShapeScaleParams {
-    CFloatPoint origin;
-    double sx;
-    double sy;
-};
-static_assert(sizeof(ShapeScaleParams) == 32);
-
-// Measure kinds.
-inline constexpr int kMeasureLength = 1;
-
 // Mirror flags: kMirrorX reflects about the vertical line through the axis point (x
 // changes), kMirrorY about the horizontal one.
 inline constexpr int kMirrorX = 0x1;
 inline constexpr int kMirrorY = 0x2;
-
-// Explode flag: arrowheads stay attributes of the exploded lines.
-inline constexpr int kExplodeKeepArrows = 0x1;
 
 // The eight resize handles of the base, on the bounding rectangle: 0 top left, 1 top right,
 // 2 bottom right, 3 bottom left, 4 top middle, 5 right middle, 6 bottom middle, 7 left middle.

@@ -21,21 +21,6 @@ class CShapeList;
 inline constexpr int SHEET_SNAP = 0x100;
 inline constexpr int kDefaultSheetFlag = 0x300;
 
-// Query codes of ParametersInfo answered by a sheet; a page answers the scale codes for its
-// current sheet.
-inline constexpr int OBJPI_GET_SCALE = 1024;
-inline constexpr int OBJPI_GET_SCALE_FACTOR = 1025;
-inline constexpr int OBJPI_SET_SCALE = 1026;
-inline constexpr int OBJPI_GET_SHEET_NAME = 1112;
-inline constexpr int OBJPI_GET_FIRST_SHAPE = 1201;
-
-// The record of OBJPI_GET_SCALE.
-struct ScaleParams {
-    char name[kPaperNameSize];
-    double factor;
-};
-static_assert(sizeof(ScaleParams) == 264);
-
 class CCadSheet : public CCadObject, public CObjListLink<CCadSheet> {
 public:
     // Empty name, flag 0x300, scale 1:1, no lists, no page.

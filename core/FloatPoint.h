@@ -3,64 +3,10 @@
 // radians counter-clockwise. Both records cross the plug-in boundary as they are, so their
 // fields keep this order and these sizes.
 
-#include "core/FloatCompare.h"
+#include "BrivelTypes.h"
 
-struct CFloatPoint {
-    double x = 0;
-    double y = 0;
-
-    constexpr CFloatPoint() = default;
-    constexpr CFloatPoint(double xValue, double yValue) : x(xValue), y(yValue) {}
-
-    // Rotation about the origin, in place.
-    void Rotate(double angle);
-    CFloatPoint GetRotated(double angle) const;
-    void RotateAround(const CFloatPoint& centre, double angle);
-    // Turns the vector 90 degrees counter-clockwise, in place.
-    void Perpendicular();
-
-    double Length() const;
-    // Direction in [0, 2 pi); 0 for the zero vector.
-    double GetAngle() const;
-
-    void SetPolar(double radius, double angle);
-    void SetPolarAround(const CFloatPoint& centre, double radius, double angle);
-    void SetUnitVector(double angle);
-
-    CFloatPoint& operator+=(const CFloatPoint& other);
-    CFloatPoint& operator-=(const CFloatPoint& other);
-};
-static_assert(sizeof(CFloatPoint) == 16);
-
-constexpr CFloatPoint operator+(const CFloatPoint& a, const CFloatPoint& b) {
-    return {a.x + b.x, a.y + b.y};
-}
-constexpr CFloatPoint operator-(const CFloatPoint& a, const CFloatPoint& b) {
-    return {a.x - b.x, a.y - b.y};
-}
-constexpr CFloatPoint operator*(const CFloatPoint& p, double factor) {
-    return {p.x * factor, p.y * factor};
-}
-constexpr CFloatPoint operator*(double factor, const CFloatPoint& p) {
-    return p * factor;
-}
-
-// Tolerant: both coordinates equal within FloatEq.
-constexpr bool operator==(const CFloatPoint& a, const CFloatPoint& b) {
-    return FloatEq(a.x, b.x) && FloatEq(a.y, b.y);
-}
-
-// a.x b.y - a.y b.x: above 0 when b lies counter-clockwise of a.
-constexpr double CrossProduct(const CFloatPoint& a, const CFloatPoint& b) {
-    return a.x * b.y - a.y * b.x;
-}
-constexpr double DotProduct(const CFloatPoint& a, const CFloatPoint& b) {
-    return a.x * b.x + a.y * b.y;
-}
-
-// Scales the vector to length 1. False, with the point unchanged, when its length is 0
-// within the tolerance.
-bool Normalize(CFloatPoint& point);
+// CFloatPoint, its operators, CrossProduct and DotProduct are the plug-in contract's
+// (BrivelTypes.h): the program and the plug-ins share the one definition.
 
 // A rectangle with y up: normalised when left <= right and top >= bottom. The all-zero
 // rectangle stands for "no rectangle" and for an empty intersection.

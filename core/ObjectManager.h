@@ -17,44 +17,7 @@
 #include <string>
 #include <string_view>
 
-// The ids that GetTypeId answers.
-inline constexpr int kTypeObject = 1;
-inline constexpr int kTypeShape = 2;
-inline constexpr int kTypeLine = 1024;
-inline constexpr int kTypeCircle = 1025;
-inline constexpr int kTypeArc = 1026;
-inline constexpr int kTypePolygon = 1027;
-inline constexpr int kTypeText = 1028;
-inline constexpr int kTypeGroup = 1029;
-inline constexpr int kTypeOle = 1030;
-inline constexpr int kTypeBitmap = 1031;
-inline constexpr int kTypeSize = 1032;
-inline constexpr int kTypeRadius = 1033;
-inline constexpr int kTypeDiameter = 1034;
-inline constexpr int kTypeLabel = 1035;
-inline constexpr int kTypeAngle = 1036;
-inline constexpr int kTypeBalloon = 1037;
-inline constexpr int kTypeSpline = 1038;
-inline constexpr int kTypeMultiText = 1039;
-inline constexpr int kTypeMark = 1040;
-inline constexpr int kTypeFace = 2049;
-inline constexpr int kTypeSizeStyle = 2053;
-inline constexpr int kTypeRadiusStyle = 2054;
-inline constexpr int kTypeDiameterStyle = 2055;
-inline constexpr int kTypeLabelStyle = 2056;
-inline constexpr int kTypeBalloonStyle = 2057;
-inline constexpr int kTypeAngleStyle = 2058;
-inline constexpr int kTypeMarkStyle = 2059;
-inline constexpr int kTypeSizeFormat = 2060;
-inline constexpr int kTypeVertexArray = 2061;
-inline constexpr int kTypeShapeArray = 2062;
-inline constexpr int kTypePointFlagArray = 2063;
-inline constexpr int kTypeShapeList = 2064;
-inline constexpr int kTypeDib = 2065;
-inline constexpr int kTypeOleItem = 2066;
-inline constexpr int kTypeLayer = 2067;
-inline constexpr int kTypePage = 2068;
-inline constexpr int kTypeParts = 2069;
+// The ids that GetTypeId answers (kTypeLine, ...) are the plug-in contract's.
 
 // One type: its id, its name (the keyword of its block in the text format) and whether a
 // prototype is registered for it, so that the factory makes it.

@@ -2,6 +2,8 @@
 // Named paper sizes and drawing scales, and the predefined lists of both that the paper and
 // scale dialogs, the option store and the plug-in interface choose from.
 
+#include "BrivelTypes.h"
+
 #include <string_view>
 #include <vector>
 
@@ -11,8 +13,8 @@ namespace plat {
 class Archive;
 }
 
-// Size of the name fields, terminating zero included.
-inline constexpr int kPaperNameSize = 256;
+// The size of the name fields, terminating zero included, is the plug-in contract's
+// kPaperNameSize.
 
 // A named paper size in millimetres. The predefined sizes give the long side as width.
 class CPaperSizeInfo {

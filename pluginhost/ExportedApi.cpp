@@ -11,7 +11,15 @@
 #include "core/ObjectManager.h"
 #include "platform/LogFont.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/AngleShape.h"
+#include "shapes/BalloonShape.h"
+#include "shapes/DiameterShape.h"
+#include "shapes/LabelShape.h"
+#include "shapes/RadiusShape.h"
+#include "shapes/SizeShape.h"
 #include "shapes/TextShape.h"
+
+#include <cstring>
 
 namespace {
 
@@ -58,7 +66,7 @@ intptr_t DragHandle(CCadShape& shape, void* data) {
         return 0;
     auto* params = static_cast<HandleDragParams*>(data);
     int handle = params->handle;
-    shape.DragHandle(CurrentDocument(), handle, {params->x, params->y},
+    shape.DragHandle(CurrentDocument(), handle, params->target,
                      params->keepAspect ? AspectMode::Keep : AspectMode::Free);
     params->handle = handle;
     return 1;
@@ -96,9 +104,50 @@ intptr_t GetTextLayout(CTextShape& text, void* data) {
     return 1;
 }
 
+// The generated geometry of a dimension of class Shape copied into the caller's Layout
+// record, the members built first when needed; 0 for a shape of another class.
+template <class Shape, class Layout>
+intptr_t CopyLayout(CCadObject& object, void* data) {
+    auto* shape = dynamic_cast<Shape*>(&object);
+    if (!shape)
+        return 0;
+    Layout layout{};
+    shape->GetLayout(CurrentDocument(), &layout);
+    std::memcpy(data, &layout, sizeof layout);
+    return 1;
+}
+
+// The layout codes, each with the one dimension or annotation class that answers it.
+struct LayoutQuery {
+    int code;
+    intptr_t (*copy)(CCadObject& object, void* data);
+};
+constexpr LayoutQuery kLayoutQueries[] = {
+    {OBJPI_GET_SIZE_LAYOUT, &CopyLayout<CSizeShape, SizeLayout>},
+    {OBJPI_GET_RADIUS_LAYOUT, &CopyLayout<CRadiusShape, RadiusLayout>},
+    {OBJPI_GET_DIAMETER_LAYOUT, &CopyLayout<CDiameterShape, DiameterLayout>},
+    {OBJPI_GET_ANGLE_LAYOUT, &CopyLayout<CAngleShape, AngleLayout>},
+    {OBJPI_GET_LABEL_LAYOUT, &CopyLayout<CLabelShape, LabelLayout>},
+    {OBJPI_GET_BALLOON_LAYOUT, &CopyLayout<CBalloonShape, BalloonLayout>},
+};
+
+bool IsLayoutCode(int code) {
+    return code >= OBJPI_GET_SIZE_LAYOUT && code <= OBJPI_GET_BALLOON_LAYOUT;
+}
+
+// OBJPI_GET_*_LAYOUT: 1 with the record filled; 0 for a null record or an object that is not
+// a dimension of the code's class.
+intptr_t GetLayout(CCadObject& object, int code, void* data) {
+    if (!data)
+        return 0;
+    for (const LayoutQuery& query : kLayoutQueries)
+        if (query.code == code)
+            return query.copy(object, data);
+    return 0;
+}
+
 // The codes that the exported query answers for shapes itself; -1 for a code it leaves to
-// the object. The dimension classes, whose codes 310 to 315 are answered here too, do not
-// exist yet: for them the object answers (0).
+// the object.
 intptr_t ShapeQuery(CCadShape& shape, int code, void* data, intptr_t param) {
     switch (code) {
     case OBJPI_GET_TEXT_LAYOUT:
@@ -116,10 +165,6 @@ intptr_t ShapeQuery(CCadShape& shape, int code, void* data, intptr_t param) {
     default:
         return -1;
     }
-}
-
-bool IsLayoutCode(int code) {
-    return code >= OBJPI_GET_SIZE_LAYOUT && code <= OBJPI_GET_BALLOON_LAYOUT;
 }
 
 } // namespace
@@ -146,9 +191,8 @@ intptr_t CC_ObjectParametersInfo(CCadObject* obj, unsigned code, void* data, int
     const int query = static_cast<int>(code);
     if (query == OBJPI_GET_BOUNDS)
         return GetBounds(obj, data, param);
-    // No class answers the dimension layouts yet: 0 as for a dimension of another class.
     if (IsLayoutCode(query))
-        return 0;
+        return GetLayout(*obj, query, data);
     if (auto* shape = dynamic_cast<CCadShape*>(obj)) {
         const intptr_t answer = ShapeQuery(*shape, query, data, param);
         if (answer >= 0)

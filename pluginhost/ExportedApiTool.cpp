@@ -111,7 +111,7 @@ intptr_t AddPick(const ToolCall& call) {
     const auto* entry = static_cast<const PluginSelectionEntry*>(call.data);
     if (!entry || !call.document)
         return 0;
-    call.tool.AddSelection(call.document, ToLocation(entry->location), {entry->x, entry->y});
+    call.tool.AddSelection(call.document, ToLocation(entry->location), entry->point);
     return 1;
 }
 
@@ -123,6 +123,13 @@ intptr_t RemovePending(const ToolCall& call) {
     call.tool.RemovePending(static_cast<int>(call.param));
     if (call.document)
         call.tool.SetPendingVisible(call.document, 1);
+    return 1;
+}
+
+intptr_t RemoveDelete(const ToolCall& call) {
+    if (!IsIndex(call.param, call.tool.GetDeleteCount()))
+        return 0;
+    call.tool.RemoveDeleteEntry(static_cast<int>(call.param));
     return 1;
 }
 
@@ -154,8 +161,7 @@ intptr_t GetPick(const ToolCall& call) {
     if (!call.data || !IsIndex(call.param, call.tool.GetPickCount()))
         return 0;
     const CSelectionEntry& entry = call.tool.GetSelectionEntry(static_cast<int>(call.param));
-    *static_cast<PluginSelectionEntry*>(call.data) = {ToRecord(entry.m_location), entry.m_point.x,
-                                                      entry.m_point.y};
+    *static_cast<PluginSelectionEntry*>(call.data) = {ToRecord(entry.m_location), entry.m_point};
     return 1;
 }
 
@@ -238,8 +244,7 @@ intptr_t SetGuide(const ToolCall& call) {
     return 1;
 }
 
-// The codes every tool answers; 0 for any other. TOOLI_REMOVE_DELETE answers 0 too: the
-// tool base offers no removal of a delete entry yet.
+// The codes every tool answers; 0 for any other.
 intptr_t BaseToolInfo(const ToolCall& call, int code) {
     CCadTool& tool = call.tool;
     const int value = static_cast<int>(call.param);
@@ -270,6 +275,8 @@ intptr_t BaseToolInfo(const ToolCall& call, int code) {
         return AddPick(call);
     case TOOLI_REMOVE_PENDING:
         return RemovePending(call);
+    case TOOLI_REMOVE_DELETE:
+        return RemoveDelete(call);
     case TOOLI_REMOVE_PICK:
         return RemovePick(call);
     case TOOLI_GET_PENDING:

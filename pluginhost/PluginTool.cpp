@@ -21,14 +21,6 @@
 
 namespace {
 
-PluginPoint ToPluginPoint(const CFloatPoint& point) {
-    return {point.x, point.y};
-}
-
-CFloatPoint ToFloatPoint(const PluginPoint& point) {
-    return {point.x, point.y};
-}
-
 intptr_t AsParam(const void* pointer) {
     return reinterpret_cast<intptr_t>(pointer);
 }
@@ -51,6 +43,24 @@ void CopyCut(const std::string& text, char* buffer, int size) {
     buffer[length] = '\0';
 }
 
+// A copy of the plug-in's pixels, taken while they are certainly valid; null for a record
+// whose sides, stride or pixels cannot describe an image.
+QImage CopyToolImage(const PluginToolImage& record) {
+    const auto validSide = [](int32_t side) {
+        return side >= 1 && side <= kMaxPluginToolImageSide;
+    };
+    const int64_t rowBytes = int64_t{record.width} * int64_t{sizeof(uint32_t)};
+    if (!record.pixels || !validSide(record.width) || !validSide(record.height) ||
+        record.stride < rowBytes || record.stride % static_cast<int32_t>(sizeof(uint32_t)) != 0)
+        return {};
+    QImage image(record.width, record.height, QImage::Format_ARGB32);
+    const auto* source = reinterpret_cast<const unsigned char*>(record.pixels);
+    for (int row = 0; row < record.height; ++row)
+        std::memcpy(image.scanLine(row), source + int64_t{row} * record.stride,
+                    static_cast<size_t>(rowBytes));
+    return image;
+}
+
 } // namespace
 
 CPluginTool::CPluginTool(CPlugin* plugin, const PluginEntry& entry, int commandId)
@@ -58,12 +68,12 @@ CPluginTool::CPluginTool(CPlugin* plugin, const PluginEntry& entry, int commandI
 
 CPluginTool::~CPluginTool() = default;
 
-intptr_t CPluginTool::Send(int message, void* data, intptr_t param) {
+intptr_t CPluginTool::Send(int message, void* data, intptr_t param) const {
     return m_entry.callback ? m_entry.callback(message, data, param) : 0;
 }
 
 intptr_t CPluginTool::SendPoint(int message, const CFloatPoint& point, intptr_t param) {
-    PluginPoint record = ToPluginPoint(point);
+    CFloatPoint record = point;
     return Send(message, &record, param);
 }
 
@@ -87,12 +97,12 @@ void CPluginTool::SetPickTypes(const int* ids, int count) {
 
 bool CPluginTool::IsAdapterToolInfoCode(int code) {
     switch (code) {
-    case kHatchLines:
-    case kHatchPattern:
-    case kSetPickTypes:
-    case kReadSetting:
-    case kWriteSetting:
-    case kCallEdit:
+    case TOOLI_HATCH_LINES:
+    case TOOLI_HATCH_PATTERN:
+    case TOOLI_SET_PICK_TYPES:
+    case TOOLI_READ_SETTING:
+    case TOOLI_WRITE_SETTING:
+    case TOOLI_CALL_EDIT:
         return true;
     default:
         return false;
@@ -101,36 +111,36 @@ bool CPluginTool::IsAdapterToolInfoCode(int code) {
 
 intptr_t CPluginTool::AdapterToolInfo(int code, void* data, intptr_t param) {
     switch (code) {
-    case kSetPickTypes:
+    case TOOLI_SET_PICK_TYPES:
         SetPickTypes(static_cast<const int*>(data), static_cast<int>(param));
         return 1;
-    case kReadSetting:
-    case kWriteSetting: {
+    case TOOLI_READ_SETTING:
+    case TOOLI_WRITE_SETTING: {
         if (!data)
             return 0;
         ToolSettingData head;
         std::memcpy(&head, data, sizeof(head));
-        return code == kReadSetting ? ReadSetting(head, data) : WriteSetting(head, data);
+        return code == TOOLI_READ_SETTING ? ReadSetting(head, data) : WriteSetting(head, data);
     }
-    case kCallEdit:
+    case TOOLI_CALL_EDIT:
         return CallEdit(data, param);
-    case kHatchLines: {
+    case TOOLI_HATCH_LINES: {
         if (!data)
             return 0;
         ToolHatchLinesParams record;
         std::memcpy(&record, data, sizeof(record));
-        const CFloatPoint origin = ToFloatPoint(record.origin);
+        const CFloatPoint origin = record.origin;
         CreateSimpleHatching(GetPluginManager().GetCurrentDocument(), record.group, record.boundary,
                              &origin, record.angle, record.pitch, record.secondPitch,
                              record.linesPerGroup, 0);
         return 1;
     }
-    case kHatchPattern: {
+    case TOOLI_HATCH_PATTERN: {
         if (!data)
             return 0;
         ToolHatchPatternParams record;
         std::memcpy(&record, data, sizeof(record));
-        const CFloatPoint origin = ToFloatPoint(record.origin);
+        const CFloatPoint origin = record.origin;
         // Each lattice step comes as {pitch, angle}.
         const double pitch[2] = {record.firstStep[0], record.secondStep[0]};
         const double angle[2] = {record.firstStep[1], record.secondStep[1]};
@@ -226,11 +236,11 @@ int CPluginTool::SnapAngle(CCadDocument* document, const CFloatPoint& point, dou
         PluginSnapAngleData record{};
         record.angleStep = step;
         record.stepCount = GetStepCount();
-        record.point = ToPluginPoint(point);
-        record.basePoint = ToPluginPoint(GetBasePoint());
+        record.point = point;
+        record.basePoint = GetBasePoint();
         record.angle = 0;
         if (Send(PLUGIN_MSG_SNAP_ANGLE, &record)) {
-            SetBasePoint(ToFloatPoint(record.basePoint));
+            SetBasePoint(record.basePoint);
             angle = record.angle * std::numbers::pi / 180.0;
             return 1;
         }
@@ -318,6 +328,13 @@ int CPluginTool::GetToolGroup() const {
     return ToolGroupOfEntryKind(m_entry.kind);
 }
 
+QImage CPluginTool::CreateToolBitmap() const {
+    PluginToolImage record{};
+    if (!Send(PLUGIN_MSG_GET_BITMAP, &record))
+        return {};
+    return CopyToolImage(record);
+}
+
 QString CPluginTool::GetDisplayName() const {
     return plat::ToQString(TextOf(m_entry.caption));
 }
@@ -363,7 +380,7 @@ int CPluginTool::GetHandleCount() {
 int CPluginTool::GetHandlePoint(CCadDocument* document, int index, CFloatPoint& point, int& kind) {
     PluginHandlePoint record{};
     if (Send(PLUGIN_MSG_GET_HANDLE_POINT, &record, index)) {
-        point = ToFloatPoint(record.point);
+        point = record.point;
         kind = record.kind;
         return 1;
     }
@@ -381,8 +398,7 @@ int CPluginTool::CanPickShape(CCadShape* shape) {
 }
 
 int CPluginTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsigned keyFlags, int phase) {
-    PluginStepData record{ToPluginPoint(point), static_cast<int32_t>(keyFlags), phase,
-                          GetStepCount()};
+    PluginStepData record{point, static_cast<int32_t>(keyFlags), phase, GetStepCount()};
     return static_cast<int>(Send(PLUGIN_MSG_STEP, &record));
 }
 

@@ -20,14 +20,6 @@ class CPlugin;
 
 class CPluginTool : public CCadTool {
 public:
-    // The tool queries that only the wrapper answers (the numbers of the tool-query table).
-    static constexpr int kHatchLines = 630;
-    static constexpr int kHatchPattern = 631;
-    static constexpr int kSetPickTypes = 65557;
-    static constexpr int kReadSetting = 65571;
-    static constexpr int kWriteSetting = 65572;
-    static constexpr int kCallEdit = 65574;
-
     // A wrapper of a copy of the entry of plugin (not owned; its path names the settings
     // folder). No message is sent here.
     CPluginTool(CPlugin* plugin, const PluginEntry& entry, int commandId);
@@ -72,6 +64,9 @@ public:
     const char* GetToolName() const override;
     // The entry's kind selects the menu (0 to 9); the filters are in none.
     int GetToolGroup() const override;
+    // A copy of the image the plug-in answers to the bitmap message; null when it answers
+    // none or an image that does not fit its record.
+    QImage CreateToolBitmap() const override;
     QString GetDisplayName() const override;
     void OnCommitted(CCadDocument* document) override;
     void OnSelect(CViewProxy& proxy, int pickCode) override;
@@ -89,7 +84,7 @@ public:
     int CreateShape(CCadDocument* document) override;
 
 private:
-    intptr_t Send(int message, void* data = nullptr, intptr_t param = 0);
+    intptr_t Send(int message, void* data = nullptr, intptr_t param = 0) const;
     intptr_t SendPoint(int message, const CFloatPoint& point, intptr_t param);
     intptr_t SendValues(int message, int controlId, OptionValue* values, int count);
     intptr_t ReadSetting(const ToolSettingData& head, void* data);

@@ -379,7 +379,7 @@ CObjectPtr<CCadShape> CAngleShape::MakeText(CCadDocument* document, const SizeSt
     const CObjectPtr<CTextShape> text =
         MakeTextMember(document, TextSourceOf(&style), (m_data.flag & ANGLE_FLAG_OWN_TEXT) != 0,
                        m_format.Get(), sweep, layout);
-    CopyTextLayout(layout, m_layout);
+    m_layout.text = layout;
     return CObjectPtr<CCadShape>(text.Get());
 }
 
@@ -438,7 +438,7 @@ void CAngleShape::BuildChildren(CCadDocument* document) {
         // juts out beyond the other leg, and the arrowheads point in from both sides.
         const double start = m_data.start;
         const double end = m_data.start > m_data.end ? m_data.end + 360 : m_data.end;
-        const double half = RadToDeg(std::atan2(m_layout.textSize.x / 2, m_data.radius));
+        const double half = RadToDeg(std::atan2(m_layout.text.size.x / 2, m_data.radius));
         const double jut = RadToDeg(std::atan2(style.lineJut, m_data.radius));
         const double textPlace = start + t * (end - start);
         CObjectPtr<CCircleArcShape> first;

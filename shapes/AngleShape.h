@@ -31,41 +31,10 @@ struct AngleShapeData {
     double textPos = 0.5;
     int32_t flag = 0;
 };
-
-// The generated geometry as GetLayout and the plug-in layout query hand it out: 228 bytes
-// with doubles on 4-byte boundaries, so its fields are read and written by value only.
-struct AngleLayout {
-    CFloatPoint vertex;
-    // Measured points.
-    CFloatPoint d0;
-    CFloatPoint d1;
-    // Extension line ends on the measured side.
-    CFloatPoint i0;
-    CFloatPoint i1;
-    // Arc ends.
-    CFloatPoint a0;
-    CFloatPoint a1;
-    // Extension line ends past the arc.
-    CFloatPoint o0;
-    CFloatPoint o1;
-    // Far ends of the dimension arc on the START and END sides.
-    CFloatPoint e0;
-    CFloatPoint e1;
-    CFloatPoint textAnchor;
-    CFloatPoint textSize;
-    double textAngle;
-    int32_t horzBase;
-    int32_t vertBase;
-    int32_t zero;
-};
 #pragma pack(pop)
 static_assert(sizeof(AngleShapeData) == 68);
 static_assert(offsetof(AngleShapeData, textPos) == 56);
 static_assert(offsetof(AngleShapeData, flag) == 64);
-static_assert(sizeof(AngleLayout) == 228);
-static_assert(offsetof(AngleLayout, textAnchor) == 176);
-static_assert(offsetof(AngleLayout, textAngle) == 208);
-static_assert(offsetof(AngleLayout, horzBase) == 216);
 
 // The handles of an angle dimension; the snap points add the vertex.
 enum AngleDefinitionPoint {

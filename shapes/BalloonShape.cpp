@@ -140,11 +140,11 @@ void CBalloonShape::BuildChildren(CCadDocument* document) {
         CircleRadius(textLayout.size.x, textLayout.size.y, m_data.minRadius, m_data.maxRadius);
     // The leader meets the circle's outline in the direction it arrives from; a leader
     // without length leaves the circle centred on its last point.
-    Normalize(direction);
+    direction.Normalize();
     const CFloatPoint centre = last + direction * radius;
     textLayout.anchor = centre;
     text->SetTextPoint(centre);
-    CopyTextLayout(textLayout, m_layout);
+    m_layout.text = textLayout;
     m_layout.circleCentre = centre;
     m_layout.circleRadius = radius;
 

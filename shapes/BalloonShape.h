@@ -26,27 +26,6 @@ static_assert(sizeof(BalloonShapeData) == 32);
 static_assert(offsetof(BalloonShapeData, minRadius) == 8);
 static_assert(offsetof(BalloonShapeData, reserved) == 24);
 
-// The generated geometry as GetLayout and the plug-in layout query hand it out.
-struct BalloonLayout {
-    // The leader as drawn (the vertices); owned by the balloon.
-    CVertexArray* leader = nullptr;
-    CFloatPoint circleCentre;
-    double circleRadius = 0;
-    // The circle's centre.
-    CFloatPoint textAnchor;
-    // Width and height of the text box, paper mm.
-    CFloatPoint textSize;
-    // Always 0.
-    double textAngle = 0;
-    int32_t horzBase = 0;
-    int32_t vertBase = 0;
-    int32_t zero = 0;
-};
-static_assert(sizeof(BalloonLayout) == 88);
-static_assert(offsetof(BalloonLayout, circleRadius) == 24);
-static_assert(offsetof(BalloonLayout, textAnchor) == 32);
-static_assert(offsetof(BalloonLayout, horzBase) == 72);
-
 class CBalloonShape : public CLeaderShapeBase {
 public:
     // No vertices, no radius bounds, no style (it builds with the style's defaults).
@@ -106,5 +85,5 @@ private:
 
     BalloonShapeData m_data;
     CObjectPtr<CBalloonStyle> m_style;
-    BalloonLayout m_layout;
+    BalloonLayout m_layout{};
 };

@@ -1,5 +1,7 @@
 #include "shapes/BitmapShape.h"
 
+#include "core/MemoryBlocks.h"
+
 #include "core/CadDocument.h"
 #include "core/FloatCompare.h"
 #include "core/ObjectManager.h"
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -105,6 +109,16 @@ int CBitmapShape::SetFromPackedDib(std::span<const std::uint8_t> packed) {
     return 1;
 }
 
+int CBitmapShape::SetFromDibBlocks(std::span<const std::uint8_t> header,
+                                   std::span<const std::uint8_t> bits) {
+    CObjectPtr<CDib> dib(new CDib);
+    if (!dib->AttachBlocks(header, bits))
+        return 0;
+    SetImage(dib);
+    SetSizeFromResolution();
+    return 1;
+}
+
 int CBitmapShape::SetFromImage(const QImage& image) {
     CObjectPtr<CDib> dib = CDib::FromImage(image);
     if (!dib)
@@ -124,6 +138,50 @@ const char* CBitmapShape::GetTypeName() const {
 
 int CBitmapShape::GetTypeId() const {
     return kTypeBitmap;
+}
+
+intptr_t CBitmapShape::ParametersInfo(int code, void* data, intptr_t param) {
+    switch (code) {
+    case OBJPI_BITMAP_SET_PACKED: {
+        const auto* block = static_cast<const PluginMemoryBlock*>(data);
+        return block ? SetFromPackedDib(BytesOf(*block)) : 0;
+    }
+    case OBJPI_BITMAP_SET_DIB: {
+        const auto* blocks = static_cast<const PluginDibBlocks*>(data);
+        return blocks ? SetFromDibBlocks(BytesOf(blocks->header), BytesOf(blocks->bits)) : 0;
+    }
+    case OBJPI_BITMAP_GET_PACKED:
+        return data ? CopyOutPacked(*static_cast<PluginMemoryBlock*>(data)) : 0;
+    case OBJPI_BITMAP_GET_DIB:
+        return data ? CopyOutBlocks(*static_cast<PluginDibBlocks*>(data)) : 0;
+    default:
+        return CCadShape::ParametersInfo(code, data, param);
+    }
+}
+
+int CBitmapShape::CopyOutPacked(PluginMemoryBlock& out) const {
+    const CObjectPtr<CDib> dib = GetDib();
+    if (!dib || dib->IsEmpty())
+        return 0;
+    return NewBlock(dib->CopyToPacked(), out) ? 1 : 0;
+}
+
+int CBitmapShape::CopyOutBlocks(PluginDibBlocks& out) const {
+    const CObjectPtr<CDib> dib = GetDib();
+    if (!dib || dib->IsEmpty())
+        return 0;
+    const std::vector<std::uint8_t> packed = dib->CopyToPacked();
+    const auto headerSize = static_cast<std::size_t>(dib->GetBitmapInfoSize());
+    const std::span<const std::uint8_t> bytes(packed);
+    PluginDibBlocks blocks{};
+    if (!NewBlock(bytes.first(headerSize), blocks.header))
+        return 0;
+    if (!NewBlock(bytes.subspan(headerSize), blocks.bits)) {
+        std::free(blocks.header.bytes);
+        return 0;
+    }
+    out = blocks;
+    return 1;
 }
 
 int CBitmapShape::GetDataSize() const {

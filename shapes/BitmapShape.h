@@ -37,6 +37,8 @@ public:
     // resolution, or the screen's when it has none. 0, changing nothing, when the data are
     // no valid bitmap.
     int SetFromPackedDib(std::span<const std::uint8_t> packed);
+    // The same from a header block and the pixel rows given apart.
+    int SetFromDibBlocks(std::span<const std::uint8_t> header, std::span<const std::uint8_t> bits);
     // A copy of the pixels of image (the clipboard's plain bitmap) at 24 bits; a shape of no
     // size yet is placed at (0, 0) and sized at 72 dots per inch. 0 for a null image.
     int SetFromImage(const QImage& image);
@@ -44,6 +46,13 @@ public:
     // "BITMAP", 1031.
     const char* GetTypeName() const override;
     int GetTypeId() const override;
+    // The bitmap codes of plug-ins. OBJPI_BITMAP_SET_PACKED and OBJPI_BITMAP_SET_DIB take
+    // copies of the caller's blocks as SetFromPackedDib and SetFromDibBlocks do: a bitmap that
+    // does not fit its blocks answers 0 and the shape keeps its image. OBJPI_BITMAP_GET_PACKED
+    // and OBJPI_BITMAP_GET_DIB answer new blocks of the transformed image (GetDib), allocated
+    // with malloc for the caller to free; 0, allocating nothing, without an image. Null
+    // records answer 0. Other codes go to the shape base.
+    intptr_t ParametersInfo(int code, void* data, intptr_t param) override;
     // 40 bytes: P0, width, height, 8 reserved bytes.
     int GetDataSize() const override;
     void* GetDataPtr() override;
@@ -90,6 +99,9 @@ public:
     void Rotate(const CFloatPoint& centre, double angle) override;
 
 private:
+    // New blocks of the transformed image for a plug-in; 0 without an image.
+    int CopyOutPacked(PluginMemoryBlock& out) const;
+    int CopyOutBlocks(PluginDibBlocks& out) const;
     // P0 and the size from a normalised rectangle.
     void SetRect(const CFloatRect& rect);
     // The size in mm from the image's resolution in pixels per metre, the screen's when the

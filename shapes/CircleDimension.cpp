@@ -269,7 +269,7 @@ void CCircleDimension::AddTextMember(CCadDocument* document, const DimensionText
     if (FloatEq(e.x, 0))
         e.y = std::fabs(e.y);
     const double textAngle = NormalizeAngle(RadToDeg(e.GetAngle()));
-    Normalize(e);
+    e.Normalize();
     CFloatPoint n = e;
     n.Perpendicular();
 

@@ -31,35 +31,10 @@ struct CircleDimensionData {
     double textPos = 0.5;
     int32_t flag = 0;
 };
-
-// The generated geometry of a radius dimension as GetLayout hands it out: 100 bytes.
-struct RadiusLayout {
-    // Start of the radius line: P0, or E (less the jut) when the text stands outside.
-    CFloatPoint start;
-    CFloatPoint end;
-    // E, or the far end of a text beyond E.
-    CFloatPoint outer;
-    DimensionTextLayout text;
-};
-
-// The generated geometry of a diameter dimension: 116 bytes.
-struct DiameterLayout {
-    // S, S less the jut, or the far end of a text beyond S.
-    CFloatPoint outerS;
-    CFloatPoint s;
-    CFloatPoint e;
-    // E, the far end of a text beyond E, or E plus the jut.
-    CFloatPoint outerE;
-    DimensionTextLayout text;
-};
 #pragma pack(pop)
 static_assert(sizeof(CircleDimensionData) == 44);
 static_assert(offsetof(CircleDimensionData, textPos) == 32);
 static_assert(offsetof(CircleDimensionData, flag) == 40);
-static_assert(sizeof(RadiusLayout) == 100);
-static_assert(offsetof(RadiusLayout, text) == 48);
-static_assert(sizeof(DiameterLayout) == 116);
-static_assert(offsetof(DiameterLayout, text) == 64);
 
 class CCircleDimension : public CFormShapeBase {
 public:

@@ -20,22 +20,6 @@
 
 class CLineShape;
 
-// Explode flags that concern circles, ellipses and arcs (CCadShape::Explode).
-// Circles and ellipses stay as they are.
-inline constexpr int kExplodeKeepEllipses = 0x4;
-// Ellipses at 0, 90, 180 or 270 degrees become unrotated ellipses.
-inline constexpr int kExplodeUnrotateEllipses = 0x8;
-// Circles stay.
-inline constexpr int kExplodeKeepCircles = 0x10;
-// Arcs stay.
-inline constexpr int kExplodeKeepArcs = 0x20;
-// Elliptic arcs at those angles, and circular arcs, become unrotated arcs.
-inline constexpr int kExplodeUnrotateArcs = 0x40;
-// Circular arcs become unrotated arcs.
-inline constexpr int kExplodeUnrotateCircularArcs = 0x80;
-// Circles, ellipses and arcs become one polygon: the bit that keeps polygons whole.
-inline constexpr int kExplodeCurvesToPolygon = kExplodeKeepPolygons;
-
 // The ellipse fields, as the data block of a circle and the head of an arc's block.
 struct EllipseRecord {
     // Paper mm.

@@ -129,7 +129,7 @@ void CDiameterShape::BuildChildren(CCadDocument* document) {
         // arrowheads move onto outer lines pointing in at S and E.
         const bool beyondEnd = data.textPos > 1;
         CFloatPoint w = end - data.p0;
-        Normalize(w);
+        w.Normalize();
         const double halfWidth = m_layout.text.size.x / 2;
         const CFloatPoint textEnd = GetTextPoint() + w * (beyondEnd ? halfWidth : -halfWidth);
         (beyondEnd ? m_layout.outerE : m_layout.outerS) = textEnd;

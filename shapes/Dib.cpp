@@ -61,6 +61,10 @@ struct BadDib {
     throw BadDib{std::move(reason)};
 }
 
+} // namespace
+
+namespace dib_io {
+
 // Bytes read one after the other, from an archive or a block in memory.
 class ByteSource {
 public:
@@ -121,6 +125,9 @@ public:
 protected:
     std::size_t ReadSome(void* buffer, std::size_t count) override {
         const std::size_t got = std::min(count, m_bytes.size() - m_used);
+        // An empty block may have no address at all.
+        if (got == 0)
+            return 0;
         std::memcpy(buffer, m_bytes.data() + m_used, got);
         m_used += got;
         return got;
@@ -130,6 +137,14 @@ private:
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_used = 0;
 };
+
+} // namespace dib_io
+
+namespace {
+
+using dib_io::ArchiveSource;
+using dib_io::ByteSource;
+using dib_io::SpanSource;
 
 // The header block as the bitmap keeps it: a 40-byte header, then the three masks for
 // BI_BITFIELDS or the colour table.
@@ -555,12 +570,24 @@ int CDib::ReadBmp(plat::Archive& archive, std::string* error) {
 }
 
 int CDib::AttachPacked(std::span<const std::uint8_t> packed, std::string* error) {
-    Empty();
     SpanSource source(packed);
+    return AttachFrom(source, static_cast<std::int64_t>(packed.size()), source, error);
+}
+
+int CDib::AttachBlocks(std::span<const std::uint8_t> header, std::span<const std::uint8_t> bits,
+                       std::string* error) {
+    SpanSource headerSource(header);
+    SpanSource bitsSource(bits);
+    return AttachFrom(headerSource, static_cast<std::int64_t>(header.size()), bitsSource, error);
+}
+
+int CDib::AttachFrom(ByteSource& header, std::int64_t headerRoom, ByteSource& bits,
+                     std::string* error) {
+    Empty();
     try {
-        HeaderBlock block = ReadHeaderBlock(source, static_cast<std::int64_t>(packed.size()));
+        HeaderBlock block = ReadHeaderBlock(header, headerRoom);
         AdoptHeader(std::move(block.bytes));
-        m_bits = ReadRows(source, m_imageSize, m_rowStride, block.topDown);
+        m_bits = ReadRows(bits, m_imageSize, m_rowStride, block.topDown);
         return 1;
     } catch (const BadDib& bad) {
         Empty();

@@ -19,52 +19,18 @@
 #include <vector>
 
 class CBrivelLex;
+namespace dib_io {
+class ByteSource;
+}
 namespace plat {
 class Archive;
 class Dc;
 struct PixelRect;
 } // namespace plat
 
-// Queries of CDib::ParametersInfo.
-inline constexpr int OBJPI_DIB_HEADER_SIZE = 2040; // size of the header and colour table
-inline constexpr int OBJPI_DIB_BITS_SIZE = 2041;   // size of the pixel bits
-inline constexpr int OBJPI_DIB_HEADER = 2042;      // pointer to the header, owned by the bitmap
-inline constexpr int OBJPI_DIB_BITS = 2043;        // pointer to the pixel bits, owned likewise
-
-inline constexpr std::uint32_t BI_RGB = 0;
-inline constexpr std::uint32_t BI_BITFIELDS = 3;
-
 // The largest bitmap accepted or made: pixel bytes, and pixels on either side.
 inline constexpr std::int64_t kMaxDibBytes = 256 * 1024 * 1024;
 inline constexpr std::int32_t kMaxDibSide = 65536;
-
-#pragma pack(push, 1)
-struct BITMAPFILEHEADER {
-    std::uint16_t bfType;
-    std::uint32_t bfSize;
-    std::uint16_t bfReserved1;
-    std::uint16_t bfReserved2;
-    std::uint32_t bfOffBits;
-};
-struct BITMAPINFOHEADER {
-    std::uint32_t biSize;
-    std::int32_t biWidth;
-    std::int32_t biHeight;
-    std::uint16_t biPlanes;
-    std::uint16_t biBitCount;
-    std::uint32_t biCompression;
-    std::uint32_t biSizeImage;
-    std::int32_t biXPelsPerMeter;
-    std::int32_t biYPelsPerMeter;
-    std::uint32_t biClrUsed;
-    std::uint32_t biClrImportant;
-};
-#pragma pack(pop)
-static_assert(sizeof(BITMAPFILEHEADER) == 14);
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
-
-// "BM" as the file header's type word.
-inline constexpr std::uint16_t kBmpFileType = 19778;
 
 class CDib : public CCadObject {
 public:
@@ -149,6 +115,10 @@ public:
     // The clipboard's CF_DIB: the header block and the bits, without a file header.
     int WritePackedDib(plat::Archive& archive, std::string* error = nullptr) const;
     int AttachPacked(std::span<const std::uint8_t> packed, std::string* error = nullptr);
+    // The same with the header block and the pixel rows in blocks of their own: the header
+    // and its colour table must fit header, the rows bits.
+    int AttachBlocks(std::span<const std::uint8_t> header, std::span<const std::uint8_t> bits,
+                     std::string* error = nullptr);
     // The header block followed by the bits; empty when the bitmap is.
     std::vector<std::uint8_t> CopyToPacked() const;
 
@@ -169,6 +139,10 @@ public:
     static CObjectPtr<CDib> MirrorTopBottom(CObjectPtr<CDib> source);
 
 private:
+    // Reads and checks the header block (at most headerRoom bytes of header), then the rows
+    // from bits; on failure the bitmap is left empty and 0 answered.
+    int AttachFrom(dib_io::ByteSource& header, std::int64_t headerRoom, dib_io::ByteSource& bits,
+                   std::string* error);
     // Takes a checked header block and sets the metrics; the bits are still to come.
     void AdoptHeader(std::vector<std::uint8_t> header);
     // A bitmap of that size (of this size) with this one's bit count and colour table, every

@@ -31,6 +31,10 @@ intptr_t CFormShapeBase::ParametersInfo(int code, void* data, intptr_t param) {
         SetKeepStoredText();
         return 1;
     }
+    // The members are generated and thrown away with every change: one added from outside
+    // would be lost, so a dimension takes none.
+    if (code == OBJPI_GROUP_ADD)
+        return 0;
     return CGroupShape::ParametersInfo(code, data, param);
 }
 

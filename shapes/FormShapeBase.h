@@ -25,18 +25,6 @@ class CFormatStyle;
 class CLineShape;
 class CTextShape;
 
-// ParametersInfo code: the next member generation shows the stored text once instead of the
-// measured value.
-inline constexpr int OBJPI_USE_OWN_TEXT = 300;
-
-// Explode flags: the dimension kind whose bit is set stays whole.
-inline constexpr int kExplodeKeepLinearDimensions = 0x2000;
-inline constexpr int kExplodeKeepRadiusDimensions = 0x4000;
-inline constexpr int kExplodeKeepDiameterDimensions = 0x8000;
-inline constexpr int kExplodeKeepAngleDimensions = 0x10000;
-inline constexpr int kExplodeKeepLabels = 0x20000;
-inline constexpr int kExplodeKeepBalloons = 0x40000;
-
 // Where the text member's base point lies on its box: horizontally left, centre or right;
 // vertically in the middle or at the foot. A dimension's text stands on the middle of its
 // foot.
@@ -48,21 +36,6 @@ inline constexpr int kTextVertBaseBottom = 2;
 
 // The text colour of a dimension nobody gave one: black.
 inline constexpr int32_t kDefaultDimensionTextColor = 0;
-
-#pragma pack(push, 4)
-// The text part of the layout records: 52 bytes, doubles on 4-byte boundaries.
-struct DimensionTextLayout {
-    CFloatPoint anchor;
-    // Width and height of the text box, paper mm.
-    CFloatPoint size;
-    // Degrees, 0 <= angle < 360.
-    double angle;
-    int32_t horzBase;
-    int32_t vertBase;
-    int32_t zero;
-};
-#pragma pack(pop)
-static_assert(sizeof(DimensionTextLayout) == 52);
 
 // What the text member takes from a dimension style; hasStyle false gives a text without
 // font and text, and gaps of 0.
@@ -93,7 +66,7 @@ public:
 
     // OBJPI_GET_DISPLAY_TEXT goes to the first text member (0 without one, also before the
     // members are generated); OBJPI_USE_OWN_TEXT raises the keep-stored-text flag and answers
-    // 1. Other codes go to the group.
+    // 1; OBJPI_GROUP_ADD answers 0, adding nothing. Other codes go to the group.
     intptr_t ParametersInfo(int code, void* data, intptr_t param) override;
     // Drops the members, then the shape base's SetData over the subclass's block.
     // GetData stays the object root's, which copies the subclass's block.
@@ -175,16 +148,6 @@ protected:
     CObjectPtr<CTextShape> MakeStoredTextMember(CCadDocument* document,
                                                 const DimensionTextSource& source,
                                                 DimensionTextLayout& layout);
-    // Copies the text layout into the text fields of a layout record that has them inline.
-    template <class Layout>
-    static void CopyTextLayout(const DimensionTextLayout& text, Layout& layout) {
-        layout.textAnchor = text.anchor;
-        layout.textSize = text.size;
-        layout.textAngle = text.angle;
-        layout.horzBase = text.horzBase;
-        layout.vertBase = text.vertBase;
-        layout.zero = text.zero;
-    }
     void SetKeepStoredText() { m_keepStoredText = 1; }
 
     // The object the tools' current attribute index holds when it is of class T.

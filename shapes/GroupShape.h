@@ -16,14 +16,6 @@
 #include <cstdint>
 #include <vector>
 
-// Query codes of ParametersInfo answered by the group.
-inline constexpr int OBJPI_GROUP_COUNT = 1200;
-inline constexpr int OBJPI_GROUP_ADD = 1205;
-inline constexpr int OBJPI_GROUP_GET = 1206;
-
-// Explode flag: a group becomes a group of its exploded members instead of the members alone.
-inline constexpr int kExplodeKeepGroups = 0x1000;
-
 // Group flag: the group has a reference point of its own.
 inline constexpr int32_t kGroupOwnReferencePoint = 0x1;
 

@@ -164,7 +164,7 @@ void CLabelShape::BuildChildren(CCadDocument* document) {
     }
     const CObjectPtr<CTextShape> text =
         MakeStoredTextMember(document, TextSourceOf(&style), textLayout);
-    CopyTextLayout(textLayout, m_layout);
+    m_layout.text = textLayout;
 
     if (shelf) {
         // The shelf continues the leader under the whole text.

@@ -34,25 +34,6 @@ static_assert(sizeof(LabelShapeData) == 32);
 static_assert(offsetof(LabelShapeData, textPoint) == 8);
 static_assert(offsetof(LabelShapeData, flag) == 24);
 
-// The generated geometry as GetLayout and the plug-in layout query hand it out.
-struct LabelLayout {
-    // The leader as drawn: the vertices, and the shelf end in shelf mode; owned by the label.
-    CVertexArray* leader = nullptr;
-    // Where the text's base point sits.
-    CFloatPoint textAnchor;
-    // Width and height of the text box, paper mm.
-    CFloatPoint textSize;
-    // Degrees.
-    double textAngle = 0;
-    int32_t horzBase = 0;
-    int32_t vertBase = 0;
-    int32_t zero = 0;
-};
-static_assert(sizeof(LabelLayout) == 64);
-static_assert(offsetof(LabelLayout, textAnchor) == 8);
-static_assert(offsetof(LabelLayout, textAngle) == 40);
-static_assert(offsetof(LabelLayout, horzBase) == 48);
-
 class CLabelShape : public CLeaderShapeBase {
 public:
     // No vertices, TEXTPOINT (0, 0), shelf mode, text angle 0, no style (it builds with the
@@ -115,5 +96,5 @@ private:
     LabelShapeData m_data;
     CObjectPtr<CLabelStyle> m_style;
     double m_textAngle = 0;
-    LabelLayout m_layout;
+    LabelLayout m_layout{};
 };

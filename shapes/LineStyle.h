@@ -16,22 +16,6 @@
 
 class CViewProxy;
 
-// Object query codes answered by a line style.
-inline constexpr int OBJPI_GET_DASHES = 903;
-inline constexpr int OBJPI_GET_LINE_STYLE_INFO = 904;
-
-// The record filled by OBJPI_GET_LINE_STYLE_INFO. The name and the pattern point into the
-// style's own storage (the pattern is null for a continuous style); they stay valid as long
-// as the style does.
-struct LineStyleParams {
-    const char* name;
-    int32_t count;
-    const double* pattern;
-    double scale;
-    int32_t reserved;
-};
-static_assert(sizeof(LineStyleParams) == 40);
-
 enum class PolylineClosure { Open, Closed };
 
 // Receives the dashes of a dash walk: the points of one dash, in order, then its end.

@@ -10,9 +10,6 @@
 
 #include <vector>
 
-// Explode flag: point marks stay whole.
-inline constexpr int kExplodeKeepMarks = 0x100000;
-
 // The data block: position x, y and angle (degrees), 24 bytes.
 struct MarkShapeData {
     CFloatPoint position;

@@ -24,9 +24,6 @@ inline constexpr int kMultiTextDataSize = 36;
 // The box of a new multi-line text, mm.
 inline constexpr double kDefaultMultiTextBoxSize = 20.0;
 
-// Explode flag: multi-line texts stay whole.
-inline constexpr int kExplodeKeepMultiTexts = 0x800;
-
 // The lines of a multi-line text as they are drawn: where each line's anchor lies on paper and
 // the text alignment flags (TA_*) it is drawn with.
 struct MultiTextLayout {

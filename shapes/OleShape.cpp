@@ -1,7 +1,7 @@
 #include "shapes/OleShape.h"
 
-#include "BrivelExports.h"
 #include "core/CadDocument.h"
+#include "core/MemoryBlocks.h"
 #include "core/ObjectManager.h"
 #include "core/TextArchive.h"
 #include "core/ViewProxy.h"
@@ -74,10 +74,12 @@ intptr_t COleClientShape::ParametersInfo(int code, void* data, intptr_t param) {
 // The block stays the caller's: its bytes are copied once its size is checked.
 intptr_t COleClientShape::SetItemFromBlock(const void* data) {
     const auto* block = static_cast<const PluginMemoryBlock*>(data);
-    if (!block || !block->bytes || block->size <= 0 || block->size > kMaxBlockBytes)
+    const std::span<const std::uint8_t> bytes =
+        block ? BytesOf(*block) : std::span<const std::uint8_t>();
+    if (bytes.empty() || block->size > kMaxBlockBytes)
         return 0;
-    const auto* first = static_cast<const char*>(block->bytes);
-    SetItemBytes(std::vector<char>(first, first + block->size));
+    const auto* first = reinterpret_cast<const char*>(bytes.data());
+    SetItemBytes(std::vector<char>(first, first + bytes.size()));
     return 1;
 }
 
@@ -85,13 +87,8 @@ intptr_t COleClientShape::CopyItemToBlock(void* data) const {
     auto* block = static_cast<PluginMemoryBlock*>(data);
     if (!block || !m_item || m_item->bytes.empty())
         return 0;
-    void* copy = std::malloc(m_item->bytes.size());
-    if (!copy)
-        return 0;
-    std::memcpy(copy, m_item->bytes.data(), m_item->bytes.size());
-    block->bytes = copy;
-    block->size = static_cast<int64_t>(m_item->bytes.size());
-    return 1;
+    const auto* first = reinterpret_cast<const std::uint8_t*>(m_item->bytes.data());
+    return NewBlock({first, m_item->bytes.size()}, *block) ? 1 : 0;
 }
 
 int COleClientShape::GetDataSize() const {

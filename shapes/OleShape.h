@@ -15,14 +15,6 @@
 #include <string>
 #include <vector>
 
-// The query codes of the OLE shape; data is a PluginMemoryBlock (BrivelExports.h).
-// OBJPI_OLE_SET_DATA: the shape's item becomes a copy of the block's bytes; 1, or 0 for a
-// null record, a null or empty block, or more bytes than a drawing file can hold.
-// OBJPI_OLE_GET_DATA: the block receives a copy of the item's bytes (malloc'ed, the caller
-// frees them with free()) and their count; 1, or 0 without an item or a record.
-inline constexpr int OBJPI_OLE_SET_DATA = 2000;
-inline constexpr int OBJPI_OLE_GET_DATA = 2001;
-
 class COleClientShape : public CCadShape {
 public:
     // The plain data block of the shape, as the object data queries see it.

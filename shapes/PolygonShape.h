@@ -21,25 +21,6 @@
 template <class T>
 class CCadArray;
 
-// Query codes of ParametersInfo for the vertices. data is a CFloatPoint, param the index.
-inline constexpr int OBJPI_VERTEX_COUNT = 2100;
-inline constexpr int OBJPI_GET_VERTEX = 2101;
-inline constexpr int OBJPI_SET_VERTEX = 2102;
-inline constexpr int OBJPI_ADD_VERTEX = 2103;
-inline constexpr int OBJPI_REMOVE_VERTEX = 2104;
-inline constexpr int OBJPI_INSERT_VERTEX = 2105;
-inline constexpr int OBJPI_GET_CLOSED = 2106;
-inline constexpr int OBJPI_SET_CLOSED = 2107;
-inline constexpr int OBJPI_CLEAR_VERTICES = 2108;
-
-// Explode flags of these shapes: kExplodeKeepPolygons keeps a polygon whole (and turns a
-// spline into one polygon), kExplodeKeepSplines keeps a spline whole.
-inline constexpr int kExplodeKeepPolygons = 0x100;
-inline constexpr int kExplodeKeepSplines = 0x80000;
-
-// Measure kind of the enclosed area.
-inline constexpr int kMeasureArea = 2;
-
 // The plain data block that CreateNew, GetData and SetData exchange with plug-ins: the
 // address of the shape's vertex array (borrowed) and LOOP, 0 open and 1 closed.
 struct VertexShapeData {

@@ -110,7 +110,7 @@ void CRadiusShape::BuildChildren(CCadDocument* document) {
         // pointing in at E. Inside the circle the style's flag keeps the whole radius line,
         // otherwise only a stub of the jut's length is left.
         CFloatPoint w = end - centre;
-        Normalize(w);
+        w.Normalize();
         const CFloatPoint textEnd = GetTextPoint() + w * (m_layout.text.size.x / 2);
         m_layout.outer = textEnd;
         const bool fromCentre = (values.flag & RADIUS_STYLE_FLAG_BIT0) != 0;

@@ -19,17 +19,6 @@ namespace plat {
 class Archive;
 }
 
-// The plug-in query that formats a value with a format object.
-inline constexpr int OBJPI_FORMAT_VALUE = 1000;
-
-// The record of OBJPI_FORMAT_VALUE. The caller owns the buffer; with a null buffer the query
-// only answers the text's length, so the caller can make room for it and the zero.
-struct FormatValueParams {
-    double value;
-    char* buffer;
-    int32_t size;
-};
-
 // The bits of the format's flag word.
 inline constexpr int32_t FORMAT_FLAG_THOUSANDS = 0x1;
 inline constexpr int32_t FORMAT_FLAG_KEEP_ZEROS = 0x2;

@@ -151,7 +151,7 @@ int CSizeShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrive
 
 void CSizeShape::ApplyLegacyAngle(double degrees) {
     CFloatPoint e = (m_data.p1 - m_data.p0).GetRotated(DegToRad(degrees));
-    Normalize(e);
+    e.Normalize();
     SizeShapeData data = m_data;
     data.p0 += e * data.leg0;
     data.p1 += e * data.leg1;
@@ -369,7 +369,7 @@ void CSizeShape::BuildChildren(CCadDocument* document) {
     if (FloatEq(e.x, 0))
         e.y = std::fabs(e.y);
     const double angle = e.GetAngle();
-    Normalize(e);
+    e.Normalize();
     CFloatPoint n = e;
     n.Perpendicular();
     double textAngle = std::fmod(RadToDeg(angle), 360.0);
@@ -381,7 +381,7 @@ void CSizeShape::BuildChildren(CCadDocument* document) {
     const CObjectPtr<CTextShape> text = MakeTextMember(
         document, TextSourceOf(m_style ? &style : nullptr), (m_data.flag & SIZE_FLAG_OWN_TEXT) != 0,
         m_format.Get(), measured, textLayout);
-    CopyTextLayout(textLayout, m_layout);
+    m_layout.text = textLayout;
 
     const CObjectPtr<CLineShape> dimensionLine = MakeMemberLine(m_data.p0, m_data.p1);
     AddChild(text.Get());
@@ -389,11 +389,11 @@ void CSizeShape::BuildChildren(CCadDocument* document) {
     AddChild(MakeMemberLine(inner[0], outer[0]).Get());
     AddChild(MakeMemberLine(inner[1], outer[1]).Get());
 
-    const double width = m_layout.textSize.x;
+    const double width = m_layout.text.size.x;
 
     bool arrowsOutside = false;
     CFloatPoint u = d;
-    if (Normalize(u)) {
+    if (u.Normalize()) {
         if (m_data.textPos < 0 || m_data.textPos > 1) {
             // The text stands outside: a line runs under it from the nearer end, and with a
             // jut the arrowheads move onto outer lines pointing in from both sides.
@@ -517,7 +517,7 @@ void CSizeShape::GetLayout(CCadDocument* document, SizeLayout* out) {
 
 CFloatPoint CSizeShape::UnitVector() const {
     CFloatPoint v = m_data.v0;
-    Normalize(v);
+    v.Normalize();
     return v;
 }
 

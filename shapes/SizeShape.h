@@ -28,38 +28,9 @@ struct SizeShapeData {
     double textPos = 0.5;
     int32_t flag = 0;
 };
-
-// The generated geometry as GetLayout and the plug-in layout query hand it out: 216 bytes
-// with doubles on 4-byte boundaries, so its fields are read and written by value only.
-struct SizeLayout {
-    CFloatPoint o0;
-    CFloatPoint o1;
-    // Extension line ends on the measured side.
-    CFloatPoint b0;
-    CFloatPoint b1;
-    CFloatPoint p0;
-    CFloatPoint p1;
-    // Extension line ends beyond the dimension line.
-    CFloatPoint a0;
-    CFloatPoint a1;
-    // Far ends of the outer lines; P0 and P1 when there are none.
-    CFloatPoint x0;
-    CFloatPoint x1;
-    int32_t reserved;
-    CFloatPoint textAnchor;
-    CFloatPoint textSize;
-    double textAngle;
-    int32_t horzBase;
-    int32_t vertBase;
-    int32_t zero;
-};
 #pragma pack(pop)
 static_assert(sizeof(SizeShapeData) == 76);
 static_assert(offsetof(SizeShapeData, flag) == 72);
-static_assert(sizeof(SizeLayout) == 216);
-static_assert(offsetof(SizeLayout, textAnchor) == 164);
-static_assert(offsetof(SizeLayout, textAngle) == 196);
-static_assert(offsetof(SizeLayout, horzBase) == 204);
 
 // The definition points of a linear dimension: handles and snap points.
 enum SizeDefinitionPoint { kSizeP0 = 0, kSizeP1 = 1, kSizeO0 = 2, kSizeO1 = 3, kSizeTextPoint = 4 };

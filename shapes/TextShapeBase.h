@@ -15,11 +15,6 @@
 #include <cstdint>
 #include <string>
 
-// Query codes of the text shapes.
-inline constexpr int OBJPI_GET_DISPLAY_TEXT = 257;
-inline constexpr int OBJPI_GET_TEXT_LAYOUT = 258;
-inline constexpr int OBJPI_FIT_TEXT_BOX = 2140;
-
 // DoCommand codes that refresh the display text from the text: 1001-1003 come from the
 // tools adopting or changing a shape, 1005 from whoever has just set a text and is about to
 // measure or draw it. 1004 opens the shape's edit dialog.
@@ -27,24 +22,6 @@ inline constexpr int kCommandRefreshFirst = 1001;
 inline constexpr int kCommandRefreshLast = 1003;
 inline constexpr int kCommandEditDialog = 1004;
 inline constexpr int kCommandRefreshDisplayText = 1005;
-
-// The record behind OBJPI_GET_TEXT_LAYOUT: the caller fills size; offsets as the plug-in
-// interface fixes them (doubles on 4-byte boundaries).
-#pragma pack(push, 4)
-// Packed: read its points by copy, never bind them to a reference.
-struct TextLayoutParams {
-    std::int32_t size;
-    CFloatPoint boxOrigin;
-    CFloatPoint textPoint;
-    CFloatPoint boxSize;
-    double angle;
-    std::int32_t vertical;
-};
-#pragma pack(pop)
-static_assert(sizeof(TextLayoutParams) == 64);
-static_assert(offsetof(TextLayoutParams, textPoint) == 20);
-static_assert(offsetof(TextLayoutParams, boxSize) == 36);
-static_assert(offsetof(TextLayoutParams, angle) == 52);
 
 // Texts are measured with a font this many units high; one unit is font height / 100 mm.
 inline constexpr int kMeasureFontHeight = 100;

@@ -5,6 +5,7 @@
 #include "tools/CadToolHelpers.h"
 #include "tools/CurrentAttributes.h"
 #include "tools/ToolTable.h"
+#include "tools/icons/ToolIcons.h"
 
 #include "core/CadDocument.h"
 #include "core/CadLayer.h"
@@ -126,6 +127,10 @@ int CCadTool::GetToolGroup() const {
 int CCadTool::GetBitmapId() const {
     const BuiltinToolInfo* row = FindBuiltinTool(m_commandId);
     return row ? row->bitmapId : 0;
+}
+
+QImage CCadTool::CreateToolBitmap() const {
+    return DrawToolBitmap(GetBitmapId());
 }
 
 int CCadTool::GetDrawPromptId() const {
@@ -292,6 +297,11 @@ const CShapeLocation& CCadTool::GetPendingLocation(int index) const {
 void CCadTool::RemovePending(int index) {
     CheckedAt(m_pending, index);
     m_pending.erase(m_pending.begin() + index);
+}
+
+void CCadTool::RemoveDeleteEntry(int index) {
+    CheckedAt(m_deleteList, index);
+    m_deleteList.erase(m_deleteList.begin() + index);
 }
 
 int CCadTool::GetPickCount() const {

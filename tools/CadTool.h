@@ -25,6 +25,7 @@
 #include "platform/DcTypes.h"
 #include "tools/ToolOption.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QString>
 
@@ -184,6 +185,9 @@ public:
     virtual int GetToolGroup() const;
     // The tool-bar bitmap resource; 0 = none.
     virtual int GetBitmapId() const;
+    // The image that the tool menus and bars show for the tool: here the drawing of
+    // GetBitmapId; a null image when there is none.
+    virtual QImage CreateToolBitmap() const;
     // String ids of the drawing and picking prompts; 0 = none.
     virtual int GetDrawPromptId() const;
     virtual int GetSelectPromptId() const;
@@ -241,6 +245,8 @@ public:
     const CShapeLocation& GetPendingLocation(int index) const;
     // Removes pending entry i (checked index); the caller hides the pending feedback first.
     void RemovePending(int index);
+    // Removes delete entry i (checked index): the shape stays when the action is committed.
+    void RemoveDeleteEntry(int index);
     int GetPickCount() const;
     CCadShape* GetPickShape(int index) const;
     const CSelectionEntry& GetSelectionEntry(int index) const;

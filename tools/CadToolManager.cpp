@@ -4,7 +4,6 @@
 #include "tools/CadTool.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolTable.h"
-#include "tools/icons/ToolIcons.h"
 
 #include <QPixmap>
 
@@ -40,7 +39,7 @@ private:
 CToolMenu::CToolMenu(const QString& title) : QMenu(title) {}
 
 QAction* CToolMenu::AppendTool(const CCadTool& tool, bool available) {
-    const QImage bitmap = DrawToolBitmap(tool.GetBitmapId());
+    const QImage bitmap = tool.CreateToolBitmap();
     QAction* action = bitmap.isNull()
                           ? addAction(tool.GetDisplayName())
                           : addAction(QPixmap::fromImage(bitmap), tool.GetDisplayName());

@@ -57,7 +57,7 @@ void StartAt(CSizeShape& shape, const CFloatPoint& point, const CFloatPoint& dir
 // the same point.
 CFloatPoint NormalOf(const CFloatPoint& a, const CFloatPoint& b) {
     CFloatPoint normal = b - a;
-    Normalize(normal);
+    normal.Normalize();
     normal.Perpendicular();
     return normal;
 }

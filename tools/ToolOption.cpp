@@ -35,27 +35,11 @@ std::string HistoryKey(int index) {
 
 // --- OptionValue --------------------------------------------------------------------------
 
-double OptionValue::GetValue() const {
-    double number;
-    std::memcpy(&number, value, sizeof number);
-    return number;
-}
-
-void OptionValue::SetValue(double number) {
-    std::memcpy(value, &number, sizeof number);
-}
-
-std::string_view OptionValue::GetText() const {
-    const void* end = std::memchr(text, 0, sizeof text);
-    const size_t length = end ? static_cast<const char*>(end) - text : sizeof text;
-    return {text, length};
-}
-
-void OptionValue::SetText(std::string_view newText) {
-    const size_t length = plat::WholeCharacterPrefixLength(newText, sizeof text - 1);
+void SetOptionText(OptionValue& record, std::string_view text) {
+    const size_t length = plat::WholeCharacterPrefixLength(text, sizeof record.text - 1);
     if (length > 0)
-        std::memcpy(text, newText.data(), length);
-    std::memset(text + length, 0, sizeof text - length);
+        std::memcpy(record.text, text.data(), length);
+    std::memset(record.text + length, 0, sizeof record.text - length);
 }
 
 // --- Value lists and the recent values -----------------------------------------------------
@@ -63,7 +47,7 @@ void OptionValue::SetText(std::string_view newText) {
 int EvaluateValueList(std::string_view text, std::span<OptionValue> records) {
     for (OptionValue& record : records) {
         record.valid = 0;
-        record.SetText({});
+        SetOptionText(record, {});
     }
     ExprEvaluateList(text);
     const std::vector<double>& values = ExprGetValues();
@@ -71,7 +55,7 @@ int EvaluateValueList(std::string_view text, std::span<OptionValue> records) {
     for (size_t i = 0; i < count; ++i) {
         records[i].SetValue(values[i]);
         records[i].valid = std::isfinite(values[i]) ? 1 : 0;
-        records[i].SetText(plat::FormatG(values[i]));
+        SetOptionText(records[i], plat::FormatG(values[i]));
     }
     return static_cast<int>(count);
 }

@@ -12,6 +12,7 @@
 //
 // Texts are the program's CP932 text throughout.
 
+#include "BrivelTypes.h"
 #include "tools/ToolOptionBar.h"
 
 #include <QPointer>
@@ -26,35 +27,14 @@
 #include <vector>
 
 inline constexpr int kComboHistorySize = 10;
-inline constexpr size_t kOptionValueTextSize = 256;
 // A numeric option holds at least one and at most this many numbers.
 inline constexpr int kMaxOptionValueCount = 64;
 // The longest text a text option takes from its tool.
 inline constexpr int kMaxOptionStringLength = 65535;
 
-// The value record of a numeric option. Plug-in tools receive arrays of it and step through
-// them by its size, so its layout is fixed: kind at 0, the double at 4, valid at 12, 8 bytes
-// reserved at 16 and the text at 24, 280 bytes with 4-byte alignment and no padding. The
-// double is kept as bytes so that it is never read through a misaligned pointer.
-struct OptionValue {
-    int32_t kind = 0; // the option's value kind
-    unsigned char value[8] = {};
-    int32_t valid = 0; // non-zero when value holds a number
-    unsigned char reserved[8] = {};
-    char text[kOptionValueTextSize] = {}; // the value's text; empty: shown as "%G" of value
-
-    double GetValue() const;
-    void SetValue(double number);
-    // The text up to its terminator, or the whole field when a plug-in left it unterminated.
-    std::string_view GetText() const;
-    // Copies what fits (never half a double-byte character) and terminates it.
-    void SetText(std::string_view newText);
-};
-static_assert(sizeof(OptionValue) == 280);
-static_assert(alignof(OptionValue) == 4);
-static_assert(offsetof(OptionValue, value) == 4);
-static_assert(offsetof(OptionValue, valid) == 12);
-static_assert(offsetof(OptionValue, text) == 24);
+// The value record of a numeric option (OptionValue) is the plug-in contract's. Copies what
+// fits of text into the record's text (never half a double-byte character) and terminates it.
+void SetOptionText(OptionValue& record, std::string_view text);
 
 // The recent values of one edit combo, newest first; owned by its option info.
 struct ComboHistory {

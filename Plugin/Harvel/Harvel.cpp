@@ -5,7 +5,6 @@
 
 #include "PluginFrame.h"
 
-#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -15,16 +14,8 @@ constexpr char kDescription[] = "BMP support ver 0.5";
 // "BMPファイル保存" in CP932.
 constexpr char kCaption[] = "BMP\x83\x74\x83\x40\x83\x43\x83\x8b\x95\xdb\x91\xb6";
 
-// The bitmap object's queries: the size of its header with the colour table, the size of its
-// pixel bits, and the addresses of both (owned by the bitmap).
-constexpr unsigned OBJPI_DIB_HEADER_SIZE = 2040;
-constexpr unsigned OBJPI_DIB_BITS_SIZE = 2041;
-constexpr unsigned OBJPI_DIB_HEADER = 2042;
-constexpr unsigned OBJPI_DIB_BITS = 2043;
-
-constexpr std::uint16_t kBitmapFileType = 19778; // "BM"
-constexpr size_t kFileHeaderSize = 14;
-constexpr intptr_t kMinInfoHeaderSize = 40;
+constexpr size_t kFileHeaderSize = sizeof(BITMAPFILEHEADER);
+constexpr intptr_t kMinInfoHeaderSize = sizeof(BITMAPINFOHEADER);
 
 char g_caption[plugin_frame::kCaptionSize];
 
@@ -58,18 +49,13 @@ bool QueryDib(CDib* dib, DibParts& parts) {
     return true;
 }
 
-void PutLittleEndian(std::uint8_t* target, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        target[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 // The BMP file header: type, file size, two reserved words, offset of the bits.
-std::array<std::uint8_t, kFileHeaderSize> FileHeader(const DibParts& parts) {
-    std::array<std::uint8_t, kFileHeaderSize> header{};
+BITMAPFILEHEADER FileHeader(const DibParts& parts) {
     const auto bitsOffset = static_cast<std::uint32_t>(kFileHeaderSize + parts.headerSize);
-    PutLittleEndian(&header[0], kBitmapFileType, 2);
-    PutLittleEndian(&header[2], bitsOffset + static_cast<std::uint32_t>(parts.bitsSize), 4);
-    PutLittleEndian(&header[10], bitsOffset, 4);
+    BITMAPFILEHEADER header{};
+    header.bfType = kBmpFileType;
+    header.bfSize = bitsOffset + static_cast<std::uint32_t>(parts.bitsSize);
+    header.bfOffBits = bitsOffset;
     return header;
 }
 
@@ -79,9 +65,9 @@ int WriteBitmap(const PluginExportBitmap* record) {
     DibParts parts;
     if (!record || !QueryDib(record->bitmap, parts))
         return PLUGIN_STATUS_WRITE_FAILED;
-    const std::array<std::uint8_t, kFileHeaderSize> fileHeader = FileHeader(parts);
+    const BITMAPFILEHEADER fileHeader = FileHeader(parts);
     const bool written =
-        plugin_frame::WriteFileChunks(record->path2, {{fileHeader.data(), fileHeader.size()},
+        plugin_frame::WriteFileChunks(record->path2, {{&fileHeader, sizeof(fileHeader)},
                                                       {parts.header, parts.headerSize},
                                                       {parts.bits, parts.bitsSize}});
     return written ? PLUGIN_STATUS_OK : PLUGIN_STATUS_WRITE_FAILED;

@@ -28,7 +28,7 @@ CFloatPoint Midpoint(double ax, double ay, double bx, double by) {
 // The parameter of the point q along a-b (0 at a, 1 at b).
 double SegmentParameter(const CFloatPoint& a, const CFloatPoint& b, const CFloatPoint& q) {
     const CFloatPoint direction = b - a;
-    return direction.Dot(q - a) / direction.Dot(direction);
+    return DotProduct(direction, q - a) / DotProduct(direction, direction);
 }
 
 // The feet of the picks on their lines and the crossing of the lines; false when a foot or
@@ -42,10 +42,6 @@ bool CrossingAndFeet(const CFloatPoint* line1, const CFloatPoint* line2, const C
 }
 
 } // namespace
-
-double CrossProduct(const CFloatPoint& a, const CFloatPoint& b) {
-    return a.x * b.y - a.y * b.x;
-}
 
 void ConstrainOrthogonal(const CFloatPoint* base, CFloatPoint* p) {
     if (std::abs(p->y - base->y) < std::abs(p->x - base->x))
@@ -68,7 +64,7 @@ CFloatPoint* SegmentMidLine(double p1x, double p1y, double q1x, double q1y, doub
     // does not collapse onto their common midpoint.
     const CFloatPoint direction1(q1x - p1x, q1y - p1y);
     const CFloatPoint direction2(q2x - p2x, q2y - p2y);
-    if (direction1.Dot(direction2) < 0) {
+    if (DotProduct(direction1, direction2) < 0) {
         *out1 = Midpoint(q1x, q1y, p2x, p2y);
         *out2 = Midpoint(p1x, p1y, q2x, q2y);
     } else {
@@ -105,7 +101,7 @@ int GetCrossingAngle(const CFloatPoint* line1, const CFloatPoint* line2, const C
     if (!ray1.Normalize() || !ray2.Normalize())
         return 0;
     // Cosine and sine of the turn from ray 1 to ray 2.
-    const CFloatPoint turn(ray1.Dot(ray2), CrossProduct(ray1, ray2));
+    const CFloatPoint turn(DotProduct(ray1, ray2), CrossProduct(ray1, ray2));
     *angle = std::abs(CC_RadToDeg(turn.GetAngle()));
     return 1;
 }
@@ -172,9 +168,9 @@ CFloatPoint* GetBisector(CFloatPoint p1, CFloatPoint q1, CFloatPoint p2, CFloatP
     if (!CC_CrossLinePoint(&p1, &q1, &p2, &q2, &crossing))
         return SegmentMidLine(p1.x, p1.y, q1.x, q1.y, p2.x, p2.y, q2.x, q2.y, out1, out2);
     // Each line is directed from the crossing's side of its picked point to the other side.
-    if ((p1 - r1).Dot(crossing - r1) < 0)
+    if (DotProduct(p1 - r1, crossing - r1) < 0)
         std::swap(p1, q1);
-    if ((p2 - r2).Dot(crossing - r2) < 0)
+    if (DotProduct(p2 - r2, crossing - r2) < 0)
         std::swap(p2, q2);
     CFloatPoint direction1 = q1 - p1;
     CFloatPoint direction2 = q2 - p2;

@@ -8,79 +8,10 @@
 
 #include "BrivelPlugin.h"
 
-#include <cmath>
 #include <vector>
 
-// The point record the host's CC_* functions take; it crosses the boundary as two doubles.
-struct CFloatPoint {
-    double x = 0;
-    double y = 0;
-
-    constexpr CFloatPoint() = default;
-    constexpr CFloatPoint(double xValue, double yValue) : x(xValue), y(yValue) {}
-
-    void Set(double xValue, double yValue) {
-        x = xValue;
-        y = yValue;
-    }
-
-    CFloatPoint operator+(const CFloatPoint& other) const { return {x + other.x, y + other.y}; }
-    CFloatPoint operator-(const CFloatPoint& other) const { return {x - other.x, y - other.y}; }
-    CFloatPoint operator*(double factor) const { return {x * factor, y * factor}; }
-    CFloatPoint& operator/=(double divisor) {
-        x /= divisor;
-        y /= divisor;
-        return *this;
-    }
-    double Dot(const CFloatPoint& other) const { return x * other.x + y * other.y; }
-    // Both coordinates equal within the host's tolerance.
-    bool operator==(const CFloatPoint& other) const {
-        return CC_FLOAT_EQ(x, other.x) && CC_FLOAT_EQ(y, other.y);
-    }
-
-    double Length() const { return std::hypot(x, y); }
-    // Scales the vector to length 1 and answers 1; a vector whose length is 0 within the
-    // tolerance stays as it is and answers 0.
-    int Normalize() {
-        const double length = Length();
-        if (CC_FLOAT_EQ(length, 0))
-            return 0;
-        *this /= length;
-        return 1;
-    }
-    // A quarter turn counter-clockwise, in place.
-    void Perpendicular() {
-        const double oldX = x;
-        x = -y;
-        y = oldX;
-    }
-    // Direction in [0, 2 pi); 0 for the zero vector.
-    double GetAngle() const {
-        const double length = Length();
-        if (length == 0)
-            return 0;
-        const double angle = std::acos(x / length);
-        return y < 0 ? 2 * M_PI - angle : angle;
-    }
-    // Rotation about the origin, in place.
-    void Rotate(double angle) {
-        const double cosine = std::cos(angle);
-        const double sine = std::sin(angle);
-        const double oldX = x;
-        x = oldX * cosine - y * sine;
-        y = oldX * sine + y * cosine;
-    }
-    void RotateAround(const CFloatPoint& centre, double angle) {
-        *this = *this - centre;
-        Rotate(angle);
-        *this = *this + centre;
-    }
-};
-static_assert(sizeof(CFloatPoint) == 16);
-static_assert(sizeof(CFloatPoint) == sizeof(PluginPoint));
-
-// a.x b.y - a.y b.x: above 0 when b lies counter-clockwise of a.
-double CrossProduct(const CFloatPoint& a, const CFloatPoint& b);
+// CFloatPoint, with CrossProduct and DotProduct, is the point of the plug-in contract: the
+// program's own.
 
 // Makes p horizontal (y of base) when it is farther from base in x than in y, otherwise
 // vertical (x of base); a tie gives vertical.

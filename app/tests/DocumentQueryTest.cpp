@@ -392,7 +392,7 @@ TEST_F(PluginDocumentQuery, PartsAreMadeFromARecordIntoTheLibraryAskedFor) {
     } reset;
 
     CObjectPtr<CLineShape> line(MakeLine({0, 0}, {10, 0}));
-    PartsParams record{sizeof(PartsParams), "bolt", 0.5, 1, 2, 0, line.Get()};
+    PartsParams record{sizeof(PartsParams), "bolt", 0.5, {1, 2}, 0, line.Get()};
     auto* part = AskObject<CCadParts>(DOCPI_NEW_PARTS, &record);
     ASSERT_NE(part, nullptr);
     ASSERT_EQ(proposed.size(), 1u);

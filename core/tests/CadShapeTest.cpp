@@ -249,7 +249,7 @@ TEST(CadShapeTest, GetTextCopiesWhatFitsTheBufferAndTerminates) {
     const Case cases[] = {
         {"room to spare", 10, 7, "abcdef"}, {"exactly enough", 7, 7, "abcdef"},
         {"one byte short", 6, 6, "abcde"},  {"room for the terminator only", 1, 1, ""},
-        {"no room", 0, 0, "xxxxxxxxx"},     {"negative size", -5, 0, "xxxxxxxxx"},
+        {"no room", 0, 1, "xxxxxxxxx"},     {"negative size", -5, 1, "xxxxxxxxx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,7 +259,8 @@ TEST(CadShapeTest, GetTextCopiesWhatFitsTheBufferAndTerminates) {
         EXPECT_EQ(shape.ParametersInfo(OBJPI_GET_TEXT, buffer, c.size), c.answer);
         EXPECT_EQ(std::string(buffer), c.buffer);
     }
-    EXPECT_EQ(shape.ParametersInfo(OBJPI_GET_TEXT, nullptr, 10), 0);
+    // Without a buffer the text is not fetched: length 0, plus 1.
+    EXPECT_EQ(shape.ParametersInfo(OBJPI_GET_TEXT, nullptr, 10), 1);
 
     char text[] = "xyz";
     EXPECT_EQ(shape.ParametersInfo(OBJPI_SET_TEXT, text, 0), 1);

@@ -90,11 +90,11 @@ TEST(FloatPointTest, PolarSettersAndGetAngleAgree) {
 
 TEST(FloatPointTest, NormalizeRefusesLengthsWithinTheTolerance) {
     CFloatPoint p(3, 4);
-    EXPECT_TRUE(Normalize(p));
+    EXPECT_TRUE(p.Normalize());
     EXPECT_TRUE(PointNear(p, {0.6, 0.8}, kExact));
 
     CFloatPoint tiny(0.00005, 0);
-    EXPECT_FALSE(Normalize(tiny));
+    EXPECT_FALSE(tiny.Normalize());
     EXPECT_TRUE(PointNear(tiny, {0.00005, 0}, 0));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// ---------------------------------------------------------------------------------------
 // The functions the program exports to plug-ins (CC_*), with the codes and records of the
-// document, object and tool queries that only this interface uses.
+// tool query that only this interface uses. The values, object and document codes and
+// records shared with the program's object model are in BrivelTypes.h.
 //
 // The program is linked with its dynamic symbol table; these functions are the only symbols
 // of the program with default visibility. Plug-ins resolve them by name from the executable.
@@ -12,12 +12,8 @@
 // plug-in gives back with CC_ReleaseObject; every other object result is borrowed. An
 // object handed to the host (DOCPI_ADD_SHAPE, OBJPI_GROUP_ADD, OBJPI_SET_PROPERTY with an
 // object value, ...) gets a reference of the host's own: the plug-in still releases its own.
-//
-// The object query codes that the object model's classes answer themselves (OBJPI_GET_TYPE,
-// the array, vertex, layer, sheet, group and text codes, ...) and their records, PropValue
-// among them, are declared beside those classes; this header adds the codes that the
-// exported query answers itself.
-// ---------------------------------------------------------------------------------------
+
+#include "BrivelTypes.h"
 
 #include <cstdint>
 
@@ -34,107 +30,6 @@ class CCadSheet;
 class CCadShape;
 class CPluginTool;
 class CPointFlagArray;
-struct CFloatPoint;
-
-// Document query codes (CC_DocumentParametersInfo); page, sheet and layer are the current
-// document's current ones; object results are borrowed.
-inline constexpr int DOCPI_NEW_PAGE = 600;
-inline constexpr int DOCPI_NEW_LAYER = 601;
-inline constexpr int DOCPI_GET_PAGE = 603;
-inline constexpr int DOCPI_GET_LAYER = 604;
-inline constexpr int DOCPI_INSERT_LAYER = 605;
-inline constexpr int DOCPI_NEW_SHEET = 606;
-inline constexpr int DOCPI_INSERT_SHEET = 607;
-inline constexpr int DOCPI_SET_SHEET = 608;
-inline constexpr int DOCPI_FIND_SHEET = 609;
-inline constexpr int DOCPI_CONTAINS_SHAPE = 610;
-inline constexpr int DOCPI_NEW_PARTS = 650;
-inline constexpr int DOCPI_NEW_PARTS_GROUP = 651;
-inline constexpr int DOCPI_GET_PAPER = 700;
-inline constexpr int DOCPI_GET_PAPER_SIZE = 701;
-inline constexpr int DOCPI_SET_PAPER = 702;
-inline constexpr int DOCPI_FIXED_TO_PAPER = 800;
-inline constexpr int DOCPI_PAPER_TO_FIXED = 801;
-inline constexpr int DOCPI_MODEL_TO_PAPER = 802;
-inline constexpr int DOCPI_PAPER_TO_MODEL = 803;
-inline constexpr int DOCPI_MAP_COLOR = 804;
-inline constexpr int DOCPI_GET_LINE_STYLE = 900;
-inline constexpr int DOCPI_MATCH_LINE_STYLE = 901;
-inline constexpr int DOCPI_GET_ARROW_STYLE = 902;
-inline constexpr int DOCPI_GET_SCALE = 1024;
-inline constexpr int DOCPI_GET_SCALE_FACTOR = 1025;
-inline constexpr int DOCPI_SET_SCALE = 1026;
-inline constexpr int DOCPI_GET_FIRST_LAYER = 1101;
-inline constexpr int DOCPI_GET_LAST_LAYER = 1102;
-inline constexpr int DOCPI_FIND_LAYER = 1105;
-inline constexpr int DOCPI_REMOVE_LAYER = 1108;
-inline constexpr int DOCPI_SET_LAYER = 1109;
-inline constexpr int DOCPI_GET_FIRST_SHAPE = 1201;
-inline constexpr int DOCPI_ADD_SHAPE = 1205;
-
-// DOCPI_GET_PAPER: name, long side, short side, orientation (1 as listed, 0 turned).
-struct PaperParams {
-    char name[256];
-    double width;
-    double height;
-    int32_t orientation;
-};
-static_assert(sizeof(PaperParams) == 280);
-
-// DOCPI_NEW_PARTS; size = sizeof(PartsParams).
-struct PartsParams {
-    int32_t size;
-    const char* name;
-    double scale;
-    double baseX;
-    double baseY;
-    int32_t reserved;
-    CCadObject* object;
-};
-static_assert(sizeof(PartsParams) == 56);
-
-// DOCPI_NEW_PARTS_GROUP; size = sizeof(PartsGroupParams).
-struct PartsGroupParams {
-    int32_t size;
-    const char* name;
-    int32_t reserved;
-};
-static_assert(sizeof(PartsGroupParams) == 24);
-
-// Object query codes that the exported query answers itself. The codes of the object
-// model's own classes are declared beside those classes.
-inline constexpr int OBJPI_GET_BOUNDS = 7;
-inline constexpr int OBJPI_GET_HANDLE_COUNT = 259;
-inline constexpr int OBJPI_GET_HANDLE = 260;
-inline constexpr int OBJPI_DRAG_HANDLE = 261;
-inline constexpr int OBJPI_GET_SIZE_LAYOUT = 310;
-inline constexpr int OBJPI_GET_RADIUS_LAYOUT = 311;
-inline constexpr int OBJPI_GET_DIAMETER_LAYOUT = 312;
-inline constexpr int OBJPI_GET_ANGLE_LAYOUT = 313;
-inline constexpr int OBJPI_GET_LABEL_LAYOUT = 314;
-inline constexpr int OBJPI_GET_BALLOON_LAYOUT = 315;
-
-// OBJPI_DRAG_HANDLE: the target point, the handle index (in/out), keep the aspect ratio.
-struct HandleDragParams {
-    double x;
-    double y;
-    int32_t handle;
-    int32_t keepAspect;
-};
-static_assert(sizeof(HandleDragParams) == 24);
-
-// A block of bytes that crosses the boundary whole: a serialised OLE item (OBJPI_OLE_SET_DATA,
-// OBJPI_OLE_GET_DATA) or a device-independent bitmap, packed or as header and bits (the
-// OBJPI_BITMAP_* codes). size is the number of bytes at bytes.
-// - Handed to the host: the host only reads the bytes during the call, after checking every
-//   size inside them against size; the block stays the caller's.
-// - Answered by the host: bytes is allocated with malloc and belongs to the caller from then
-//   on, who gives it back with free(); the host keeps no pointer to it.
-struct PluginMemoryBlock {
-    void* bytes;
-    int64_t size;
-};
-static_assert(sizeof(PluginMemoryBlock) == 16);
 
 // Tool query codes (CC_ToolInfo).
 inline constexpr int TOOLI_GET_ATTRIBUTE = 1;
@@ -203,8 +98,7 @@ static_assert(sizeof(PluginPendingEntry) == 40);
 // A selection entry: the picked shape's location and the picked point (paper mm).
 struct PluginSelectionEntry {
     PluginShapeLocation location;
-    double x;
-    double y;
+    CFloatPoint point;
 };
 static_assert(sizeof(PluginSelectionEntry) == 48);
 

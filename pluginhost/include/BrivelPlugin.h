@@ -24,7 +24,6 @@ class CDib;
 class CGroupShape;
 class CPluginTool;
 class CShapeArray;
-struct OptionValue;
 
 // The callback of an entry: non-zero means handled or succeeded. param carries what the
 // message names: null for describe and import, the address of an int status that the host
@@ -179,7 +178,7 @@ inline constexpr int PLUGIN_MSG_ACTIVATE = 200;     // PluginToolRef*
 inline constexpr int PLUGIN_MSG_DEACTIVATE = 201;   // null
 inline constexpr int PLUGIN_MSG_CAN_PICK = 202;     // CCadShape*; param: int* answer (preset 0)
 inline constexpr int PLUGIN_MSG_ON_SELECT = 203;    // the pick code as data
-inline constexpr int PLUGIN_MSG_GET_BITMAP = 204;   // answer: an image of the tool, 0 = none
+inline constexpr int PLUGIN_MSG_GET_BITMAP = 204;   // PluginToolImage* out; non-zero: filled
 inline constexpr int PLUGIN_MSG_STEP = 205;         // PluginStepData*; answer 1: finished
 inline constexpr int PLUGIN_MSG_CREATE_SHAPE = 206; // null
 inline constexpr int PLUGIN_MSG_CREATE_OPTION_DIALOG = 207; // main window; answer: QWidget* or 0
@@ -189,14 +188,14 @@ inline constexpr int PLUGIN_MSG_SET_VALUE = 210;            // PluginValueData*
 inline constexpr int PLUGIN_MSG_SET_INT = 211;              // control id as data; param: the value
 inline constexpr int PLUGIN_MSG_GET_INT = 212;              // control id as data; param: int* out
 inline constexpr int PLUGIN_MSG_ATTACH = 213;            // PluginToolRef*; non-zero keeps the tool
-inline constexpr int PLUGIN_MSG_BEGIN_BAND = 214;        // PluginPoint*; param: key flags
-inline constexpr int PLUGIN_MSG_END_BAND = 215;          // PluginPoint*; param: key flags
+inline constexpr int PLUGIN_MSG_BEGIN_BAND = 214;        // CFloatPoint*; param: key flags
+inline constexpr int PLUGIN_MSG_END_BAND = 215;          // CFloatPoint*; param: key flags
 inline constexpr int PLUGIN_MSG_GET_HANDLE_COUNT = 216;  // answer above 0: the count
 inline constexpr int PLUGIN_MSG_GET_HANDLE_POINT = 217;  // PluginHandlePoint* out; param: index
-inline constexpr int PLUGIN_MSG_BEGIN_HANDLE_DRAG = 219; // PluginPoint*; param: key flags
+inline constexpr int PLUGIN_MSG_BEGIN_HANDLE_DRAG = 219; // CFloatPoint*; param: key flags
 inline constexpr int PLUGIN_MSG_GET_SNAP_SHAPE = 220;    // step counter as data; answer CCadShape*
 inline constexpr int PLUGIN_MSG_COMMITTED = 221;         // null
-inline constexpr int PLUGIN_MSG_RBUTTON = 222;           // PluginPoint*; 0: the host's menu
+inline constexpr int PLUGIN_MSG_RBUTTON = 222;           // CFloatPoint*; 0: the host's menu
 inline constexpr int PLUGIN_MSG_SNAP_ANGLE = 223;        // PluginSnapAngleData*
 inline constexpr int PLUGIN_MSG_IS_VALID_STRING = 224;   // PluginStringData*
 inline constexpr int PLUGIN_MSG_GET_STRING = 225;        // PluginStringData* (buffer, size)
@@ -205,12 +204,19 @@ inline constexpr int PLUGIN_MSG_SET_POINT_EDIT_MODE = 227; // the mode as data
 inline constexpr int PLUGIN_MSG_EDIT = 228;                // data and param of TOOLI_CALL_EDIT
 inline constexpr int PLUGIN_MSG_FINISH_ON_DBLCLK = 229;    // non-zero: a double click commits
 
-// A point of the drawing in paper millimetres, laid out as the host's CFloatPoint.
-struct PluginPoint {
-    double x;
-    double y;
+// Message 204: the tool's image for the tool menus and bars, 32-bit pixels 0xAARRGGBB (not
+// premultiplied), rows from the top, stride bytes from one row to the next. The pixels stay
+// the plug-in's; the host copies them before the callback's next message, so a static image
+// of the plug-in serves. An image without pixels, a side below 1 or above
+// kMaxPluginToolImageSide, or a stride shorter than a row counts as none.
+struct PluginToolImage {
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    const uint32_t* pixels;
 };
-static_assert(sizeof(PluginPoint) == 16);
+static_assert(sizeof(PluginToolImage) == 24);
+inline constexpr int32_t kMaxPluginToolImageSide = 256;
 
 // Messages 200 and 213: the tool handle that the plug-in passes to CC_ToolInfo.
 struct PluginToolRef {
@@ -221,7 +227,7 @@ static_assert(sizeof(PluginToolRef) == 16);
 
 // Message 205. phase: 0 press, 1 movement, 2 release.
 struct PluginStepData {
-    PluginPoint point;
+    CFloatPoint point;
     int32_t keyFlags;
     int32_t phase;
     int32_t stepCount;
@@ -246,7 +252,7 @@ static_assert(sizeof(PluginStringData) == 24);
 
 // Message 217.
 struct PluginHandlePoint {
-    PluginPoint point;
+    CFloatPoint point;
     int32_t kind;
 };
 static_assert(sizeof(PluginHandlePoint) == 24);
@@ -255,8 +261,8 @@ static_assert(sizeof(PluginHandlePoint) == 24);
 struct PluginSnapAngleData {
     double angleStep;
     int32_t stepCount;
-    PluginPoint point;
-    PluginPoint basePoint;
+    CFloatPoint point;
+    CFloatPoint basePoint;
     double angle;
 };
 static_assert(sizeof(PluginSnapAngleData) == 56);
@@ -313,7 +319,7 @@ static_assert(sizeof(ToolSettingString) == 56);
 struct ToolHatchLinesParams {
     CGroupShape* group;
     CShapeArray* boundary;
-    PluginPoint origin;
+    CFloatPoint origin;
     int32_t linesPerGroup;
     double pitch;
     double secondPitch;
@@ -325,7 +331,7 @@ static_assert(sizeof(ToolHatchLinesParams) == 64);
 struct ToolHatchPatternParams {
     CGroupShape* group;
     CShapeArray* boundary;
-    PluginPoint origin;
+    CFloatPoint origin;
     CShapeArray* pattern;
     double firstStep[2];
     double secondStep[2];

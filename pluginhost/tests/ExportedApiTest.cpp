@@ -129,7 +129,7 @@ TEST_F(ExportedApiTest, HandlesAreAnsweredAndDraggedForShapes) {
     EXPECT_EQ(CC_ObjectParametersInfo(line, OBJPI_GET_HANDLE, &handle, count), 0);
     EXPECT_EQ(CC_ObjectParametersInfo(line, OBJPI_GET_HANDLE, nullptr, 0), 0);
 
-    HandleDragParams drag{20, 5, 1, 0};
+    HandleDragParams drag{{20, 5}, 1, 0};
     EXPECT_EQ(CC_ObjectParametersInfo(line, OBJPI_DRAG_HANDLE, &drag, 0), 1);
     EXPECT_EQ(CC_ObjectParametersInfo(line, OBJPI_GET_HANDLE, &handle, drag.handle), 1);
     EXPECT_DOUBLE_EQ(handle.x, 20);
@@ -243,8 +243,7 @@ TEST_F(ExportedApiToolTest, PicksAndDeleteEntriesAreIndexChecked) {
     const CShapeLocation location = m_document.AddLine({0, 0}, {5, 0});
     PluginSelectionEntry pick{{location.m_page.Get(), location.m_sheet.Get(),
                                location.m_layer.Get(), location.m_shape.Get()},
-                              2,
-                              0};
+                              {2, 0}};
     ASSERT_EQ(Info(TOOLI_ADD_PICK, &pick), 1);
     EXPECT_EQ(Info(TOOLI_GET_PICK_COUNT), 1);
     PluginSelectionEntry out{};
@@ -252,10 +251,18 @@ TEST_F(ExportedApiToolTest, PicksAndDeleteEntriesAreIndexChecked) {
     EXPECT_EQ(out.location.shape, nullptr);
     ASSERT_EQ(Info(TOOLI_GET_PICK, &out, 0), 1);
     EXPECT_EQ(out.location.shape, location.m_shape.Get());
-    EXPECT_DOUBLE_EQ(out.x, 2);
+    EXPECT_DOUBLE_EQ(out.point.x, 2);
     EXPECT_EQ(Info(TOOLI_REMOVE_PICK, nullptr, 1), 0);
     EXPECT_EQ(Info(TOOLI_CLEAR_PICKS), 1);
     EXPECT_EQ(Info(TOOLI_GET_PICK_COUNT), 0);
+
+    // A delete entry taken back leaves its shape in place at the commit.
+    ASSERT_EQ(Info(TOOLI_ADD_DELETE, &pick.location), 1);
+    EXPECT_EQ(Info(TOOLI_REMOVE_DELETE, nullptr, 1), 0);
+    EXPECT_EQ(Info(TOOLI_REMOVE_DELETE, nullptr, 0), 1);
+    EXPECT_EQ(Info(TOOLI_GET_DELETE_COUNT), 0);
+    EXPECT_EQ(Info(TOOLI_COMMIT), 1);
+    EXPECT_EQ(m_document.Shapes().size(), 1u);
 
     ASSERT_EQ(Info(TOOLI_ADD_DELETE, &pick.location), 1);
     EXPECT_EQ(Info(TOOLI_GET_DELETE_COUNT), 1);
@@ -303,8 +310,6 @@ TEST_F(ExportedApiToolTest, StateCodesRoundTrip) {
     int types[] = {1024};
     EXPECT_EQ(Info(TOOLI_SET_PICK_TYPES, types, 1), 1);
     EXPECT_EQ(m_tool.GetPickTypes(), std::vector<int>{1024});
-    // The tool base has no way yet to drop a delete entry.
-    EXPECT_EQ(Info(TOOLI_REMOVE_DELETE, nullptr, 0), 0);
     EXPECT_EQ(Info(12345), 0);
 }
 

@@ -180,7 +180,7 @@ TEST_F(PluginLoad, ToolForwardsItsOperationsAsMessages) {
     const int otherType = kLineTypeId + 1;
     tool->SetPickTypes(&otherType, 1);
     EXPECT_EQ(tool->CanPickShape(line), 0);
-    EXPECT_EQ(tool->AdapterToolInfo(CPluginTool::kSetPickTypes, nullptr, 0), 1);
+    EXPECT_EQ(tool->AdapterToolInfo(TOOLI_SET_PICK_TYPES, nullptr, 0), 1);
     EXPECT_EQ(tool->CanPickShape(line), 1);
 
     // A count of 0 leaves the host's handles of the (empty) selection.
@@ -273,7 +273,7 @@ TEST_F(PluginLoad, EditQueryCommitsThePendingShapesAsOneStep) {
     ASSERT_NE(tool, nullptr);
     tool->AddNewShape(&document, ToolTestDocument::MakeLine({0, 0}, {2, 0}), 0);
     m_full->messageCount = 0;
-    EXPECT_EQ(tool->AdapterToolInfo(CPluginTool::kCallEdit, nullptr, 5), 0);
+    EXPECT_EQ(tool->AdapterToolInfo(TOOLI_CALL_EDIT, nullptr, 5), 0);
     GetPluginManager().SetCurrentDocument(nullptr);
 
     EXPECT_EQ(MessagesOf(*m_full, 1), std::vector<int>{PLUGIN_MSG_EDIT});
@@ -281,7 +281,7 @@ TEST_F(PluginLoad, EditQueryCommitsThePendingShapesAsOneStep) {
     EXPECT_EQ(document.packs, 1);
     EXPECT_EQ(document.Shapes().size(), 1u);
     // Without a document nothing is sent.
-    EXPECT_EQ(tool->AdapterToolInfo(CPluginTool::kCallEdit, nullptr, 5), 0);
+    EXPECT_EQ(tool->AdapterToolInfo(TOOLI_CALL_EDIT, nullptr, 5), 0);
     EXPECT_EQ(MessagesOf(*m_full, 1).size(), 1u);
 }
 
@@ -294,7 +294,7 @@ TEST_F(PluginLoad, SettingsGoToTheToolsFileInTheLibrarysFolder) {
 
     ToolSettingString write{sizeof(ToolSettingString),     "Pen", "Name", TOOL_SETTING_STRING,
                             const_cast<char*>("abcdefgh"), 0,     nullptr};
-    EXPECT_NE(query(CPluginTool::kWriteSetting, write), 0);
+    EXPECT_NE(query(TOOLI_WRITE_SETTING, write), 0);
     EXPECT_TRUE(fs::exists(GetModuleIniPath("A_TestFull.so", "TestTool")));
 
     char buffer[5] = "????";
@@ -305,30 +305,30 @@ TEST_F(PluginLoad, SettingsGoToTheToolsFileInTheLibrarysFolder) {
                            buffer,
                            sizeof(buffer),
                            "none"};
-    EXPECT_EQ(query(CPluginTool::kReadSetting, read), 1);
+    EXPECT_EQ(query(TOOLI_READ_SETTING, read), 1);
     EXPECT_STREQ(buffer, "abcd");
 
     ToolSettingDouble width{sizeof(ToolSettingDouble), "Pen", "Width",
                             TOOL_SETTING_DOUBLE,       0.35,  1.0};
-    EXPECT_NE(query(CPluginTool::kWriteSetting, width), 0);
+    EXPECT_NE(query(TOOLI_WRITE_SETTING, width), 0);
     width.value = 0;
-    EXPECT_EQ(query(CPluginTool::kReadSetting, width), 1);
+    EXPECT_EQ(query(TOOLI_READ_SETTING, width), 1);
     EXPECT_DOUBLE_EQ(width.value, 0.35);
 
     ToolSettingInt missing{sizeof(ToolSettingInt), "Pen", "Count", TOOL_SETTING_INT, 0, 9};
-    EXPECT_EQ(query(CPluginTool::kReadSetting, missing), 1);
+    EXPECT_EQ(query(TOOLI_READ_SETTING, missing), 1);
     EXPECT_EQ(missing.value, 9);
 
     // Another type, or a record too short for its type, answers 0 and touches nothing.
     ToolSettingInt other{sizeof(ToolSettingInt), "Pen", "Count", 3, 5, 9};
-    EXPECT_EQ(query(CPluginTool::kReadSetting, other), 0);
+    EXPECT_EQ(query(TOOLI_READ_SETTING, other), 0);
     EXPECT_EQ(other.value, 5);
     ToolSettingDouble shortRecord{sizeof(ToolSettingInt), "Pen", "Width",
                                   TOOL_SETTING_DOUBLE,    2.0,   1.0};
-    EXPECT_EQ(query(CPluginTool::kReadSetting, shortRecord), 0);
+    EXPECT_EQ(query(TOOLI_READ_SETTING, shortRecord), 0);
     EXPECT_EQ(shortRecord.value, 2.0);
     // Hatching is not available.
-    EXPECT_EQ(tool->AdapterToolInfo(CPluginTool::kHatchLines, nullptr, 0), 0);
+    EXPECT_EQ(tool->AdapterToolInfo(TOOLI_HATCH_LINES, nullptr, 0), 0);
 }
 
 TEST_F(PluginLoad, FiltersListTheEntriesOfTheDialogsKind) {

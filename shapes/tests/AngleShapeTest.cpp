@@ -104,11 +104,11 @@ TEST(AngleShapeTest, GeneratesArcExtensionLinesAndTextFromTheParameters) {
     ExpectPoint(At(layout.o1), {0, 12});
     ExpectPoint(At(layout.e0), {10, 0});
     // The text stands at 45 degrees, the text gap outside the arc, read along the arc.
-    ExpectPoint(At(layout.textAnchor), Polar(11, 45));
-    EXPECT_NEAR(+layout.textAngle, 315, 1e-9);
-    EXPECT_EQ(+layout.horzBase, 1);
-    EXPECT_EQ(+layout.vertBase, 2);
-    EXPECT_GT(+layout.textSize.x, 0);
+    ExpectPoint(At(layout.text.anchor), Polar(11, 45));
+    EXPECT_NEAR(+layout.text.angle, 315, 1e-9);
+    EXPECT_EQ(+layout.text.horzBase, 1);
+    EXPECT_EQ(+layout.text.vertBase, 2);
+    EXPECT_GT(+layout.text.size.x, 0);
 
     ASSERT_EQ(shape->GetChildArray()->GetCount(), 4);
     EXPECT_EQ(shape->GetChild(0)->GetTypeId(), kTypeText);
@@ -142,8 +142,8 @@ TEST(AngleShapeTest, SweepRunsCounterClockwiseAndTextNeverReadsUpsideDown) {
         const CObjectPtr<CAngleShape> shape = MakeDimension(c.start, c.end, 0, 0);
         const AngleLayout layout = LayoutOf(*shape);
         EXPECT_EQ(DisplayText(*shape), Degrees(c.shown)) << c.start << " " << c.end;
-        EXPECT_NEAR(+layout.textAngle, c.textAngle, 1e-9) << c.start << " " << c.end;
-        EXPECT_NEAR(At(layout.textAnchor).Length(), c.textRadius, 1e-9);
+        EXPECT_NEAR(+layout.text.angle, c.textAngle, 1e-9) << c.start << " " << c.end;
+        EXPECT_NEAR(At(layout.text.anchor).Length(), c.textRadius, 1e-9);
         // Legs of 0: no extension lines, every leg point on the arc end.
         EXPECT_EQ(shape->GetChildArray()->GetCount(), 2);
         ExpectPoint(At(layout.d0), At(layout.a0));
@@ -159,7 +159,7 @@ TEST(AngleShapeTest, TextOutsideTheLegsMovesTheArrowsOntoOuterArcs) {
         ASSERT_EQ(shape->GetChildArray()->GetCount(), 6) << textPos;
         EXPECT_EQ(ArrowsOf(*ArcMember(*shape, 1)).startKind, 0);
         EXPECT_EQ(ArrowsOf(*ArcMember(*shape, 1)).endKind, 0);
-        const double half = std::atan2(layout.textSize.x / 2, 10) * 180 / std::numbers::pi;
+        const double half = std::atan2(layout.text.size.x / 2, 10) * 180 / std::numbers::pi;
         const double jut = std::atan2(5, 10) * 180 / std::numbers::pi;
         const CCircleArcShape* first = ArcMember(*shape, 4);
         const CCircleArcShape* second = ArcMember(*shape, 5);

@@ -68,7 +68,7 @@ TEST(BalloonShapeTest, RadiusFollowsTheTextWithinItsBounds) {
     const CObjectPtr<CBalloonShape> balloon = MakeBalloon({{0, 0}, {10, 0}});
     balloon->SetMaxRadius(30);
     const BalloonLayout layout = LayoutOf(*balloon);
-    EXPECT_DOUBLE_EQ(layout.circleRadius, std::hypot(layout.textSize.x, layout.textSize.y) / 2);
+    EXPECT_DOUBLE_EQ(layout.circleRadius, std::hypot(layout.text.size.x, layout.text.size.y) / 2);
     auto* circle = dynamic_cast<CCircleShape*>(balloon->GetChild(1).Get());
     ASSERT_NE(circle, nullptr);
     EXPECT_DOUBLE_EQ(circle->GetRadius(), layout.circleRadius);
@@ -92,12 +92,12 @@ TEST(BalloonShapeTest, CircleSitsOnTheLeaderInTheDirectionItArrivesFrom) {
         balloon->SetMaxRadius(5);
         const BalloonLayout layout = LayoutOf(*balloon);
         ExpectPoint(At(layout.circleCentre), c.centre);
-        ExpectPoint(At(layout.textAnchor), c.centre);
+        ExpectPoint(At(layout.text.anchor), c.centre);
         EXPECT_EQ(layout.circleRadius, 5);
-        EXPECT_EQ(layout.horzBase, 1);
-        EXPECT_EQ(layout.vertBase, 1);
-        EXPECT_EQ(layout.textAngle, 0);
-        EXPECT_EQ(layout.leader->GetCount(), int(c.vertices.size()));
+        EXPECT_EQ(layout.text.horzBase, 1);
+        EXPECT_EQ(layout.text.vertBase, 1);
+        EXPECT_EQ(layout.text.angle, 0);
+        EXPECT_EQ(static_cast<CVertexArray*>(layout.leader)->GetCount(), int(c.vertices.size()));
 
         ASSERT_EQ(balloon->GetChildArray()->GetCount(), 3);
         auto* leader = dynamic_cast<CPolygonShape*>(balloon->GetChild(0).Get());

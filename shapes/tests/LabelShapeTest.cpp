@@ -90,19 +90,19 @@ TEST(LabelShapeTest, ShelfRunsUnderTheTextAwayFromTheLeader) {
         label->SetTextAngle(30);
         const LabelLayout layout = LayoutOf(*label);
         const CFloatPoint last = c.vertices.back();
-        const double w = layout.textSize.x;
-        const double h = layout.textSize.y;
+        const double w = layout.text.size.x;
+        const double h = layout.text.size.y;
         ASSERT_GT(w, 0);
         ASSERT_GT(h, 0);
         const double side = c.leftwards ? -1 : 1;
 
         std::vector<CFloatPoint> drawn = c.vertices;
         drawn.push_back({last.x + side * w, last.y});
-        ExpectPoints(PointsOf(*layout.leader), drawn);
-        ExpectPoint(At(layout.textAnchor), {last.x, last.y + 1});
-        EXPECT_EQ(layout.horzBase, c.leftwards ? 2 : 0);
-        EXPECT_EQ(layout.vertBase, 2);
-        EXPECT_EQ(layout.textAngle, 0);
+        ExpectPoints(PointsOf(*static_cast<CVertexArray*>(layout.leader)), drawn);
+        ExpectPoint(At(layout.text.anchor), {last.x, last.y + 1});
+        EXPECT_EQ(layout.text.horzBase, c.leftwards ? 2 : 0);
+        EXPECT_EQ(layout.text.vertBase, 2);
+        EXPECT_EQ(layout.text.angle, 0);
         ExpectPoint(label->GetTextPoint(), {last.x + side * w / 2, last.y + h / 2});
         double angle = -1;
         label->GetTextAngle(angle);
@@ -128,11 +128,11 @@ TEST(LabelShapeTest, FreeTextIsCentredAtItsAngleAndTurnsWithTheLabel) {
     label->SetTextPoint({5, 5});
     label->SetTextAngle(30);
     LabelLayout layout = LayoutOf(*label);
-    ExpectPoint(At(layout.textAnchor), {5, 5});
-    EXPECT_EQ(layout.horzBase, 1);
-    EXPECT_EQ(layout.vertBase, 1);
-    EXPECT_DOUBLE_EQ(layout.textAngle, 30);
-    EXPECT_EQ(layout.leader->GetCount(), 2);
+    ExpectPoint(At(layout.text.anchor), {5, 5});
+    EXPECT_EQ(layout.text.horzBase, 1);
+    EXPECT_EQ(layout.text.vertBase, 1);
+    EXPECT_DOUBLE_EQ(layout.text.angle, 30);
+    EXPECT_EQ(static_cast<CVertexArray*>(layout.leader)->GetCount(), 2);
     ExpectPoint(label->GetTextPoint(), {5, 5});
 
     label->Rotate({0, 0}, std::numbers::pi / 2);
@@ -145,7 +145,7 @@ TEST(LabelShapeTest, FreeTextIsCentredAtItsAngleAndTurnsWithTheLabel) {
     label->GetTextAngle(angle);
     EXPECT_DOUBLE_EQ(angle, 120);
     layout = LayoutOf(*label);
-    EXPECT_DOUBLE_EQ(layout.textAngle, 120);
+    EXPECT_DOUBLE_EQ(layout.text.angle, 120);
 
     label->Mirror({0, 0}, kMirrorX);
     ExpectPoint(label->GetTextPoint(), {5, 5});
@@ -162,9 +162,9 @@ TEST(LabelShapeTest, WithoutVerticesNothingIsBuiltOrDrawn) {
     label->ClearVertices();
     const LabelLayout layout = LayoutOf(*label);
     EXPECT_EQ(label->GetChildArray()->GetCount(), 0);
-    EXPECT_EQ(layout.leader->GetCount(), 0);
-    ExpectPoint(At(layout.textAnchor), At(built.textAnchor));
-    ExpectPoint(At(layout.textSize), At(built.textSize));
+    EXPECT_EQ(static_cast<CVertexArray*>(layout.leader)->GetCount(), 0);
+    ExpectPoint(At(layout.text.anchor), At(built.text.anchor));
+    ExpectPoint(At(layout.text.size), At(built.text.size));
     TestProxy proxy(4, 50);
     QImage image = WhiteImage(100, 100);
     {
@@ -188,7 +188,7 @@ TEST(LabelShapeTest, WithoutAStyleItBuildsWithTheStyleDefaults) {
     label->SetText("ABC");
     const LabelLayout layout = LayoutOf(*label);
     EXPECT_EQ(label->GetChildArray()->GetCount(), 2);
-    EXPECT_GT(layout.textSize.y, 0);
+    EXPECT_GT(layout.text.size.y, 0);
     EXPECT_EQ(DisplayText(*label), "ABC");
 }
 
@@ -357,7 +357,7 @@ TEST(LabelShapeTest, TextBlockRoundTripsAtBothScales) {
     EXPECT_NE(written.find("TA(0)"), std::string::npos) << written;
     const CObjectPtr<CCadShape> read = ReadTextBlock(written, nullptr);
     ExpectPoint(dynamic_cast<CLabelShape&>(*read).GetTextPoint(),
-                {10 + layout.textSize.x / 2, layout.textSize.y / 2});
+                {10 + layout.text.size.x / 2, layout.text.size.y / 2});
 }
 
 TEST(LabelShapeTest, BadValuesInTheFileAreMalformed) {
@@ -436,8 +436,8 @@ TEST(LabelShapeTest, DrawsLeaderShelfAndText) {
         EXPECT_EQ(label->Draw(proxy, dc, DrawMode::Normal), 1);
     }
     EXPECT_NE(PixelAt(image, proxy.PaperToLP({12.5, 12.5})), kWhite) << "leader";
-    EXPECT_NE(PixelAt(image, proxy.PaperToLP({30 + layout.textSize.x / 2, 20})), kWhite) << "shelf";
-    EXPECT_GT(InkInside(image, proxy, {30, 21 + layout.textSize.y, 30 + layout.textSize.x, 21.5}),
+    EXPECT_NE(PixelAt(image, proxy.PaperToLP({30 + layout.text.size.x / 2, 20})), kWhite) << "shelf";
+    EXPECT_GT(InkInside(image, proxy, {30, 21 + layout.text.size.y, 30 + layout.text.size.x, 21.5}),
               0)
         << "text";
     EXPECT_EQ(InkInside(image, proxy, {0, 45, 60, 35}), 0);

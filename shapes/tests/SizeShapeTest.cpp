@@ -85,12 +85,12 @@ TEST(SizeShapeTest, GeneratesExtensionLinesTextAndArrowsFromTheParameters) {
     ExpectPoint(At(layout.a1), {30, 2});
     ExpectPoint(At(layout.x0), {0, 0});
     ExpectPoint(At(layout.x1), {30, 0});
-    ExpectPoint(At(layout.textAnchor), {15, 0});
-    EXPECT_DOUBLE_EQ(+layout.textAngle, 0);
-    EXPECT_EQ(+layout.horzBase, 1);
-    EXPECT_EQ(+layout.vertBase, 2);
-    EXPECT_GT(+layout.textSize.x, 0);
-    EXPECT_GT(+layout.textSize.y, 0);
+    ExpectPoint(At(layout.text.anchor), {15, 0});
+    EXPECT_DOUBLE_EQ(+layout.text.angle, 0);
+    EXPECT_EQ(+layout.text.horzBase, 1);
+    EXPECT_EQ(+layout.text.vertBase, 2);
+    EXPECT_GT(+layout.text.size.x, 0);
+    EXPECT_GT(+layout.text.size.y, 0);
 
     ASSERT_EQ(shape->GetChildArray()->GetCount(), 4);
     EXPECT_EQ(shape->GetChild(0)->GetTypeId(), kTypeText);
@@ -117,11 +117,11 @@ TEST(SizeShapeTest, TextReadsLeftToRightAndBottomToTop) {
     for (const Case& c : cases) {
         const CObjectPtr<CSizeShape> shape = MakeDimension(c.p0, c.p1, {1, 1}, 5, 5, 2, 1);
         const SizeLayout layout = LayoutOf(*shape);
-        EXPECT_NEAR(+layout.textAngle, c.angle, 1e-9) << c.p0.x << "," << c.p0.y;
+        EXPECT_NEAR(+layout.text.angle, c.angle, 1e-9) << c.p0.x << "," << c.p0.y;
         // The text stands the text gap to the left of its reading direction.
         const double a = c.angle * std::numbers::pi / 180;
         const CFloatPoint middle = (c.p0 + c.p1) * 0.5;
-        ExpectPoint(At(layout.textAnchor), middle + CFloatPoint(-std::sin(a), std::cos(a)));
+        ExpectPoint(At(layout.text.anchor), middle + CFloatPoint(-std::sin(a), std::cos(a)));
     }
 }
 
@@ -130,7 +130,7 @@ TEST(SizeShapeTest, TextOutsideMovesArrowsOntoOuterLinesOnlyWithAJut) {
         const CObjectPtr<CSizeShape> shape = MakeDimension({0, 0}, {30, 0});
         shape->SetTextPos(textPos);
         const SizeLayout layout = LayoutOf(*shape);
-        const double halfWidth = layout.textSize.x / 2;
+        const double halfWidth = layout.text.size.x / 2;
         ASSERT_EQ(shape->GetChildArray()->GetCount(), 6) << textPos;
         const bool before = textPos < 0;
         const CFloatPoint nearEnd = before ? CFloatPoint(0, 0) : CFloatPoint(30, 0);

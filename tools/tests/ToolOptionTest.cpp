@@ -144,14 +144,14 @@ const ComboHistory& HistoryOf(const CToolOptionOwner& tool, int index) {
 
 TEST(OptionValueRecord, TextIsBoundedTerminatedAndWholeCharacters) {
     OptionValue record;
-    record.SetText(std::string(300, 'x'));
+    SetOptionText(record, std::string(300, 'x'));
     EXPECT_EQ(record.GetText(), std::string(255, 'x'));
     EXPECT_EQ(record.text[255], '\0');
 
     // A double-byte character that would end past byte 255 is left out whole.
     std::string text(254, 'a');
     text += plat::Utf8ToCp932("長");
-    record.SetText(text);
+    SetOptionText(record, text);
     EXPECT_EQ(record.GetText(), std::string(254, 'a'));
 
     // A plug-in may leave the field unterminated: the text ends with the field.
@@ -178,7 +178,7 @@ TEST(OptionValueList, EvaluatesArithmeticIntoRecords) {
         SCOPED_TRACE(c.text);
         std::vector<OptionValue> records(c.records);
         records[0].valid = 1;
-        records[0].SetText("stale");
+        SetOptionText(records[0], "stale");
         ASSERT_EQ(EvaluateValueList(c.text, records), static_cast<int>(c.values.size()));
         for (size_t i = 0; i < c.records; ++i) {
             const bool filled = i < c.values.size();
@@ -200,7 +200,7 @@ TEST(OptionValueList, FormatsOwnTextOrUpperG) {
     records[0].valid = 1;
     records[0].SetValue(1.5e-7);
     records[1].valid = 1;
-    records[1].SetText("12.5");
+    SetOptionText(records[1], "12.5");
     records[2].valid = 1;
     records[2].SetValue(3);
     std::string text;

@@ -37,10 +37,10 @@ TEST(PluginFloatPoint, ArithmeticAndTolerantEquality) {
     ExpectPoint(CFloatPoint(1, 2) + CFloatPoint(3, 5), {4, 7});
     ExpectPoint(CFloatPoint(1, 2) - CFloatPoint(3, 5), {-2, -3});
     ExpectPoint(CFloatPoint(1, 2) * 2.5, {2.5, 5});
-    CFloatPoint divided(3, 6);
-    divided /= 3;
-    ExpectPoint(divided, {1, 2});
-    EXPECT_DOUBLE_EQ(CFloatPoint(1, 2).Dot({3, 4}), 11);
+    CFloatPoint sum(3, 6);
+    sum += CFloatPoint(1, 2);
+    ExpectPoint(sum, {4, 8});
+    EXPECT_DOUBLE_EQ(DotProduct({1, 2}, {3, 4}), 11);
     EXPECT_DOUBLE_EQ(CFloatPoint(3, 4).Length(), 5);
     EXPECT_TRUE(CFloatPoint(1, 1) == CFloatPoint(1.00005, 0.99995));
     EXPECT_FALSE(CFloatPoint(1, 1) == CFloatPoint(1.001, 1));
@@ -50,10 +50,10 @@ TEST(PluginFloatPoint, ArithmeticAndTolerantEquality) {
 
 TEST(PluginFloatPoint, NormalizeLeavesAVectorShorterThanTheToleranceAlone) {
     CFloatPoint tiny(0.00005, 0);
-    EXPECT_EQ(tiny.Normalize(), 0);
+    EXPECT_FALSE(tiny.Normalize());
     ExpectPoint(tiny, {0.00005, 0});
     CFloatPoint vector(3, 4);
-    EXPECT_EQ(vector.Normalize(), 1);
+    EXPECT_TRUE(vector.Normalize());
     ExpectPoint(vector, {0.6, 0.8});
 }
 

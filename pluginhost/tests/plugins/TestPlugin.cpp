@@ -6,8 +6,8 @@
 //   3: lacks OnExitPlugin (it marks the environment when it is initialised all the same);
 //   4: answers 0 from OnInitPlugin.
 
-#include "pluginhost/include/BrivelPlugin.h"
-#include "pluginhost/tests/plugins/TestPluginState.h"
+#include "BrivelPlugin.h"
+#include "TestPluginState.h"
 
 #include <cstdlib>
 #include <cstring>
