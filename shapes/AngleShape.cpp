@@ -273,8 +273,11 @@ void CAngleShape::DragMeasuredPoint(int index, const CFloatPoint& point) {
 
 void CAngleShape::DragText(const CFloatPoint& point) {
     double phi = DirectionOf(point - m_data.p0);
-    const double s = m_data.start;
-    const double e = m_data.end < m_data.start ? m_data.end + 360 : m_data.end;
+    // The stored angles may lie any number of turns away (a file can hold 1e300); normalised
+    // first, the direction is brought between them in at most two turns.
+    const double s = NormalizeAngle(m_data.start);
+    const double normalizedEnd = NormalizeAngle(m_data.end);
+    const double e = normalizedEnd < s ? normalizedEnd + 360 : normalizedEnd;
     if (FloatEq(e, s)) {
         SetTextPos(0.5);
         return;
