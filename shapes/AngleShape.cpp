@@ -8,6 +8,7 @@
 #include "core/TextArchive.h"
 #include "shapes/AngleDialog.h"
 #include "shapes/CircleArcShape.h"
+#include "shapes/DialogParent.h"
 #include "shapes/LineShape.h"
 #include "shapes/TextShape.h"
 
@@ -199,9 +200,7 @@ int CAngleShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
         return CGroupShape::DoCommand(document, code, param);
     std::string text;
     GetText(text);
-    // The parameter is the window the dialog belongs to.
-    CAngleDialog dialog(reinterpret_cast<QWidget*>(param), text,
-                        (m_data.flag & ANGLE_FLAG_OWN_TEXT) != 0);
+    CAngleDialog dialog(DialogParentOf(param), text, (m_data.flag & ANGLE_FLAG_OWN_TEXT) != 0);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     const bool ownText = dialog.IsOwnText();

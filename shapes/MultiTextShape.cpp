@@ -12,6 +12,7 @@
 #include "platform/Dc.h"
 #include "platform/TextCodec.h"
 #include "shapes/CircleShape.h"
+#include "shapes/DialogParent.h"
 #include "shapes/LineStyle.h"
 #include "shapes/PolygonShape.h"
 #include "shapes/TextDialog.h"
@@ -381,8 +382,7 @@ int CMultiTextShape::Explode(CCadDocument* document, CShapeArray& target, int fl
 int CMultiTextShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
     if (code != kCommandEditDialog)
         return CTextShapeBase::DoCommand(document, code, param);
-    // The parameter is the window the dialog belongs to.
-    CMultiTextDialog dialog(reinterpret_cast<QWidget*>(param), this);
+    CMultiTextDialog dialog(DialogParentOf(param), this);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     CMultiTextDialog::ApplyToShape(*this);

@@ -12,6 +12,7 @@
 #include "platform/Dc.h"
 #include "platform/TextCodec.h"
 #include "shapes/CircleShape.h"
+#include "shapes/DialogParent.h"
 #include "shapes/PolygonShape.h"
 #include "shapes/TextDialog.h"
 
@@ -151,8 +152,7 @@ int CTextShape::Explode(CCadDocument* document, CShapeArray& target, int flags) 
 int CTextShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
     if (code != kCommandEditDialog)
         return CTextShapeBase::DoCommand(document, code, param);
-    // The parameter is the window the dialog belongs to.
-    CTextDialog dialog(reinterpret_cast<QWidget*>(param), this);
+    CTextDialog dialog(DialogParentOf(param), this);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     CTextDialog::ApplyToShape(*this);
