@@ -52,11 +52,11 @@ public:
     // From the per-user profile: line width, colours, face colour, fill mode, line style,
     // arrow kinds and text style start at 0 (empty); font name, height, width ratio and
     // arrow sizes are read (defaults "ＭＳ ゴシック", 4, 1, 2, 2; a width ratio of 0 reads
-    // as 1). The linear, radius and diameter styles and the four number formats are made
-    // anew and loaded from their sections ("Attribute\SizeStyle" ... "Attribute\AngleFormat";
-    // the radius, diameter and angle formats default to "R", "Φ" and "°"); the mark style
-    // from "Attribute\MarkStyle". The angle, label and balloon styles are left as they are:
-    // the program has no classes for them yet.
+    // as 1). The linear, radius, diameter and angle styles and the four number formats are
+    // made anew and loaded from their sections ("Attribute\SizeStyle" ...
+    // "Attribute\AngleFormat"; the radius, diameter and angle formats default to "R", "Φ" and
+    // "°"); the mark style from "Attribute\MarkStyle". The label and balloon styles are left
+    // as they are: the program has no classes for them yet.
     void Load();
     // The font and arrow-size keys into the profile; the styles and formats held write their
     // own sections. The other attributes are not kept between runs.
