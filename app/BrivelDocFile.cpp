@@ -8,6 +8,7 @@
 #include "core/BrivelLex.h"
 #include "core/CadLayer.h"
 #include "core/OptionManager.h"
+#include "core/ShapeCommands.h"
 #include "core/TextArchive.h"
 #include "core/Utility.h"
 #include "platform/Archive.h"
@@ -206,7 +207,7 @@ void CBrivelDoc::ReadPages(plat::Archive& archive, CBrivelLex& lexer) {
         page->ReadText(this, archive, lexer);
         if (!page->GetCurrentLayer())
             page->SetCurrentLayer(page->GetFirstLayer());
-        page->CommandAllShapes(this, kShapeCommandLoaded, 0);
+        page->CommandAllShapes(this, kCommandRefreshDisplayText, 0);
         return true;
     });
 }

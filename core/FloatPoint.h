@@ -5,6 +5,8 @@
 
 #include "core/FloatCompare.h"
 
+#include <cmath>
+
 struct CFloatPoint {
     double x = 0;
     double y = 0;
@@ -56,6 +58,11 @@ constexpr double CrossProduct(const CFloatPoint& a, const CFloatPoint& b) {
 }
 constexpr double DotProduct(const CFloatPoint& a, const CFloatPoint& b) {
     return a.x * b.x + a.y * b.y;
+}
+
+// Both coordinates are finite: neither infinite nor NaN.
+inline bool IsFinitePoint(const CFloatPoint& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
 }
 
 // Scales the vector to length 1. False, with the point unchanged, when its length is 0

@@ -10,6 +10,7 @@
 #include "shapes/CircleArcShape.h"
 #include "shapes/DialogParent.h"
 #include "shapes/LineShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/TextShape.h"
 
 #include <algorithm>
@@ -26,12 +27,6 @@ bool IsFinite(const AngleShapeData& data) {
     return std::isfinite(data.p0.x) && std::isfinite(data.p0.y) && std::isfinite(data.radius) &&
            std::isfinite(data.start) && std::isfinite(data.end) && std::isfinite(data.leg0) &&
            std::isfinite(data.leg1) && std::isfinite(data.textPos);
-}
-
-double Checked(double value, CBrivelLex& lexer) {
-    if (!std::isfinite(value))
-        lexer.ThrowMalformed();
-    return value;
 }
 
 // The unit vector of a direction in degrees.
@@ -117,26 +112,21 @@ CCadObject* CAngleShape::Clone() const {
 }
 
 void CAngleShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
-    const double factor = PaperScaleFactorOf(document);
-    WriteKeyPoint(archive, "P0", document ? document->PaperToReal(m_data.p0) : m_data.p0);
-    WriteKeyReal(archive, "RADIUS", m_data.radius / factor);
+    WritePaperPoint(document, archive, "P0", m_data.p0);
+    WritePaperLength(document, archive, "RADIUS", m_data.radius);
     WriteKeyReal(archive, "START", m_data.start);
     WriteKeyReal(archive, "END", m_data.end);
-    WriteKeyReal(archive, "LEG0", m_data.leg0 / factor);
-    WriteKeyReal(archive, "LEG1", m_data.leg1 / factor);
+    WritePaperLength(document, archive, "LEG0", m_data.leg0);
+    WritePaperLength(document, archive, "LEG1", m_data.leg1);
     WriteKeyReal(archive, "TEXTPOS", m_data.textPos);
     WriteKeyInt(archive, "FLAG", m_data.flag);
 }
 
 int CAngleShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    const double factor = PaperScaleFactorOf(document);
-    const auto length = [&] { return Checked(ReadFiniteReal(archive, lexer) * factor, lexer); };
+    const auto length = [&] { return ReadPaperLength(document, archive, lexer); };
     const auto real = [&] { return ReadFiniteReal(archive, lexer); };
     if (lexer.IsName("P0")) {
-        const CFloatPoint point = ReadPoint(archive, lexer);
-        const CFloatPoint paper = document ? document->RealToPaper(point) : point;
-        Checked(paper.x, lexer);
-        SetCenterPoint({paper.x, Checked(paper.y, lexer)});
+        SetCenterPoint(ReadPaperPoint(document, archive, lexer));
     } else if (lexer.IsName("RADIUS")) {
         SetRadius(length());
     } else if (lexer.IsName("START")) {
@@ -245,7 +235,7 @@ int CAngleShape::GetHandlePoint(CCadDocument*, int index, CFloatPoint& point) co
 }
 
 void CAngleShape::DragHandle(CCadDocument*, int& index, const CFloatPoint& point, AspectMode) {
-    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+    if (!IsFinitePoint(point))
         return;
     if (index == kAngleA0 || index == kAngleA1)
         DragArcEnd(index - kAngleA0, point);

@@ -9,6 +9,7 @@
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "shapes/ArrowStyle.h"
+#include "shapes/ShapeArchiveHelpers.h"
 
 #include <cmath>
 #include <cstring>
@@ -35,25 +36,11 @@ constexpr const char* kEntryArrow = "Arrow";
 constexpr const char* kDefaultSizeGaps = "1.0,2.0,2.0,0.0";
 constexpr const char* kDefaultRadiusGaps = "2.0,0.0";
 
-// A length of the file in paper mm. A value the scale makes non-finite is malformed: it must
-// not enter the drawing.
-double ReadScaledReal(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    const double length = ReadReal(archive, lexer) * PaperScaleFactorOf(document);
-    if (!std::isfinite(length))
-        lexer.ThrowMalformed();
-    return length;
-}
-
-void WriteScaledReal(CCadDocument* document, plat::Archive& archive, std::string_view key,
-                     double length) {
-    WriteKeyReal(archive, key, length / PaperScaleFactorOf(document));
-}
-
 // The keys every dimension style writes after its gaps, in this order.
 template <class Data>
 void WriteFontKeys(CCadDocument* document, plat::Archive& archive, const Data& data) {
     WriteKeyString(archive, "FONTNAME", GetStyleFontName(data.fontName));
-    WriteScaledReal(document, archive, "FONTHEIGHT", data.fontHeight);
+    WritePaperLength(document, archive, "FONTHEIGHT", data.fontHeight);
     const double widthScale = data.fontWidthScale;
     if (!FloatEq(widthScale, 0) && !FloatEq(widthScale, 1))
         WriteKeyReal(archive, "FONTWIDTHSCALE", widthScale);
@@ -64,13 +51,13 @@ template <class Data>
 bool ReadCommonKey(const std::string& key, Data& data, CCadDocument* document,
                    plat::Archive& archive, CBrivelLex& lexer) {
     if (key == "LINEJUT")
-        data.lineJut = ReadScaledReal(document, archive, lexer);
+        data.lineJut = ReadPaperLength(document, archive, lexer);
     else if (key == "TEXTGAP")
-        data.textGap = ReadScaledReal(document, archive, lexer);
+        data.textGap = ReadPaperLength(document, archive, lexer);
     else if (key == "FONTNAME")
         SetStyleFontName(data.fontName, ReadString(archive, lexer));
     else if (key == "FONTHEIGHT")
-        data.fontHeight = ReadScaledReal(document, archive, lexer);
+        data.fontHeight = ReadPaperLength(document, archive, lexer);
     else if (key == "FONTWIDTHSCALE")
         data.fontWidthScale = ReadReal(archive, lexer);
     else
@@ -216,10 +203,10 @@ std::string_view GetStyleFontName(const char (&field)[kStyleFontNameBytes]) {
 // Linear style.
 
 void CSizeStyle::WriteText(CCadDocument* document, plat::Archive& archive) const {
-    WriteScaledReal(document, archive, "LINEGAP", m_data.lineGap);
-    WriteScaledReal(document, archive, "LINEJUT", m_data.lineJut);
-    WriteScaledReal(document, archive, "LINEDROP", m_data.lineDrop);
-    WriteScaledReal(document, archive, "TEXTGAP", m_data.textGap);
+    WritePaperLength(document, archive, "LINEGAP", m_data.lineGap);
+    WritePaperLength(document, archive, "LINEJUT", m_data.lineJut);
+    WritePaperLength(document, archive, "LINEDROP", m_data.lineDrop);
+    WritePaperLength(document, archive, "TEXTGAP", m_data.textGap);
     WriteFontKeys(document, archive, m_data);
     WriteArrowPairKeys(archive, m_data);
 }
@@ -227,9 +214,9 @@ void CSizeStyle::WriteText(CCadDocument* document, plat::Archive& archive) const
 void CSizeStyle::ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
     ReadBlock(archive, lexer, [&](const std::string& key) {
         if (key == "LINEGAP") {
-            m_data.lineGap = ReadScaledReal(document, archive, lexer);
+            m_data.lineGap = ReadPaperLength(document, archive, lexer);
         } else if (key == "LINEDROP") {
-            m_data.lineDrop = ReadScaledReal(document, archive, lexer);
+            m_data.lineDrop = ReadPaperLength(document, archive, lexer);
         } else if (key == "ARROW") {
             const Arrowhead head = ReadArrowhead(archive, lexer, m_data.startArrowKind);
             m_data.startArrowKind = m_data.endArrowKind = head.kind;
@@ -276,8 +263,8 @@ void CSizeStyle::LoadProfile(std::string_view section) {
 // Radius style.
 
 void CRadiusStyle::WriteText(CCadDocument* document, plat::Archive& archive) const {
-    WriteScaledReal(document, archive, "LINEJUT", m_data.lineJut);
-    WriteScaledReal(document, archive, "TEXTGAP", m_data.textGap);
+    WritePaperLength(document, archive, "LINEJUT", m_data.lineJut);
+    WritePaperLength(document, archive, "TEXTGAP", m_data.textGap);
     WriteFontKeys(document, archive, m_data);
     WriteKeyIdSize(archive, "ARROW", m_data.arrowKind, m_data.arrowSize);
     WriteKeyInt(archive, "FLAG", m_data.flag);
@@ -334,8 +321,8 @@ void CRadiusStyle::LoadProfile(std::string_view section) {
 // Diameter style.
 
 void CDiameterStyle::WriteText(CCadDocument* document, plat::Archive& archive) const {
-    WriteScaledReal(document, archive, "LINEJUT", m_data.lineJut);
-    WriteScaledReal(document, archive, "TEXTGAP", m_data.textGap);
+    WritePaperLength(document, archive, "LINEJUT", m_data.lineJut);
+    WritePaperLength(document, archive, "TEXTGAP", m_data.textGap);
     WriteFontKeys(document, archive, m_data);
     WriteArrowPairKeys(archive, m_data);
 }

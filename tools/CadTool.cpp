@@ -11,6 +11,7 @@
 #include "core/CadPage.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
+#include "core/ShapeCommands.h"
 #include "core/ShapeList.h"
 #include "core/SnapPoint.h"
 #include "core/ToolServices.h"
@@ -237,7 +238,7 @@ int CCadTool::AddPendingAt(CCadDocument* document, const CShapeLocation& locatio
         return 0;
     if (apply)
         ApplyProperties(document, shape);
-    shape->DoCommand(document, kShapeCommandAdopted, 0);
+    shape->DoCommand(document, kCommandAdopted, 0);
     m_pending.push_back(CPendingEntry{location, CObjectPtr<CCadShape>(shape)});
     return 1;
 }

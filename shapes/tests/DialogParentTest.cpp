@@ -1,9 +1,9 @@
 #include "shapes/DialogParent.h"
 
+#include "core/ShapeCommands.h"
 #include "shapes/AngleShape.h"
 #include "shapes/MultiTextShape.h"
 #include "shapes/TextShape.h"
-#include "shapes/TextShapeBase.h"
 
 #include <gtest/gtest.h>
 
