@@ -7,6 +7,7 @@
 #include "core/CadLayer.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
+#include "core/ShapeCommands.h"
 #include "core/ShapeList.h"
 #include "core/ViewProxy.h"
 #include "platform/StringTable.h"
@@ -445,7 +446,7 @@ int CBrivelDoc::SetCurrentPage(CCadPage* page, ViewNotify notify, PageSwitch mod
         ResetTool();
     const CObjectPtr<CCadPage> previous = m_currentPage;
     m_currentPage = page;
-    page->CommandAllShapes(this, kShapeCommandPageCurrent, 0);
+    page->CommandAllShapes(this, kCommandPageCurrent, 0);
     if (notify == ViewNotify::Yes)
         SendPageHint(*this, kPageHintCurrentChanged, previous.Get(), page);
     return 1;
@@ -499,7 +500,7 @@ void CBrivelDoc::SetPageName(CCadPage* page, const std::string& name) {
     page->SetName(name);
     SetModifiedFlag(true);
     SendPageHint(*this, kPageHintRenamed, page, nullptr);
-    page->CommandAllShapes(this, kShapeCommandPageRenamed, 0);
+    page->CommandAllShapes(this, kCommandPageRenamed, 0);
 }
 
 void CBrivelDoc::SetSheetName(CCadSheet* sheet, const std::string& name) {
@@ -508,7 +509,7 @@ void CBrivelDoc::SetSheetName(CCadSheet* sheet, const std::string& name) {
     sheet->SetName(name);
     SetModifiedFlag(true);
     SendSheetHint(*this, kSheetHintRenamed, sheet, nullptr);
-    sheet->CommandAllShapes(this, kShapeCommandSheetRenamed, 0);
+    sheet->CommandAllShapes(this, kCommandSheetRenamed, 0);
 }
 
 int CBrivelDoc::LocateShape(const CCadShape* shape, SheetScope sheets, CShapeLocation& result,

@@ -54,12 +54,6 @@ enum class LayerMove { Move, Copy };
 // is inserted into the current drawing.
 enum class ClearOnLoad { No, Yes };
 
-// Shape commands (CCadShape::DoCommand) the document sends to every shape of a page or sheet.
-inline constexpr int kShapeCommandPageCurrent = 1001;
-inline constexpr int kShapeCommandPageRenamed = 1003;
-inline constexpr int kShapeCommandLoaded = 1005;
-inline constexpr int kShapeCommandSheetRenamed = 1006;
-
 class CBrivelDoc : public CCadDocument {
 public:
     // The program's document: registered with the plug-in manager as the document plug-ins

@@ -9,6 +9,7 @@
 #include "core/CadLayer.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
+#include "core/ShapeCommands.h"
 #include "core/ShapeList.h"
 #include "core/TextArchive.h"
 #include "core/Utility.h"
@@ -241,7 +242,7 @@ void CBrivelDoc::ReadPages(plat::Archive& archive, CBrivelLex& lexer) {
 void CBrivelDoc::FinishReadPage(CCadPage& page) {
     if (!page.GetCurrentLayer())
         page.SetCurrentLayer(page.GetFirstLayer());
-    page.CommandAllShapes(this, kShapeCommandLoaded, 0);
+    page.CommandAllShapes(this, kCommandRefreshDisplayText, 0);
     ++m_pagesRead;
 }
 

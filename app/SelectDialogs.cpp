@@ -42,7 +42,7 @@ QString Text(const char* utf8) {
 
 } // namespace
 
-CAngleDialog::CAngleDialog(double degrees, QWidget* parent)
+CRotateAnyDialog::CRotateAnyDialog(double degrees, QWidget* parent)
     : QDialog(parent), m_angle(NumberEdit(degrees, this)) {
     setWindowTitle(Text("角度入力"));
     auto* layout = new QVBoxLayout(this);
@@ -52,7 +52,7 @@ CAngleDialog::CAngleDialog(double degrees, QWidget* parent)
     AddButtons(*this, *layout);
 }
 
-double CAngleDialog::GetAngle() const {
+double CRotateAnyDialog::GetAngle() const {
     return ReadNumber(*m_angle);
 }
 
@@ -166,7 +166,7 @@ CAppSelectCommandHost::~CAppSelectCommandHost() {
 }
 
 bool CAppSelectCommandHost::RunAngleDialog(double& degrees) {
-    CAngleDialog dialog(degrees, &m_parent);
+    CRotateAnyDialog dialog(degrees, &m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     degrees = dialog.GetAngle();

@@ -12,10 +12,10 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-// "角度入力": an angle in degrees.
-class CAngleDialog : public QDialog {
+// "角度入力": the angle in degrees by which the selection turns.
+class CRotateAnyDialog : public QDialog {
 public:
-    CAngleDialog(double degrees, QWidget* parent = nullptr);
+    CRotateAnyDialog(double degrees, QWidget* parent = nullptr);
     double GetAngle() const;
     QLineEdit* GetAngleEdit() const { return m_angle; }
 

@@ -1,18 +1,12 @@
 #include "core/Arrays.h"
 
 #include "core/ObjectManager.h"
+#include "core/PluginValues.h"
 
-#include <algorithm>
 #include <cstring>
 #include <optional>
 
 namespace {
-
-// Indices and counts arrive from plug-ins as pointer-sized integers; a value beyond the int
-// range must stay out of range instead of wrapping into a valid one.
-int ClampToInt(intptr_t value) {
-    return static_cast<int>(std::clamp<intptr_t>(value, INT_MIN, INT_MAX));
-}
 
 // Element pointers come from plug-ins and need not be aligned for the element type.
 template <class T>

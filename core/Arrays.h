@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // How an element of a point array is stored: as itself, or as its plug-in record.
@@ -87,6 +88,8 @@ public:
     int SetAt(int index, const T& element);
     int Add(const T& element);
     int InsertAt(int index, const T& element);
+    // The elements as their records; valid while the array is unchanged.
+    std::span<const Record> GetRecords() const { return m_records; }
 
     int GetDataSize() const override;
     void* GetDataPtr() override { return m_records.data(); }
@@ -110,6 +113,11 @@ private:
 
 extern template class CCadArray<CFloatPoint>;
 extern template class CCadArray<CPointFlag>;
+
+// The points a point array holds; valid while the array is unchanged.
+inline std::span<const CFloatPoint> PointsOf(const CCadArray<CFloatPoint>& points) {
+    return points.GetRecords();
+}
 
 // A point array that answers "VERTEXARRAY"; the objects it makes and its clones are generic.
 class CVertexArray : public CCadArray<CFloatPoint> {

@@ -1,18 +1,12 @@
 #include "core/CadObject.h"
 
 #include "core/FloatCompare.h"
+#include "core/PluginValues.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace {
-
-// Sizes and ids arrive from plug-ins as pointer-sized integers; a value beyond the int
-// range must not wrap into a small or negative one.
-int ClampToInt(intptr_t value) {
-    return static_cast<int>(std::clamp<intptr_t>(value, INT_MIN, INT_MAX));
-}
 
 int SameObjectOrEqual(CCadObject* a, CCadObject* b) {
     if (a == b)
@@ -114,10 +108,8 @@ int CCadObject::IsEqual(CCadObject* other) const {
 
 int CCadObject::SetData(int size, const void* data) {
     const int blockSize = GetDataSize();
-    const int count = std::min(size, blockSize);
-    if (data && count > 0)
-        if (void* block = GetDataPtr())
-            std::memcpy(block, data, static_cast<size_t>(count));
+    if (void* block = GetDataPtr())
+        CopyBlockPrefix(block, blockSize, size, data);
     return blockSize;
 }
 

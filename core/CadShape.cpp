@@ -4,10 +4,10 @@
 #include "core/DispColorManager.h"
 #include "core/FaceColor.h"
 #include "core/ObjectManager.h"
+#include "core/PluginValues.h"
 #include "platform/Dc.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -119,33 +119,6 @@ std::optional<const char*> FromPropValue(const PropValue& value, const char**) {
     return value.GetString();
 }
 
-template <class Value>
-bool IsFiniteRecord(const Value& record) {
-    static_assert(sizeof(Value) % sizeof(double) == 0);
-    double values[sizeof(Value) / sizeof(double)];
-    std::memcpy(values, &record, sizeof values);
-    return std::all_of(std::begin(values), std::end(values),
-                       [](double value) { return std::isfinite(value); });
-}
-
-// Records arrive from plug-ins and need not be aligned.
-template <class Value>
-std::optional<Value> ReadFiniteRecord(const void* data) {
-    if (!data)
-        return {};
-    Value record;
-    std::memcpy(&record, data, sizeof record);
-    if (!IsFiniteRecord(record))
-        return {};
-    return record;
-}
-
-// Kinds arrive from plug-ins as pointer-sized integers; a value beyond the int range must
-// not wrap into a known one.
-int ClampToInt(intptr_t value) {
-    return static_cast<int>(std::clamp<intptr_t>(value, INT_MIN, INT_MAX));
-}
-
 template <class Getter>
 void CopyIntAttribute(const CCadShape& source, Getter get, int (CCadShape::*set)(int),
                       CCadShape& target) {
@@ -162,7 +135,6 @@ void CopyRealAttribute(const CCadShape& source, Getter get, int (CCadShape::*set
         (target.*set)(value);
 }
 
-constexpr int kTwoBitMask = 0x3;
 // Colour values from here up are drawn as they are, like RGB values.
 constexpr uint32_t kFirstOtherColorValue = 0x03000000;
 
@@ -462,15 +434,15 @@ int CCadShape::GetTextStyleField(int shift, int& value) const {
     int style = 0;
     if (!GetTextStyle(style))
         return 0;
-    value = (style >> shift) & kTwoBitMask;
+    value = TextStyleField(style, shift);
     return 1;
 }
 
 int CCadShape::SetTextStyleField(int shift, int value) {
     int style = 0;
     GetTextStyle(style);
-    style &= ~(kTwoBitMask << shift);
-    return SetTextStyle(style | ((value & kTwoBitMask) << shift));
+    style &= ~(kTextStyleFieldMask << shift);
+    return SetTextStyle(style | ((value & kTextStyleFieldMask) << shift));
 }
 
 int CCadShape::GetItalic(int& value) const {

@@ -48,6 +48,12 @@ inline constexpr int kTextStyleHorzAlignShift = 8;
 inline constexpr int kTextStyleVertAlignShift = 10;
 inline constexpr int kTextStyleHorzBaseShift = 13;
 inline constexpr int kTextStyleVertBaseShift = 15;
+inline constexpr int kTextStyleFieldMask = 0x3;
+
+// The two-bit field of a text-style word that starts at bit shift.
+constexpr int TextStyleField(int style, int shift) {
+    return (style >> shift) & kTextStyleFieldMask;
+}
 
 // Mirror flags: kMirrorX reflects about the vertical line through the axis point (x
 // changes), kMirrorY about the horizontal one.

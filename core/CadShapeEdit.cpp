@@ -39,12 +39,6 @@ bool IsBoxHandle(int index) {
     return index >= 0 && index < kBoxHandleCount;
 }
 
-bool RectVisible(const plat::Dc& dc, const plat::PixelRect& rect) {
-    const plat::PixelRect clip = dc.GetClipBox();
-    return !clip.IsEmpty() && rect.left < clip.right && clip.left < rect.right &&
-           rect.top < clip.bottom && clip.top < rect.bottom;
-}
-
 // The paper length of one logical unit of the proxy's view.
 double PaperPerPixel(const CViewProxy& proxy) {
     return std::abs(proxy.LPToPaper(QPoint(1, 0)).x - proxy.LPToPaper(QPoint(0, 0)).x);
@@ -188,7 +182,7 @@ int CCadShape::HitTestPixel(CViewProxy& proxy, int x, int y, int tolerancePixels
 int CCadShape::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
     plat::PixelRect rect = Normalized(proxy.PaperToLPRect(GetDrawRect(proxy.GetDocument())));
     rect = {rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
-    if (!dc.IsValid() || !RectVisible(dc, rect))
+    if (!dc.IsValid() || !dc.RectVisible(rect))
         return 0;
     return mode == DrawMode::Greyed ? DrawGreyed(proxy, dc) : DrawShape(proxy, dc);
 }

@@ -21,9 +21,7 @@ namespace {
 
 constexpr int kHalfSteps = kGradationSteps / 2;
 constexpr int kLastStep = kGradationSteps - 1;
-// The ring points start at this step of the sine and cosine table and halve it while the
-// polygon would stray from the circle by more than kRingTolerance logical units.
-constexpr int kCoarsestRingStep = 8;
+// The ring polygons stray from their circles by at most this many logical units.
 constexpr double kRingTolerance = 2;
 
 // Every coordinate a record can produce stays within the range the view proxies produce, and
@@ -108,12 +106,7 @@ std::pair<double, double> QuarterTurnCosSin(double angle) {
 
 void RingPoints(std::vector<QPoint>& points, const CFloatPoint& centre, double r) {
     const SinCosTables& tables = GetSinCosTables();
-    int step = kCoarsestRingStep;
-    if (!FloatEq(r, 0)) {
-        const double q = 1 - kRingTolerance / r;
-        while (q > 0 && q > tables.cosine[step] && step > 1)
-            step /= 2;
-    }
+    const int step = FloatEq(r, 0) ? kCoarsestSinCosStep : SinCosStepFor(1 - kRingTolerance / r);
     for (int i = 0; i < kSinCosSteps; i += step)
         points.emplace_back(TruncToLogical(std::trunc(r * tables.cosine[i]) + centre.x),
                             TruncToLogical(std::trunc(r * tables.sine[i]) + centre.y));

@@ -8,6 +8,13 @@
 // CFloatPoint, its operators, CrossProduct and DotProduct are the plug-in contract's
 // (BrivelTypes.h): the program and the plug-ins share the one definition.
 
+#include <cmath>
+
+// Both coordinates are finite: neither infinite nor NaN.
+inline bool IsFinitePoint(const CFloatPoint& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
 // A rectangle with y up: normalised when left <= right and top >= bottom. The all-zero
 // rectangle stands for "no rectangle" and for an empty intersection.
 struct CFloatRect {

@@ -21,3 +21,12 @@ const SinCosTables& GetSinCosTables() {
     static const SinCosTables tables = MakeSinCosTables();
     return tables;
 }
+
+int SinCosStepFor(double minCosine) {
+    const SinCosTables& tables = GetSinCosTables();
+    int step = kCoarsestSinCosStep;
+    if (minCosine > 0)
+        while (step > 1 && minCosine > tables.cosine[static_cast<size_t>(step)])
+            step /= 2;
+    return step;
+}

@@ -15,3 +15,10 @@ struct SinCosTables {
 
 // Filled on first use and never changed afterwards.
 const SinCosTables& GetSinCosTables();
+
+// The step between table entries of the coarsest polygon round a circle: 8 entries (45
+// degrees), halved while the cosine of the step is below minCosine, down to 1. A circle of
+// radius r drawn with a chord error of at most e wants minCosine = 1 - e / r; a minCosine of 0
+// or below keeps the coarsest step.
+inline constexpr int kCoarsestSinCosStep = 8;
+int SinCosStepFor(double minCosine);

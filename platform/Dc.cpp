@@ -695,6 +695,12 @@ PixelRect Dc::GetClipBox() const {
             box.bottom() + 1 - offset.y()};
 }
 
+bool Dc::RectVisible(const PixelRect& logicalRect) const {
+    const PixelRect clip = GetClipBox();
+    return !clip.IsEmpty() && logicalRect.left < clip.right && clip.left < logicalRect.right &&
+           logicalRect.top < clip.bottom && clip.top < logicalRect.bottom;
+}
+
 QPoint Dc::MoveTo(int x, int y) {
     return std::exchange(m_state.currentPosition, ClampPoint({x, y}));
 }

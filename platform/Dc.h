@@ -108,6 +108,8 @@ public:
     // Smallest logical rectangle around the drawable area: the clip region within the
     // device, or the whole device when there is no clip. Empty when everything is clipped.
     PixelRect GetClipBox() const;
+    // Whether some part of the logical rectangle lies within the clip box.
+    bool RectVisible(const PixelRect& logicalRect) const;
     // The clip region as selected, in device pixels; std::nullopt when there is none.
     const std::optional<QRegion>& GetClipRegion() const { return m_state.clip; }
 

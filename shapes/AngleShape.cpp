@@ -8,7 +8,9 @@
 #include "core/TextArchive.h"
 #include "shapes/AngleDialog.h"
 #include "shapes/CircleArcShape.h"
+#include "shapes/DialogParent.h"
 #include "shapes/LineShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/TextShape.h"
 
 #include <algorithm>
@@ -25,12 +27,6 @@ bool IsFinite(const AngleShapeData& data) {
     return std::isfinite(data.p0.x) && std::isfinite(data.p0.y) && std::isfinite(data.radius) &&
            std::isfinite(data.start) && std::isfinite(data.end) && std::isfinite(data.leg0) &&
            std::isfinite(data.leg1) && std::isfinite(data.textPos);
-}
-
-double Checked(double value, CBrivelLex& lexer) {
-    if (!std::isfinite(value))
-        lexer.ThrowMalformed();
-    return value;
 }
 
 // The unit vector of a direction in degrees.
@@ -116,26 +112,21 @@ CCadObject* CAngleShape::Clone() const {
 }
 
 void CAngleShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
-    const double factor = PaperScaleFactorOf(document);
-    WriteKeyPoint(archive, "P0", document ? document->PaperToReal(m_data.p0) : m_data.p0);
-    WriteKeyReal(archive, "RADIUS", m_data.radius / factor);
+    WritePaperPoint(document, archive, "P0", m_data.p0);
+    WritePaperLength(document, archive, "RADIUS", m_data.radius);
     WriteKeyReal(archive, "START", m_data.start);
     WriteKeyReal(archive, "END", m_data.end);
-    WriteKeyReal(archive, "LEG0", m_data.leg0 / factor);
-    WriteKeyReal(archive, "LEG1", m_data.leg1 / factor);
+    WritePaperLength(document, archive, "LEG0", m_data.leg0);
+    WritePaperLength(document, archive, "LEG1", m_data.leg1);
     WriteKeyReal(archive, "TEXTPOS", m_data.textPos);
     WriteKeyInt(archive, "FLAG", m_data.flag);
 }
 
 int CAngleShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    const double factor = PaperScaleFactorOf(document);
-    const auto length = [&] { return Checked(ReadFiniteReal(archive, lexer) * factor, lexer); };
+    const auto length = [&] { return ReadPaperLength(document, archive, lexer); };
     const auto real = [&] { return ReadFiniteReal(archive, lexer); };
     if (lexer.IsName("P0")) {
-        const CFloatPoint point = ReadPoint(archive, lexer);
-        const CFloatPoint paper = document ? document->RealToPaper(point) : point;
-        Checked(paper.x, lexer);
-        SetCenterPoint({paper.x, Checked(paper.y, lexer)});
+        SetCenterPoint(ReadPaperPoint(document, archive, lexer));
     } else if (lexer.IsName("RADIUS")) {
         SetRadius(length());
     } else if (lexer.IsName("START")) {
@@ -199,9 +190,7 @@ int CAngleShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
         return CGroupShape::DoCommand(document, code, param);
     std::string text;
     GetText(text);
-    // The parameter is the window the dialog belongs to.
-    CAngleDialog dialog(reinterpret_cast<QWidget*>(param), text,
-                        (m_data.flag & ANGLE_FLAG_OWN_TEXT) != 0);
+    CAngleDialog dialog(DialogParentOf(param), text, (m_data.flag & ANGLE_FLAG_OWN_TEXT) != 0);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     const bool ownText = dialog.IsOwnText();
@@ -246,7 +235,7 @@ int CAngleShape::GetHandlePoint(CCadDocument*, int index, CFloatPoint& point) co
 }
 
 void CAngleShape::DragHandle(CCadDocument*, int& index, const CFloatPoint& point, AspectMode) {
-    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+    if (!IsFinitePoint(point))
         return;
     if (index == kAngleA0 || index == kAngleA1)
         DragArcEnd(index - kAngleA0, point);
@@ -273,8 +262,11 @@ void CAngleShape::DragMeasuredPoint(int index, const CFloatPoint& point) {
 
 void CAngleShape::DragText(const CFloatPoint& point) {
     double phi = DirectionOf(point - m_data.p0);
-    const double s = m_data.start;
-    const double e = m_data.end < m_data.start ? m_data.end + 360 : m_data.end;
+    // The stored angles may lie any number of turns away (a file can hold 1e300); normalised
+    // first, the direction is brought between them in at most two turns.
+    const double s = NormalizeAngle(m_data.start);
+    const double normalizedEnd = NormalizeAngle(m_data.end);
+    const double e = normalizedEnd < s ? normalizedEnd + 360 : normalizedEnd;
     if (FloatEq(e, s)) {
         SetTextPos(0.5);
         return;

@@ -81,7 +81,8 @@ public:
     int ReadAttr(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
     // Whole with kExplodeKeepAngleDimensions, else its members exploded.
     int Explode(CCadDocument* document, CShapeArray& target, int flags) override;
-    // 1004: the own-text dialog (param is the parent window); 1 after OK, 0 after cancel.
+    // 1004: the own-text dialog on the window param names (DialogParentOf); 1 after OK, 0
+    // after cancel.
     // Other codes go to the members.
     int DoCommand(CCadDocument* document, int code, intptr_t param) override;
     // The vertex.

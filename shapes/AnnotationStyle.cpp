@@ -4,6 +4,7 @@
 #include "shapes/ArrowStyle.h"
 #include "shapes/BalloonStyle.h"
 #include "shapes/LabelStyle.h"
+#include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/StyleFields.h"
 
 #include <string>
@@ -20,7 +21,7 @@ void CAnnotationStyleKind<Style, Data, TypeId>::WriteText(CCadDocument* document
                                                           plat::Archive& archive) const {
     const Data& data = this->m_data;
     if constexpr (kHasTextGap)
-        WriteScaledReal(document, archive, "TEXTGAP", data.textGap);
+        WritePaperLength(document, archive, "TEXTGAP", data.textGap);
     WriteFontKeys(document, archive, data);
     WriteKeyIdSize(archive, "ARROW", data.arrowKind, data.arrowSize);
 }
@@ -39,7 +40,7 @@ void CAnnotationStyleKind<Style, Data, TypeId>::ReadText(CCadDocument* document,
         }
         if constexpr (kHasTextGap) {
             if (key == "TEXTGAP") {
-                data.textGap = ReadScaledReal(document, archive, lexer);
+                data.textGap = ReadPaperLength(document, archive, lexer);
                 return true;
             }
         }

@@ -5,6 +5,7 @@
 #include "core/TextArchive.h"
 #include "shapes/AnnotationDialogs.h"
 #include "shapes/CircleShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/TextShape.h"
 
 #include <cmath>
@@ -103,7 +104,7 @@ int CBalloonShape::Explode(CCadDocument* document, CShapeArray& target, int flag
 
 int CBalloonShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
     if (code == kCommandEditDialog)
-        return EditStoredText<CBalloonDialog>();
+        return EditStoredText<CBalloonDialog>(param);
     return CGroupShape::DoCommand(document, code, param);
 }
 

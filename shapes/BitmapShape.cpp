@@ -9,6 +9,8 @@
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
 #include "shapes/BoxShapeSupport.h"
+#include "shapes/PolygonShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
 
 #include <algorithm>
 #include <bit>
@@ -26,12 +28,6 @@ constexpr std::uint32_t kRotationFill = 0xFFFFFF;
 
 double DegreesOf(double radians) {
     return radians * 180 / std::numbers::pi;
-}
-
-bool RectVisible(const plat::Dc& dc, const plat::PixelRect& rect) {
-    const plat::PixelRect clip = dc.GetClipBox();
-    return !clip.IsEmpty() && rect.left < clip.right && clip.left < rect.right &&
-           rect.top < clip.bottom && clip.top < rect.bottom;
 }
 
 plat::PixelRect Intersection(const plat::PixelRect& a, const plat::PixelRect& b) {
@@ -292,7 +288,7 @@ int CBitmapShape::DrawShape(CViewProxy& proxy, plat::Dc& dc) const {
     const plat::PixelRect box = Normalized(proxy.PaperToLPRect(CalcBoundRect(proxy.GetDocument())));
     const int width = box.right - box.left;
     const int height = box.bottom - box.top;
-    if (width == 0 || height == 0 || !dc.IsValid() || !RectVisible(dc, box))
+    if (width == 0 || height == 0 || !dc.IsValid() || !dc.RectVisible(box))
         return 0;
     // Only the source pixels that cover the visible part are converted and stretched, each
     // whole, at the place it has in the full image.

@@ -9,6 +9,7 @@
 #include "platform/Dc.h"
 #include "shapes/CircleShape.h"
 #include "shapes/PolygonShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
 
 #include <algorithm>
 #include <iterator>

@@ -6,7 +6,9 @@
 #include "core/FaceColor.h"
 #include "core/FloatCompare.h"
 #include "core/Geometry.h"
+#include "core/ObjectCopy.h"
 #include "core/ObjectManager.h"
+#include "core/PluginValues.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
 #include "core/ToolServices.h"
@@ -14,6 +16,8 @@
 #include "shapes/ArrowStyle.h"
 #include "shapes/LineShape.h"
 #include "shapes/LineStyle.h"
+#include "shapes/ShapeArchiveHelpers.h"
+#include "shapes/ShapeConstruction.h"
 
 #include <algorithm>
 #include <array>
@@ -43,8 +47,6 @@ constexpr double kCoarsestDrawStep = kPi / 3;
 constexpr double kStepBoundEpsilon = std::numeric_limits<float>::epsilon();
 // The chords that measure an elliptic arc.
 constexpr double kMeasureStep = kPi / 32;
-// The axis ends as multiples of (R, R F) in the own frame, in the order of the handles.
-constexpr std::array<CFloatPoint, 4> kHandleAxisEnds = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
 
 // The drawing polyline of every arc: refilled by each draw.
 std::vector<CFloatPoint>& DrawPointBuffer() {
@@ -53,10 +55,7 @@ std::vector<CFloatPoint>& DrawPointBuffer() {
 }
 
 bool IsFiniteArc(const ArcRecord& arc) {
-    const EllipseRecord& e = arc.ellipse;
-    return std::isfinite(e.centre.x) && std::isfinite(e.centre.y) && std::isfinite(e.radius) &&
-           std::isfinite(e.flatness) && std::isfinite(e.angle) && std::isfinite(arc.start) &&
-           std::isfinite(arc.end);
+    return IsFiniteEllipse(arc.ellipse) && std::isfinite(arc.start) && std::isfinite(arc.end);
 }
 
 bool IsFanRecord(const ArcRecord& arc) {
@@ -64,7 +63,7 @@ bool IsFanRecord(const ArcRecord& arc) {
 }
 
 PolylineClosure ClosureOf(const ArcRecord& arc) {
-    return IsFanRecord(arc) ? PolylineClosure::Closed : PolylineClosure::Open;
+    return ::ClosureOf(IsFanRecord(arc));
 }
 
 // The parameters of the ends in radians: both normalised, the end raised by whole turns until
@@ -186,27 +185,14 @@ std::optional<ScaledEllipseForm> ScaledArcForm(const EllipseRecord& e, double sx
     return ScaleEllipseForm(e.flatness, angle, sx, sy, ScaledAngleRange::FullTurn);
 }
 
-template <class Value>
-int Answer(const Value& field, Value& out) {
-    out = field;
-    return 1;
-}
-
 struct ArcParamReader {
     const char* key;
     void (*read)(CCircleArcShape& arc, CCadDocument* document, plat::Archive& archive,
                  CBrivelLex& lexer);
 };
 
+// The keys of the arc beyond its ellipse's.
 const ArcParamReader kArcParamReaders[] = {
-    {"P0", [](CCircleArcShape& arc, CCadDocument* document, plat::Archive& archive,
-              CBrivelLex& lexer) { arc.SetCenterPoint(ReadPaperPoint(document, archive, lexer)); }},
-    {"RADIUS", [](CCircleArcShape& arc, CCadDocument* document, plat::Archive& archive,
-                  CBrivelLex& lexer) { arc.SetRadius(ReadPaperLength(document, archive, lexer)); }},
-    {"FLAT", [](CCircleArcShape& arc, CCadDocument*, plat::Archive& archive,
-                CBrivelLex& lexer) { arc.SetFlatness(ReadReal(archive, lexer)); }},
-    {"ANGLE", [](CCircleArcShape& arc, CCadDocument*, plat::Archive& archive,
-                 CBrivelLex& lexer) { arc.SetAngle(ReadReal(archive, lexer)); }},
     {"FLAG", [](CCircleArcShape& arc, CCadDocument*, plat::Archive& archive,
                 CBrivelLex& lexer) { arc.SetFlag(ReadInt(archive, lexer)); }},
     {"START", [](CCircleArcShape& arc, CCadDocument*, plat::Archive& archive,
@@ -332,20 +318,17 @@ CCadObject* CCircleArcShape::Clone() const {
 }
 
 void CCircleArcShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
-    const EllipseRecord& e = m_arc.ellipse;
-    const double factor = PaperScaleFactorOf(document);
-    WriteKeyPoint(archive, "P0", {e.centre.x / factor, e.centre.y / factor});
-    WriteKeyReal(archive, "RADIUS", e.radius / factor);
-    if (!FloatEq(e.flatness, 1))
-        WriteKeyReal(archive, "FLAT", e.flatness);
-    if (!FloatEq(e.angle, 0))
-        WriteKeyReal(archive, "ANGLE", e.angle);
+    WriteEllipseParams(document, archive, m_arc.ellipse);
     WriteKeyReal(archive, "START", m_arc.start);
     WriteKeyReal(archive, "END", m_arc.end);
     WriteKeyInt(archive, "FLAG", m_arc.flag);
 }
 
 int CCircleArcShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+    if (ReadEllipseParam(document, archive, lexer, m_arc.ellipse)) {
+        InvalidateCache();
+        return 1;
+    }
     for (const ArcParamReader& reader : kArcParamReaders) {
         if (lexer.IsName(reader.key)) {
             reader.read(*this, document, archive, lexer);
@@ -353,15 +336,6 @@ int CCircleArcShape::ReadParam(CCadDocument* document, plat::Archive& archive, C
         }
     }
     return 0;
-}
-
-void CCircleArcShape::WriteAttr(CCadDocument* document, plat::Archive& archive) const {
-    CCadShape::WriteAttr(document, archive);
-    WriteArrowKeys(archive);
-}
-
-int CCircleArcShape::ReadAttr(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    return CCadShape::ReadAttr(document, archive, lexer) || ReadArrowKey(document, archive, lexer);
 }
 
 int CCircleArcShape::IsValid() const {
@@ -409,7 +383,7 @@ CVertexArray* CCircleArcShape::GetVertexArray() const {
 int CCircleArcShape::Explode(CCadDocument* document, CShapeArray& target, int flags) {
     CObjectPtr<CCadShape> whole;
     if (flags & kExplodeKeepArcs)
-        whole = static_cast<CCadShape*>(Clone());
+        whole = CopyOf<CCadShape>(*this);
     else if (CCircleArcShape* unrotated = MakeUnrotatedClone(flags))
         whole = unrotated;
     else if (flags & kExplodeCurvesToPolygon)
@@ -427,65 +401,6 @@ int CCircleArcShape::Explode(CCadDocument* document, CShapeArray& target, int fl
 
 void CCircleArcShape::GetCenter(CFloatPoint& center) const {
     center = m_arc.ellipse.centre;
-}
-
-int CCircleArcShape::GetFaceColor(CFaceColor*& faceColor) const {
-    faceColor = m_faceColor.Get();
-    return 1;
-}
-
-int CCircleArcShape::SetFaceColor(CFaceColor* faceColor) {
-    m_faceColor = faceColor;
-    return 1;
-}
-
-int CCircleArcShape::GetFillMode(int& mode) const {
-    return Answer(m_fillMode, mode);
-}
-
-int CCircleArcShape::SetFillMode(int mode) {
-    m_fillMode = mode;
-    return 1;
-}
-
-int CCircleArcShape::GetStartArrowType(int& kind) const {
-    return Answer(m_startArrowKind, kind);
-}
-
-int CCircleArcShape::SetStartArrowType(int kind) {
-    m_startArrowKind = kind;
-    InvalidateCache();
-    return 1;
-}
-
-int CCircleArcShape::GetStartArrowSize(double& size) const {
-    return Answer(m_startArrowSize, size);
-}
-
-int CCircleArcShape::SetStartArrowSize(double size) {
-    m_startArrowSize = size;
-    InvalidateCache();
-    return 1;
-}
-
-int CCircleArcShape::GetEndArrowType(int& kind) const {
-    return Answer(m_endArrowKind, kind);
-}
-
-int CCircleArcShape::SetEndArrowType(int kind) {
-    m_endArrowKind = kind;
-    InvalidateCache();
-    return 1;
-}
-
-int CCircleArcShape::GetEndArrowSize(double& size) const {
-    return Answer(m_endArrowSize, size);
-}
-
-int CCircleArcShape::SetEndArrowSize(double size) {
-    m_endArrowSize = size;
-    InvalidateCache();
-    return 1;
 }
 
 CFloatRect CCircleArcShape::CalcBoundRect(CCadDocument* document) const {
@@ -573,9 +488,7 @@ int CCircleArcShape::GetHandlePoint(CCadDocument* document, int index, CFloatPoi
         point = ParameterPoint(index == kStartHandle ? m_arc.start : m_arc.end);
         return 1;
     }
-    const EllipseRecord& e = m_arc.ellipse;
-    const CFloatPoint& unit = kHandleAxisEnds[static_cast<size_t>(index - kFirstAxisHandle)];
-    point = EllipseFrameToPaper(e, {e.radius * unit.x, e.radius * e.flatness * unit.y});
+    point = EllipseAxisHandle(m_arc.ellipse, index - kFirstAxisHandle);
     return 1;
 }
 
@@ -624,11 +537,7 @@ void CCircleArcShape::DrawForHitTest(CViewProxy& proxy, plat::Dc& dc) const {
     BuildDrawPoints(proxy, dc, points);
     if (points.empty())
         return;
-    if (m_faceColor) {
-        // Filled arcs are hit on their inside too.
-        const CObjectPtr<CFaceColor> black(new CFaceColor(uint32_t{0}));
-        FillFaceColor(proxy, dc, points, GetBoundRect(proxy.GetDocument()), black.Get(), 0);
-    }
+    FillFaceForHitTest(proxy, dc, points);
     int color = 0;
     GetLineColor(color);
     if (!IsColorVisible(dc, color))
@@ -652,9 +561,7 @@ int CCircleArcShape::DrawShape(CViewProxy& proxy, plat::Dc& dc) const {
     BuildDrawPoints(proxy, dc, points);
     if (points.empty())
         return 1;
-    if (m_faceColor)
-        FillFaceColor(proxy, dc, points, GetBoundRect(proxy.GetDocument()), m_faceColor.Get(),
-                      m_fillMode);
+    FillFace(proxy, dc, points);
     int color = 0;
     GetLineColor(color);
     if (IsColorVisible(dc, color)) {
@@ -771,10 +678,10 @@ void CCircleArcShape::DrawArrowheads(CViewProxy& proxy, plat::Dc& dc, int colorV
                                                    onPaper(r * ce, r * se)};
     double width = 0;
     GetLineWidth(width);
-    DrawPolylineArrow(proxy, dc, startSegment, m_startArrowKind, m_startArrowSize, width,
+    DrawPolylineArrow(proxy, dc, startSegment, GetStartArrow().kind, GetStartArrow().size, width,
                       colorValue, ArrowheadEnd::Start);
-    DrawPolylineArrow(proxy, dc, endSegment, m_endArrowKind, m_endArrowSize, width, colorValue,
-                      ArrowheadEnd::End);
+    DrawPolylineArrow(proxy, dc, endSegment, GetEndArrow().kind, GetEndArrow().size, width,
+                      colorValue, ArrowheadEnd::End);
 }
 
 CFloatPoint CCircleArcShape::ParameterPoint(double degrees) const {

@@ -6,9 +6,9 @@
 // [0, 360) where they are used, the end raised by whole turns until it is not below the start,
 // so equal values sweep nothing. An arc may carry an arrowhead at either end.
 
-#include "core/CadShape.h"
 #include "core/FloatPoint.h"
 #include "shapes/CircleShape.h"
+#include "shapes/ShapeAttributeHolders.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,14 +33,14 @@ static_assert(offsetof(ArcRecord, start) == 40);
 static_assert(offsetof(ArcRecord, flag) == 56);
 static_assert(sizeof(ArcRecord) >= kArcRecordSize);
 
-class CCircleArcShape : public CCadShape {
+class CCircleArcShape : public CFaceFilledShape<CArrowheadShape> {
 public:
     // The arrowhead size of a new arc at both ends, paper mm.
     static constexpr double kDefaultArrowSize = 3.0;
 
     // Centre (0, 0), radius 0, flatness 1, angle 0, start 0, end 360, open, no face colour,
     // no arrowheads.
-    CCircleArcShape() = default;
+    CCircleArcShape() : CFaceFilledShape(kDefaultArrowSize) {}
 
     // Each setter invalidates the cached extent. Angles in degrees.
     void SetCenterPoint(const CFloatPoint& centre);
@@ -92,9 +92,6 @@ public:
     // START, END and FLAG always.
     void WriteParam(CCadDocument* document, plat::Archive& archive) const override;
     int ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
-    // The base's keys, then SA and EA for the arrowheads that are there.
-    void WriteAttr(CCadDocument* document, plat::Archive& archive) const override;
-    int ReadAttr(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
 
     // 0 for a radius not above 0 and for a sweep of nothing or a whole turn.
     int IsValid() const override;
@@ -112,19 +109,6 @@ public:
     // appended.
     int Explode(CCadDocument* document, CShapeArray& target, int flags) override;
     void GetCenter(CFloatPoint& center) const override;
-    int GetFaceColor(CFaceColor*& faceColor) const override;
-    int SetFaceColor(CFaceColor* faceColor) override;
-    int GetFillMode(int& mode) const override;
-    int SetFillMode(int mode) override;
-    // Each setter changes the drawing rectangle, which grows by the larger arrowhead size.
-    int GetStartArrowType(int& kind) const override;
-    int SetStartArrowType(int kind) override;
-    int GetStartArrowSize(double& size) const override;
-    int SetStartArrowSize(double size) override;
-    int GetEndArrowType(int& kind) const override;
-    int SetEndArrowType(int kind) override;
-    int GetEndArrowSize(double& size) const override;
-    int SetEndArrowSize(double size) override;
 
     // The box of the points of GetVertexArray and of the points of the sweep where the
     // outline is furthest out: the exact extent.
@@ -178,10 +162,4 @@ private:
     int ExplodeIntoLines(CCadDocument* document, CShapeArray& target, int flags);
 
     ArcRecord m_arc;
-    CObjectPtr<CFaceColor> m_faceColor;
-    int32_t m_fillMode = 0;
-    int32_t m_startArrowKind = 0;
-    int32_t m_endArrowKind = 0;
-    double m_startArrowSize = kDefaultArrowSize;
-    double m_endArrowSize = kDefaultArrowSize;
 };

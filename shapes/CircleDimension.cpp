@@ -4,18 +4,15 @@
 #include "core/FloatCompare.h"
 #include "core/Geometry.h"
 #include "core/TextArchive.h"
+#include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/TextShape.h"
 
 #include <cmath>
 
 namespace {
 
-bool IsFinite(const CFloatPoint& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y);
-}
-
 bool IsFinite(const CircleDimensionData& data) {
-    return IsFinite(data.p0) && std::isfinite(data.radius) && std::isfinite(data.angle) &&
+    return IsFinitePoint(data.p0) && std::isfinite(data.radius) && std::isfinite(data.angle) &&
            std::isfinite(data.textPos);
 }
 
@@ -55,8 +52,8 @@ int CCircleDimension::SetData(int size, const void* data) {
 }
 
 void CCircleDimension::WriteParam(CCadDocument* document, plat::Archive& archive) const {
-    WriteKeyPoint(archive, "P0", document ? document->PaperToReal(m_data.p0) : m_data.p0);
-    WriteKeyReal(archive, "RADIUS", m_data.radius / PaperScaleFactorOf(document));
+    WritePaperPoint(document, archive, "P0", m_data.p0);
+    WritePaperLength(document, archive, "RADIUS", m_data.radius);
     WriteKeyReal(archive, "ANGLE", m_data.angle);
     WriteKeyReal(archive, "TEXTPOS", m_data.textPos);
     WriteKeyInt(archive, "FLAG", m_data.flag);
@@ -64,16 +61,9 @@ void CCircleDimension::WriteParam(CCadDocument* document, plat::Archive& archive
 
 int CCircleDimension::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
     if (lexer.IsName("P0")) {
-        const CFloatPoint real = ReadPoint(archive, lexer);
-        const CFloatPoint paper = document ? document->RealToPaper(real) : real;
-        if (!IsFinite(real) || !IsFinite(paper))
-            lexer.ThrowMalformed();
-        SetCenterPoint(paper);
+        SetCenterPoint(ReadPaperPoint(document, archive, lexer));
     } else if (lexer.IsName("RADIUS")) {
-        const double paper = ReadFiniteReal(archive, lexer) * PaperScaleFactorOf(document);
-        if (!std::isfinite(paper))
-            lexer.ThrowMalformed();
-        SetRadius(paper);
+        SetRadius(ReadPaperLength(document, archive, lexer));
     } else if (lexer.IsName("ANGLE")) {
         SetAngle(ReadFiniteReal(archive, lexer));
     } else if (lexer.IsName("TEXTPOS")) {
@@ -237,7 +227,7 @@ void CCircleDimension::CopyDimensionInto(CCircleDimension& copy) const {
 }
 
 void CCircleDimension::DragEnd(const CFloatPoint& point) {
-    if (!IsFinite(point))
+    if (!IsFinitePoint(point))
         return;
     const CFloatPoint radius = point - m_data.p0;
     ClearChildren();
@@ -247,7 +237,7 @@ void CCircleDimension::DragEnd(const CFloatPoint& point) {
 }
 
 void CCircleDimension::DragText(const CFloatPoint& point, bool allowNegative) {
-    if (!IsFinite(point))
+    if (!IsFinitePoint(point))
         return;
     const CFloatPoint end = GetEndPoint();
     const double length = (end - m_data.p0).Length();

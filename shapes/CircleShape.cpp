@@ -8,6 +8,7 @@
 #include "core/Geometry.h"
 #include "core/ObjectManager.h"
 #include "core/OptionManager.h"
+#include "core/PluginValues.h"
 #include "core/SinCosTable.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
@@ -15,11 +16,12 @@
 #include "core/ViewProxy.h"
 #include "shapes/LineShape.h"
 #include "shapes/LineStyle.h"
+#include "shapes/ShapeArchiveHelpers.h"
+#include "shapes/ShapeConstruction.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace {
@@ -30,8 +32,6 @@ constexpr int kCircleSnapCount = 5;
 constexpr int kAxisHandleCount = 4;
 // The vertices of the outline in GetVertexArray and in an exploded circle.
 constexpr int kOutlineVertexCount = 8;
-// Table entries between the points of the coarsest drawing polygon (45 degrees).
-constexpr int kCoarsestTableStep = 8;
 // How much finer than the chord error the drawing polygon is made: the tolerated error is
 // this many pixel diagonals.
 constexpr double kDrawErrorPixels = 4;
@@ -48,12 +48,6 @@ constexpr int kFirstYAxisHandle = 2;
 std::vector<CFloatPoint>& DrawPointBuffer() {
     static std::vector<CFloatPoint> points;
     return points;
-}
-
-bool IsFiniteEllipse(const EllipseRecord& ellipse) {
-    return std::isfinite(ellipse.centre.x) && std::isfinite(ellipse.centre.y) &&
-           std::isfinite(ellipse.radius) && std::isfinite(ellipse.flatness) &&
-           std::isfinite(ellipse.angle);
 }
 
 CFloatPoint AxisEnd(const EllipseRecord& ellipse, const CFloatPoint& unit) {
@@ -80,28 +74,40 @@ double InscribedPolygonPerimeter(const EllipseRecord& ellipse) {
     return perimeter;
 }
 
-struct CircleParamReader {
-    const char* key;
-    void (*read)(CCircleShape& circle, CCadDocument* document, plat::Archive& archive,
-                 CBrivelLex& lexer);
-};
-
-const CircleParamReader kCircleParamReaders[] = {
-    {"P0",
-     [](CCircleShape& circle, CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-         circle.SetCenterPoint(ReadPaperPoint(document, archive, lexer));
-     }},
-    {"RADIUS",
-     [](CCircleShape& circle, CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-         circle.SetRadius(ReadPaperLength(document, archive, lexer));
-     }},
-    {"FLAT", [](CCircleShape& circle, CCadDocument*, plat::Archive& archive,
-                CBrivelLex& lexer) { circle.SetFlatness(ReadReal(archive, lexer)); }},
-    {"ANGLE", [](CCircleShape& circle, CCadDocument*, plat::Archive& archive,
-                 CBrivelLex& lexer) { circle.SetAngle(ReadReal(archive, lexer)); }},
-};
-
 } // namespace
+
+bool IsFiniteEllipse(const EllipseRecord& ellipse) {
+    return IsFiniteRecord(ellipse);
+}
+
+void WriteEllipseParams(CCadDocument* document, plat::Archive& archive,
+                        const EllipseRecord& ellipse) {
+    WritePaperPoint(document, archive, "P0", ellipse.centre);
+    WritePaperLength(document, archive, "RADIUS", ellipse.radius);
+    if (!FloatEq(ellipse.flatness, 1))
+        WriteKeyReal(archive, "FLAT", ellipse.flatness);
+    if (!FloatEq(ellipse.angle, 0))
+        WriteKeyReal(archive, "ANGLE", ellipse.angle);
+}
+
+bool ReadEllipseParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                      EllipseRecord& ellipse) {
+    if (lexer.IsName("P0"))
+        ellipse.centre = ReadPaperPoint(document, archive, lexer);
+    else if (lexer.IsName("RADIUS"))
+        ellipse.radius = ReadPaperLength(document, archive, lexer);
+    else if (lexer.IsName("FLAT"))
+        ellipse.flatness = std::abs(ReadReal(archive, lexer));
+    else if (lexer.IsName("ANGLE"))
+        ellipse.angle = ReadReal(archive, lexer);
+    else
+        return false;
+    return true;
+}
+
+CFloatPoint EllipseAxisHandle(const EllipseRecord& ellipse, int axisHandle) {
+    return AxisEnd(ellipse, kHandleAxisEnds.at(static_cast<size_t>(axisHandle)));
+}
 
 CFloatPoint EllipsePoint(const EllipseRecord& ellipse, double t) {
     return EllipseFrameToPaper(
@@ -216,58 +222,6 @@ std::optional<ScaledEllipseForm> ScaleEllipseForm(double flatness, double angle,
     return ScaledEllipseForm{factor, std::abs(newFlatness), theta};
 }
 
-std::span<const CFloatPoint> PointsOf(CVertexArray& vertices) {
-    return {static_cast<const CFloatPoint*>(vertices.GetDataPtr()),
-            static_cast<size_t>(vertices.GetCount())};
-}
-
-std::vector<CObjectPtr<CLineShape>> MakeOutlineLines(const CCadShape& source,
-                                                     std::span<const CFloatPoint> points) {
-    std::vector<CObjectPtr<CLineShape>> lines;
-    for (size_t i = 1; i < points.size(); ++i) {
-        CObjectPtr<CLineShape> line(new CLineShape);
-        line->SetPoint(0, points[i - 1]);
-        line->SetPoint(1, points[i]);
-        line->CopyLineAttributes(source);
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-CPolygonShape* MakePolygonShape(const CCadShape& source, std::span<const CFloatPoint> vertices,
-                                bool closed) {
-    CObjectPtr<CVertexArray> array(new CVertexArray);
-    for (const CFloatPoint& vertex : vertices)
-        array->Add(vertex);
-    auto* polygon = new CPolygonShape;
-    polygon->SetVertexArray(array.Get());
-    polygon->SetLoop(closed ? 1 : 0);
-    polygon->CopyLineAttributes(source);
-    polygon->CopyFaceAttributes(source);
-    polygon->CopyArrowAttributes(source);
-    return polygon;
-}
-
-void CopyBlockPrefix(void* block, int blockSize, int size, const void* data) {
-    const int count = std::min(size, blockSize);
-    if (data && count > 0)
-        std::memcpy(block, data, static_cast<size_t>(count));
-}
-
-double ReadPaperLength(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    const double length = ReadReal(archive, lexer) * PaperScaleFactorOf(document);
-    if (!std::isfinite(length))
-        lexer.ThrowMalformed();
-    return length;
-}
-
-CFloatPoint ReadPaperPoint(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    const CFloatPoint point = ReadPoint(archive, lexer) * PaperScaleFactorOf(document);
-    if (!std::isfinite(point.x) || !std::isfinite(point.y))
-        lexer.ThrowMalformed();
-    return point;
-}
-
 void CCircleShape::SetCenterPoint(const CFloatPoint& centre) {
     m_ellipse.centre = centre;
     InvalidateCache();
@@ -295,11 +249,7 @@ void CCircleShape::BuildDrawPoints(CViewProxy& proxy, plat::Dc& dc,
         return;
     const double tolerance = kDrawErrorPixels * proxy.GetPixelDiagonal();
     const double k = kDrawStepMargin * (1 - tolerance / EllipseMajorRadius(m_ellipse));
-    const SinCosTables& tables = GetSinCosTables();
-    int step = kCoarsestTableStep;
-    if (k > 0)
-        while (step >= 2 && k > tables.cosine[static_cast<size_t>(step)])
-            step /= 2;
+    const int step = SinCosStepFor(k);
     for (int index = 0; index < kSinCosSteps; index += step)
         points.push_back(TablePoint(m_ellipse, index));
 }
@@ -355,23 +305,14 @@ CCadObject* CCircleShape::Clone() const {
 }
 
 void CCircleShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
-    const double factor = PaperScaleFactorOf(document);
-    WriteKeyPoint(archive, "P0", {m_ellipse.centre.x / factor, m_ellipse.centre.y / factor});
-    WriteKeyReal(archive, "RADIUS", m_ellipse.radius / factor);
-    if (!FloatEq(m_ellipse.flatness, 1))
-        WriteKeyReal(archive, "FLAT", m_ellipse.flatness);
-    if (!FloatEq(m_ellipse.angle, 0))
-        WriteKeyReal(archive, "ANGLE", m_ellipse.angle);
+    WriteEllipseParams(document, archive, m_ellipse);
 }
 
 int CCircleShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    for (const CircleParamReader& reader : kCircleParamReaders) {
-        if (lexer.IsName(reader.key)) {
-            reader.read(*this, document, archive, lexer);
-            return 1;
-        }
-    }
-    return 0;
+    if (!ReadEllipseParam(document, archive, lexer, m_ellipse))
+        return 0;
+    InvalidateCache();
+    return 1;
 }
 
 int CCircleShape::IsValid() const {
@@ -438,26 +379,6 @@ void CCircleShape::GetCenter(CFloatPoint& center) const {
     center = m_ellipse.centre;
 }
 
-int CCircleShape::GetFaceColor(CFaceColor*& faceColor) const {
-    faceColor = m_faceColor.Get();
-    return 1;
-}
-
-int CCircleShape::SetFaceColor(CFaceColor* faceColor) {
-    m_faceColor = faceColor;
-    return 1;
-}
-
-int CCircleShape::GetFillMode(int& mode) const {
-    mode = m_fillMode;
-    return 1;
-}
-
-int CCircleShape::SetFillMode(int mode) {
-    m_fillMode = mode;
-    return 1;
-}
-
 CFloatRect CCircleShape::CalcBoundRect(CCadDocument* document) const {
     const EllipseRecord& e = m_ellipse;
     const double angle = DegToRad(e.angle);
@@ -512,7 +433,7 @@ int CCircleShape::GetHandlePoint(CCadDocument* document, int index, CFloatPoint&
         return 0;
     if (!GetGlobalPointEditMode())
         return CCadShape::GetHandlePoint(document, index, point);
-    point = AxisEnd(m_ellipse, kHandleAxisEnds[static_cast<size_t>(index)]);
+    point = EllipseAxisHandle(m_ellipse, index);
     return 1;
 }
 
@@ -543,11 +464,8 @@ int CCircleShape::DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const {
 void CCircleShape::DrawForHitTest(CViewProxy& proxy, plat::Dc& dc) const {
     std::vector<CFloatPoint>& points = DrawPointBuffer();
     BuildDrawPoints(proxy, dc, points);
-    if (m_faceColor && !points.empty()) {
-        // Filled circles are hit on their inside too.
-        const CObjectPtr<CFaceColor> black(new CFaceColor(uint32_t{0}));
-        FillFaceColor(proxy, dc, points, GetBoundRect(proxy.GetDocument()), black.Get(), 0);
-    }
+    if (!points.empty())
+        FillFaceForHitTest(proxy, dc, points);
     int color = 0;
     GetLineColor(color);
     if (IsColorVisible(dc, color))
@@ -567,9 +485,8 @@ void CCircleShape::DrawXor(CViewProxy& proxy, plat::Dc& dc) const {
 int CCircleShape::DrawShape(CViewProxy& proxy, plat::Dc& dc) const {
     std::vector<CFloatPoint>& points = DrawPointBuffer();
     BuildDrawPoints(proxy, dc, points);
-    if (m_faceColor && !points.empty())
-        FillFaceColor(proxy, dc, points, GetBoundRect(proxy.GetDocument()), m_faceColor.Get(),
-                      m_fillMode);
+    if (!points.empty())
+        FillFace(proxy, dc, points);
     int color = 0;
     GetLineColor(color);
     if (IsColorVisible(dc, color)) {

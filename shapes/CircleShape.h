@@ -4,14 +4,13 @@
 // parameter t is (R cos t, R F sin t) in the ellipse's own frame, turned by the angle and moved
 // to the centre.
 //
-// The arc shape holds the same ellipse fields; the ellipse geometry both need (points, the
+// The arc shape holds the same ellipse fields; what both need of the ellipse (points, the
 // polygon conversion's vertex count, the radial projection, the image under a scaling, the
-// axis handles and the outline as lines) is shared through the functions declared here.
+// axis handles, and its keys in the text form) is shared through the functions declared here.
 
-#include "core/CadShape.h"
-#include "core/FaceColor.h"
 #include "core/FloatPoint.h"
 #include "shapes/PolygonShape.h"
+#include "shapes/ShapeAttributeHolders.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,6 +48,19 @@ inline constexpr int kMaxEllipsePolygonVertices = 65536;
 // or 0 when from is the centre. For an ellipse this is not the nearest point.
 uint32_t EllipseRadialPoint(const EllipseRecord& ellipse, const CFloatPoint& from,
                             CFloatPoint& point);
+// Whether every field is finite.
+bool IsFiniteEllipse(const EllipseRecord& ellipse);
+// The ellipse's keys of the text form: P0 and RADIUS divided by the paper-scale factor, FLAT
+// unless 1 and ANGLE unless 0.
+void WriteEllipseParams(CCadDocument* document, plat::Archive& archive,
+                        const EllipseRecord& ellipse);
+// Reads the value of the lexer's current key into the ellipse when it is one of the ellipse's:
+// P0 and RADIUS multiplied by the paper-scale factor, FLAT kept as its absolute value, ANGLE.
+// False, reading nothing, for another key. A length that becomes non-finite is malformed.
+bool ReadEllipseParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                      EllipseRecord& ellipse);
+// Where point-edit handle axisHandle of DragEllipseAxis lies.
+CFloatPoint EllipseAxisHandle(const EllipseRecord& ellipse, int axisHandle);
 // Drags one of the four axis ends (0, 1 on the own x axis; 2, 3 on the own y axis) to point.
 // On the x axis the radius follows; the flatness keeps the other semi-axis unless aspect
 // keeps the proportions. On the y axis the flatness follows, or with aspect the radius. A
@@ -71,25 +83,7 @@ enum class ScaledAngleRange { HalfTurn, FullTurn };
 // Nothing when there is no finite answer (a circle).
 std::optional<ScaledEllipseForm> ScaleEllipseForm(double flatness, double angle, double sx,
                                                   double sy, ScaledAngleRange range);
-// The points a vertex array holds; valid while the array is unchanged.
-std::span<const CFloatPoint> PointsOf(CVertexArray& vertices);
-// Lines joining consecutive points, each with source's line attributes.
-std::vector<CObjectPtr<CLineShape>> MakeOutlineLines(const CCadShape& source,
-                                                     std::span<const CFloatPoint> points);
-// A new polygon (unreferenced) of the vertices, closed or open; line, face and arrow
-// attributes are copied from source where it has them.
-CPolygonShape* MakePolygonShape(const CCadShape& source, std::span<const CFloatPoint> vertices,
-                                bool closed);
-
-// Copies the first min(size, blockSize) bytes of data over block; nothing for null data or a
-// size of 0 or less. Plug-ins hand in blocks of any size.
-void CopyBlockPrefix(void* block, int blockSize, int size, const void* data);
-// A length, or a point, of the text form in paper mm: the value read multiplied by the
-// document's paper-scale factor. A result that is not finite is malformed.
-double ReadPaperLength(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
-CFloatPoint ReadPaperPoint(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
-
-class CCircleShape : public CCadShape {
+class CCircleShape : public CFaceFilledShape<CCadShape> {
 public:
     // Centre (0, 0), radius 0, flatness 1, angle 0, no face colour.
     CCircleShape() = default;
@@ -152,10 +146,6 @@ public:
     // face colour does not pass into lines. Answers the number of shapes appended.
     int Explode(CCadDocument* document, CShapeArray& target, int flags) override;
     void GetCenter(CFloatPoint& center) const override;
-    int GetFaceColor(CFaceColor*& faceColor) const override;
-    int SetFaceColor(CFaceColor* faceColor) override;
-    int GetFillMode(int& mode) const override;
-    int SetFillMode(int mode) override;
     // The exact extent of the turned ellipse.
     CFloatRect CalcBoundRect(CCadDocument* document) const override;
     // The centre (kSnapCenter), then the axis ends (kSnapMidPoint) at (R, 0), (0, RF), (-R, 0),
@@ -193,6 +183,4 @@ private:
     int ExplodeIntoShape(CShapeArray& target, CCadShape* shape) const;
 
     EllipseRecord m_ellipse;
-    CObjectPtr<CFaceColor> m_faceColor;
-    int32_t m_fillMode = 0;
 };

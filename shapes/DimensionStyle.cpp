@@ -9,6 +9,7 @@
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "shapes/ArrowStyle.h"
+#include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/StyleFields.h"
 
 #include <cmath>
@@ -36,9 +37,9 @@ template <class Data>
 bool ReadCommonKey(const std::string& key, Data& data, CCadDocument* document,
                    plat::Archive& archive, CBrivelLex& lexer) {
     if (key == "LINEJUT")
-        data.lineJut = ReadScaledReal(document, archive, lexer);
+        data.lineJut = ReadPaperLength(document, archive, lexer);
     else if (key == "TEXTGAP")
-        data.textGap = ReadScaledReal(document, archive, lexer);
+        data.textGap = ReadPaperLength(document, archive, lexer);
     else
         return ReadFontKey(key, data, document, archive, lexer);
     return true;
@@ -127,18 +128,6 @@ bool ArrowPairEqual(const Data& a, const Data& b) {
 
 } // namespace
 
-double ReadScaledReal(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    const double length = ReadReal(archive, lexer) * PaperScaleFactorOf(document);
-    if (!std::isfinite(length))
-        lexer.ThrowMalformed();
-    return length;
-}
-
-void WriteScaledReal(CCadDocument* document, plat::Archive& archive, std::string_view key,
-                     double length) {
-    WriteKeyReal(archive, key, length / PaperScaleFactorOf(document));
-}
-
 StyleArrowhead ReadStyleArrowhead(plat::Archive& archive, CBrivelLex& lexer, int32_t kind) {
     int id = kind;
     double size = 0;
@@ -178,10 +167,10 @@ std::string_view GetStyleFontName(const char (&field)[kStyleFontNameBytes]) {
 // Linear style.
 
 void CSizeStyle::WriteText(CCadDocument* document, plat::Archive& archive) const {
-    WriteScaledReal(document, archive, "LINEGAP", m_data.lineGap);
-    WriteScaledReal(document, archive, "LINEJUT", m_data.lineJut);
-    WriteScaledReal(document, archive, "LINEDROP", m_data.lineDrop);
-    WriteScaledReal(document, archive, "TEXTGAP", m_data.textGap);
+    WritePaperLength(document, archive, "LINEGAP", m_data.lineGap);
+    WritePaperLength(document, archive, "LINEJUT", m_data.lineJut);
+    WritePaperLength(document, archive, "LINEDROP", m_data.lineDrop);
+    WritePaperLength(document, archive, "TEXTGAP", m_data.textGap);
     WriteFontKeys(document, archive, m_data);
     WriteArrowPairKeys(archive, m_data);
 }
@@ -189,9 +178,9 @@ void CSizeStyle::WriteText(CCadDocument* document, plat::Archive& archive) const
 void CSizeStyle::ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
     ReadBlock(archive, lexer, [&](const std::string& key) {
         if (key == "LINEGAP") {
-            m_data.lineGap = ReadScaledReal(document, archive, lexer);
+            m_data.lineGap = ReadPaperLength(document, archive, lexer);
         } else if (key == "LINEDROP") {
-            m_data.lineDrop = ReadScaledReal(document, archive, lexer);
+            m_data.lineDrop = ReadPaperLength(document, archive, lexer);
         } else if (key == "ARROW") {
             const StyleArrowhead head = ReadStyleArrowhead(archive, lexer, m_data.startArrowKind);
             m_data.startArrowKind = m_data.endArrowKind = head.kind;
@@ -238,8 +227,8 @@ void CSizeStyle::LoadProfile(std::string_view section) {
 // Radius style.
 
 void CRadiusStyle::WriteText(CCadDocument* document, plat::Archive& archive) const {
-    WriteScaledReal(document, archive, "LINEJUT", m_data.lineJut);
-    WriteScaledReal(document, archive, "TEXTGAP", m_data.textGap);
+    WritePaperLength(document, archive, "LINEJUT", m_data.lineJut);
+    WritePaperLength(document, archive, "TEXTGAP", m_data.textGap);
     WriteFontKeys(document, archive, m_data);
     WriteKeyIdSize(archive, "ARROW", m_data.arrowKind, m_data.arrowSize);
     WriteKeyInt(archive, "FLAG", m_data.flag);
@@ -294,8 +283,8 @@ void CRadiusStyle::LoadProfile(std::string_view section) {
 // Diameter style.
 
 void CDiameterStyle::WriteText(CCadDocument* document, plat::Archive& archive) const {
-    WriteScaledReal(document, archive, "LINEJUT", m_data.lineJut);
-    WriteScaledReal(document, archive, "TEXTGAP", m_data.textGap);
+    WritePaperLength(document, archive, "LINEJUT", m_data.lineJut);
+    WritePaperLength(document, archive, "TEXTGAP", m_data.textGap);
     WriteFontKeys(document, archive, m_data);
     WriteArrowPairKeys(archive, m_data);
 }

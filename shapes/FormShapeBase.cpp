@@ -1,5 +1,6 @@
 #include "shapes/FormShapeBase.h"
 
+#include "core/ObjectCopy.h"
 #include "core/ObjectManager.h"
 #include "core/TextArchive.h"
 #include "core/ToolServices.h"
@@ -94,90 +95,11 @@ int CFormShapeBase::SetLineWidth(double width) {
     return CCadShape::SetLineWidth(width);
 }
 
-int CFormShapeBase::GetFaceColor(CFaceColor*& faceColor) const {
-    faceColor = m_faceColor.Get();
-    return 1;
-}
-
 int CFormShapeBase::SetFaceColor(CFaceColor* faceColor) {
     ClearChildren();
-    m_faceColor = faceColor;
+    CFaceFilledShape::SetFaceColor(faceColor);
     InvalidateCache();
     return 1;
-}
-
-int CFormShapeBase::GetFillMode(int& mode) const {
-    mode = m_fillMode;
-    return 1;
-}
-
-int CFormShapeBase::SetFillMode(int mode) {
-    m_fillMode = mode;
-    return 1;
-}
-
-int CFormShapeBase::GetStartArrowType(int&) const {
-    return 0;
-}
-
-int CFormShapeBase::SetStartArrowType(int) {
-    return 0;
-}
-
-int CFormShapeBase::GetStartArrowSize(double&) const {
-    return 0;
-}
-
-int CFormShapeBase::SetStartArrowSize(double) {
-    return 0;
-}
-
-int CFormShapeBase::GetEndArrowType(int&) const {
-    return 0;
-}
-
-int CFormShapeBase::SetEndArrowType(int) {
-    return 0;
-}
-
-int CFormShapeBase::GetEndArrowSize(double&) const {
-    return 0;
-}
-
-int CFormShapeBase::SetEndArrowSize(double) {
-    return 0;
-}
-
-int CFormShapeBase::GetFontName(const char*&) const {
-    return 0;
-}
-
-int CFormShapeBase::SetFontName(const char*) {
-    return 0;
-}
-
-int CFormShapeBase::GetFontHeight(double&) const {
-    return 0;
-}
-
-int CFormShapeBase::SetFontHeight(double) {
-    return 0;
-}
-
-int CFormShapeBase::GetFontWidthScale(double&) const {
-    return 0;
-}
-
-int CFormShapeBase::SetFontWidthScale(double) {
-    return 0;
-}
-
-int CFormShapeBase::GetTextAngle(double&) const {
-    return 0;
-}
-
-int CFormShapeBase::SetTextAngle(double) {
-    return 0;
 }
 
 int CFormShapeBase::GetTextColor(int& color) const {
@@ -215,7 +137,7 @@ double CFormShapeBase::FindSnapPoint(CViewProxy& proxy, CSnapPoint& best, const 
 int CFormShapeBase::ExplodeDimension(CCadDocument* document, CShapeArray& target, int flags,
                                      int keepBit) {
     if (flags & keepBit) {
-        const CObjectPtr<CCadShape> clone(static_cast<CCadShape*>(Clone()));
+        const CObjectPtr<CCadShape> clone = CopyOf<CCadShape>(*this);
         target.Add(clone.Get());
         return 1;
     }
@@ -242,8 +164,7 @@ void CFormShapeBase::CopyFormAttributesInto(CFormShapeBase& copy) const {
     copy.m_textColor = m_textColor;
     copy.m_text = m_text;
     copy.CopyLineAttributes(*this);
-    copy.m_faceColor = m_faceColor;
-    copy.m_fillMode = m_fillMode;
+    copy.CopyFaceAttributes(*this);
     copy.ClearChildren();
 }
 
@@ -286,8 +207,7 @@ CObjectPtr<CTextShape> CFormShapeBase::PlaceTextMember(CCadDocument* document,
         text->SetTextColor(m_textColor);
         text->SetText(shown.c_str());
     }
-    text->SetFaceColor(m_faceColor.Get());
-    text->SetFillMode(m_fillMode);
+    text->CopyFaceAttributes(*this);
     text->SetTextStyle(m_textStyle);
     text->SetHorzBase(layout.horzBase);
     text->SetVertBase(layout.vertBase);
@@ -325,13 +245,6 @@ void CFormShapeBase::SetStartArrow(CCadShape& member, int kind, double size) {
 void CFormShapeBase::SetEndArrow(CCadShape& member, int kind, double size) {
     member.SetEndArrowType(kind);
     member.SetEndArrowSize(size);
-}
-
-double CFormShapeBase::ReadFiniteReal(plat::Archive& archive, CBrivelLex& lexer) {
-    const double value = ReadReal(archive, lexer);
-    if (!std::isfinite(value))
-        lexer.ThrowMalformed();
-    return value;
 }
 
 void CFormShapeBase::WriteStyleBlocks(CCadDocument* document, plat::Archive& archive,

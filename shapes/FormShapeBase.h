@@ -11,12 +11,13 @@
 // dimension style, so a dimension has no arrowhead or font attributes of its own.
 
 #include "core/FaceColor.h"
+#include "core/PluginValues.h"
 #include "shapes/DimensionStyle.h"
 #include "shapes/GroupShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
+#include "shapes/ShapeAttributeHolders.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -58,7 +59,7 @@ DimensionTextSource TextSourceOf(const StyleData* style) {
     return source;
 }
 
-class CFormShapeBase : public CGroupShape {
+class CFormShapeBase : public CFaceFilledShape<CGroupShape> {
 public:
     // No face colour, fill mode 0, text style 0, empty text, black text.
     CFormShapeBase();
@@ -85,28 +86,11 @@ public:
     int SetLineColor(int color) override;
     int SetLineStyle(int style) override;
     int SetLineWidth(double width) override;
-    int GetFaceColor(CFaceColor*& faceColor) const override;
+    // The members are generated anew with the face colour. The fill mode is stored for the
+    // next generation; members already generated keep theirs.
     int SetFaceColor(CFaceColor* faceColor) override;
-    int GetFillMode(int& mode) const override;
-    // Stored for the next generation; members already generated keep theirs.
-    int SetFillMode(int mode) override;
-    // Arrowheads, font and text angle belong to the dimension style: 0, nothing changed.
-    int GetStartArrowType(int& kind) const override;
-    int SetStartArrowType(int kind) override;
-    int GetStartArrowSize(double& size) const override;
-    int SetStartArrowSize(double size) override;
-    int GetEndArrowType(int& kind) const override;
-    int SetEndArrowType(int kind) override;
-    int GetEndArrowSize(double& size) const override;
-    int SetEndArrowSize(double size) override;
-    int GetFontName(const char*& name) const override;
-    int SetFontName(const char* name) override;
-    int GetFontHeight(double& height) const override;
-    int SetFontHeight(double height) override;
-    int GetFontWidthScale(double& scale) const override;
-    int SetFontWidthScale(double scale) override;
-    int GetTextAngle(double& angle) const override;
-    int SetTextAngle(double angle) override;
+    // Arrowheads, font and text angle belong to the dimension style: their accessors stay the
+    // shape base's, which answer 0 and change nothing.
     int GetTextColor(int& color) const override;
     int SetTextColor(int color) override;
     // The length in bytes.
@@ -158,8 +142,6 @@ protected:
     static CObjectPtr<CLineShape> MakeMemberLine(const CFloatPoint& start, const CFloatPoint& end);
     static void SetStartArrow(CCadShape& member, int kind, double size);
     static void SetEndArrow(CCadShape& member, int kind, double size);
-    // A real that is not finite is malformed.
-    static double ReadFiniteReal(plat::Archive& archive, CBrivelLex& lexer);
     // The style block under styleKey and the FORMATSTYLE block, each when its object is there.
     static void WriteStyleBlocks(CCadDocument* document, plat::Archive& archive,
                                  const char* styleKey, const CCadObject* style,
@@ -203,8 +185,7 @@ protected:
                        std::type_identity_t<bool (*)(const Block&)> isFinite) {
         if (data && size > 0) {
             Block candidate = current;
-            std::memcpy(&candidate, data,
-                        std::min<size_t>(static_cast<size_t>(size), sizeof candidate));
+            CopyBlockPrefix(&candidate, sizeof candidate, size, data);
             if (!isFinite(candidate))
                 return 0;
         }
@@ -225,8 +206,6 @@ private:
         return typed ? (shape.*set)(typed) : 0;
     }
 
-    CObjectPtr<CFaceColor> m_faceColor;
-    int32_t m_fillMode = 0;
     int32_t m_textColor = kDefaultDimensionTextColor;
     int32_t m_textStyle = 0;
     int32_t m_keepStoredText = 0;

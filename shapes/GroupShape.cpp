@@ -3,13 +3,14 @@
 #include "core/CadDocument.h"
 #include "core/CrossPoint.h"
 #include "core/ObjectManager.h"
+#include "core/PluginValues.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
 #include "core/UnknownShape.h"
 #include "core/Utility.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
-#include "shapes/CircleShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -44,12 +45,6 @@ bool IsCursorStillNear() {
     return IsCursorNearSaved(position.x(), position.y());
 }
 
-bool IsRectVisible(const plat::Dc& dc, const plat::PixelRect& rect) {
-    const plat::PixelRect clip = dc.GetClipBox();
-    return !clip.IsEmpty() && rect.left < clip.right && clip.left < rect.right &&
-           rect.top < clip.bottom && clip.top < rect.bottom;
-}
-
 // The shape a plug-in hands over, when it is one of the drawing's shape types.
 CCadShape* AsDrawingShape(void* data) {
     if (!data)
@@ -59,10 +54,6 @@ CCadShape* AsDrawingShape(void* data) {
     if (typeId < kTypeLine || typeId > kTypeMark)
         return nullptr;
     return dynamic_cast<CCadShape*>(object);
-}
-
-bool IsFinitePoint(double x, double y) {
-    return std::isfinite(x) && std::isfinite(y);
 }
 
 // The union of the rectangles rectOf gives for the members; all zeros without members. A
@@ -206,7 +197,7 @@ void* CGroupShape::GetDataPtr() {
 int CGroupShape::SetData(int size, const void* data) {
     GroupDataRecord record = m_data;
     CopyBlockPrefix(&record, sizeof record, size, data);
-    if (!IsFinitePoint(record.x, record.y))
+    if (!IsFinitePoint({record.x, record.y}))
         return 0;
     m_data = record;
     InvalidateCache();
@@ -237,8 +228,7 @@ void CGroupShape::WriteParam(CCadDocument* document, plat::Archive& archive) con
         return;
     CFloatPoint center;
     GetCenter(center);
-    const double factor = PaperScaleFactorOf(document);
-    WriteKeyPoint(archive, "P0", {center.x / factor, center.y / factor});
+    WritePaperPoint(document, archive, "P0", center);
 }
 
 int CGroupShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
@@ -458,7 +448,7 @@ int CGroupShape::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
     // rectangle without height, and must show all the same.
     plat::PixelRect rect = Normalized(proxy.PaperToLPRect(GetDrawRect(proxy.GetDocument())));
     rect = {rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
-    if (!dc.IsValid() || !IsRectVisible(dc, rect))
+    if (!dc.IsValid() || !dc.RectVisible(rect))
         return 0;
     int drawn = 0;
     for (const CObjectPtr<CCadShape>& member : Members())

@@ -3,6 +3,7 @@
 #include "core/Arrays.h"
 #include "core/CrossPoint.h"
 #include "core/Geometry.h"
+#include "core/ObjectCopy.h"
 #include "platform/Dc.h"
 #include "shapes/GroupShape.h"
 #include "shapes/LineShape.h"
@@ -286,7 +287,7 @@ void PlaceTile(CGroupShape& group, const CShapeArray* boundary, const CShapeArra
         CCadShape* shape = nullptr;
         if (!working.GetAt(i, shape) || !shape)
             continue;
-        const CObjectPtr<CCadShape> moved(static_cast<CCadShape*>(shape->Clone()));
+        const CObjectPtr<CCadShape> moved = CopyOf(*shape);
         if (!moved)
             continue;
         moved->Move(offset);
@@ -518,7 +519,7 @@ void CreatePatternHatching(CCadDocument* document, CGroupShape* group, const CSh
         CCadShape* shape = nullptr;
         if (!pattern->GetAt(i, shape) || !shape)
             continue;
-        const CObjectPtr<CCadShape> clone(static_cast<CCadShape*>(shape->Clone()));
+        const CObjectPtr<CCadShape> clone = CopyOf(*shape);
         if (!clone)
             continue;
         clone->Scale(patternCentre, scaleX, scaleY);

@@ -5,6 +5,7 @@
 #include "core/Geometry.h"
 #include "core/TextArchive.h"
 #include "shapes/AnnotationDialogs.h"
+#include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/TextShape.h"
 
 #include <cmath>
@@ -110,7 +111,7 @@ int CLabelShape::Explode(CCadDocument* document, CShapeArray& target, int flags)
 
 int CLabelShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
     if (code == kCommandEditDialog)
-        return EditStoredText<CLabelDialog>();
+        return EditStoredText<CLabelDialog>(param);
     return CGroupShape::DoCommand(document, code, param);
 }
 

@@ -3,8 +3,7 @@
 #include "core/CadDocument.h"
 #include "core/TextArchive.h"
 #include "shapes/AnnotationDialogs.h"
-
-#include <QApplication>
+#include "shapes/ShapeArchiveHelpers.h"
 
 #include <cmath>
 
@@ -192,10 +191,6 @@ void CLeaderShapeBase::WriteLeaderAttr(CCadDocument* document, plat::Archive& ar
     WriteTextAttributeKeys(document, archive);
     CCadShape::WriteAttr(document, archive);
     WriteStyleBlocks(document, archive, styleKey, style, nullptr);
-}
-
-QWidget* CLeaderShapeBase::DialogParent() {
-    return QApplication::activeWindow();
 }
 
 int CLeaderShapeBase::RunTextDialog(CAnnotationTextDialog& dialog) {

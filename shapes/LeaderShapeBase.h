@@ -10,6 +10,7 @@
 
 #include "core/Arrays.h"
 #include "core/BrivelLex.h"
+#include "shapes/DialogParent.h"
 #include "shapes/FormShapeBase.h"
 #include "shapes/PolygonShape.h"
 
@@ -134,13 +135,14 @@ protected:
         return 1;
     }
 
-    // Opens a Dialog (an annotation text dialog) on the stored text, its parent the active
-    // window; after OK the text becomes the edited one (1), after Cancel nothing changes (0).
+    // Opens a Dialog (an annotation text dialog) on the stored text, its parent the window
+    // the command names when that is a widget of the program (DialogParentOf); after OK the
+    // text becomes the edited one (1), after Cancel nothing changes (0).
     template <class Dialog>
-    int EditStoredText() {
+    int EditStoredText(intptr_t parent) {
         std::string text;
         GetText(text);
-        Dialog dialog(DialogParent(), text);
+        Dialog dialog(DialogParentOf(parent), text);
         return RunTextDialog(dialog);
     }
 
@@ -169,7 +171,6 @@ protected:
     }
 
 private:
-    static QWidget* DialogParent();
     int RunTextDialog(CAnnotationTextDialog& dialog);
     // The vertices become a copy of the points of source; false, nothing changed, when
     // source is not a point array or holds a point that is not finite.

@@ -1,5 +1,6 @@
 #include "shapes/LineShape.h"
 
+#include "core/ObjectCopy.h"
 #include "shapes/ArrowStyle.h"
 
 #include "core/Arrays.h"
@@ -10,9 +11,9 @@
 #include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
-#include "shapes/CircleShape.h"
 #include "shapes/LineStyle.h"
 #include "shapes/PolygonShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
 
 #include <cmath>
 #include <numbers>
@@ -28,12 +29,6 @@ constexpr uint32_t kOnFirstSegment = kCrossInsideFirst | kCrossAtFirstStart | kC
 
 bool IsEndIndex(int index) {
     return index == kStart || index == kEnd;
-}
-
-template <class Value>
-int Answer(const Value& field, Value& out) {
-    out = field;
-    return 1;
 }
 
 // Where a dragged end goes when the line keeps its direction e (from the fixed end): the
@@ -95,11 +90,8 @@ CCadObject* CLineShape::Clone() const {
 }
 
 void CLineShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
-    const auto real = [document](const CFloatPoint& point) {
-        return document ? document->PaperToReal(point) : point;
-    };
-    WriteKeyPoint(archive, "P0", real(m_points[kStart]));
-    WriteKeyPoint(archive, "P1", real(m_points[kEnd]));
+    WritePaperPoint(document, archive, "P0", m_points[kStart]);
+    WritePaperPoint(document, archive, "P1", m_points[kEnd]);
 }
 
 int CLineShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
@@ -108,15 +100,6 @@ int CLineShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrive
         return 0;
     SetPoint(index, ReadPaperPoint(document, archive, lexer));
     return 1;
-}
-
-void CLineShape::WriteAttr(CCadDocument* document, plat::Archive& archive) const {
-    CCadShape::WriteAttr(document, archive);
-    WriteArrowKeys(archive);
-}
-
-int CLineShape::ReadAttr(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    return CCadShape::ReadAttr(document, archive, lexer) || ReadArrowKey(document, archive, lexer);
 }
 
 int CLineShape::IsValid() const {
@@ -160,7 +143,7 @@ CVertexArray* CLineShape::GetVertexArray() const {
 }
 
 int CLineShape::Explode(CCadDocument* document, CShapeArray& target, int flags) {
-    const CObjectPtr<CLineShape> clone(static_cast<CLineShape*>(Clone()));
+    const CObjectPtr<CLineShape> clone = CopyOf(*this);
     target.Add(clone.Get());
     return 1 +
            ExplodeStartArrow(document, target, flags, *clone, m_points[kStart], m_points[kEnd]) +
@@ -169,46 +152,6 @@ int CLineShape::Explode(CCadDocument* document, CShapeArray& target, int flags) 
 
 void CLineShape::GetCenter(CFloatPoint& center) const {
     center = Midpoint();
-}
-
-int CLineShape::GetStartArrowType(int& kind) const {
-    return Answer(m_startArrowKind, kind);
-}
-
-int CLineShape::SetStartArrowType(int kind) {
-    m_startArrowKind = kind;
-    InvalidateCache();
-    return 1;
-}
-
-int CLineShape::GetStartArrowSize(double& size) const {
-    return Answer(m_startArrowSize, size);
-}
-
-int CLineShape::SetStartArrowSize(double size) {
-    m_startArrowSize = size;
-    InvalidateCache();
-    return 1;
-}
-
-int CLineShape::GetEndArrowType(int& kind) const {
-    return Answer(m_endArrowKind, kind);
-}
-
-int CLineShape::SetEndArrowType(int kind) {
-    m_endArrowKind = kind;
-    InvalidateCache();
-    return 1;
-}
-
-int CLineShape::GetEndArrowSize(double& size) const {
-    return Answer(m_endArrowSize, size);
-}
-
-int CLineShape::SetEndArrowSize(double size) {
-    m_endArrowSize = size;
-    InvalidateCache();
-    return 1;
 }
 
 CFloatRect CLineShape::CalcBoundRect(CCadDocument* document) const {

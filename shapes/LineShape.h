@@ -6,19 +6,19 @@
 // Arrowheads are kept, copied, exploded, drawn and written with the line; its drawing
 // rectangle covers their full reach and its hit test takes them in.
 
-#include "core/CadShape.h"
 #include "core/FloatPoint.h"
+#include "shapes/ShapeAttributeHolders.h"
 
 #include <array>
 #include <cstdint>
 
-class CLineShape : public CCadShape {
+class CLineShape : public CArrowheadShape {
 public:
     // The arrowhead size a new line has at both ends, paper mm.
     static constexpr double kDefaultArrowSize = 4.0;
 
     // Both end points (0, 0), no arrowheads.
-    CLineShape() = default;
+    CLineShape() : CArrowheadShape(kDefaultArrowSize) {}
 
     // Index 0 sets the start point, 1 the end point; another index changes nothing.
     void SetPoint(int index, const CFloatPoint& point);
@@ -38,9 +38,6 @@ public:
     // P0 or P1, multiplied by the paper-scale factor; a point that becomes non-finite is
     // malformed.
     int ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
-    // The base's keys, then SA and EA for the arrowheads that are there.
-    void WriteAttr(CCadDocument* document, plat::Archive& archive) const override;
-    int ReadAttr(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
 
     // 0 when the end points coincide within the tolerance.
     int IsValid() const override;
@@ -59,16 +56,6 @@ public:
     int Explode(CCadDocument* document, CShapeArray& target, int flags) override;
     // The midpoint.
     void GetCenter(CFloatPoint& center) const override;
-
-    // Each setter changes the drawing rectangle, which grows by the larger arrowhead size.
-    int GetStartArrowType(int& kind) const override;
-    int SetStartArrowType(int kind) override;
-    int GetStartArrowSize(double& size) const override;
-    int SetStartArrowSize(double size) override;
-    int GetEndArrowType(int& kind) const override;
-    int SetEndArrowType(int kind) override;
-    int GetEndArrowSize(double& size) const override;
-    int SetEndArrowSize(double size) override;
 
     CFloatRect CalcBoundRect(CCadDocument* document) const override;
     // Start and end (kSnapEndPoint), then the midpoint (kSnapMidPoint).
@@ -107,9 +94,5 @@ private:
 
     // The data block: start point, then end point.
     std::array<CFloatPoint, 2> m_points;
-    int32_t m_startArrowKind = 0;
-    int32_t m_endArrowKind = 0;
-    double m_startArrowSize = kDefaultArrowSize;
-    double m_endArrowSize = kDefaultArrowSize;
 };
 static_assert(sizeof(std::array<CFloatPoint, 2>) == 32);

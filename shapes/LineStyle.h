@@ -18,6 +18,10 @@ class CViewProxy;
 
 enum class PolylineClosure { Open, Closed };
 
+inline PolylineClosure ClosureOf(bool closed) {
+    return closed ? PolylineClosure::Closed : PolylineClosure::Open;
+}
+
 // Receives the dashes of a dash walk: the points of one dash, in order, then its end.
 class CDashSink {
 public:

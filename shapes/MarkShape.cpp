@@ -5,8 +5,10 @@
 #include "core/DispColorManager.h"
 #include "core/FaceColor.h"
 #include "core/Geometry.h"
+#include "core/ObjectCopy.h"
 #include "core/ObjectManager.h"
 #include "core/OptionManager.h"
+#include "core/PluginValues.h"
 #include "core/SinCosTable.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
@@ -15,6 +17,7 @@
 #include "shapes/LineShape.h"
 #include "shapes/LineStyle.h"
 #include "shapes/PolygonShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
 
 #include <array>
 #include <cmath>
@@ -22,11 +25,8 @@
 
 namespace {
 
-constexpr int kMarkStyleAttribute = 30;
 constexpr const char* kKeyMarkStyle = "MARKSTYLE";
-// The circle polygon: table entries between points of the coarsest polygon, and how many
-// pixel diagonals of chord error are tolerated.
-constexpr int kCoarsestTableStep = 8;
+// How many pixel diagonals of chord error the circle polygon tolerates.
 constexpr double kCircleErrorPixels = 4;
 
 constexpr double kDiagonal = 0.70710678;
@@ -98,8 +98,7 @@ void ForEachStroke(int code, const CFloatPoint& position, double radius, double 
         points.clear();
         for (const CFloatPoint& own : stroke.points)
             points.push_back(position + (own * radius).GetRotated(angle));
-        fn(std::span<const CFloatPoint>(points),
-           stroke.closed ? PolylineClosure::Closed : PolylineClosure::Open);
+        fn(std::span<const CFloatPoint>(points), ClosureOf(stroke.closed));
     }
 }
 
@@ -151,7 +150,7 @@ int CMarkShape::GetTypeId() const {
 int CMarkShape::GetProperty(int id, PropValue* out) const {
     if (CCadShape::GetProperty(id, out))
         return 1;
-    if (id != kMarkStyleAttribute || !out)
+    if (id != PROP_MARK_STYLE || !out)
         return 0;
     *out = PropValue::FromObject(m_style.Get());
     return 1;
@@ -160,7 +159,7 @@ int CMarkShape::GetProperty(int id, PropValue* out) const {
 int CMarkShape::SetProperty(int id, const PropValue* value) {
     if (CCadShape::SetProperty(id, value))
         return 1;
-    if (id != kMarkStyleAttribute || !value || value->kind != PROP_TYPE_OBJECT)
+    if (id != PROP_MARK_STYLE || !value || value->kind != PROP_TYPE_OBJECT)
         return 0;
     CCadObject* object = value->GetObject();
     if (object && object->GetTypeId() != kTypeMarkStyle)
@@ -259,7 +258,7 @@ int CMarkShape::ReadAttr(CCadDocument* document, plat::Archive& archive, CBrivel
 
 int CMarkShape::Explode(CCadDocument* document, CShapeArray& target, int flags) {
     if (flags & kExplodeKeepMarks) {
-        const CObjectPtr<CCadShape> clone(static_cast<CCadShape*>(Clone()));
+        const CObjectPtr<CCadShape> clone = CopyOf<CCadShape>(*this);
         return target.Add(clone.Get()) ? 1 : 0;
     }
     const int code = GetMarkCode();
@@ -345,10 +344,7 @@ void CMarkShape::BuildCirclePoints(const CViewProxy& proxy,
         return;
     const double k = 1 - kCircleErrorPixels * proxy.GetPixelDiagonal() / std::abs(radius);
     const SinCosTables& tables = GetSinCosTables();
-    int step = kCoarsestTableStep;
-    if (k > 0)
-        while (step >= 2 && k > tables.cosine[static_cast<size_t>(step)])
-            step /= 2;
+    const int step = SinCosStepFor(k);
     for (int index = 0; index < kSinCosSteps; index += step)
         points.push_back(m_data.position + CFloatPoint(tables.cosine[static_cast<size_t>(index)],
                                                        tables.sine[static_cast<size_t>(index)]) *

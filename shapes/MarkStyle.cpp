@@ -1,11 +1,11 @@
 #include "shapes/MarkStyle.h"
 
 #include "core/ObjectManager.h"
+#include "core/PluginValues.h"
 #include "core/ProfileValues.h"
 #include "core/TextArchive.h"
 #include "platform/Dc.h"
 #include "platform/Profile.h"
-#include "shapes/CircleShape.h"
 
 #include <QPoint>
 

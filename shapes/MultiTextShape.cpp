@@ -5,15 +5,19 @@
 #include "core/DispColorManager.h"
 #include "core/FloatCompare.h"
 #include "core/Geometry.h"
+#include "core/ObjectCopy.h"
 #include "core/ObjectManager.h"
+#include "core/PluginValues.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
 #include "platform/TextCodec.h"
-#include "shapes/CircleShape.h"
+#include "shapes/DialogParent.h"
 #include "shapes/LineStyle.h"
 #include "shapes/PolygonShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
+#include "shapes/ShapeConstruction.h"
 #include "shapes/TextDialog.h"
 #include "shapes/TextShape.h"
 
@@ -38,14 +42,6 @@ constexpr int kFitMinimumHeight = 16;
 constexpr int kFitFontHeight = 64;
 // A font height that would need a larger multiplier cannot be fitted.
 constexpr double kMaxFitMultiplier = 1e6;
-
-int Field(int style, int shift) {
-    return (style >> shift) & 3;
-}
-
-bool IsFinitePoint(const CFloatPoint& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
 
 // The pieces between line feeds, each cut at its first carriage return. A piece after the
 // last line feed counts only when it is not empty; an empty text has no pieces.
@@ -156,8 +152,8 @@ MultiTextLayout CMultiTextShape::LayoutLines(CCadDocument* document) const {
     CFloatRect box;
     box.SetFromCorners(p0, {p0.x + m_record.width, p0.y + m_record.height});
     box.Normalize();
-    const int ha = Field(style, kTextStyleHorzAlignShift);
-    const int va = Field(style, kTextStyleVertAlignShift);
+    const int ha = TextStyleField(style, kTextStyleHorzAlignShift);
+    const int va = TextStyleField(style, kTextStyleVertAlignShift);
     const bool vertical = IsVertical();
     CFloatPoint anchor(ha == 1   ? (box.left + box.right) / 2
                        : ha == 2 ? box.right
@@ -327,10 +323,9 @@ CCadObject* CMultiTextShape::Clone() const {
 }
 
 void CMultiTextShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
-    const double factor = PaperScaleFactorOf(document);
-    WriteKeyPoint(archive, "P0", document ? document->PaperToReal(m_record.point) : m_record.point);
-    WriteKeyReal(archive, "WIDTH", m_record.width / factor);
-    WriteKeyReal(archive, "HEIGHT", m_record.height / factor);
+    WritePaperPoint(document, archive, "P0", m_record.point);
+    WritePaperLength(document, archive, "WIDTH", m_record.width);
+    WritePaperLength(document, archive, "HEIGHT", m_record.height);
 }
 
 int CMultiTextShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
@@ -355,7 +350,7 @@ int CMultiTextShape::Explode(CCadDocument* document, CShapeArray& target, int fl
         count = frame->Explode(document, target, flags);
     }
     if (flags & kExplodeKeepMultiTexts) {
-        const CObjectPtr<CCadShape> clone(static_cast<CCadShape*>(Clone()));
+        const CObjectPtr<CCadShape> clone = CopyOf<CCadShape>(*this);
         target.Add(clone.Get());
         return count + 1;
     }
@@ -381,8 +376,7 @@ int CMultiTextShape::Explode(CCadDocument* document, CShapeArray& target, int fl
 int CMultiTextShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
     if (code != kCommandEditDialog)
         return CTextShapeBase::DoCommand(document, code, param);
-    // The parameter is the window the dialog belongs to.
-    CMultiTextDialog dialog(reinterpret_cast<QWidget*>(param), this);
+    CMultiTextDialog dialog(DialogParentOf(param), this);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     CMultiTextDialog::ApplyToShape(*this);
@@ -564,12 +558,7 @@ int CMultiTextShape::DrawShape(CViewProxy& proxy, plat::Dc& dc) const {
     plat::LOGFONT font;
     if (!DeviceFontOf(*this, proxy, font))
         return 0;
-    CFaceColor* faceColor = nullptr;
-    int fillMode = 0;
-    GetFaceColor(faceColor);
-    GetFillMode(fillMode);
-    if (faceColor)
-        FillFaceColor(proxy, dc, Corners(), GetBoundRect(proxy.GetDocument()), faceColor, fillMode);
+    FillFace(proxy, dc, Corners());
     int style = 0;
     int lineColor = 0;
     GetTextStyle(style);

@@ -74,8 +74,8 @@ public:
     // The frame's pieces (with the frame bit); then a clone with kExplodeKeepMultiTexts, else
     // one single-line text per line, placed where the line is drawn.
     int Explode(CCadDocument* document, CShapeArray& target, int flags) override;
-    // 1004 opens the multi-line text dialog on the window param (may be null): 1 when the user
-    // took its values, 0 on Cancel.
+    // 1004 opens the multi-line text dialog on the window param names (DialogParentOf; none
+    // for 0 or an unknown value): 1 when the user took its values, 0 on Cancel.
     int DoCommand(CCadDocument* document, int code, intptr_t param) override;
     void GetCenter(CFloatPoint& center) const override;
     int IntersectsShape(CCadDocument* document, CCadShape& other) override;

@@ -8,6 +8,7 @@
 #include "platform/Dc.h"
 #include "platform/LogFont.h"
 #include "shapes/BoxShapeSupport.h"
+#include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/TextShapeBase.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "core/FaceColor.h"
 #include "core/Geometry.h"
 #include "core/ObjectManager.h"
+#include "core/PluginValues.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
 #include "core/ToolServices.h"
@@ -14,9 +15,9 @@
 #include "shapes/ArrowStyle.h"
 #include "shapes/LineShape.h"
 #include "shapes/LineStyle.h"
+#include "shapes/ShapeConstruction.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -28,31 +29,6 @@ namespace {
 // its ends included.
 constexpr uint32_t kOnFirstSegment = kCrossInsideFirst | kCrossAtFirstStart | kCrossAtFirstEnd;
 
-bool IsFinitePoint(const CFloatPoint& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y);
-}
-
-// Points arrive from plug-ins and need not be aligned.
-std::optional<CFloatPoint> ReadFinitePoint(const void* data) {
-    if (!data)
-        return {};
-    CFloatPoint point;
-    std::memcpy(&point, data, sizeof point);
-    if (!IsFinitePoint(point))
-        return {};
-    return point;
-}
-
-// Indices arrive from plug-ins as pointer-sized integers; a value beyond the int range must
-// stay out of range instead of wrapping into a valid one.
-int ClampToInt(intptr_t value) {
-    return static_cast<int>(std::clamp<intptr_t>(value, INT_MIN, INT_MAX));
-}
-
-PolylineClosure ClosureOf(bool closed) {
-    return closed ? PolylineClosure::Closed : PolylineClosure::Open;
-}
-
 CFloatPoint Midpoint(const CFloatPoint& a, const CFloatPoint& b) {
     return (a + b) * 0.5;
 }
@@ -63,14 +39,10 @@ std::optional<std::vector<CFloatPoint>> FinitePointsOf(const CCadObject& object)
     const auto* array = dynamic_cast<const CCadArray<CFloatPoint>*>(&object);
     if (!array)
         return {};
-    std::vector<CFloatPoint> points(static_cast<size_t>(array->GetCount()));
-    for (int i = 0; i < array->GetCount(); ++i) {
-        CFloatPoint& point = points[static_cast<size_t>(i)];
-        array->GetAt(i, point);
-        if (!IsFinitePoint(point))
-            return {};
-    }
-    return points;
+    const std::span<const CFloatPoint> points = PointsOf(*array);
+    if (!std::all_of(points.begin(), points.end(), IsFinitePoint))
+        return {};
+    return std::vector<CFloatPoint>(points.begin(), points.end());
 }
 
 double OutlineLength(std::span<const CFloatPoint> points, bool closed) {
@@ -93,7 +65,8 @@ double EnclosedArea(std::span<const CFloatPoint> points) {
 
 } // namespace
 
-CVertexListShape::CVertexListShape() : m_vertices(new CVertexArray) {
+CVertexListShape::CVertexListShape()
+    : CFaceFilledShape(kDefaultArrowSize), m_vertices(new CVertexArray) {
     m_block.vertices = m_vertices.Get();
 }
 
@@ -114,11 +87,6 @@ std::vector<CFloatPoint> CVertexListShape::GetVertices() const {
 
 std::span<const CFloatPoint> CVertexListShape::GetVertexSpan() const {
     return PointsOf(*m_vertices);
-}
-
-std::span<const CFloatPoint> CVertexListShape::PointsOf(CCadArray<CFloatPoint>& array) {
-    const auto* first = static_cast<const CFloatPoint*>(array.GetDataPtr());
-    return {first, static_cast<size_t>(array.GetCount())};
 }
 
 void CVertexListShape::VerticesChanged() {
@@ -177,14 +145,14 @@ intptr_t CVertexListShape::ParametersInfo(int code, void* data, intptr_t param) 
         return 1;
     }
     case OBJPI_SET_VERTEX: {
-        const auto point = ReadFinitePoint(data);
+        const auto point = ReadFiniteRecord<CFloatPoint>(data);
         if (!point || index < 0 || index >= GetVertexCount())
             return 0;
         SetVertex(index, *point);
         return 1;
     }
     case OBJPI_ADD_VERTEX: {
-        const auto point = ReadFinitePoint(data);
+        const auto point = ReadFiniteRecord<CFloatPoint>(data);
         if (!point)
             return 0;
         AddVertex(*point);
@@ -196,7 +164,7 @@ intptr_t CVertexListShape::ParametersInfo(int code, void* data, intptr_t param) 
         RemoveVertex(index);
         return 1;
     case OBJPI_INSERT_VERTEX: {
-        const auto point = ReadFinitePoint(data);
+        const auto point = ReadFiniteRecord<CFloatPoint>(data);
         if (!point || index >= GetVertexCount())
             return 0;
         InsertVertex(index < 0 ? -1 : index, *point);
@@ -268,12 +236,6 @@ void CVertexListShape::WriteAttr(CCadDocument* document, plat::Archive& archive)
         WriteArrowKeys(archive);
 }
 
-int CVertexListShape::ReadAttr(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    if (CCadShape::ReadAttr(document, archive, lexer))
-        return 1;
-    return ReadArrowKey(document, archive, lexer);
-}
-
 int CVertexListShape::IsValid() const {
     const std::span<const CFloatPoint> vertices = GetVertexSpan();
     for (size_t i = 1; i < vertices.size(); ++i)
@@ -303,70 +265,6 @@ void CVertexListShape::GetCenter(CFloatPoint& center) const {
     for (const CFloatPoint& vertex : vertices)
         sum += vertex;
     center = vertices.empty() ? CFloatPoint() : sum * (1.0 / static_cast<double>(vertices.size()));
-}
-
-int CVertexListShape::GetFaceColor(CFaceColor*& faceColor) const {
-    faceColor = m_faceColor.Get();
-    return 1;
-}
-
-int CVertexListShape::SetFaceColor(CFaceColor* faceColor) {
-    m_faceColor = faceColor;
-    return 1;
-}
-
-int CVertexListShape::GetFillMode(int& mode) const {
-    mode = m_fillMode;
-    return 1;
-}
-
-int CVertexListShape::SetFillMode(int mode) {
-    m_fillMode = mode;
-    return 1;
-}
-
-int CVertexListShape::GetStartArrowType(int& kind) const {
-    kind = m_startArrowKind;
-    return 1;
-}
-
-int CVertexListShape::SetStartArrowType(int kind) {
-    m_startArrowKind = kind;
-    InvalidateCache();
-    return 1;
-}
-
-int CVertexListShape::GetStartArrowSize(double& size) const {
-    size = m_startArrowSize;
-    return 1;
-}
-
-int CVertexListShape::SetStartArrowSize(double size) {
-    m_startArrowSize = size;
-    InvalidateCache();
-    return 1;
-}
-
-int CVertexListShape::GetEndArrowType(int& kind) const {
-    kind = m_endArrowKind;
-    return 1;
-}
-
-int CVertexListShape::SetEndArrowType(int kind) {
-    m_endArrowKind = kind;
-    InvalidateCache();
-    return 1;
-}
-
-int CVertexListShape::GetEndArrowSize(double& size) const {
-    size = m_endArrowSize;
-    return 1;
-}
-
-int CVertexListShape::SetEndArrowSize(double size) {
-    m_endArrowSize = size;
-    InvalidateCache();
-    return 1;
 }
 
 CFloatRect CVertexListShape::CalcBoundRect(CCadDocument* document) const {
@@ -482,12 +380,7 @@ void CVertexListShape::DrawArrowheads(CViewProxy& proxy, plat::Dc& dc, uint32_t 
         return;
     double lineWidth = 0;
     GetLineWidth(lineWidth);
-    const std::span<const CFloatPoint> points = GetOutline();
-    const int color = static_cast<int>(colorValue);
-    DrawPolylineArrow(proxy, dc, points, m_startArrowKind, m_startArrowSize, lineWidth, color,
-                      ArrowheadEnd::Start);
-    DrawPolylineArrow(proxy, dc, points, m_endArrowKind, m_endArrowSize, lineWidth, color,
-                      ArrowheadEnd::End);
+    DrawShapeArrowheads(*this, proxy, dc, GetOutline(), lineWidth, static_cast<int>(colorValue));
 }
 
 int CVertexListShape::DrawShape(CViewProxy& proxy, plat::Dc& dc) const {
@@ -495,9 +388,8 @@ int CVertexListShape::DrawShape(CViewProxy& proxy, plat::Dc& dc) const {
     if (points.empty())
         return 0;
     int drawn = 0;
-    if (m_faceColor) {
-        FillFaceColor(proxy, dc, points, GetBoundRect(proxy.GetDocument()), m_faceColor.Get(),
-                      m_fillMode);
+    if (HasFaceColor()) {
+        FillFace(proxy, dc, points);
         drawn = 1;
     }
     int color = 0;
@@ -523,10 +415,7 @@ int CVertexListShape::DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const {
 }
 
 void CVertexListShape::DrawForHitTest(CViewProxy& proxy, plat::Dc& dc) const {
-    if (m_faceColor && m_faceColor->GetFill()) {
-        const CObjectPtr<CFaceColor> black(new CFaceColor(uint32_t{0}));
-        FillFaceColor(proxy, dc, GetOutline(), GetBoundRect(proxy.GetDocument()), black.Get(), 0);
-    }
+    FillFaceForHitTest(proxy, dc, GetOutline());
     int color = 0;
     GetLineColor(color);
     if (IsColorVisible(dc, color)) {
@@ -591,22 +480,13 @@ int CVertexListShape::ExplodeIntoLines(CCadDocument* document, CShapeArray& targ
                                        std::span<const CFloatPoint> points) {
     if (points.size() < 2)
         return 0;
-    CObjectPtr<CLineShape> first;
-    CObjectPtr<CLineShape> last;
-    for (size_t i = 1; i < points.size(); ++i) {
-        const CObjectPtr<CLineShape> line(new CLineShape);
-        line->SetPoint(0, points[i - 1]);
-        line->SetPoint(1, points[i]);
-        line->CopyLineAttributes(*this);
+    const std::vector<CObjectPtr<CLineShape>> lines = MakeOutlineLines(*this, points);
+    for (const CObjectPtr<CLineShape>& line : lines)
         target.Add(line.Get());
-        if (!first)
-            first = line;
-        last = line;
-    }
-    int count = static_cast<int>(points.size()) - 1;
+    int count = static_cast<int>(lines.size());
     if (!IsClosed()) {
-        count += ExplodeStartArrow(document, target, flags, *first, points[0], points[1]);
-        count += ExplodeEndArrow(document, target, flags, *last, points[points.size() - 1],
+        count += ExplodeStartArrow(document, target, flags, *lines.front(), points[0], points[1]);
+        count += ExplodeEndArrow(document, target, flags, *lines.back(), points[points.size() - 1],
                                  points[points.size() - 2]);
     }
     return count;

@@ -10,8 +10,8 @@
 // An open shape may carry an arrowhead at its first and last point; a closed one may be
 // filled with a face colour (an open one with a face colour is filled as if closed).
 
-#include "core/CadShape.h"
 #include "core/FloatPoint.h"
+#include "shapes/ShapeAttributeHolders.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +35,7 @@ static_assert(offsetof(VertexShapeData, loop) == 8);
 // What the polygon and the spline share: the vertices and LOOP, the fill, the arrowheads, the
 // text form, the vertex queries, snapping to the vertices, point-edit handles, the drawing of
 // an outline and the transforms. A concrete class says what its outline is.
-class CVertexListShape : public CCadShape {
+class CVertexListShape : public CFaceFilledShape<CArrowheadShape> {
 public:
     // The arrowhead size of a new shape at both ends, paper mm.
     static constexpr double kDefaultArrowSize = 4.0;
@@ -82,7 +82,6 @@ public:
     int ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
     // The base's keys, then SA and EA only while the shape is open.
     void WriteAttr(CCadDocument* document, plat::Archive& archive) const override;
-    int ReadAttr(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
 
     // 1 when some two consecutive vertices differ (tolerant).
     int IsValid() const override;
@@ -92,20 +91,6 @@ public:
     int Measure(int kind, double& value) const override;
     // The mean of the vertices; (0, 0) without vertices.
     void GetCenter(CFloatPoint& center) const override;
-
-    int GetFaceColor(CFaceColor*& faceColor) const override;
-    int SetFaceColor(CFaceColor* faceColor) override;
-    int GetFillMode(int& mode) const override;
-    int SetFillMode(int mode) override;
-    // The arrowhead setters change the drawing rectangle, which grows by the larger size.
-    int GetStartArrowType(int& kind) const override;
-    int SetStartArrowType(int kind) override;
-    int GetStartArrowSize(double& size) const override;
-    int SetStartArrowSize(double size) override;
-    int GetEndArrowType(int& kind) const override;
-    int SetEndArrowType(int kind) override;
-    int GetEndArrowSize(double& size) const override;
-    int SetEndArrowSize(double size) override;
 
     // The rectangle spanned by the outline; all zeros without points.
     CFloatRect CalcBoundRect(CCadDocument* document) const override;
@@ -150,8 +135,6 @@ protected:
     void CopyVertexShape(const CVertexListShape& source);
     // The vertices held in their array object; the outline of the polygon.
     std::span<const CFloatPoint> GetVertexSpan() const;
-    // The points of an array, valid until the array changes.
-    static std::span<const CFloatPoint> PointsOf(CCadArray<CFloatPoint>& array);
     // Appends one line per consecutive pair of points with this shape's line attributes and
     // converts an open shape's arrowheads on the first and last line; answers the shapes
     // appended.
@@ -174,12 +157,6 @@ private:
 
     VertexShapeData m_block;
     CObjectPtr<CVertexArray> m_vertices;
-    CObjectPtr<CFaceColor> m_faceColor;
-    int32_t m_fillMode = 0;
-    int32_t m_startArrowKind = 0;
-    int32_t m_endArrowKind = 0;
-    double m_startArrowSize = kDefaultArrowSize;
-    double m_endArrowSize = kDefaultArrowSize;
 };
 
 // The polygon and polyline shape: vertices joined by straight edges.

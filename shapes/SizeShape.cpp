@@ -7,6 +7,7 @@
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
 #include "shapes/LineShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/TextShape.h"
 
 #include <algorithm>
@@ -18,20 +19,9 @@ namespace {
 constexpr int kDefinitionPointCount = 5;
 constexpr int kSnapPointCount = 4;
 
-bool IsFinite(const CFloatPoint& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y);
-}
-
 bool IsFinite(const SizeShapeData& data) {
-    return IsFinite(data.p0) && IsFinite(data.p1) && IsFinite(data.v0) &&
+    return IsFinitePoint(data.p0) && IsFinitePoint(data.p1) && IsFinitePoint(data.v0) &&
            std::isfinite(data.leg0) && std::isfinite(data.leg1) && std::isfinite(data.textPos);
-}
-
-CFloatPoint ReadFinitePoint(plat::Archive& archive, CBrivelLex& lexer) {
-    const CFloatPoint point = ReadPoint(archive, lexer);
-    if (!IsFinite(point))
-        lexer.ThrowMalformed();
-    return point;
 }
 
 // The signed length of the leg from foot to point along direction.
@@ -104,40 +94,26 @@ CCadObject* CSizeShape::Clone() const {
 }
 
 void CSizeShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
-    const double factor = PaperScaleFactorOf(document);
-    WriteKeyPoint(archive, "P0", document ? document->PaperToReal(m_data.p0) : m_data.p0);
-    WriteKeyPoint(archive, "P1", document ? document->PaperToReal(m_data.p1) : m_data.p1);
+    WritePaperPoint(document, archive, "P0", m_data.p0);
+    WritePaperPoint(document, archive, "P1", m_data.p1);
     WriteKeyPoint(archive, "V0", m_data.v0);
-    WriteKeyReal(archive, "LEG0", m_data.leg0 / factor);
-    WriteKeyReal(archive, "LEG1", m_data.leg1 / factor);
+    WritePaperLength(document, archive, "LEG0", m_data.leg0);
+    WritePaperLength(document, archive, "LEG1", m_data.leg1);
     WriteKeyReal(archive, "TEXTPOS", m_data.textPos);
     WriteKeyInt(archive, "FLAG", m_data.flag);
 }
 
 int CSizeShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    const double factor = PaperScaleFactorOf(document);
-    const auto realToPaper = [&](const CFloatPoint& point) {
-        const CFloatPoint paper = document ? document->RealToPaper(point) : point;
-        if (!IsFinite(paper))
-            lexer.ThrowMalformed();
-        return paper;
-    };
-    const auto realLength = [&](double length) {
-        const double paper = length * factor;
-        if (!std::isfinite(paper))
-            lexer.ThrowMalformed();
-        return paper;
-    };
     if (lexer.IsName("P0"))
-        SetPoint(0, realToPaper(ReadFinitePoint(archive, lexer)));
+        SetPoint(0, ReadPaperPoint(document, archive, lexer));
     else if (lexer.IsName("P1"))
-        SetPoint(1, realToPaper(ReadFinitePoint(archive, lexer)));
+        SetPoint(1, ReadPaperPoint(document, archive, lexer));
     else if (lexer.IsName("V0"))
         SetVector(ReadFinitePoint(archive, lexer));
     else if (lexer.IsName("LEG0"))
-        SetLeg(0, realLength(ReadFiniteReal(archive, lexer)));
+        SetLeg(0, ReadPaperLength(document, archive, lexer));
     else if (lexer.IsName("LEG1"))
-        SetLeg(1, realLength(ReadFiniteReal(archive, lexer)));
+        SetLeg(1, ReadPaperLength(document, archive, lexer));
     else if (lexer.IsName("TEXTPOS"))
         SetTextPos(ReadFiniteReal(archive, lexer));
     else if (lexer.IsName("FLAG"))
@@ -226,7 +202,7 @@ int CSizeShape::GetHandlePoint(CCadDocument*, int index, CFloatPoint& point) con
 }
 
 void CSizeShape::DragHandle(CCadDocument*, int& index, const CFloatPoint& point, AspectMode) {
-    if (!IsFinite(point))
+    if (!IsFinitePoint(point))
         return;
     if (index == kSizeP0 || index == kSizeP1)
         DragLineEnd(point);

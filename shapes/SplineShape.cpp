@@ -1,6 +1,7 @@
 #include "shapes/SplineShape.h"
 
 #include "core/Arrays.h"
+#include "core/ObjectCopy.h"
 #include "core/ObjectManager.h"
 
 #include <algorithm>
@@ -9,9 +10,7 @@
 namespace {
 
 bool AllFinite(std::span<const CFloatPoint> points) {
-    return std::all_of(points.begin(), points.end(), [](const CFloatPoint& point) {
-        return std::isfinite(point.x) && std::isfinite(point.y);
-    });
+    return std::all_of(points.begin(), points.end(), IsFinitePoint);
 }
 
 // The lengths h[i] = t[i + 1] - t[i] of the spans in the parameter and the slopes
@@ -154,7 +153,7 @@ int CSplineShape::Explode(CCadDocument* document, CShapeArray& target, int flags
     const std::span<const CFloatPoint> points = PointsOf(*outline);
     CObjectPtr<CCadShape> whole;
     if (flags & kExplodeKeepSplines)
-        whole = static_cast<CCadShape*>(Clone());
+        whole = CopyOf<CCadShape>(*this);
     else if (flags & kExplodeKeepPolygons)
         whole = ToPolygon();
     else

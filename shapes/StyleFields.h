@@ -8,6 +8,7 @@
 #include "core/ProfileValues.h"
 #include "core/TextArchive.h"
 #include "shapes/DimensionStyle.h"
+#include "shapes/ShapeArchiveHelpers.h"
 
 #include <cstdint>
 #include <string>
@@ -23,13 +24,6 @@ inline constexpr const char* kStyleKeyFontHeight = "FontHeight";
 inline constexpr int kStyleDefaultFontNameString = 179;
 // The font height a style takes when the profile holds none.
 inline constexpr double kStyleProfileFontHeight = 3.0;
-
-// A length of the file in paper mm: the value read multiplied by the paper-scale factor. A
-// value the scale makes non-finite is malformed: it must not enter the drawing.
-double ReadScaledReal(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
-// key(length divided by the paper-scale factor).
-void WriteScaledReal(CCadDocument* document, plat::Archive& archive, std::string_view key,
-                     double length);
 
 struct StyleArrowhead {
     int32_t kind;
@@ -53,7 +47,7 @@ std::string LoadFontNameProfile(std::string_view section);
 template <class Data>
 void WriteFontKeys(CCadDocument* document, plat::Archive& archive, const Data& data) {
     WriteKeyString(archive, "FONTNAME", GetStyleFontName(data.fontName));
-    WriteScaledReal(document, archive, "FONTHEIGHT", data.fontHeight);
+    WritePaperLength(document, archive, "FONTHEIGHT", data.fontHeight);
     const double widthScale = data.fontWidthScale;
     if (!FloatEq(widthScale, 0) && !FloatEq(widthScale, 1))
         WriteKeyReal(archive, "FONTWIDTHSCALE", widthScale);
@@ -66,7 +60,7 @@ bool ReadFontKey(const std::string& key, Data& data, CCadDocument* document, pla
     if (key == "FONTNAME")
         SetStyleFontName(data.fontName, ReadString(archive, lexer));
     else if (key == "FONTHEIGHT")
-        data.fontHeight = ReadScaledReal(document, archive, lexer);
+        data.fontHeight = ReadPaperLength(document, archive, lexer);
     else if (key == "FONTWIDTHSCALE")
         data.fontWidthScale = ReadReal(archive, lexer);
     else

@@ -5,14 +5,18 @@
 #include "core/DispColorManager.h"
 #include "core/FloatCompare.h"
 #include "core/Geometry.h"
+#include "core/ObjectCopy.h"
 #include "core/ObjectManager.h"
+#include "core/PluginValues.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
 #include "platform/TextCodec.h"
-#include "shapes/CircleShape.h"
+#include "shapes/DialogParent.h"
 #include "shapes/PolygonShape.h"
+#include "shapes/ShapeArchiveHelpers.h"
+#include "shapes/ShapeConstruction.h"
 #include "shapes/TextDialog.h"
 
 #include <cmath>
@@ -37,10 +41,6 @@ constexpr int kTextSnapCount = static_cast<int>(std::size(kBoxSnaps));
 // Left and right (top and bottom) change places; centre stays.
 int FlippedBase(int base) {
     return base == 0 ? 2 : base == 2 ? 0 : base;
-}
-
-bool IsFinitePoint(const CFloatPoint& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
 } // namespace
@@ -96,7 +96,7 @@ CCadObject* CTextShape::Clone() const {
 }
 
 void CTextShape::WriteParam(CCadDocument* document, plat::Archive& archive) const {
-    WriteKeyPoint(archive, "P0", document ? document->PaperToReal(m_record.point) : m_record.point);
+    WritePaperPoint(document, archive, "P0", m_record.point);
 }
 
 int CTextShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
@@ -143,7 +143,7 @@ int CTextShape::Explode(CCadDocument* document, CShapeArray& target, int flags) 
         const CObjectPtr<CPolygonShape> frame(MakePolygonShape(*this, corners, true));
         count = frame->Explode(document, target, flags);
     }
-    const CObjectPtr<CCadShape> clone(static_cast<CCadShape*>(Clone()));
+    const CObjectPtr<CCadShape> clone = CopyOf<CCadShape>(*this);
     target.Add(clone.Get());
     return count + 1;
 }
@@ -151,8 +151,7 @@ int CTextShape::Explode(CCadDocument* document, CShapeArray& target, int flags) 
 int CTextShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
     if (code != kCommandEditDialog)
         return CTextShapeBase::DoCommand(document, code, param);
-    // The parameter is the window the dialog belongs to.
-    CTextDialog dialog(reinterpret_cast<QWidget*>(param), this);
+    CTextDialog dialog(DialogParentOf(param), this);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     CTextDialog::ApplyToShape(*this);

@@ -23,15 +23,9 @@ namespace {
 // Escapement of vertical writing: the line runs a quarter turn clockwise of the text angle.
 constexpr int kVerticalEscapement = 900;
 
-template <class Value>
-int Answer(const Value& field, Value& out) {
-    out = field;
-    return 1;
-}
-
-int BaseField(int style, int shift) {
-    return (style >> shift) & 3;
-}
+// The shape commands after which the display text is the text again.
+constexpr int kDisplayTextRefreshCommands[] = {kCommandPageCurrent, kCommandAdopted,
+                                               kCommandPageRenamed, kCommandRefreshDisplayText};
 
 std::string_view Trimmed(std::string_view text) {
     constexpr std::string_view kBlanks = " \t\r\n";
@@ -100,29 +94,10 @@ int CTextShapeBase::SetTextStyle(int style) {
 }
 
 int CTextShapeBase::DoCommand(CCadDocument* document, int code, intptr_t param) {
-    if ((code >= kCommandRefreshFirst && code <= kCommandRefreshLast) ||
-        code == kCommandRefreshDisplayText)
+    if (std::find(std::begin(kDisplayTextRefreshCommands), std::end(kDisplayTextRefreshCommands),
+                  code) != std::end(kDisplayTextRefreshCommands))
         SetDisplayText(m_text.c_str());
     return 0;
-}
-
-int CTextShapeBase::GetFaceColor(CFaceColor*& faceColor) const {
-    faceColor = m_faceColor.Get();
-    return 1;
-}
-
-int CTextShapeBase::SetFaceColor(CFaceColor* faceColor) {
-    m_faceColor = faceColor;
-    return 1;
-}
-
-int CTextShapeBase::GetFillMode(int& mode) const {
-    return Answer(static_cast<int>(m_fillMode), mode);
-}
-
-int CTextShapeBase::SetFillMode(int mode) {
-    m_fillMode = mode;
-    return 1;
 }
 
 int CTextShapeBase::GetFontName(const char*& name) const {
@@ -265,8 +240,8 @@ bool CTextShapeBase::GetTextBox(CCadDocument* document, plat::LOGFONT& font, Tex
     const double unit = m_fontHeight / kMeasureFontHeight;
     const CFloatPoint size(std::round(extent.width()) * unit, std::round(extent.height()) * unit);
     CFloatPoint origin = GetTextPoint();
-    const int h = BaseField(m_textStyle, kTextStyleHorzBaseShift);
-    const int v = BaseField(m_textStyle, kTextStyleVertBaseShift);
+    const int h = TextStyleField(m_textStyle, kTextStyleHorzBaseShift);
+    const int v = TextStyleField(m_textStyle, kTextStyleVertBaseShift);
     if (!IsVertical()) {
         origin.x -= h == 1 ? size.x / 2 : h == 2 ? size.x : 0;
         origin.y -= v == 1 ? size.y / 2 : v == 0 ? size.y : 0;
@@ -311,7 +286,7 @@ void CTextShapeBase::RenderText(CViewProxy& proxy, plat::Dc& dc, uint32_t textCo
     TextBoxCorners corners;
     if (!GetDrawLayout(proxy, font, corners))
         return;
-    if (m_faceColor)
+    if (HasFaceColor())
         FillFaceColor(proxy, dc, corners, GetBoundRect(proxy.GetDocument()), faceColor, fillMode);
     int lineColor = 0;
     if ((m_textStyle & kTextStyleFrame) && GetLineColor(lineColor) && IsColorVisible(dc, lineColor))

@@ -6,22 +6,14 @@
 // a single-line text about its anchor point, and the rendering of such a text with its fill
 // and frame.
 
-#include "core/CadShape.h"
-#include "core/FaceColor.h"
 #include "core/FloatPoint.h"
+#include "core/ShapeCommands.h"
 #include "platform/LogFont.h"
+#include "shapes/ShapeAttributeHolders.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-
-// DoCommand codes that refresh the display text from the text: 1001-1003 come from the
-// tools adopting or changing a shape, 1005 from whoever has just set a text and is about to
-// measure or draw it. 1004 opens the shape's edit dialog.
-inline constexpr int kCommandRefreshFirst = 1001;
-inline constexpr int kCommandRefreshLast = 1003;
-inline constexpr int kCommandEditDialog = 1004;
-inline constexpr int kCommandRefreshDisplayText = 1005;
 
 // Texts are measured with a font this many units high; one unit is font height / 100 mm.
 inline constexpr int kMeasureFontHeight = 100;
@@ -39,7 +31,7 @@ struct TextBox {
     CFloatPoint size;
 };
 
-class CTextShapeBase : public CCadShape {
+class CTextShapeBase : public CFaceFilledShape<CCadShape> {
 public:
     CTextShapeBase();
     ~CTextShapeBase() override;
@@ -59,10 +51,6 @@ public:
     // 1001-1003 and 1005 copy the text into the display text; answers 0 for every code.
     int DoCommand(CCadDocument* document, int code, intptr_t param) override;
 
-    int GetFaceColor(CFaceColor*& faceColor) const override;
-    int SetFaceColor(CFaceColor* faceColor) override;
-    int GetFillMode(int& mode) const override;
-    int SetFillMode(int mode) override;
     int GetFontName(const char*& name) const override;
     // Null is refused with 0.
     int SetFontName(const char* name) override;
@@ -141,8 +129,6 @@ private:
     int32_t m_textStyle = 0;
     double m_fontHeight = kDefaultFontHeight;
     double m_fontWidthScale = 1.0;
-    CObjectPtr<CFaceColor> m_faceColor;
-    int32_t m_fillMode = 0;
 };
 
 // The four corners of a box (origin, size) of the text frame, top-left first, turned about

@@ -12,6 +12,7 @@
 #include "core/CadPage.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
+#include "core/ShapeCommands.h"
 #include "core/ShapeList.h"
 #include "core/SnapPoint.h"
 #include "core/ToolServices.h"
@@ -242,7 +243,7 @@ int CCadTool::AddPendingAt(CCadDocument* document, const CShapeLocation& locatio
         return 0;
     if (apply)
         ApplyProperties(document, shape);
-    shape->DoCommand(document, kShapeCommandAdopted, 0);
+    shape->DoCommand(document, kCommandAdopted, 0);
     m_pending.push_back(CPendingEntry{location, CObjectPtr<CCadShape>(shape)});
     return 1;
 }

@@ -103,9 +103,6 @@ inline constexpr int ID_SNAP_MIDPOINT = 37408;
 inline constexpr int ID_TOOL_FINISH = 37411;
 inline constexpr int ID_TOOL_CANCEL = 37412;
 
-// The code that tells a new shape it was adopted by a tool (CCadShape::DoCommand).
-inline constexpr int kShapeCommandAdopted = 1002;
-
 // A context menu as the tool builds it: items from the top, a separator has command id 0
 // and no sub-items, a sub-menu has sub-items. The host turns it into a pop-up menu.
 struct CToolMenuItem {

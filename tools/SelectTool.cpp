@@ -5,6 +5,7 @@
 #include "tools/ShapePicking.h"
 
 #include "core/CadDocument.h"
+#include "core/ObjectCopy.h"
 #include "core/ViewProxy.h"
 
 #include <QWidget>
@@ -140,7 +141,7 @@ void CSelectTool::MakePendingCopies(CCadDocument* document) {
         const CSelectionEntry& entry = GetSelectionEntry(i);
         if (!entry.m_location.m_shape)
             continue;
-        CObjectPtr<CCadShape> copy(static_cast<CCadShape*>(entry.m_location.m_shape->Clone()));
+        CObjectPtr<CCadShape> copy = CopyOf(*entry.m_location.m_shape);
         AddPendingAt(document, entry.m_location, copy.Get(), 0);
     }
 }

@@ -32,10 +32,6 @@ inline constexpr int ID_SELECT_MOVE_HERE = 37399;
 inline constexpr int ID_SELECT_ADD_VERTEX = 37326;
 inline constexpr int ID_SELECT_DELETE_VERTEX = 37327;
 
-// The code that asks a shape to run its own edit dialog (CCadShape::DoCommand, the parameter
-// is the parent window); non-zero when the user changed it.
-inline constexpr int kShapeCommandEditDialog = 1004;
-
 // The select flags of the selection tool after construction.
 inline constexpr int kSelectToolSelectFlags = SELECT_CLICK | SELECT_BAND | SELECT_KEEP_SELECTED |
                                               SELECT_CLEAR_ON_MISS | SELECT_REPLACE |

@@ -10,6 +10,7 @@
 #include "core/CadDocument.h"
 #include "core/CadLayer.h"
 #include "core/CadPage.h"
+#include "core/ObjectCopy.h"
 #include "core/ScreenViewProxy.h"
 #include "core/ShapeList.h"
 #include "core/TextArchive.h"
@@ -312,11 +313,11 @@ void CSelectTool::AddSelectionAsParts(CCadDocument* document) {
         return;
     CObjectPtr<CCadShape> shape;
     if (GetPickCount() == 1) {
-        shape = CObjectPtr<CCadShape>(static_cast<CCadShape*>(GetPickShape(0)->Clone()));
+        shape = CopyOf(*GetPickShape(0));
     } else {
         CObjectPtr<CGroupShape> group(new CGroupShape);
         for (int i = 0; i < GetPickCount(); ++i) {
-            CObjectPtr<CCadShape> copy(static_cast<CCadShape*>(GetPickShape(i)->Clone()));
+            CObjectPtr<CCadShape> copy = CopyOf(*GetPickShape(i));
             group->AddChild(copy.Get());
         }
         shape = CObjectPtr<CCadShape>(group.Get());

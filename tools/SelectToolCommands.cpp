@@ -12,6 +12,7 @@
 #include "core/CadSheet.h"
 #include "core/FloatCompare.h"
 #include "core/Geometry.h"
+#include "core/ObjectCopy.h"
 #include "core/ObjectManager.h"
 #include "core/OptionManager.h"
 #include "core/ShapeList.h"
@@ -97,27 +98,15 @@ void ShowCommandMessage(int stringId) {
         g_lastMessage = text;
 }
 
-CObjectPtr<CCadShape> CopyOf(const CCadShape& shape) {
-    return CObjectPtr<CCadShape>(static_cast<CCadShape*>(shape.Clone()));
-}
-
 using Points = std::vector<CFloatPoint>;
-
-Points PointsOf(const CVertexArray& array) {
-    Points points;
-    CFloatPoint point;
-    for (int i = 0; i < array.GetCount(); ++i)
-        if (array.GetAt(i, point))
-            points.push_back(point);
-    return points;
-}
 
 // The shape's vertices as GetVertexArray gives them; empty when it has none.
 std::optional<Points> VertexPointsOf(const CCadShape& shape) {
     const CObjectPtr<CVertexArray> array(shape.GetVertexArray());
     if (!array)
         return std::nullopt;
-    return PointsOf(*array);
+    const std::span<const CFloatPoint> points = PointsOf(*array);
+    return Points(points.begin(), points.end());
 }
 
 bool Touch(const CFloatPoint& a, const CFloatPoint& b, double radius) {

@@ -12,6 +12,8 @@
 #include "core/CadLayer.h"
 #include "core/CadPage.h"
 #include "core/CadSheet.h"
+#include "core/ObjectCopy.h"
+#include "core/ShapeCommands.h"
 #include "core/ShapeList.h"
 #include "core/SnapPoint.h"
 #include "core/UnknownShape.h"
@@ -45,10 +47,6 @@ constexpr const char* kFromHereMenuCaption = "ここを基準に";
 CObjectPtr<CCadObject>& SelectionStyleCopy(int attribute) {
     static std::array<CObjectPtr<CCadObject>, PROP_BALLOON_STYLE - PROP_SIZE_STYLE + 1> copies;
     return copies.at(static_cast<size_t>(attribute - PROP_SIZE_STYLE));
-}
-
-CObjectPtr<CCadShape> CopyOf(const CCadShape& shape) {
-    return CObjectPtr<CCadShape>(static_cast<CCadShape*>(shape.Clone()));
 }
 
 // What SelectAll walks the layers with.
@@ -88,8 +86,7 @@ int CSelectTool::FinishOnDblClk(CViewProxy& proxy) {
         return 0;
     const CObjectPtr<CCadShape> copy = CopyOf(*entry.m_location.m_shape);
     auto* window = dynamic_cast<QWidget*>(proxy.GetOwner());
-    if (!copy ||
-        !copy->DoCommand(document, kShapeCommandEditDialog, reinterpret_cast<intptr_t>(window)))
+    if (!copy || !copy->DoCommand(document, kCommandEditDialog, reinterpret_cast<intptr_t>(window)))
         return 0;
     AddPendingAt(document, entry.m_location, copy.Get(), 0);
     AddDeleteEntry(document, entry.m_location);

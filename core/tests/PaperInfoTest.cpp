@@ -224,8 +224,6 @@ TEST(PaperInfoTest, ProgramListsFromTheStringTable) {
 }
 
 TEST(PaperInfoTest, CustomPaperIsNamedAfterItsSides) {
-    if (!plat::HasString(236))
-        GTEST_SKIP() << "string 236 is not in the string table yet";
     const CPaperInfoManager manager = MakeManager();
     CPaperSizeInfo size;
     EXPECT_EQ(manager.FindNearestSize(400, 500.5, &size, 1), 1);

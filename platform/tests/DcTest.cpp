@@ -437,6 +437,23 @@ TEST(DcTest, ClipKeepsDrawingInside) {
     }
 }
 
+TEST(DcTest, RectIsVisibleWhenItSharesAPixelWithTheClipBox) {
+    QImage image = WhiteImage();
+    Dc dc(image);
+    dc.IntersectClipRect({10, 10, 20, 20});
+    const struct {
+        PixelRect rect;
+        bool visible;
+    } cases[] = {{{15, 15, 16, 16}, true}, {{0, 0, 11, 11}, true},    {{19, 19, 30, 30}, true},
+                 {{0, 0, 10, 30}, false},  {{20, 10, 30, 20}, false}, {{10, 20, 20, 30}, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(dc.RectVisible(c.rect), c.visible)
+            << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
+    // Everything clipped away: nothing is visible.
+    dc.IntersectClipRect({30, 30, 40, 40});
+    EXPECT_FALSE(dc.RectVisible({0, 0, 100, 100}));
+}
+
 TEST(DcTest, OriginsShiftLogicalToDevicePixels) {
     QImage image = WhiteImage();
     {

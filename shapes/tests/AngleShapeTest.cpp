@@ -1,6 +1,7 @@
 #include "shapes/AngleShape.h"
 
 #include "core/Arrays.h"
+#include "core/Geometry.h"
 #include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
 #include "core/tests/TestDocument.h"
@@ -306,6 +307,32 @@ TEST(AngleShapeTest, HandlesAndSnapPoints) {
     text->SetEndAngle(0);
     text->DragHandle(nullptr, index, Polar(10, 120), AspectMode::Free);
     EXPECT_DOUBLE_EQ(text->GetTextPos(), 0.5);
+}
+
+// A file may store angles any number of turns away from [0, 360): dragging the text handle
+// takes no longer for them and puts the text where it goes for the normalised angles.
+TEST(AngleShapeTest, TextDragOfFarTurnedAnglesMatchesTheNormalisedAngles) {
+    const struct {
+        double start;
+        double end;
+    } cases[] = {{3600 + 350, 80}, {1e300, 80}, {-1e300, 80}, {80, 1e300}, {1e300, -1e300}};
+    for (const auto& c : cases) {
+        const CObjectPtr<CAngleShape> far = MakeDimension(c.start, c.end);
+        const CObjectPtr<CAngleShape> near =
+            MakeDimension(NormalizeAngle(c.start), NormalizeAngle(c.end));
+        for (double direction : {10.0, 200.0}) {
+            int index = kAngleTextPoint;
+            far->DragHandle(nullptr, index, Polar(10, direction), AspectMode::Free);
+            near->DragHandle(nullptr, index, Polar(10, direction), AspectMode::Free);
+            EXPECT_DOUBLE_EQ(far->GetTextPos(), near->GetTextPos())
+                << c.start << " to " << c.end << ", pointer at " << direction;
+        }
+    }
+    // 350 to 80 degrees: 10 degrees lies 20 of the 90 degrees along.
+    const CObjectPtr<CAngleShape> turned = MakeDimension(3600 + 350, 80);
+    int index = kAngleTextPoint;
+    turned->DragHandle(nullptr, index, Polar(10, 10), AspectMode::Free);
+    EXPECT_NEAR(turned->GetTextPos(), 20.0 / 90, 1e-12);
 }
 
 TEST(AngleShapeTest, TransformsKeepTheMeasuredGeometry) {

@@ -4,6 +4,7 @@
 #include "core/DispColorManager.h"
 #include "core/FaceColor.h"
 #include "core/Geometry.h"
+#include "core/ObjectCopy.h"
 #include "core/ObjectManager.h"
 #include "core/OptionManager.h"
 #include "core/SnapPoint.h"
@@ -49,10 +50,6 @@ CObjectPtr<CCircleArcShape> MakeArc(const CFloatPoint& centre, double radius, do
     arc->SetEndAngle(end);
     arc->SetFlag(flag);
     return arc;
-}
-
-CObjectPtr<CCircleArcShape> CopyOf(const CCircleArcShape& arc) {
-    return CObjectPtr<CCircleArcShape>(static_cast<CCircleArcShape*>(arc.Clone()));
 }
 
 void ExpectPoint(const CFloatPoint& actual, const CFloatPoint& expected, double tolerance = 1e-9) {

@@ -1,7 +1,6 @@
 #include "shapes/GroupShape.h"
 
 #include "core/Arrays.h"
-#include "core/CrossPoint.h"
 #include "core/FaceColor.h"
 #include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
@@ -131,13 +130,6 @@ int CountOfKind(const std::vector<SnapEntry>& entries, uint32_t kind) {
 }
 
 // Whether the crossing functions are there: two lines crossing inside both.
-bool LinesHaveCrossings() {
-    const CObjectPtr<CLineShape> a = MakeLine({0, 0}, {10, 10});
-    const CObjectPtr<CLineShape> b = MakeLine({0, 10}, {10, 0});
-    CPointFlagArray crossings;
-    return GetCrossPoint(a.Get(), b.Get(), crossings) > 0;
-}
-
 // A shape with one snap point whose snap query moves the pointer far away the first time, as a
 // user moving the mouse while a large group collects its snap points.
 class PointerMovingShape : public CCadShape {
@@ -562,8 +554,6 @@ TEST(GroupShapeSnapTest, TheCacheHoldsEachMembersPointsOnceAndTheirCrossings) {
     EXPECT_EQ(single->IsSnapCacheDirty(), 0);
     EXPECT_EQ(single->GetSnapCount(nullptr), 3);
 
-    if (!LinesHaveCrossings())
-        GTEST_SKIP() << "GetCrossPoint answers 0 for LINE/LINE: no crossing functions yet";
     const CObjectPtr<CGroupShape> cross = MakeCross();
     const std::vector<SnapEntry> entries = SnapCacheOf(*cross);
     ASSERT_EQ(entries.size(), 7u);
@@ -641,8 +631,6 @@ TEST(GroupShapeSnapTest, TheSearchReportsTheGroupForMemberPointsAndCrossings) {
               0.01);
     EXPECT_FALSE(unchanged.shape);
 
-    if (!LinesHaveCrossings())
-        GTEST_SKIP() << "GetCrossPoint answers 0 for LINE/LINE: no crossing functions yet";
     CSnapPoint crossing;
     distance = cross->FindSnapPoint(proxy, crossing, {5.1, 5}, search, kSnapCross, 1e9);
     EXPECT_NEAR(distance, 0.1, 1e-9);

@@ -7,6 +7,7 @@
 #include "core/UpdateHint.h"
 #include "platform/CommandRouter.h"
 #include "platform/Profile.h"
+#include "shapes/TextShape.h"
 #include "tools/CurrentAttributes.h"
 #include "tools/ToolCommands.h"
 
@@ -174,14 +175,19 @@ TEST_F(ToolCommandsTest, TextStyleButtonsToggleTheirBitAndShowIt) {
     }
 }
 
-// No text shape exists yet: a pending line shows that the shapes being drawn take a change
-// of the current attributes at once.
-TEST_F(ToolCommandsTest, AnAttributeCommandChangesThePendingShapeAtOnce) {
+// The shapes being drawn take a change of the current attributes at once: a pending line its
+// line colour, a pending text its text style.
+TEST_F(ToolCommandsTest, AnAttributeCommandChangesThePendingShapesAtOnce) {
     ASSERT_EQ(tool.AddNewShape(&document, ToolTestDocument::MakeLine({0, 0}, {10, 0}), 0), 1);
+    ASSERT_EQ(tool.AddNewShape(&document, new CTextShape, 0), 1);
     Run(tool, ID_LINE_NO_COLOR);
+    Run(tool, ID_TEXT_BOLD);
     int color = 0;
     ASSERT_EQ(tool.GetPendingShape(0)->GetLineColor(color), 1);
     EXPECT_EQ(uint32_t(color), kNoColorValue);
+    int bold = 0;
+    ASSERT_EQ(tool.GetPendingShape(1)->GetBold(bold), 1);
+    EXPECT_EQ(bold, 1);
 }
 
 TEST_F(ToolCommandsTest, AlignmentActsOnlyWhereTheToolHoldsIt) {
