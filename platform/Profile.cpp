@@ -6,6 +6,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace plat {
 
@@ -252,12 +255,105 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
     return keys;
 }
 
+namespace {
+
+// What identifies one state of a file on disk: a write by anybody changes the time or size.
+struct FileStamp {
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path native(path);
+    FileStamp stamp;
+    stamp.time = std::filesystem::last_write_time(native, error);
+    if (error)
+        return {};
+    stamp.size = std::filesystem::is_regular_file(native, error)
+                     ? std::filesystem::file_size(native, error)
+                     : 0;
+    stamp.exists = true;
+    return stamp;
+}
+
+// The application profile is read at start-up for about a hundred values and written key by
+// key when the program closes: it is parsed once and answered from memory. The copy is read
+// again when the file on disk changed since (another writer, or a failed save of ours).
+class CachedProfile {
+public:
+    // The store as the file at path holds it; null when the file cannot be read.
+    IniFile* Get(const std::string& path) {
+        const FileStamp stamp = StampOf(path);
+        if (path != m_path || stamp != m_stamp) {
+            m_path = path;
+            m_stamp = stamp;
+            m_readable = m_file.Load(path);
+        }
+        return m_readable ? &m_file : nullptr;
+    }
+    // Writes the store that Get answered; a failed write leaves the copy to be read again.
+    bool Save() {
+        const bool saved = m_file.Save(m_path);
+        m_stamp = saved ? StampOf(m_path) : FileStamp{};
+        if (!saved)
+            m_path.clear();
+        return saved;
+    }
+
+private:
+    std::string m_path;
+    FileStamp m_stamp;
+    IniFile m_file;
+    bool m_readable = false;
+};
+
+std::string& ProfilePath() {
+    static std::string path;
+    return path;
+}
+
+CachedProfile& ApplicationProfile() {
+    static CachedProfile profile;
+    return profile;
+}
+
+std::string ReadValue(IniFile* file, std::string_view section, std::string_view key,
+                      std::string_view defaultValue) {
+    if (!file)
+        return std::string(defaultValue);
+    return file->Get(section, key).value_or(std::string(defaultValue));
+}
+
+// One write into a store that was read (file) and the way to save it; false without a store.
+template <class SaveFunction>
+bool WriteValue(IniFile* file, std::string_view section, std::string_view key,
+                std::optional<std::string_view> value, SaveFunction save) {
+    // A file that exists but cannot be read is never replaced by one holding only this key.
+    if (!file)
+        return false;
+    if (!value)
+        return !file->RemoveKey(section, key) || save();
+    if (!IniFile::IsStorable(section, key, *value))
+        return false;
+    if (file->Get(section, key) == Trim(*value))
+        return true;
+    file->Set(section, key, *value);
+    return save();
+}
+
+} // namespace
+
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue, const std::string& path) {
-    IniFile file;
-    if (path.empty() || !file.Load(path))
+    if (path.empty())
         return std::string(defaultValue);
-    return file.Get(section, key).value_or(std::string(defaultValue));
+    if (path == ProfilePath())
+        return ReadValue(ApplicationProfile().Get(path), section, key, defaultValue);
+    IniFile file;
+    return ReadValue(file.Load(path) ? &file : nullptr, section, key, defaultValue);
 }
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
@@ -270,28 +366,14 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::optional<std::string_view> value, const std::string& path) {
     if (path.empty())
         return false;
+    if (path == ProfilePath()) {
+        CachedProfile& profile = ApplicationProfile();
+        return WriteValue(profile.Get(path), section, key, value, [&] { return profile.Save(); });
+    }
     IniFile file;
-    // A file that exists but cannot be read is never replaced by one holding only this key.
-    if (!file.Load(path))
-        return false;
-    if (!value)
-        return !file.RemoveKey(section, key) || file.Save(path);
-    if (!IniFile::IsStorable(section, key, *value))
-        return false;
-    if (file.Get(section, key) == Trim(*value))
-        return true;
-    file.Set(section, key, *value);
-    return file.Save(path);
+    return WriteValue(file.Load(path) ? &file : nullptr, section, key, value,
+                      [&] { return file.Save(path); });
 }
-
-namespace {
-
-std::string& ProfilePath() {
-    static std::string path;
-    return path;
-}
-
-} // namespace
 
 void SetProfilePath(const std::string& path) {
     ProfilePath() = path;

@@ -68,8 +68,10 @@ private:
     std::vector<Section> m_sections;
 };
 
-// The Windows "private profile" calls on any file. Each call reads the file as it is on
-// disk and each write updates it at once, so two callers never see stale values.
+// The Windows "private profile" calls on any file. Each call answers the file as it is on
+// disk and each write updates it at once, so two callers never see stale values. The
+// application profile (SetProfilePath) is parsed once and answered from memory until the
+// file on disk changes; the other files are read at each call.
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue, const std::string& path);
 // The value read with atoi semantics; the default when the key is missing or its value empty.

@@ -121,7 +121,9 @@ public:
 protected:
     std::size_t ReadSome(void* buffer, std::size_t count) override {
         const std::size_t got = std::min(count, m_bytes.size() - m_used);
-        std::memcpy(buffer, m_bytes.data() + m_used, got);
+        // An empty block has no data pointer at all, and memcpy must never see a null one.
+        if (got > 0)
+            std::memcpy(buffer, m_bytes.data() + m_used, got);
         m_used += got;
         return got;
     }
