@@ -1,6 +1,6 @@
 // Pasting the private clipboard format, which any program may offer: the input is the
-// clipboard's block. The paste command must place what it read or answer with a message;
-// what was pasted is drawn, snapped to and saved.
+// clipboard's block. The paste command must answer with a message or let a click place what
+// it read; what was placed is drawn, snapped to and saved.
 
 #include "FuzzSupport.h"
 
@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     QGuiApplication::clipboard()->setMimeData(mime);
     FuzzApp().GetCommandRouter().Route(ID_EDIT_PASTE);
+    // The pasted shapes follow the pointer until a click in the view puts them down.
+    ClickInView();
     DrawSnapAndSave(document);
-    // The user gives up placing the paste, so that nothing stays pending after the input.
+    // Nothing stays pending after the input.
     if (CCadTool* tool = GetCurrentTool())
         tool->Cancel(&document);
     return 0;

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdlib>
 #include <fstream>
@@ -33,14 +34,14 @@ MessageAnswer AnswerWithoutWindow(const QString&, MessageButtons buttons, Messag
     return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
 }
 
-std::unique_ptr<QApplication>& QtApplication() {
-    static std::unique_ptr<QApplication> application;
-    return application;
-}
-
 std::unique_ptr<CBrivelApp>& RunningApp() {
     static std::unique_ptr<CBrivelApp> app;
     return app;
+}
+
+std::unique_ptr<QApplication>& QtApplication() {
+    static std::unique_ptr<QApplication> application;
+    return application;
 }
 
 // The program is closed as the user closes it before anything else is destroyed at exit: the
@@ -72,7 +73,6 @@ CBrivelApp& FuzzApp() {
         app = std::make_unique<CBrivelApp>();
         if (!app->InitInstance({}))
             std::abort();
-        std::atexit(CloseRunningApp);
     }
     return *app;
 }
@@ -115,9 +115,19 @@ void DrawSnapAndSave(CBrivelDoc& document) {
     document.Serialize(archive);
 }
 
-// The program starts, and draws once (which loads the fonts), before the first input, so
-// that the start-up does not count as the time of an input.
+void ClickInView() {
+    CBrivelView* view = FuzzApp().GetMainFrame()->GetView();
+    QTest::mouseMove(view, view->rect().center() - QPoint(20, 20));
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+}
+
+// The program starts, draws once (which loads the fonts) and takes a click before the first
+// input, so that the start-up does not count as the time of an input. What Qt makes on the
+// way is made before the program's closing is registered, so it is destroyed only after.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    DrawSnapAndSave(FreshDocument());
+    CBrivelDoc& document = FreshDocument();
+    DrawSnapAndSave(document);
+    ClickInView();
+    std::atexit(CloseRunningApp);
     return 0;
 }

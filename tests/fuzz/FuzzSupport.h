@@ -26,6 +26,9 @@ CBrivelDoc& FreshDocument();
 // The input written to one file of the configuration folder, named name; answers its path.
 std::string WriteInputFile(const std::string& name, std::span<const char> bytes);
 
+// A click in the middle of the main view, after the pointer moved there.
+void ClickInView();
+
 // What the user sees and keeps after a read: the whole main view redrawn, every shape of
 // the current page asked for its snap points, and the drawing written as a native file.
 void DrawSnapAndSave(CBrivelDoc& document);
