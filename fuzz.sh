@@ -26,6 +26,7 @@ jobs_at_once=${FUZZ_JOBS:-${#targets[@]}}
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/fuzz/known-faults.supp
+export LSAN_OPTIONS=suppressions=$root/tests/fuzz/leaks.supp
 
 # One target: its own corpus (seeds and malformed inputs first, then what the run adds), its
 # findings folder and its log.

@@ -1,6 +1,8 @@
 // A plug-in's data block for a shape: the first byte chooses the shape type, the rest is the
 // block set with OBJPI_SET_DATA on a new object of that type. The shape is then added to the
-// drawing, drawn, snapped to, exploded and saved, as a plug-in's shape is.
+// drawing, drawn, snapped to, exploded and saved, as a plug-in's shape is. The one handle a
+// block holds (the vertex array of a polygon or a spline) is a plug-in's own object, never
+// bytes: it is a vertex array whose points are the rest of the input.
 
 #include "FuzzSupport.h"
 
@@ -10,8 +12,11 @@
 #include "core/CadShape.h"
 #include "core/ObjectManager.h"
 #include "pluginhost/include/BrivelExports.h"
+#include "shapes/PolygonShape.h"
 
 #include <climits>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -40,7 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!object)
         return 0;
     std::vector<std::uint8_t> block(data + 1, data + size);
+    CCadObject* vertices = nullptr;
+    if (dynamic_cast<CVertexListShape*>(object) && block.size() >= sizeof(VertexShapeData)) {
+        VertexShapeData record;
+        std::memcpy(&record.loop, block.data() + offsetof(VertexShapeData, loop),
+                    sizeof record.loop);
+        vertices = CC_CreateObject(kTypeVertexArray, block.data() + sizeof record,
+                                   static_cast<int>(block.size() - sizeof record));
+        record.vertices = vertices;
+        std::memcpy(block.data(), &record, sizeof record);
+    }
     CC_ObjectParametersInfo(object, OBJPI_SET_DATA, block.data(), static_cast<intptr_t>(size - 1));
+    CC_ReleaseObject(vertices);
     if (CC_DocumentParametersInfo(DOCPI_ADD_SHAPE, object, 0)) {
         DrawSnapAndSave(document);
         for (int flags : kExplodeFlags) {
