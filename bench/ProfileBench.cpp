@@ -22,6 +22,7 @@ namespace {
 // Just below the largest profile the store reads.
 constexpr size_t kProfileBytes = 16'000'000;
 constexpr int kRecentFileCount = 4;
+constexpr int kStoredMaxUndo = 20;
 
 std::string MakeLargeProfile() {
     std::string text = "[Option]\nSnapFlag=62\nPaperSize=A4,297,210\nMaxUndo=20\n\n";
@@ -43,14 +44,17 @@ void ProfileStartup16MB(benchmark::State& state) {
     const COptionManager saved = GetOptionManager();
     for (auto _ : state) {
         // A path set anew is parsed anew, as at each start.
-        plat::SetProfilePath({});
+        GetOptionManager().maxUndo = 0;
         plat::SetProfilePath(path);
         CRecentFileList recentFiles(kRecentFileCount);
         recentFiles.Load();
         GetPaperInfoManager().LoadLists();
         GetOptionManager().Load();
         GetCurrentAttributes().Load();
-        benchmark::DoNotOptimize(GetOptionManager().maxUndo);
+        if (GetOptionManager().maxUndo != kStoredMaxUndo) {
+            state.SkipWithError("the profile was not read");
+            break;
+        }
     }
     plat::SetProfilePath({});
     GetOptionManager() = saved;

@@ -144,13 +144,21 @@ void IniFile::AddLine(std::string_view line) {
         m_leadingLines.emplace_back(line);
         return;
     }
-    Line entry{std::string(line), {}, {}, false};
+    Line entry{std::string(line)};
     if (size_t equals = line.find('='); equals != line.npos) {
-        entry.key = Trim(line.substr(0, equals));
-        entry.value = Trim(line.substr(equals + 1));
+        const std::string_view key = Trim(line.substr(0, equals));
+        const std::string_view value = Trim(line.substr(equals + 1));
+        entry.keyBegin = static_cast<size_t>(key.data() - line.data());
+        entry.keyLength = key.size();
+        entry.valueBegin = static_cast<size_t>(value.data() - line.data());
+        entry.valueLength = value.size();
         entry.isEntry = true;
     }
     m_sections.back().lines.push_back(std::move(entry));
+}
+
+IniFile::Line IniFile::Line::Entry(std::string_view key, std::string_view value) {
+    return Line{EntryText(key, value), 0, key.size(), key.size() + 1, value.size(), true};
 }
 
 std::string IniFile::Format() const {
@@ -182,8 +190,8 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
         return std::nullopt;
     key = Trim(key);
     for (const Line& line : found->lines)
-        if (line.isEntry && SameName(line.key, key))
-            return line.value;
+        if (line.isEntry && SameName(line.Key(), key))
+            return std::string(line.Value());
     return std::nullopt;
 }
 
@@ -206,9 +214,8 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
         found = &m_sections.back();
     }
     for (Line& line : found->lines) {
-        if (line.isEntry && SameName(line.key, key)) {
-            line.value = value;
-            line.text = EntryText(line.key, value);
+        if (line.isEntry && SameName(line.Key(), key)) {
+            line = Line::Entry(std::string(line.Key()), value);
             return;
         }
     }
@@ -216,8 +223,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     // next section stays where it is.
     auto lastText = std::find_if(found->lines.rbegin(), found->lines.rend(),
                                  [](const Line& line) { return !IsBlankLine(line.text); });
-    found->lines.insert(lastText.base(),
-                        Line{EntryText(key, value), std::string(key), std::string(value), true});
+    found->lines.insert(lastText.base(), Line::Entry(key, value));
 }
 
 bool IniFile::RemoveKey(std::string_view section, std::string_view key) {
@@ -227,7 +233,7 @@ bool IniFile::RemoveKey(std::string_view section, std::string_view key) {
     key = Trim(key);
     // Every copy goes, so that a duplicate further down cannot take the removed key's place.
     size_t removed = std::erase_if(
-        found->lines, [&](const Line& line) { return line.isEntry && SameName(line.key, key); });
+        found->lines, [&](const Line& line) { return line.isEntry && SameName(line.Key(), key); });
     return removed > 0;
 }
 
@@ -251,7 +257,7 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
     if (const Section* found = FindSection(section))
         for (const Line& line : found->lines)
             if (line.isEntry)
-                keys.push_back(line.key);
+                keys.emplace_back(line.Key());
     return keys;
 }
 
@@ -377,6 +383,8 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
 
 void SetProfilePath(const std::string& path) {
     ProfilePath() = path;
+    // A profile set anew is read anew, as at a start.
+    ApplicationProfile() = CachedProfile();
 }
 
 const std::string& GetProfilePath() {

@@ -48,12 +48,21 @@ public:
 
 private:
     // One line of a section: an entry ("key=value") or any other line (blank, comment, text
-    // without "="), which is kept as it is.
+    // without "="), which is kept as it is. Key and value are parts of the line's own text,
+    // so a line read costs one string.
     struct Line {
         std::string text; // the line as written
-        std::string key;
-        std::string value;
+        size_t keyBegin = 0;
+        size_t keyLength = 0;
+        size_t valueBegin = 0;
+        size_t valueLength = 0;
         bool isEntry = false;
+
+        static Line Entry(std::string_view key, std::string_view value);
+        std::string_view Key() const { return std::string_view(text).substr(keyBegin, keyLength); }
+        std::string_view Value() const {
+            return std::string_view(text).substr(valueBegin, valueLength);
+        }
     };
     struct Section {
         std::string header; // the section line as written
