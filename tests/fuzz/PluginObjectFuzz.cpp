@@ -14,6 +14,7 @@
 #include "pluginhost/include/BrivelExports.h"
 #include "shapes/PolygonShape.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -46,14 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::vector<std::uint8_t> block(data + 1, data + size);
     CCadObject* vertices = nullptr;
-    if (dynamic_cast<CVertexListShape*>(object) && block.size() >= sizeof(VertexShapeData)) {
+    if (dynamic_cast<CVertexListShape*>(object) && block.size() >= sizeof(CCadObject*)) {
         VertexShapeData record;
-        std::memcpy(&record.loop, block.data() + offsetof(VertexShapeData, loop),
-                    sizeof record.loop);
-        vertices = CC_CreateObject(kTypeVertexArray, block.data() + sizeof record,
-                                   static_cast<int>(block.size() - sizeof record));
+        const std::size_t recordBytes = std::min(block.size(), sizeof record);
+        std::memcpy(&record, block.data(), recordBytes);
+        const std::size_t pointBytes = block.size() - recordBytes;
+        vertices = CC_CreateObject(kTypeVertexArray, block.data() + recordBytes,
+                                   static_cast<int>(pointBytes));
         record.vertices = vertices;
-        std::memcpy(block.data(), &record, sizeof record);
+        std::memcpy(block.data(), &record, recordBytes);
     }
     CC_ObjectParametersInfo(object, OBJPI_SET_DATA, block.data(), static_cast<intptr_t>(size - 1));
     CC_ReleaseObject(vertices);
