@@ -16,6 +16,7 @@
 #include "pluginhost/PluginManager.h"
 #include "shapes/Dib.h"
 
+#include <exception>
 #include <filesystem>
 
 namespace {
@@ -219,6 +220,11 @@ int CBrivelDoc::OpenNative(const std::string& path, bool& untitled) {
     if (!complete && reader.m_pagesRead == 0) {
         options.paperSize = paper;
         options.paperDirect = direction;
+        return 0;
+    } catch (const std::exception&) {
+        // Any other failure of the reader (a block too large to hold) is the file's fault too.
+        restorePaper();
+        ReportOpenFailure(path, plat::ArchiveException(plat::ArchiveException::kMalformed, path));
         return 0;
     }
     TakePagesOf(reader);

@@ -60,18 +60,7 @@ void CheckFileVersion(const std::string& fileVersion, const CBrivelLex& lexer) {
 // The first line without its line end; false when no line end comes within
 // kMaxHeaderLength bytes, so that a large file without line ends is not read whole.
 bool ReadHeaderLine(plat::Archive& archive, std::string& line) {
-    line.clear();
-    for (int c = archive.GetChar(); c != plat::Archive::kEndOfInput; c = archive.GetChar()) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            return true;
-        }
-        if (line.size() == kMaxHeaderLength)
-            return false;
-        line.push_back(static_cast<char>(c));
-    }
-    return true;
+    return archive.ReadShortLine(line, kMaxHeaderLength);
 }
 
 bool PageHoldsShapes(const CCadPage& page) {

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -225,9 +226,9 @@ std::unique_ptr<CPartsGroup> CBrivelDoc::OpenPartsGroup(const std::string& path,
         group->WriteFile(this, archive);
         archive.Close();
         return group;
-    } catch (const plat::ArchiveException&) {
-        return nullptr;
-    } catch (const plat::FileException&) {
+    } catch (const std::exception&) {
+        // Every failure of the reader or the writer (a short file, a block too large to
+        // hold) leaves the library unread; the caller reports it.
         return nullptr;
     }
 }

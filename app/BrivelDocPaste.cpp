@@ -18,6 +18,7 @@
 #include <QMimeData>
 
 #include <cstdint>
+#include <exception>
 #include <span>
 
 namespace {
@@ -34,9 +35,12 @@ void Paste(CBrivelDoc& document, int intoCurrentLayer) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data)
         return;
+    // Any program may put the private format on the clipboard, so every failure of the reader
+    // (a malformed text, one that ends inside a string, a block too large to hold) is the
+    // clipboard's fault and ends in the message, never in the event loop.
     try {
         PasteFromMimeData(document, *data, intoCurrentLayer);
-    } catch (const plat::ArchiveException&) {
+    } catch (const std::exception&) {
         ShowMessage(QString::fromUtf8(plat::LoadStringUtf8(IDS_UNEXPECTED_FORMAT)),
                     MessageButtons::Ok, MessageIcon::Warning);
     }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,61 @@ plat::COLORREF StepColor(uint32_t from, uint32_t to, int step, int steps) {
         return std::uint8_t(std::trunc(first + (last - first) * step / steps));
     };
     return plat::RGB(channel(0), channel(8), channel(16));
+}
+
+// A clip region is built only over the part of the polygon that can be seen: one edge of
+// the polygon at a time, the part of the polygon outside it is replaced by a run along the
+// edge (Sutherland and Hodgman). The winding of every point inside the rectangle stays as it
+// was, and a region is never built from the huge coordinates a drawing may produce.
+constexpr int kClipMargin = 16;
+
+// One side of the clip rectangle: the line x = at (vertical) or y = at, and the side of it
+// that is kept.
+struct ClipEdge {
+    bool vertical;
+    double at;
+    bool keepGreater;
+};
+
+bool IsInside(const QPointF& point, const ClipEdge& edge) {
+    const double value = edge.vertical ? point.x() : point.y();
+    return edge.keepGreater ? value >= edge.at : value <= edge.at;
+}
+
+// Where the segment from, to crosses the edge's line; the two ends lie on either side of it.
+QPointF CrossPoint(const QPointF& from, const QPointF& to, const ClipEdge& edge) {
+    if (edge.vertical)
+        return {edge.at,
+                from.y() + (to.y() - from.y()) * (edge.at - from.x()) / (to.x() - from.x())};
+    return {from.x() + (to.x() - from.x()) * (edge.at - from.y()) / (to.y() - from.y()), edge.at};
+}
+
+std::vector<QPointF> ClipAgainstEdge(const std::vector<QPointF>& polygon, const ClipEdge& edge) {
+    std::vector<QPointF> clipped;
+    clipped.reserve(polygon.size() + 4);
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const QPointF& from = polygon[i];
+        const QPointF& to = polygon[(i + 1) % polygon.size()];
+        if (IsInside(from, edge) != IsInside(to, edge))
+            clipped.push_back(CrossPoint(from, to, edge));
+        if (IsInside(to, edge))
+            clipped.push_back(to);
+    }
+    return clipped;
+}
+
+QPolygon ClipPolygonToRect(std::vector<QPointF> polygon, const QRectF& rect) {
+    const ClipEdge edges[] = {{true, rect.left(), true},
+                              {true, rect.right(), false},
+                              {false, rect.top(), true},
+                              {false, rect.bottom(), false}};
+    for (const ClipEdge& edge : edges)
+        polygon = ClipAgainstEdge(polygon, edge);
+    QPolygon rounded;
+    rounded.reserve(qsizetype(polygon.size()));
+    for (const QPointF& point : polygon)
+        rounded.append(point.toPoint());
+    return rounded;
 }
 
 void FillWithBrush(plat::Dc& dc, plat::COLORREF color, std::span<const QPoint> points) {
@@ -140,14 +196,20 @@ void CGradationFaceColor::FillPolygon(const CViewProxy& proxy, plat::Dc& dc,
                                       const CFloatRect& boundRect, int fillMode) const {
     if (polygon.size() < 3)
         return;
-    QPolygon devicePolygon;
-    devicePolygon.reserve(qsizetype(polygon.size()));
+    std::vector<QPointF> devicePolygon;
+    devicePolygon.reserve(polygon.size());
     for (const CFloatPoint& point : polygon)
-        devicePolygon.append(dc.LPtoDP(proxy.PaperToLP(point)));
+        devicePolygon.emplace_back(dc.LPtoDP(proxy.PaperToLP(point)));
+    const plat::PixelRect clipBox = dc.GetClipBox();
+    const QRectF visible = QRectF(QPointF(dc.LPtoDP({clipBox.left, clipBox.top})),
+                                  QPointF(dc.LPtoDP({clipBox.right, clipBox.bottom})))
+                               .normalized()
+                               .adjusted(-kClipMargin, -kClipMargin, kClipMargin, kClipMargin);
     const int savedLevel = dc.SaveDC();
     if (fillMode == 1)
         dc.SetROP2(CDispColorManager::GetHighlightRop());
-    dc.IntersectClipRgn(QRegion(devicePolygon, Qt::WindingFill));
+    dc.IntersectClipRgn(
+        QRegion(ClipPolygonToRect(std::move(devicePolygon), visible), Qt::WindingFill));
     DrawBands(dc, Normalized(proxy.PaperToLPRect(boundRect)));
     dc.RestoreDC(savedLevel);
 }

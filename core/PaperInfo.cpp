@@ -47,10 +47,6 @@ std::vector<std::string> SplitFields(std::string_view text, std::string_view sep
     return fields;
 }
 
-bool IsPaperLength(double value) {
-    return std::isfinite(value) && value > 0;
-}
-
 // Fills each "%g" of the resource text with the next value; "%%" is a percent sign.
 std::string FormatCustomPaperName(double longSide, double shortSide) {
     const std::string format = plat::LoadStringCp932(kCustomPaperNameStringId);
@@ -86,6 +82,10 @@ double SquaredSideDistance(const CPaperSizeInfo& longFirst, double longSide, dou
 } // namespace
 
 CPaperSizeInfo::CPaperSizeInfo() = default;
+
+bool IsPaperLength(double value) {
+    return value >= kMinPaperLength && value <= kMaxPaperLength;
+}
 
 CPaperSizeInfo::CPaperSizeInfo(std::string_view name, double width, double height)
     : m_width(width), m_height(height) {
@@ -172,7 +172,8 @@ void CPaperSizeInfo::WriteText(CCadDocument* document, plat::Archive& archive) c
 }
 
 void CPaperSizeInfo::ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    // A side of 0 or less would make every view and print of the drawing degenerate.
+    // A side out of range is refused and the side keeps its value: one of 0 or less would make
+    // every view and print of the drawing degenerate, a huge one every page frame.
     auto readSide = [&](double& side) {
         const double value = ReadReal(archive, lexer);
         if (IsPaperLength(value))

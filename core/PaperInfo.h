@@ -15,6 +15,13 @@ class Archive;
 
 // The size of the name fields, terminating zero included, is the plug-in contract's
 // kPaperNameSize.
+// The range of a paper side in millimetres, the same for the paper dialog, the profile and a
+// drawing file: a side outside it is refused wherever it comes from.
+inline constexpr double kMinPaperLength = 1;
+inline constexpr double kMaxPaperLength = 100000;
+
+// Whether a paper side lies within kMinPaperLength to kMaxPaperLength (so it is finite).
+bool IsPaperLength(double value);
 
 // A named paper size in millimetres. The predefined sizes give the long side as width.
 class CPaperSizeInfo {
@@ -25,8 +32,8 @@ public:
     CPaperSizeInfo& operator=(const CPaperSizeInfo&) = default;
     virtual ~CPaperSizeInfo();
 
-    // "name,width,height". Succeeds only with three fields and both sides finite and above
-    // 0; on failure (and for null text) returns false and changes nothing.
+    // "name,width,height". Succeeds only with three fields and both sides paper lengths
+    // (IsPaperLength); on failure (and for null text) returns false and changes nothing.
     bool Parse(const char* text);
     // Cut at the field's 255 bytes, never inside a double-byte character.
     void SetName(std::string_view name);

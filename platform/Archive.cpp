@@ -282,6 +282,21 @@ bool Archive::ReadString(std::string& line) {
     }
 }
 
+bool Archive::ReadShortLine(std::string& line, std::size_t maxLength) {
+    line.clear();
+    for (int c = GetChar(); c != kEndOfInput; c = GetChar()) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return true;
+        }
+        if (line.size() == maxLength)
+            return false;
+        line.push_back(static_cast<char>(c));
+    }
+    return true;
+}
+
 void Archive::Write(const void* data, std::size_t count) {
     RequireWritable();
     const auto* bytes = static_cast<const char*>(data);

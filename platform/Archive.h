@@ -129,6 +129,11 @@ public:
     // One line without its LF or CR LF. False, with line empty, at the end of the input; a
     // last line without a line end is still a line.
     bool ReadString(std::string& line);
+    // One line without its LF or CR LF, read only when it ends within maxLength bytes; a
+    // header line is short, and a large file without line ends must not be read whole.
+    // False when no line end came within maxLength bytes (line holds what was read). At the
+    // end of the input, true with the bytes before it (empty when there were none).
+    bool ReadShortLine(std::string& line, std::size_t maxLength);
     // The next byte as 0..255, or kEndOfInput.
     int GetChar() {
         if (m_readPos == m_readEnd && !Refill())

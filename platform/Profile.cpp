@@ -6,6 +6,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace plat {
 
@@ -141,13 +144,21 @@ void IniFile::AddLine(std::string_view line) {
         m_leadingLines.emplace_back(line);
         return;
     }
-    Line entry{std::string(line), {}, {}, false};
+    Line entry{std::string(line)};
     if (size_t equals = line.find('='); equals != line.npos) {
-        entry.key = Trim(line.substr(0, equals));
-        entry.value = Trim(line.substr(equals + 1));
+        const std::string_view key = Trim(line.substr(0, equals));
+        const std::string_view value = Trim(line.substr(equals + 1));
+        entry.keyBegin = static_cast<size_t>(key.data() - line.data());
+        entry.keyLength = key.size();
+        entry.valueBegin = static_cast<size_t>(value.data() - line.data());
+        entry.valueLength = value.size();
         entry.isEntry = true;
     }
     m_sections.back().lines.push_back(std::move(entry));
+}
+
+IniFile::Line IniFile::Line::Entry(std::string_view key, std::string_view value) {
+    return Line{EntryText(key, value), 0, key.size(), key.size() + 1, value.size(), true};
 }
 
 std::string IniFile::Format() const {
@@ -179,8 +190,8 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
         return std::nullopt;
     key = Trim(key);
     for (const Line& line : found->lines)
-        if (line.isEntry && SameName(line.key, key))
-            return line.value;
+        if (line.isEntry && SameName(line.Key(), key))
+            return std::string(line.Value());
     return std::nullopt;
 }
 
@@ -203,9 +214,8 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
         found = &m_sections.back();
     }
     for (Line& line : found->lines) {
-        if (line.isEntry && SameName(line.key, key)) {
-            line.value = value;
-            line.text = EntryText(line.key, value);
+        if (line.isEntry && SameName(line.Key(), key)) {
+            line = Line::Entry(std::string(line.Key()), value);
             return;
         }
     }
@@ -213,8 +223,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     // next section stays where it is.
     auto lastText = std::find_if(found->lines.rbegin(), found->lines.rend(),
                                  [](const Line& line) { return !IsBlankLine(line.text); });
-    found->lines.insert(lastText.base(),
-                        Line{EntryText(key, value), std::string(key), std::string(value), true});
+    found->lines.insert(lastText.base(), Line::Entry(key, value));
 }
 
 bool IniFile::RemoveKey(std::string_view section, std::string_view key) {
@@ -224,7 +233,7 @@ bool IniFile::RemoveKey(std::string_view section, std::string_view key) {
     key = Trim(key);
     // Every copy goes, so that a duplicate further down cannot take the removed key's place.
     size_t removed = std::erase_if(
-        found->lines, [&](const Line& line) { return line.isEntry && SameName(line.key, key); });
+        found->lines, [&](const Line& line) { return line.isEntry && SameName(line.Key(), key); });
     return removed > 0;
 }
 
@@ -248,16 +257,109 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
     if (const Section* found = FindSection(section))
         for (const Line& line : found->lines)
             if (line.isEntry)
-                keys.push_back(line.key);
+                keys.emplace_back(line.Key());
     return keys;
 }
 
+namespace {
+
+// What identifies one state of a file on disk: a write by anybody changes the time or size.
+struct FileStamp {
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path native(path);
+    FileStamp stamp;
+    stamp.time = std::filesystem::last_write_time(native, error);
+    if (error)
+        return {};
+    stamp.size = std::filesystem::is_regular_file(native, error)
+                     ? std::filesystem::file_size(native, error)
+                     : 0;
+    stamp.exists = true;
+    return stamp;
+}
+
+// The application profile is read at start-up for about a hundred values and written key by
+// key when the program closes: it is parsed once and answered from memory. The copy is read
+// again when the file on disk changed since (another writer, or a failed save of ours).
+class CachedProfile {
+public:
+    // The store as the file at path holds it; null when the file cannot be read.
+    IniFile* Get(const std::string& path) {
+        const FileStamp stamp = StampOf(path);
+        if (path != m_path || stamp != m_stamp) {
+            m_path = path;
+            m_stamp = stamp;
+            m_readable = m_file.Load(path);
+        }
+        return m_readable ? &m_file : nullptr;
+    }
+    // Writes the store that Get answered; a failed write leaves the copy to be read again.
+    bool Save() {
+        const bool saved = m_file.Save(m_path);
+        m_stamp = saved ? StampOf(m_path) : FileStamp{};
+        if (!saved)
+            m_path.clear();
+        return saved;
+    }
+
+private:
+    std::string m_path;
+    FileStamp m_stamp;
+    IniFile m_file;
+    bool m_readable = false;
+};
+
+std::string& ProfilePath() {
+    static std::string path;
+    return path;
+}
+
+CachedProfile& ApplicationProfile() {
+    static CachedProfile profile;
+    return profile;
+}
+
+std::string ReadValue(IniFile* file, std::string_view section, std::string_view key,
+                      std::string_view defaultValue) {
+    if (!file)
+        return std::string(defaultValue);
+    return file->Get(section, key).value_or(std::string(defaultValue));
+}
+
+// One write into a store that was read (file) and the way to save it; false without a store.
+template <class SaveFunction>
+bool WriteValue(IniFile* file, std::string_view section, std::string_view key,
+                std::optional<std::string_view> value, SaveFunction save) {
+    // A file that exists but cannot be read is never replaced by one holding only this key.
+    if (!file)
+        return false;
+    if (!value)
+        return !file->RemoveKey(section, key) || save();
+    if (!IniFile::IsStorable(section, key, *value))
+        return false;
+    if (file->Get(section, key) == Trim(*value))
+        return true;
+    file->Set(section, key, *value);
+    return save();
+}
+
+} // namespace
+
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue, const std::string& path) {
-    IniFile file;
-    if (path.empty() || !file.Load(path))
+    if (path.empty())
         return std::string(defaultValue);
-    return file.Get(section, key).value_or(std::string(defaultValue));
+    if (path == ProfilePath())
+        return ReadValue(ApplicationProfile().Get(path), section, key, defaultValue);
+    IniFile file;
+    return ReadValue(file.Load(path) ? &file : nullptr, section, key, defaultValue);
 }
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
@@ -270,31 +372,19 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::optional<std::string_view> value, const std::string& path) {
     if (path.empty())
         return false;
+    if (path == ProfilePath()) {
+        CachedProfile& profile = ApplicationProfile();
+        return WriteValue(profile.Get(path), section, key, value, [&] { return profile.Save(); });
+    }
     IniFile file;
-    // A file that exists but cannot be read is never replaced by one holding only this key.
-    if (!file.Load(path))
-        return false;
-    if (!value)
-        return !file.RemoveKey(section, key) || file.Save(path);
-    if (!IniFile::IsStorable(section, key, *value))
-        return false;
-    if (file.Get(section, key) == Trim(*value))
-        return true;
-    file.Set(section, key, *value);
-    return file.Save(path);
+    return WriteValue(file.Load(path) ? &file : nullptr, section, key, value,
+                      [&] { return file.Save(path); });
 }
-
-namespace {
-
-std::string& ProfilePath() {
-    static std::string path;
-    return path;
-}
-
-} // namespace
 
 void SetProfilePath(const std::string& path) {
     ProfilePath() = path;
+    // A profile set anew is read anew, as at a start.
+    ApplicationProfile() = CachedProfile();
 }
 
 const std::string& GetProfilePath() {

@@ -48,12 +48,21 @@ public:
 
 private:
     // One line of a section: an entry ("key=value") or any other line (blank, comment, text
-    // without "="), which is kept as it is.
+    // without "="), which is kept as it is. Key and value are parts of the line's own text,
+    // so a line read costs one string.
     struct Line {
         std::string text; // the line as written
-        std::string key;
-        std::string value;
+        size_t keyBegin = 0;
+        size_t keyLength = 0;
+        size_t valueBegin = 0;
+        size_t valueLength = 0;
         bool isEntry = false;
+
+        static Line Entry(std::string_view key, std::string_view value);
+        std::string_view Key() const { return std::string_view(text).substr(keyBegin, keyLength); }
+        std::string_view Value() const {
+            return std::string_view(text).substr(valueBegin, valueLength);
+        }
     };
     struct Section {
         std::string header; // the section line as written
@@ -68,8 +77,10 @@ private:
     std::vector<Section> m_sections;
 };
 
-// The Windows "private profile" calls on any file. Each call reads the file as it is on
-// disk and each write updates it at once, so two callers never see stale values.
+// The Windows "private profile" calls on any file. Each call answers the file as it is on
+// disk and each write updates it at once, so two callers never see stale values. The
+// application profile (SetProfilePath) is parsed once and answered from memory until the
+// file on disk changes; the other files are read at each call.
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue, const std::string& path);
 // The value read with atoi semantics; the default when the key is missing or its value empty.

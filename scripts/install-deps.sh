@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Brivel need, when any is missing.
+# With --fuzz, also clang and its fuzzer runtime, which only the fuzzing build (fuzz.sh) uses.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,9 @@ packages=(
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -331,7 +331,10 @@ void CPartsGroup::WriteFile(CCadDocument* document, plat::Archive& archive) cons
 int CPartsGroup::ReadFile(CCadDocument* document, plat::Archive& archive) {
     m_readError.reset();
     std::string header;
-    if (!archive.ReadString(header) || header != plat::LoadStringCp932(IDS_PARTS_FILE_HEADER)) {
+    // The header is one short line, so a file whose first line never ends is not read whole.
+    constexpr std::size_t kMaxHeaderLength = 64;
+    if (!archive.ReadShortLine(header, kMaxHeaderLength) ||
+        header != plat::LoadStringCp932(IDS_PARTS_FILE_HEADER)) {
         m_readError =
             plat::ArchiveException(plat::ArchiveException::kMalformed, archive.GetFilePath(), 0, 1);
         return 0;

@@ -156,3 +156,23 @@ TEST_F(ClipboardTest, MalformedOwnFormatIsReportedAndPasteIntoLayerCreatesNoLaye
     ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_PASTE));
     EXPECT_NE(Document().GetCurrentPage()->FindLayerByName("Elsewhere"), nullptr);
 }
+
+// Any program can put the private format on the clipboard: a block that ends inside a string
+// or a block is reported like any other malformed one, and the program goes on.
+TEST_F(ClipboardTest, BlocksCutShortAreReportedAndThePasteGoesOn) {
+    const QByteArray blocks[] = {
+        QByteArray("\x01\"", 2),
+        "SELECT(LAYER(NAME(\"Cut",
+        "SELECT(LAYER(SHAPES(",
+    };
+    for (const QByteArray& block : blocks) {
+        SCOPED_TRACE(block.toStdString());
+        const size_t shown = m_messages.Texts().size();
+        auto* data = new QMimeData;
+        data->setData(kBrivelClipboardMime, block);
+        QGuiApplication::clipboard()->setMimeData(data);
+        ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_PASTE));
+        EXPECT_EQ(m_messages.Texts().size(), shown + 1);
+        EXPECT_EQ(LayerShapeCount(), 0);
+    }
+}

@@ -42,9 +42,10 @@ TEST(PaperInfoTest, ParsePaperSize) {
         bool parsed;
     };
     const Case cases[] = {
-        {"A4,297,210", true}, {",297,210", true},   {"A4,297", false},    {"X,0,100", false},
-        {"X,100,-1", false},  {"X,abc,100", false}, {"X,inf,100", false}, {"X,100,nan", false},
-        {"", false},          {nullptr, false},
+        {"A4,297,210", true},  {",297,210", true},   {"A4,297", false},    {"X,0,100", false},
+        {"X,100,-1", false},   {"X,abc,100", false}, {"X,inf,100", false}, {"X,100,nan", false},
+        {"", false},           {nullptr, false},     {"X,100000,1", true}, {"X,100001,100", false},
+        {"X,100,0.99", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "null");

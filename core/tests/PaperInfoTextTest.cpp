@@ -57,7 +57,9 @@ TEST(PaperInfoTextTest, RefusedPaperSidesKeepTheirValues) {
     const Case cases[] = {
         {"(WIDTH(0)HEIGHT(100))", 297, 100},
         {"(WIDTH(-5)HEIGHT(-1e-9))", 297, 210},
-        {"(HEIGHT(0.5)X(Y(1,2)Z(\"(\"))WIDTH(400))", 400, 0.5},
+        {"(HEIGHT(1)X(Y(1,2)Z(\"(\"))WIDTH(400))", 400, 1},
+        {"(WIDTH(42021474)HEIGHT(0.5))", 297, 210},
+        {"(WIDTH(100000)HEIGHT(100000.5))", 100000, 210},
     };
     for (const Case& c : cases) {
         CPaperSizeInfo size("A4", 297, 210);

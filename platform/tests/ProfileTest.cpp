@@ -208,6 +208,23 @@ TEST_F(ProfileTest, ApplicationProfileFollowsItsPath) {
     EXPECT_EQ(ReadFile(path), "[Option]\nMaxUndo=-32\nName=値\n");
 }
 
+// The application profile is answered from memory, but never stale: a change of the file by
+// another writer is seen by the next read, and its own writes reach the file at once.
+TEST_F(ProfileTest, ApplicationProfileSeesEveryChangeOfItsFile) {
+    const std::string path = PathOf("profile.ini");
+    WriteFile(path, "[Option]\nMaxUndo=5\n");
+    plat::SetProfilePath(path);
+    EXPECT_EQ(plat::GetProfileInt("Option", "MaxUndo", 0), 5);
+    ASSERT_TRUE(plat::WritePrivateProfileString("Option", "MaxUndo", "123456", path));
+    EXPECT_EQ(plat::GetProfileInt("Option", "MaxUndo", 0), 123456);
+    WriteFile(path, "[Option]\nMaxUndo=7\nName=x\n");
+    EXPECT_EQ(plat::GetProfileInt("Option", "MaxUndo", 0), 7);
+    EXPECT_TRUE(plat::WriteProfileString("Option", "Name", std::nullopt));
+    EXPECT_EQ(ReadFile(path), "[Option]\nMaxUndo=7\n");
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+    EXPECT_EQ(plat::GetProfileInt("Option", "MaxUndo", 0), 0);
+}
+
 TEST_F(ProfileTest, UnchangedLinesFormatAsTheyWereRead) {
     const std::string text = "lead line\n[ A ]  \n  k  =  v  \n; note\n\n[B]\nx=\n";
     plat::IniFile file;

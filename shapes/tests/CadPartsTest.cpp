@@ -269,6 +269,20 @@ TEST(CadPartsTest, MalformedLibrariesFailCleanly) {
     }
 }
 
+// The header is one short line: a file whose first line never ends is refused after the
+// first 64 bytes instead of being read whole into memory.
+TEST(CadPartsTest, AFirstLineThatNeverEndsIsNotReadWhole) {
+    CScaleTestDocument document;
+    const std::string endless(4 * 1024 * 1024, '$');
+    plat::Archive archive =
+        plat::Archive::LoadMemory(std::span<const char>(endless.data(), endless.size()));
+    CPartsGroup group("lib.bvp", "lib");
+    EXPECT_EQ(group.ReadFile(&document, archive), 0);
+    EXPECT_LE(archive.GetPosition(), 65);
+    ASSERT_TRUE(group.GetReadError().has_value());
+    EXPECT_EQ(group.GetReadError()->GetCause(), plat::ArchiveException::kMalformed);
+}
+
 // The icon shows the shape black on white whatever its colours: lines black, a filled face
 // white, on a black background as well.
 TEST(CadPartsTest, IconDrawsOutlineBlackAndFaceWhite) {

@@ -699,4 +699,24 @@ TEST(FaceColorDrawingTest, RecordsWithExtremeValuesDrawWithoutFault) {
     }
 }
 
+// A gradation over a polygon reaching far beyond the view (a huge dimension text's frame)
+// fills exactly the part of it that is seen, and builds no region over the far corners.
+TEST(FaceColorDrawingTest, GradationOverAHugePolygonFillsWhatIsSeen) {
+    const std::vector<CFloatPoint> huge{{5, 5}, {5e8, 5}, {5, 5e8}};
+    Canvas canvas;
+    FaceOf(Gradation(GRADATION_CIRCULAR, kRed, kRed))
+        ->FillPolygon(canvas.proxy, *canvas.dc, huge, CFloatRect{5, 5e8, 5e8, 5}, 0);
+    EXPECT_EQ(canvas.At({100, 100}), kRed);
+    EXPECT_EQ(canvas.At({196, 21}), kRed);
+    EXPECT_EQ(canvas.At({10, 100}), kWhite);
+    EXPECT_EQ(canvas.At({100, 190}), kWhite);
+    // The edge y = x + 25 mm crosses the view between far points: its sides stay as they are.
+    const std::vector<CFloatPoint> slanted{{-1e7, -1e7 + 25}, {1e7, 1e7 + 25}, {-1e7, 1e7}};
+    Canvas across;
+    FaceOf(Gradation(GRADATION_LINEAR, kBlue, kBlue))
+        ->FillPolygon(across.proxy, *across.dc, slanted, CFloatRect{-1e7, 1e7 + 25, 1e7, -1e7}, 0);
+    EXPECT_EQ(across.At({20, 60}), kBlue);
+    EXPECT_EQ(across.At({60, 100}), kWhite);
+}
+
 } // namespace

@@ -1,13 +1,7 @@
-// Fuzz entry point of the bitmap readers: the input is read as a BMP file and as a packed
-// bitmap. Each must read or fail cleanly (0, the bitmap empty); a bitmap that was read is
-// drawn into an image, turned, mirrored and written again. Anything else is a finding.
-//
-// Not part of the build. With clang, from the repository root and a build folder that has
-// brivel_shapes, brivel_core and brivel_platform (built with -fsanitize=address,undefined):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//       $(pkg-config --cflags Qt6Gui) tests/fuzz/DibFuzz.cpp build/shapes/libbrivel_shapes.a \
-//       build/core/libbrivel_core.a build/platform/libbrivel_platform.a -lz \
-//       $(pkg-config --libs Qt6Gui) -o dib-fuzz
+// The bitmap readers: the input is read as a BMP file and as a packed bitmap, the block a
+// drawing, a paste and a parts library hand over. Each must read or fail cleanly (0, the
+// bitmap empty); a bitmap that was read is drawn into an image, turned, mirrored and written
+// again. Anything else is a finding.
 
 #include "platform/Archive.h"
 #include "shapes/Dib.h"

@@ -1,12 +1,7 @@
-// Fuzz entry point of the text archive reader: the input is read as an archive of blocks
-// whose items take every value form. It must read or fail with the archive's malformed-file
-// error (or the end-of-file error of a string left open); anything else is a finding.
-//
-// Not part of the build. With clang, from the repository root and a build folder that has
-// brivel_core and brivel_platform (built with -fsanitize=address,undefined):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//       tests/fuzz/BrivelLexFuzz.cpp build/core/libbrivel_core.a \
-//       build/platform/libbrivel_platform.a -lz $(pkg-config --libs Qt6Core) -o lex-fuzz
+// The text archive reader under every native reader: the input is read as an archive of
+// blocks whose items take every value form. It must read or fail with the archive's
+// malformed-file error (or the end-of-file error of a string left open); anything else is a
+// finding.
 
 #include "core/Arrays.h"
 #include "core/TextArchive.h"

@@ -1,0 +1,133 @@
+#include "FuzzSupport.h"
+
+#include "app/BrivelApp.h"
+#include "app/BrivelDoc.h"
+#include "app/BrivelView.h"
+#include "app/MainFrame.h"
+#include "app/MessageBox.h"
+#include "core/CadLayer.h"
+#include "core/CadPage.h"
+#include "core/CadSheet.h"
+#include "core/ShapeList.h"
+#include "platform/Archive.h"
+#include "tools/CadTool.h"
+#include "tools/CadToolManager.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// The configuration folder lives as long as the run; the profile starts empty.
+QTemporaryDir& ConfigFolder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// A question is answered "No", so that a file of a newer format is not read on.
+MessageAnswer AnswerWithoutWindow(const QString&, MessageButtons buttons, MessageIcon) {
+    return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+}
+
+std::unique_ptr<CBrivelApp>& RunningApp() {
+    static std::unique_ptr<CBrivelApp> app;
+    return app;
+}
+
+std::unique_ptr<QApplication>& QtApplication() {
+    static std::unique_ptr<QApplication> application;
+    return application;
+}
+
+// The program is closed as the user closes it before anything else is destroyed at exit: the
+// main window and the drawing go while the tools still exist, then Qt's application object,
+// as at the end of the program's main.
+void CloseRunningApp() {
+    std::unique_ptr<CBrivelApp>& app = RunningApp();
+    if (!app)
+        return;
+    ActivateSelectTool(app->GetDocument());
+    app->GetDocument()->SetModifiedFlag(false);
+    app->GetMainFrame()->close();
+    app.reset();
+    QtApplication().reset();
+}
+
+} // namespace
+
+CBrivelApp& FuzzApp() {
+    std::unique_ptr<CBrivelApp>& app = RunningApp();
+    if (!app) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("XDG_CONFIG_HOME", ConfigFolder().path().toUtf8());
+        static int argc = 1;
+        static char name[] = "brivel-fuzz";
+        static char* argv[] = {name, nullptr};
+        QtApplication() = std::make_unique<QApplication>(argc, argv);
+        SetMessageHandler(AnswerWithoutWindow);
+        app = std::make_unique<CBrivelApp>();
+        if (!app->InitInstance({}))
+            std::abort();
+    }
+    return *app;
+}
+
+CBrivelDoc& FreshDocument() {
+    CBrivelDoc& document = *FuzzApp().GetDocument();
+    if (CCadTool* tool = GetCurrentTool())
+        tool->Cancel(&document);
+    document.SetModifiedFlag(false);
+    document.DeleteContents();
+    document.OnNewDocument();
+    ActivateSelectTool(&document);
+    return document;
+}
+
+std::string WriteInputFile(const std::string& name, std::span<const char> bytes) {
+    FuzzApp();
+    const std::string path = ConfigFolder().filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+void DrawSnapAndSave(CBrivelDoc& document) {
+    if (CBrivelView* view = FuzzApp().GetMainFrame()->GetView()) {
+        view->InvalidateAll();
+        view->UpdateWindow();
+    }
+    if (const CObjectPtr<CCadPage> page = document.GetCurrentPage()) {
+        for (CCadSheet* sheet = page->GetFirstSheet(); sheet; sheet = sheet->GetNext())
+            for (CCadLayer* layer = page->GetFirstLayer(); layer; layer = layer->GetNext())
+                if (const CObjectPtr<CShapeList> shapes = sheet->GetShapeList(layer))
+                    for (CCadShape* shape = shapes->GetHead(); shape; shape = shape->GetNext()) {
+                        CFloatPoint point;
+                        for (int i = 0; i < shape->GetSnapCount(&document); ++i)
+                            shape->GetSnapPoint(&document, i, point);
+                    }
+    }
+    plat::Archive archive = plat::Archive::StoreMemory();
+    document.Serialize(archive);
+}
+
+void ClickInView() {
+    CBrivelView* view = FuzzApp().GetMainFrame()->GetView();
+    QTest::mouseMove(view, view->rect().center() - QPoint(20, 20));
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+}
+
+// The program starts, draws once (which loads the fonts) and takes a click before the first
+// input, so that the start-up does not count as the time of an input. What Qt makes on the
+// way is made before the program's closing is registered, so it is destroyed only after.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    CBrivelDoc& document = FreshDocument();
+    DrawSnapAndSave(document);
+    ClickInView();
+    std::atexit(CloseRunningApp);
+    return 0;
+}
