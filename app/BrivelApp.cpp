@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLibraryInfo>
 #include <QUrl>
 
 #include <clocale>
@@ -75,6 +76,7 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     // The factory knows every shape before any drawing is read.
     RegisterShapePrototypes();
 
+    LoadQtTranslation();
     InitProfileFolder(kCompany, kProduct);
     m_recentFiles.Load();
     RegisterCommands();
@@ -110,6 +112,12 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     m_mainFrame->setAcceptDrops(true);
     m_mainFrame->RestorePlacement();
     return true;
+}
+
+void CBrivelApp::LoadQtTranslation() {
+    if (m_qtTranslation.load(QStringLiteral("qtbase_ja"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&m_qtTranslation);
 }
 
 void CBrivelApp::RegisterCommands() {

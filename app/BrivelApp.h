@@ -7,6 +7,7 @@
 #include "platform/CommandRouter.h"
 
 #include <QStringList>
+#include <QTranslator>
 
 #include <memory>
 #include <string>
@@ -54,6 +55,9 @@ public:
 
 private:
     void RegisterCommands();
+    // Qt's own texts (dialog buttons, standard dialogs) in Japanese, when the translation is
+    // installed; without it they stay English.
+    void LoadQtTranslation();
     void CreateDocument();
     // The main window's title: the document's title followed by " - Brivel".
     void UpdateFrameTitle();
@@ -62,6 +66,7 @@ private:
     CRecentFileList m_recentFiles{6};
     plat::CommandRouter m_router;
     plat::CommandTarget m_commands;
+    QTranslator m_qtTranslation;
     std::unique_ptr<CBrivelDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

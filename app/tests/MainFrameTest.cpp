@@ -19,12 +19,15 @@
 #include "core/SnapPoint.h"
 #include "platform/CommandRouter.h"
 #include "tools/CadToolManager.h"
+#include "tools/SelectDialogBar.h"
 #include "tools/SelectTool.h"
 #include "tools/icons/ToolIcons.h"
 
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -397,4 +400,38 @@ TEST(ToolBarDialog, OkTakesTheTicksOfTheLines) {
     EXPECT_EQ(dialog.GetVisible(2), 0);
     EXPECT_EQ(dialog.GetVisible(3), 0);
     EXPECT_EQ(dialog.GetVisible(-1), 0);
+}
+
+// Qt's own dialog buttons speak Japanese once the program has started.
+TEST_F(MainFrameTest, QtsOwnButtonsAreJapanese) {
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+}
+
+// The select tool's option bar carries the editing commands and modes as buttons that go
+// through the main window's commands.
+TEST_F(MainFrameTest, SelectToolsOptionBarButtonsRouteTheirCommands) {
+    auto* tool = dynamic_cast<CSelectTool*>(ActivateSelectTool(&Document()));
+    ASSERT_NE(tool, nullptr);
+    auto* bar = dynamic_cast<CSelectDialogBar*>(tool->GetOptionBar());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetButtonBar(), nullptr);
+    EXPECT_EQ(bar->parentWidget(), Frame().GetOptionBarDock());
+    std::vector<int> shown;
+    for (QAction* action : bar->GetButtonBar()->actions())
+        shown.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    EXPECT_EQ(shown, std::vector<int>(SelectBarCommands().begin(), SelectBarCommands().end()));
+    Idle();
+    QAction* mirror = bar->GetButtonBar()->actions().at(0);
+    EXPECT_FALSE(mirror->isEnabled()); // nothing selected
+    QAction* crossing = nullptr;
+    for (QAction* action : bar->GetButtonBar()->actions())
+        if (action->data().toInt() == ID_SELECT_BAND_CROSSING)
+            crossing = action;
+    ASSERT_NE(crossing, nullptr);
+    const int before = tool->GetSelectFlags();
+    QTest::mouseClick(bar->GetButtonBar()->widgetForAction(crossing), Qt::LeftButton);
+    EXPECT_NE(tool->GetSelectFlags() & SELECT_BAND_CROSSING, before & SELECT_BAND_CROSSING);
+    Idle();
+    EXPECT_EQ(crossing->isChecked(), (tool->GetSelectFlags() & SELECT_BAND_CROSSING) != 0);
 }
