@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/PrintBWDialog.h"
 #include "app/ProfileFolder.h"
+#include "app/ShellRegistration.h"
 #include "app/SizeManager.h"
 #include "app/UiUtilities.h"
 #include "core/OptionManager.h"
@@ -78,6 +79,8 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
 
     LoadQtTranslation();
     InitProfileFolder(kCompany, kProduct);
+    // A file manager opens drawings with this program; failing that, the program still runs.
+    RegisterShellFileTypes(plat::ExecutablePath());
     m_recentFiles.Load();
     RegisterCommands();
 

@@ -11,6 +11,7 @@
 #include "app/ButtonStatusBar.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/ShellRegistration.h"
 #include "app/ToolBarDialog.h"
 #include "core/CadGrid.h"
 #include "core/CadPage.h"
@@ -18,13 +19,18 @@
 #include "core/OptionManager.h"
 #include "core/SnapPoint.h"
 #include "platform/CommandRouter.h"
+#include "platform/SettingsFolder.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectDialogBar.h"
 #include "tools/SelectTool.h"
 #include "tools/icons/ToolIcons.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -434,4 +440,30 @@ TEST_F(MainFrameTest, SelectToolsOptionBarButtonsRouteTheirCommands) {
     EXPECT_NE(tool->GetSelectFlags() & SELECT_BAND_CROSSING, before & SELECT_BAND_CROSSING);
     Idle();
     EXPECT_EQ(crossing->isChecked(), (tool->GetSelectFlags() & SELECT_BAND_CROSSING) != 0);
+}
+
+// The start registered the drawing type in the data folder: a desktop entry that opens files
+// with the program, the type of ".bvx" and the icon. Registering again changes nothing.
+TEST_F(MainFrameTest, StartRegistersTheDrawingTypeWithTheDesktop) {
+    const QString data = QString::fromStdString(DataFolder());
+    QFile entry(data + "/applications/brivel.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("MimeType=application/x-brivel-drawing;")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\" %f\n")));
+    QFile type(data + "/mime/packages/brivel.xml");
+    ASSERT_TRUE(type.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(type.readAll().contains("<glob pattern=\"*.bvx\"/>"));
+    const QImage icon(data + "/icons/hicolor/48x48/apps/brivel.png");
+    EXPECT_EQ(icon.size(), QSize(48, 48));
+
+    const QDateTime written = QFileInfo(entry).lastModified();
+    EXPECT_TRUE(RegisterShellFileTypes(plat::ExecutablePath()));
+    EXPECT_EQ(QFileInfo(entry).lastModified(), written);
+    // A path with characters the desktop entry quotes.
+    ASSERT_TRUE(RegisterShellFileTypes("/opt/my $apps/bri\"vel"));
+    entry.close();
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("Exec=\"/opt/my \\$apps/bri\\\"vel\" %f"));
 }
