@@ -16,8 +16,8 @@
 #include "app/ToolHost.h"
 #include "core/UpdateHint.h"
 #include "platform/Profile.h"
-#include "platform/StringTable.h"
 #include "pluginhost/PluginManager.h"
+#include "tools/CadToolHelpers.h"
 #include "tools/CadToolManager.h"
 #include "tools/CurrentAttributes.h"
 #include "tools/ToolTable.h"
@@ -60,16 +60,12 @@ constexpr int kLeftColumnWidth = 160;
 constexpr int kPagesHeight = 320;
 constexpr int kOverviewHeight = 160;
 
-QString Caption(int id) {
-    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(id), 0));
-}
-
 // The current tool's option bar in a dock at the top of the main window. It can be moved and
 // floated but not closed, and it keeps its place while a tool has no options.
 class COptionBarDock : public CToolOptionBarSite {
 public:
     explicit COptionBarDock(QMainWindow& frame)
-        : m_dock(new QDockWidget(Caption(kOptionBarCaption), &frame)) {
+        : m_dock(new QDockWidget(CommandCaption(kOptionBarCaption), &frame)) {
         m_dock->setObjectName(QString::number(kOptionBarCaption));
         m_dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
         frame.addDockWidget(Qt::TopDockWidgetArea, m_dock);
@@ -169,7 +165,7 @@ void RestoreFirstSize(QSplitter& splitter, const char* key) {
 
 CMainFrame::CMainFrame(CBrivelApp& app)
     : m_app(app), m_runMenu([](QMenu& menu, QPoint at) { menu.exec(at); }) {
-    setWindowTitle(Caption(kDocTemplateString));
+    setWindowTitle(CommandCaption(kDocTemplateString));
     resize(1024, 768);
     CreateDrawingArea();
     CreateStatusBar();
@@ -221,10 +217,10 @@ void CMainFrame::CreateDrawingArea() {
     tabFrame->SetView(m_view);
     m_app.GetCommandRouter().Attach(m_view->GetCommandTarget(), plat::RoutingStage::View);
     auto* pages = new CCadPageFormView(*document, m_app.GetCommandRouter());
-    pages->setWindowTitle(Caption(kPagesCaption));
+    pages->setWindowTitle(CommandCaption(kPagesCaption));
     tabs->AddView(pages);
     auto* overviewView = new CGlobalView(*document);
-    overviewView->setWindowTitle(Caption(IDS_OVERVIEW_CAPTION));
+    overviewView->setWindowTitle(CommandCaption(IDS_OVERVIEW_CAPTION));
     overview->SetView(overviewView);
 }
 

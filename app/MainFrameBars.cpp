@@ -11,7 +11,7 @@
 #include "app/MainFrame.h"
 #include "app/MainMenus.h"
 #include "platform/Profile.h"
-#include "platform/StringTable.h"
+#include "tools/CadToolHelpers.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolClipboard.h"
@@ -60,17 +60,6 @@ constexpr const char* kToolBarKey = "TOOLBAR";
 constexpr const char* kInitSection = "INIT";
 constexpr const char* kSettingKey = "SETTING";
 
-QString CaptionOf(int commandId) {
-    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(commandId), 0));
-}
-
-QString ToolTipOf(int commandId) {
-    const std::string_view text = plat::LoadStringUtf8(commandId);
-    const std::string_view tip = plat::StringSubField(text, 1);
-    return QString::fromUtf8(tip.empty() ? plat::StringSubField(text, 0) : tip)
-        .left(kToolTipLength);
-}
-
 QPixmap ToolImage(const CCadTool& tool) {
     const QImage image = DrawToolBitmap(tool.GetBitmapId());
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
@@ -116,7 +105,7 @@ void CMainFrame::CreateStatusBar() {
 }
 
 QToolBar* CMainFrame::AddToolBar(MainToolBar index, int captionId, Qt::ToolBarArea area) {
-    auto* bar = new QToolBar(CaptionOf(captionId), this);
+    auto* bar = new QToolBar(CommandCaption(captionId), this);
     bar->setObjectName(QString::number(captionId));
     addToolBar(area, bar);
     m_toolBars[size_t(index)] = bar;
@@ -132,9 +121,9 @@ void CMainFrame::AddCommandButtons(QToolBar& bar, std::initializer_list<int> com
             bar.addAction(action);
             continue;
         }
-        QAction* action = bar.addAction(CaptionOf(id));
+        QAction* action = bar.addAction(CommandCaption(id));
         action->setData(id);
-        action->setToolTip(ToolTipOf(id));
+        action->setToolTip(CommandToolTip(id).left(kToolTipLength));
         router.BindAction(action, id);
     }
 }

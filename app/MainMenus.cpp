@@ -4,7 +4,7 @@
 #include "app/ClipboardHost.h"
 #include "app/CommandIds.h"
 #include "platform/CommandRouter.h"
-#include "platform/StringTable.h"
+#include "tools/CadToolHelpers.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
 #include "tools/ToolCommands.h"
@@ -166,10 +166,7 @@ constexpr MenuDefinition kMenus[] = {
 QString CaptionOf(const MenuItem& item) {
     if (item.caption)
         return QString::fromUtf8(item.caption);
-    // Strings without a tool tip of their own are the caption as a whole.
-    const std::string_view text = plat::LoadStringUtf8(item.id);
-    const std::string_view tip = plat::StringSubField(text, 1);
-    return QString::fromUtf8(tip.empty() ? plat::StringSubField(text, 0) : tip);
+    return CommandToolTip(item.id);
 }
 
 void AddItems(QMenu& menu, std::span<const MenuItem> items, plat::CommandRouter& router) {

@@ -1,7 +1,7 @@
 #include "tools/SelectDialogBar.h"
 
-#include "platform/StringTable.h"
 #include "tools/CadTool.h"
+#include "tools/CadToolHelpers.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
 
@@ -38,15 +38,6 @@ constexpr int kSelectBarCommands[] = {
     ID_SELECT_TO_BACK,
 };
 
-// The tip is the part of the command's string after its first line feed; a string without
-// one is its own tip.
-QString ToolTipOf(int commandId) {
-    const std::string_view text = plat::LoadStringUtf8(commandId);
-    const std::string_view tip = plat::StringSubField(text, 1);
-    return QString::fromUtf8(tip.empty() ? plat::StringSubField(text, 0) : tip)
-        .left(kToolTipLength);
-}
-
 } // namespace
 
 std::span<const int> SelectBarCommands() {
@@ -65,10 +56,9 @@ void CSelectDialogBar::InitControls() {
             m_buttons->addSeparator();
             continue;
         }
-        QAction* action = m_buttons->addAction(
-            QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(id), 0)));
+        QAction* action = m_buttons->addAction(CommandCaption(id));
         action->setData(id);
-        action->setToolTip(ToolTipOf(id));
+        action->setToolTip(CommandToolTip(id).left(kToolTipLength));
         if (host)
             host->BindCommandAction(action, id);
     }

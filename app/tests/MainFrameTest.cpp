@@ -19,6 +19,7 @@
 #include "core/OptionManager.h"
 #include "core/SnapPoint.h"
 #include "platform/CommandRouter.h"
+#include "platform/Profile.h"
 #include "platform/SettingsFolder.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectDialogBar.h"
@@ -388,6 +389,17 @@ TEST_F(MainFrameTest, LayoutComesBackAtTheNextStart) {
     EXPECT_EQ(Frame().toolBarArea(Frame().GetToolBar(MainToolBar::Snap)), Qt::LeftToolBarArea);
     EXPECT_EQ(Frame().GetOuterSplitter()->sizes().value(0), 237);
     EXPECT_EQ(Frame().geometry().size(), placed.size());
+
+    // A start after one that stopped while reading the layout ("SETTING" 0) takes the
+    // default layout once and marks the settings usable again.
+    Document().SetModifiedFlag(false);
+    ASSERT_TRUE(Frame().close());
+    m_app.reset();
+    plat::WriteProfileInt("INIT", "SETTING", 0);
+    m_app = std::make_unique<CBrivelApp>();
+    ASSERT_TRUE(m_app->InitInstance({}));
+    EXPECT_EQ(Frame().toolBarArea(Frame().GetToolBar(MainToolBar::Snap)), Qt::RightToolBarArea);
+    EXPECT_EQ(plat::GetProfileInt("INIT", "SETTING", 0), 1);
 }
 
 // The dialog's lines start as the entries say; OK takes the ticks, an index outside is 0.
