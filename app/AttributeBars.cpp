@@ -2,6 +2,7 @@
 
 #include "app/AttributeControls.h"
 #include "app/ColorMenu.h"
+#include "app/CommandIds.h"
 #include "app/SizeManager.h"
 #include "app/ToolDialogs.h"
 #include "platform/CommandRouter.h"
@@ -67,7 +68,7 @@ void AddButtons(QToolBar& bar, std::initializer_list<int> commandIds, plat::Comm
     }
 }
 
-void CreateStyleBar(QMainWindow& frame, plat::CommandRouter& router) {
+QToolBar* CreateStyleBar(QMainWindow& frame, plat::CommandRouter& router) {
     QToolBar& bar = *AddBar(frame, Qt::BottomToolBarArea, "スタイル");
     AddColorButton(bar, ID_LINE_COLOR, PROP_LINE_COLOR, AppendLineColorMenu, router);
     AddColorButton(bar, ID_FACE_COLOR, PROP_FACE_COLOR, AppendFaceColorMenu, router);
@@ -95,9 +96,10 @@ void CreateStyleBar(QMainWindow& frame, plat::CommandRouter& router) {
         AddSizeCombo(bar, new CSizeComboBox(arrow.sizeId, &bar), arrow.sizeId,
                      GetArrowSizeManager(), arrow.sizeAttribute, router);
     }
+    return &bar;
 }
 
-void CreateTextBar(QMainWindow& frame, plat::CommandRouter& router) {
+QToolBar* CreateTextBar(QMainWindow& frame, plat::CommandRouter& router) {
     QToolBar& bar = *AddBar(frame, Qt::BottomToolBarArea, "文字");
     AddColorButton(bar, ID_TEXT_COLOR, PROP_TEXT_COLOR, AppendTextColorMenu, router);
     auto* font = new CNameComboBox(ID_FONT_NAME, PROP_FONT_NAME, &bar);
@@ -110,14 +112,16 @@ void CreateTextBar(QMainWindow& frame, plat::CommandRouter& router) {
                  PROP_FONT_HEIGHT, router);
     AddButtons(bar, {ID_TEXT_BOLD, ID_TEXT_ITALIC, ID_TEXT_UNDERLINE, ID_TEXT_FRAME, ID_FONT_WIDTH},
                router);
+    return &bar;
 }
 
-void CreateLayerBar(QMainWindow& frame, plat::CommandRouter& router) {
+QToolBar* CreateLayerBar(QMainWindow& frame, plat::CommandRouter& router) {
     QToolBar& bar = *AddBar(frame, Qt::TopToolBarArea, "レイヤー表示");
     AddButtons(
         bar,
         {ID_OTHER_LAYERS_HIDE, ID_OTHER_LAYERS_GREY, ID_OTHER_LAYERS_SNAP, ID_OTHER_LAYERS_EDIT},
         router);
+    return &bar;
 }
 
 // The line width presets as "%gmm" items, as many as the command range holds.
@@ -144,6 +148,21 @@ QMenu* CreateLineStyleMenu(QWidget* parent, plat::CommandRouter& router) {
     return menu;
 }
 
+// The character width presets as "%g%" items, then the width dialog.
+QMenu* CreateFontWidthMenu(QWidget* parent, plat::CommandRouter& router) {
+    auto* menu = new QMenu(CommandCaption(ID_FONT_WIDTH), parent);
+    const CSizeManager& presets = GetFontWidthManager();
+    for (int i = 0; i < presets.GetCount() && ID_FONT_WIDTH_FIRST + i <= ID_FONT_WIDTH_LAST; ++i) {
+        QAction* action = menu->addAction(QString::asprintf("%g", presets.GetValues()[size_t(i)]) +
+                                          QString::fromStdString(presets.GetSuffix()));
+        router.BindAction(action, ID_FONT_WIDTH_FIRST + i);
+    }
+    menu->addSeparator();
+    router.BindAction(menu->addAction(CommandCaption(ID_FONT_WIDTH) + QStringLiteral("...")),
+                      ID_FONT_WIDTH);
+    return menu;
+}
+
 QMenu* CreateColorMenu(const char* title, void (*fill)(CColorMenu&), QWidget* parent,
                        plat::CommandRouter& router) {
     auto* menu = new CColorMenu(router, parent);
@@ -154,11 +173,11 @@ QMenu* CreateColorMenu(const char* title, void (*fill)(CColorMenu&), QWidget* pa
 
 } // namespace
 
-void CreateAttributeBars(QMainWindow& frame, plat::CommandRouter& router) {
+AttributeBars CreateAttributeBars(QMainWindow& frame, plat::CommandRouter& router) {
     new CAppToolCommandHost(frame);
-    CreateStyleBar(frame, router);
-    CreateTextBar(frame, router);
-    CreateLayerBar(frame, router);
+    QToolBar* style = CreateStyleBar(frame, router);
+    QToolBar* text = CreateTextBar(frame, router);
+    return {style, text, CreateLayerBar(frame, router)};
 }
 
 void InsertFormatMenu(QMenuBar& bar, int position, plat::CommandRouter& router) {
@@ -174,5 +193,22 @@ void InsertFormatMenu(QMenuBar& bar, int position, plat::CommandRouter& router) 
         format->addMenu(item);
         QObject::connect(item, &QMenu::aboutToShow, item, [&router] { router.UpdateActions(); });
     }
+    format->addSeparator();
+    QMenu* fontWidths = CreateFontWidthMenu(format, router);
+    format->addMenu(fontWidths);
+    QObject::connect(fontWidths, &QMenu::aboutToShow, fontWidths,
+                     [&router] { router.UpdateActions(); });
+    for (int id :
+         std::initializer_list<int>{ID_TEXT_ALIGN_LEFT, ID_TEXT_ALIGN_CENTER, ID_TEXT_ALIGN_RIGHT,
+                                    0, ID_FACE_TRANSPARENT_BUTTON, ID_MARK_SETUP}) {
+        if (id == 0) {
+            format->addSeparator();
+            continue;
+        }
+        QAction* action = format->addAction(CommandCaption(id));
+        action->setData(id);
+        router.BindAction(action, id);
+    }
+    QObject::connect(format, &QMenu::aboutToShow, format, [&router] { router.UpdateActions(); });
     bar.insertMenu(bar.actions().value(position), format);
 }

@@ -7,12 +7,19 @@
 
 class QMainWindow;
 class QMenuBar;
+class QToolBar;
 namespace plat {
 class CommandRouter;
 }
 
-// Adds the three bars to the frame, and the dialogs the tool commands open.
-void CreateAttributeBars(QMainWindow& frame, plat::CommandRouter& router);
+struct AttributeBars {
+    QToolBar* style;
+    QToolBar* text;
+    QToolBar* layerDisplay;
+};
+// Adds the three bars to the frame (style and text at the bottom, the layer display at the
+// top after the bars already there), and the dialogs the tool commands open.
+AttributeBars CreateAttributeBars(QMainWindow& frame, plat::CommandRouter& router);
 // Inserts the format menu into the bar at position (appended past the end); the menu is a
 // child of the bar, so a rebuild of the bar's menus removes it.
 void InsertFormatMenu(QMenuBar& bar, int position, plat::CommandRouter& router);

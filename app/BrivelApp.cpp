@@ -2,10 +2,12 @@
 
 #include "app/AboutDlg.h"
 #include "app/BrivelDoc.h"
+#include "app/BrivelView.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/PrintBWDialog.h"
 #include "app/ProfileFolder.h"
+#include "app/ShellRegistration.h"
 #include "app/SizeManager.h"
 #include "app/UiUtilities.h"
 #include "core/OptionManager.h"
@@ -22,6 +24,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLibraryInfo>
+#include <QPrinter>
 #include <QUrl>
 
 #include <clocale>
@@ -75,20 +79,17 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     // The factory knows every shape before any drawing is read.
     RegisterShapePrototypes();
 
+    LoadQtTranslation();
     InitProfileFolder(kCompany, kProduct);
+    // A file manager opens drawings with this program; failing that, the program still runs.
+    RegisterShellFileTypes(plat::ExecutablePath());
     m_recentFiles.Load();
     RegisterCommands();
 
     GetPaperInfoManager().LoadLists();
     InitSizeManagers();
 
-    QString fileToOpen;
-    for (const QString& argument : arguments) {
-        if (!argument.startsWith('-')) {
-            fileToOpen = argument;
-            break;
-        }
-    }
+    const ShellCommand command = ShellCommand::Parse(arguments);
 
     GetOptionManager().Load();
     LoadAppCursors();
@@ -98,10 +99,14 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     CreateDocument();
     m_mainFrame = std::make_unique<CMainFrame>(*this);
     UpdateFrameTitle();
-    if (fileToOpen.isEmpty()) {
+    if (command.kind == ShellCommand::Kind::Print || command.kind == ShellCommand::Kind::PrintTo) {
+        m_exitCode = PrintFromCommandLine(command) ? 0 : 1;
+        return false;
+    }
+    if (command.kind == ShellCommand::Kind::New) {
         m_document->OnNewDocument();
         m_document->SendInitialUpdate();
-    } else if (!OpenDocumentFile(fileToOpen.toStdString())) {
+    } else if (!OpenDocumentFile(command.file.toStdString())) {
         return false;
     }
 
@@ -110,6 +115,46 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     m_mainFrame->setAcceptDrops(true);
     m_mainFrame->RestorePlacement();
     return true;
+}
+
+ShellCommand ShellCommand::Parse(const QStringList& arguments) {
+    ShellCommand command;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const QString verb = argument.mid(1).toLower();
+        const bool isOption = argument.startsWith('-') || argument.startsWith('/');
+        if (isOption && verb == QLatin1String("p") && i + 1 < arguments.size())
+            return {Kind::Print, arguments[i + 1], {}};
+        if (isOption && verb == QLatin1String("pt") && i + 2 < arguments.size())
+            return {Kind::PrintTo, arguments[i + 1], arguments[i + 2]};
+        // Other options, and a print verb without what it needs, are passed over.
+        if (argument.startsWith('-') ||
+            (isOption && (verb == QLatin1String("p") || verb == QLatin1String("pt"))))
+            continue;
+        if (command.kind == Kind::New)
+            command = {Kind::Open, argument, {}};
+    }
+    return command;
+}
+
+// The window stays hidden: the drawing goes to the printer and the program ends.
+bool CBrivelApp::PrintFromCommandLine(const ShellCommand& command) {
+    if (!OpenDocumentFile(command.file.toStdString()))
+        return false;
+    CBrivelView* view = m_mainFrame->GetView();
+    QPrinter& printer = GetAppPrinter();
+    if (command.kind == ShellCommand::Kind::PrintTo)
+        printer.setPrinterName(command.printer);
+    if (!view || !printer.isValid() ||
+        (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()))
+        return false;
+    return view->PrintDocument(printer, 1, m_document->GetPageCount()) > 0;
+}
+
+void CBrivelApp::LoadQtTranslation() {
+    if (m_qtTranslation.load(QStringLiteral("qtbase_ja"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&m_qtTranslation);
 }
 
 void CBrivelApp::RegisterCommands() {

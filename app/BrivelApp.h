@@ -7,12 +7,27 @@
 #include "platform/CommandRouter.h"
 
 #include <QStringList>
+#include <QTranslator>
 
 #include <memory>
 #include <string>
 
 class CBrivelDoc;
 class CMainFrame;
+
+// What the command line asks for: a plain start, opening a file, or printing a file on the
+// default printer ("/p file" or "-p file") or on a named one ("/pt file printer [driver
+// [port]]"); after printing the program ends.
+struct ShellCommand {
+    enum class Kind { New, Open, Print, PrintTo };
+    Kind kind = Kind::New;
+    QString file;
+    QString printer;
+
+    // Options other than the print verbs are passed over, and so is a print verb without
+    // its file (or printer); the first other argument is the file to open.
+    static ShellCommand Parse(const QStringList& arguments);
+};
 
 class CBrivelApp {
 public:
@@ -25,6 +40,9 @@ public:
     // program name and without the options Qt has taken.
     bool InitInstance(const QStringList& arguments);
 
+    // What the program returns when InitInstance ends it: 0 after a print verb printed,
+    // 1 otherwise.
+    int GetExitCode() const { return m_exitCode; }
     CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
     // The one document, from the start of InitInstance until the application goes.
     CBrivelDoc* GetDocument() const { return m_document.get(); }
@@ -54,6 +72,11 @@ public:
 
 private:
     void RegisterCommands();
+    // Qt's own texts (dialog buttons, standard dialogs) in Japanese, when the translation is
+    // installed; without it they stay English.
+    void LoadQtTranslation();
+    // Opens the file and prints every page; false when it could not be opened or printed.
+    bool PrintFromCommandLine(const ShellCommand& command);
     void CreateDocument();
     // The main window's title: the document's title followed by " - Brivel".
     void UpdateFrameTitle();
@@ -62,6 +85,8 @@ private:
     CRecentFileList m_recentFiles{6};
     plat::CommandRouter m_router;
     plat::CommandTarget m_commands;
+    QTranslator m_qtTranslation;
+    int m_exitCode = 1;
     std::unique_ptr<CBrivelDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

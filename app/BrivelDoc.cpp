@@ -726,6 +726,7 @@ void CBrivelDoc::RegisterCommands() {
         ui.SetCheck(GetOptionManager().layerSaveColor ? 1 : 0);
     });
     RegisterDialogCommands();
+    RegisterSwitchCommands();
     target.OnCommand(ID_SNAP_SUSPEND, [this](int) { m_snapSuspended = !m_snapSuspended; });
     target.OnUpdate(ID_SNAP_SUSPEND, [this](int, plat::CommandUI& ui) {
         ui.Enable();

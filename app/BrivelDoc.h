@@ -369,6 +369,12 @@ private:
     void OnMoveLayerCommand(LayerMove mode);
     void OnGeneralOptionsCommand();
 
+    // Switches, select all, mark setup and the status panes (BrivelDocSwitches.cpp).
+    void RegisterSwitchCommands();
+    void RegisterOtherSheetCommands();
+    void RegisterIndicators();
+    void OnMarkSetupCommand();
+
     Role m_role = Role::Program;
     bool m_loading = false;
     ClearOnLoad m_clearOnLoad = ClearOnLoad::Yes;

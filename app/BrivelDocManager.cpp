@@ -30,6 +30,27 @@ QString TemplateField(int index) {
     return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(kDocTemplateString), index));
 }
 
+// The extension of a filter's first pattern ("*.dxf" gives ".dxf"); empty for a wildcard.
+QString FilterExtension(const FileFilter& filter) {
+    const QString pattern = filter.patterns.value(0);
+    if (!pattern.startsWith(QStringLiteral("*.")) || pattern.indexOf(QLatin1Char('*'), 1) >= 0 ||
+        pattern.size() <= 2)
+        return {};
+    return pattern.mid(1);
+}
+
+// A file name without an extension gets the chosen filter's, or the native one when the
+// chosen filter has none (all files).
+std::string WithFilterExtension(const std::string& fileName, const FileFilter& chosen,
+                                const FileFilter& native) {
+    if (!std::filesystem::path(fileName).extension().empty())
+        return fileName;
+    QString extension = FilterExtension(chosen);
+    if (extension.isEmpty())
+        extension = FilterExtension(native);
+    return fileName + extension.toStdString();
+}
+
 // The name filter Qt shows: the caption with the patterns that really apply in parentheses
 // at its end. Qt reads the patterns from there, so patterns that a caption already names
 // there give way: "すべてのファイル (*.*)" lists every file as "すべてのファイル (*)", files
@@ -85,7 +106,10 @@ bool CBrivelDocManager::DoPromptFileName(std::string& fileName, int titleId, boo
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setDirectory(QDir::currentPath());
     dialog.setNameFilters(nameFilters);
-    dialog.setDefaultSuffix(TemplateField(4).mid(1));
+    // A saved name without an extension takes the chosen filter's after the dialog, so
+    // that a plug-in's type chosen in the dialog is the type written.
+    if (open)
+        dialog.setDefaultSuffix(TemplateField(4).mid(1));
     int preselected = open ? g_lastOpenFilter : 1;
     if (preselected < 1 || preselected > static_cast<int>(nameFilters.size()))
         preselected = static_cast<int>(nameFilters.size());
@@ -98,6 +122,11 @@ bool CBrivelDocManager::DoPromptFileName(std::string& fileName, int titleId, boo
         return false;
 
     fileName = dialog.selectedFiles().first().toStdString();
+    if (!open) {
+        const qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter());
+        fileName = WithFilterExtension(
+            fileName, chosen >= 0 ? filters[size_t(chosen)] : filters.front(), filters.front());
+    }
     if (open) {
         int chosen = static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
         g_lastOpenFilter = chosen == static_cast<int>(nameFilters.size()) ? -1 : chosen;

@@ -33,6 +33,35 @@ enum CommandId : int {
     ID_PARTS_GROUP_REMOVE = 37340,
     ID_PARTS_IMPORT = 37375,
     ID_SNAP_SUSPEND = 37352,
+    ID_EDIT_SELECT_ALL = 57642,
+    // Display and snapping switches of the document.
+    ID_GRID_SHOW = 32771,
+    ID_SNAP_GRID = 37211,
+    ID_SNAP_END_POINT = 37212,
+    ID_SNAP_CROSSING = 37213,
+    ID_SNAP_CENTER = 37214,
+    ID_SNAP_MIDDLE = 37215,
+    ID_SNAP_SURFACE = 37216,
+    ID_SNAP_ANGLE = 37312,
+    ID_SNAP_ALL_OFF = 37350,
+    ID_SNAP_ALL_ON = 37351,
+    ID_SNAP_SETTINGS = 37309,
+    ID_BLACK_BACKGROUND = 37281,
+    ID_SHOW_ORIGIN = 37376,
+    ID_SHOW_PRINT_AREA = 37377,
+    ID_OTHER_SHEETS_HIDE = 37391,
+    ID_OTHER_SHEETS_GREY = 37392,
+    ID_OTHER_SHEETS_SNAP = 37405,
+    ID_MARK_SETUP = 37396,
+    ID_PAPER_SETUP = 37248,
+    ID_SCALE_SETUP = 37322,
+    // Status-bar panes the document fills; the paper and scale panes are also buttons.
+    ID_INDICATOR_PAGE = 178,
+    ID_INDICATOR_PAPER = 37317,
+    ID_INDICATOR_SCALE = 37296,
+    // The main window's own commands.
+    ID_VIEW_OPTION_BAR = 37287,
+    ID_VIEW_TOOLBARS = 59392,
 };
 
 constexpr int kFirstPluginCommand = 50000;

@@ -7,12 +7,17 @@
 #include "app/CommandIds.h"
 #include "app/MainMenus.h"
 #include "app/OverviewFrame.h"
+#include "app/OverviewView.h"
 #include "app/PageSheetPane.h"
 #include "app/SelectDialogs.h"
 #include "app/TabFrame.h"
+#include "app/TabMultiViewFrame.h"
+#include "app/ToolBarDialog.h"
 #include "app/ToolHost.h"
-#include "platform/StringTable.h"
+#include "core/UpdateHint.h"
+#include "platform/Profile.h"
 #include "pluginhost/PluginManager.h"
+#include "tools/CadToolHelpers.h"
 #include "tools/CadToolManager.h"
 #include "tools/CurrentAttributes.h"
 #include "tools/ToolTable.h"
@@ -24,22 +29,46 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QSplitter>
+#include <QToolBar>
 #include <QUrl>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
 constexpr int kDocTemplateString = 128;
+constexpr int kPagesCaption = 218;
+constexpr int kOptionBarCaption = 4099;
 // The tool menu stands after the file, edit and view menus.
 constexpr int kToolMenuPosition = 3;
 
-// The current tool's option bar, docked at the top of the main window, without a title.
+// Where the placement and the splitter positions are kept.
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kWindowPosKey = "WindowPos";
+constexpr const char* kOuterSplitterKey = "SPLITTER00";
+constexpr const char* kInnerSplitterKey = "SPLITTER10";
+// Placement flag: the window comes back maximised.
+constexpr unsigned kRestoreToMaximized = 0x2;
+// Show commands of the stored placement.
+constexpr unsigned kShowNormal = 1;
+constexpr unsigned kShowMinimized = 2;
+constexpr unsigned kShowMaximized = 3;
+
+constexpr int kLeftColumnWidth = 160;
+constexpr int kPagesHeight = 320;
+constexpr int kOverviewHeight = 160;
+
+// The current tool's option bar in a dock at the top of the main window. It can be moved and
+// floated but not closed, and it keeps its place while a tool has no options.
 class COptionBarDock : public CToolOptionBarSite {
 public:
-    explicit COptionBarDock(QMainWindow& frame) : m_dock(new QDockWidget(&frame)) {
-        m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-        m_dock->setTitleBarWidget(new QWidget(m_dock));
+    explicit COptionBarDock(QMainWindow& frame)
+        : m_dock(new QDockWidget(CommandCaption(kOptionBarCaption), &frame)) {
+        m_dock->setObjectName(QString::number(kOptionBarCaption));
+        m_dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
         frame.addDockWidget(Qt::TopDockWidgetArea, m_dock);
-        m_dock->hide();
         SetToolOptionBarSite(this);
     }
     ~COptionBarDock() override {
@@ -47,10 +76,8 @@ public:
             SetToolOptionBarSite(nullptr);
     }
     QWidget* GetOptionBarParent() override { return m_dock; }
-    void ShowOptionBar(CToolOptionDialogBar* bar) override {
-        m_dock->setWidget(bar);
-        m_dock->setVisible(bar != nullptr);
-    }
+    void ShowOptionBar(CToolOptionDialogBar* bar) override { m_dock->setWidget(bar); }
+    QDockWidget* GetDock() const { return m_dock; }
 
 private:
     QDockWidget* m_dock; // a child of the frame
@@ -81,17 +108,71 @@ QString LocalFileOf(const QMimeData* data) {
     return {};
 }
 
+// The stored placement: flags, show command, minimised and maximised positions (kept as
+// read, unused here) and the normal rectangle (left, top, right, bottom).
+struct WindowPlacement {
+    unsigned flags = 0;
+    unsigned showCommand = kShowNormal;
+    int minX = -1;
+    int minY = -1;
+    int maxX = -1;
+    int maxY = -1;
+    QRect normal;
+};
+
+std::optional<WindowPlacement> ReadPlacement() {
+    const std::string text = plat::GetProfileString(kSettingsSection, kWindowPosKey, "");
+    WindowPlacement placement;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    if (std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &placement.flags,
+                    &placement.showCommand, &placement.minX, &placement.minY, &placement.maxX,
+                    &placement.maxY, &left, &top, &right, &bottom) != 10)
+        return std::nullopt;
+    // A rectangle turned inside out would make an unusable window.
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    placement.normal = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    return placement;
+}
+
+void WritePlacement(const WindowPlacement& placement) {
+    const QRect& r = placement.normal;
+    char text[160];
+    std::snprintf(text, sizeof text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", placement.flags,
+                  placement.showCommand, placement.minX, placement.minY, placement.maxX,
+                  placement.maxY, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    plat::WriteProfileString(kSettingsSection, kWindowPosKey, text);
+}
+
+// The first size of a splitter from the settings, the current one by default.
+void RestoreFirstSize(QSplitter& splitter, const char* key) {
+    QList<int> sizes = splitter.sizes();
+    if (sizes.size() < 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    const int first = plat::GetProfileInt(kSettingsSection, key, sizes[0]);
+    if (first < 0)
+        return;
+    sizes[0] = first;
+    sizes[1] = std::max(0, total - first);
+    splitter.setSizes(sizes);
+}
+
 } // namespace
 
-CMainFrame::CMainFrame(CBrivelApp& app) : m_app(app) {
-    setWindowTitle(
-        QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(kDocTemplateString), 0)));
+CMainFrame::CMainFrame(CBrivelApp& app)
+    : m_app(app), m_runMenu([](QMenu& menu, QPoint at) { menu.exec(at); }) {
+    setWindowTitle(CommandCaption(kDocTemplateString));
     resize(1024, 768);
     CreateDrawingArea();
+    CreateStatusBar();
+    CreateToolBars();
     // The plug-in manager has the menus built, plug-in tools included.
     GetPluginManager().SetMainFrame(this, [this] { BuildMenus(); });
     CreateOptionBarDock();
-    CreateAttributeBars(*this, m_app.GetCommandRouter());
     // The dialogs of the selection tool's editing commands; a child of the frame.
     new CAppSelectCommandHost(*this);
     // The clipboard of the selection tool and the document's paste commands.
@@ -100,25 +181,71 @@ CMainFrame::CMainFrame(CBrivelApp& app) : m_app(app) {
         RegisterPasteCommands(*document);
     // The tools' prompts, context menus and dialogs; a child of the frame, which owns it.
     new CMainToolHost(*this, m_app.GetCommandRouter());
+    RegisterCommands();
 }
 
+CMainFrame::~CMainFrame() = default;
+
 void CMainFrame::CreateOptionBarDock() {
-    m_optionBarSite = std::make_unique<COptionBarDock>(*this);
+    auto site = std::make_unique<COptionBarDock>(*this);
+    m_optionBarSite = std::move(site);
     SetViewZoomAccess({&GetCurrentViewZoom, &SetCurrentViewZoom});
 }
 
-// The drawing view in its tab frame fills the window; its commands come first in the chain.
+QDockWidget* CMainFrame::GetOptionBarDock() const {
+    return static_cast<COptionBarDock*>(m_optionBarSite.get())->GetDock();
+}
+
+// The left column (the pages tab over the overview) and the drawing view in its tab frame,
+// side by side in splitters; the view's commands come first in the chain.
 void CMainFrame::CreateDrawingArea() {
-    auto* tabFrame = new CTabFrame(this);
-    setCentralWidget(tabFrame);
+    m_outerSplitter = new QSplitter(Qt::Horizontal, this);
+    m_outerSplitter->setObjectName(QStringLiteral("outerSplitter"));
+    m_innerSplitter = new QSplitter(Qt::Vertical, m_outerSplitter);
+    m_innerSplitter->setObjectName(QStringLiteral("innerSplitter"));
+    auto* tabs = new CTabMultiViewFrame(m_innerSplitter);
+    auto* overview = new CGlobalViewFrame(m_app.GetCommandRouter(), m_innerSplitter);
+    auto* tabFrame = new CTabFrame(m_outerSplitter);
+    m_outerSplitter->setStretchFactor(1, 1);
+    m_outerSplitter->setSizes({kLeftColumnWidth, width() - kLeftColumnWidth});
+    m_innerSplitter->setSizes({kPagesHeight, kOverviewHeight});
+    setCentralWidget(m_outerSplitter);
     CBrivelDoc* document = m_app.GetDocument();
     if (!document)
         return;
     m_view = new CBrivelView(*document);
     tabFrame->SetView(m_view);
     m_app.GetCommandRouter().Attach(m_view->GetCommandTarget(), plat::RoutingStage::View);
-    CreatePageSheetDock(*this, *document, m_app.GetCommandRouter());
-    CreateOverviewDock(*this, *document, m_app.GetCommandRouter());
+    auto* pages = new CCadPageFormView(*document, m_app.GetCommandRouter());
+    pages->setWindowTitle(CommandCaption(kPagesCaption));
+    tabs->AddView(pages);
+    auto* overviewView = new CGlobalView(*document);
+    overviewView->setWindowTitle(CommandCaption(IDS_OVERVIEW_CAPTION));
+    overview->SetView(overviewView);
+}
+
+void CMainFrame::RegisterCommands() {
+    m_commands.OnCommand(ID_VIEW_OPTION_BAR, [this](int) {
+        QDockWidget* dock = GetOptionBarDock();
+        dock->setVisible(!dock->isVisible());
+    });
+    m_commands.OnUpdate(ID_VIEW_OPTION_BAR, [this](int, plat::CommandUI& ui) {
+        ui.Enable();
+        ui.SetCheck(GetOptionBarDock()->isVisible() ? 1 : 0);
+    });
+    m_commands.OnCommand(ID_VIEW_TOOLBARS, [this](int) { OnToolBarDialog(); });
+    m_app.GetCommandRouter().Attach(m_commands, plat::RoutingStage::Frame);
+}
+
+// Each bar by its caption, ticked while shown; OK shows or hides every bar as ticked.
+void CMainFrame::OnToolBarDialog() {
+    CToolBarDialog dialog(this);
+    for (QToolBar* bar : m_toolBars)
+        dialog.AddEntry(bar->windowTitle(), bar->isVisibleTo(this) ? 1 : 0);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (size_t i = 0; i < m_toolBars.size(); ++i)
+        m_toolBars[i]->setVisible(dialog.GetVisible(int(i)) != 0);
 }
 
 void CMainFrame::BuildMenus() {
@@ -128,7 +255,8 @@ void CMainFrame::BuildMenus() {
 }
 
 // The ten tool-group menus of the tool manager, plug-in tools included, as popups of the
-// tool menu. The check marks follow the current tool when a tool is chosen by command.
+// tool menu. The check marks and the group buttons follow the current tool when a tool is
+// chosen by command.
 void CMainFrame::BuildToolMenu() {
     plat::CommandRouter& router = m_app.GetCommandRouter();
     auto* toolMenu = new QMenu(QStringLiteral("ツール(&T)"), menuBar());
@@ -144,13 +272,47 @@ void CMainFrame::BuildToolMenu() {
         m_groupMenus.push_back(std::move(groupMenu));
     }
     GetToolManager().SetToolChangedListener([frame = QPointer<CMainFrame>(this)] {
-        if (frame)
-            frame->m_app.GetCommandRouter().UpdateActions();
+        if (!frame)
+            return;
+        frame->ShowCurrentToolOnGroupButton();
+        frame->m_app.GetCommandRouter().UpdateActions();
     });
 }
 
+void CMainFrame::SetMenuRunner(MenuRunner runner) {
+    m_runMenu = std::move(runner);
+}
+
 void CMainFrame::RestorePlacement() {
-    show();
+    const std::optional<WindowPlacement> placement = ReadPlacement();
+    if (!placement) {
+        RestoreBarLayout();
+        show();
+        return;
+    }
+    setGeometry(placement->normal);
+    RestoreBarLayout();
+    if (placement->showCommand == kShowMaximized ||
+        (placement->showCommand == kShowMinimized && (placement->flags & kRestoreToMaximized) != 0))
+        showMaximized();
+    else
+        show();
+    RestoreFirstSize(*m_outerSplitter, kOuterSplitterKey);
+    RestoreFirstSize(*m_innerSplitter, kInnerSplitterKey);
+    if (CBrivelDoc* document = m_app.GetDocument()) {
+        const CZoomUpdater fit(kZoomHintFitPaper);
+        document->UpdateAllViews(nullptr, HINT_ZOOM, &fit);
+    }
+}
+
+void CMainFrame::SavePlacement() const {
+    WindowPlacement placement;
+    placement.flags = isMaximized() ? kRestoreToMaximized : 0;
+    placement.showCommand = isMaximized() ? kShowMaximized : kShowNormal;
+    placement.normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    WritePlacement(placement);
+    plat::WriteProfileInt(kSettingsSection, kOuterSplitterKey, m_outerSplitter->sizes().value(0));
+    plat::WriteProfileInt(kSettingsSection, kInnerSplitterKey, m_innerSplitter->sizes().value(0));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -158,8 +320,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    m_app.OnMainFrameClosing();
     GetCurrentAttributes().Save();
+    m_app.OnMainFrameClosing();
+    SaveBarLayout();
+    SavePlacement();
     event->accept();
 }
 

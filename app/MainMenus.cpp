@@ -4,8 +4,10 @@
 #include "app/ClipboardHost.h"
 #include "app/CommandIds.h"
 #include "platform/CommandRouter.h"
-#include "platform/StringTable.h"
+#include "tools/CadToolHelpers.h"
+#include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
+#include "tools/ToolCommands.h"
 
 #include <QAbstractEventDispatcher>
 #include <QMenu>
@@ -52,6 +54,8 @@ constexpr MenuItem kEditItems[] = {
     {ID_EDIT_CUT, "切り取り(&T)", "Ctrl+X"},
     {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)", "Ctrl+C"},
     {ID_EDIT_PASTE, "貼り付け(&P)", "Ctrl+V"},
+    {ID_EDIT_PASTE_INTO_LAYER},
+    {ID_EDIT_SELECT_ALL, "すべて選択(&A)", "Ctrl+A"},
     kSeparator,
     {ID_GENERAL_OPTIONS, "設定(&O)..."},
 };
@@ -60,6 +64,31 @@ constexpr MenuItem kViewItems[] = {
     {ID_VIEW_ZOOM_IN, "拡大(&I)"},
     {ID_VIEW_ZOOM_OUT, "縮小(&O)"},
     {ID_VIEW_FIT_PAPER, "全体表示(&F)"},
+    kSeparator,
+    {ID_GRID_SHOW},
+    {ID_BLACK_BACKGROUND},
+    {ID_SHOW_ORIGIN},
+    {ID_SHOW_PRINT_AREA},
+    kSeparator,
+    {ID_OTHER_SHEETS_HIDE},
+    {ID_OTHER_SHEETS_GREY},
+    {ID_OTHER_SHEETS_SNAP},
+    kSeparator,
+    {ID_OTHER_LAYERS_HIDE},
+    {ID_OTHER_LAYERS_GREY},
+    {ID_OTHER_LAYERS_TRANSPARENT},
+    {ID_OTHER_LAYERS_SNAP},
+    {ID_OTHER_LAYERS_EDIT},
+    kSeparator,
+    {ID_VIEW_TOOLBARS, "ﾂｰﾙ ﾊﾞｰ(&T)..."},
+    {ID_VIEW_OPTION_BAR},
+};
+
+// The snap kinds and the switches of snapping as a whole.
+constexpr MenuItem kSnapItems[] = {
+    {ID_SNAP_GRID},     {ID_SNAP_END_POINT}, {ID_SNAP_MIDDLE},  {ID_SNAP_CENTER},
+    {ID_SNAP_CROSSING}, {ID_SNAP_SURFACE},   {ID_SNAP_ANGLE},   kSeparator,
+    {ID_SNAP_ALL_ON},   {ID_SNAP_ALL_OFF},   {ID_SNAP_SUSPEND},
 };
 
 // The selection tool's editing commands; each shows its string's caption.
@@ -69,6 +98,10 @@ constexpr MenuItem kShapeItems[] = {
     {ID_SELECT_ROTATE_LEFT},
     {ID_SELECT_ROTATE_RIGHT},
     {ID_SELECT_ROTATE_ANGLE},
+    {ID_SELECT_ROTATE_LEFT_AT_POINT},
+    {ID_SELECT_ROTATE_RIGHT_AT_POINT},
+    {ID_SELECT_ROTATE_ANGLE_AT_POINT},
+    {ID_SELECT_MIRROR_COPY_LINE},
     kSeparator,
     {ID_SELECT_MOVE_OFFSET},
     {ID_SELECT_SCALE},
@@ -93,6 +126,11 @@ constexpr MenuItem kShapeItems[] = {
     kSeparator,
     {ID_SELECT_DELETE},
     {ID_SELECT_ADD_PARTS},
+    kSeparator,
+    {ID_SELECT_MOVE_BY_HANDLE},
+    {ID_SELECT_POINT_EDIT},
+    {ID_SELECT_BAND_CROSSING},
+    {ID_SELECT_CHAIN},
 };
 
 constexpr MenuItem kPageItems[] = {
@@ -120,15 +158,15 @@ constexpr MenuItem kHelpItems[] = {
 };
 
 constexpr MenuDefinition kMenus[] = {
-    {"ファイル(&F)", kFileItems}, {"編集(&E)", kEditItems},   {"表示(&V)", kViewItems},
-    {"図形(&S)", kShapeItems},    {"ページ(&P)", kPageItems}, {"レイヤー(&L)", kLayerItems},
-    {"ヘルプ(&H)", kHelpItems},
+    {"ファイル(&F)", kFileItems},  {"編集(&E)", kEditItems},     {"表示(&V)", kViewItems},
+    {"図形(&S)", kShapeItems},     {"スナップ(&N)", kSnapItems}, {"ページ(&P)", kPageItems},
+    {"レイヤー(&L)", kLayerItems}, {"ヘルプ(&H)", kHelpItems},
 };
 
 QString CaptionOf(const MenuItem& item) {
     if (item.caption)
         return QString::fromUtf8(item.caption);
-    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(item.id), 1));
+    return CommandToolTip(item.id);
 }
 
 void AddItems(QMenu& menu, std::span<const MenuItem> items, plat::CommandRouter& router) {

@@ -7,8 +7,6 @@
 #include "platform/CommandRouter.h"
 #include "platform/StringTable.h"
 
-#include <QDockWidget>
-#include <QMainWindow>
 #include <QToolBar>
 
 namespace {
@@ -77,16 +75,4 @@ void CGlobalViewFrame::LayOut() {
     m_toolBar->setGeometry(0, 0, width(), barHeight);
     if (m_view)
         m_view->setGeometry(0, barHeight, width(), std::max(0, height() - barHeight));
-}
-
-CGlobalViewFrame* CreateOverviewDock(QMainWindow& mainWindow, CBrivelDoc& document,
-                                     plat::CommandRouter& router) {
-    auto* dock = new QDockWidget(CaptionOf(IDS_OVERVIEW_CAPTION), &mainWindow);
-    dock->setObjectName(QStringLiteral("overview"));
-    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
-    auto* frame = new CGlobalViewFrame(router, dock);
-    frame->SetView(new CGlobalView(document));
-    dock->setWidget(frame);
-    mainWindow.addDockWidget(Qt::LeftDockWidgetArea, dock);
-    return frame;
 }

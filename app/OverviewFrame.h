@@ -9,7 +9,6 @@
 class CBrivelDoc;
 class CGlobalView;
 class CSizeComboBox;
-class QMainWindow;
 class QToolBar;
 namespace plat {
 class CommandRouter;
@@ -41,8 +40,3 @@ private:
     CSizeComboBox* m_zoomCombo;    // a child of the bar
     CGlobalView* m_view = nullptr; // a child once set
 };
-
-// The overview of the document in its frame, docked at the lower left of the main window
-// under the caption "全体". Answers the frame.
-CGlobalViewFrame* CreateOverviewDock(QMainWindow& mainWindow, CBrivelDoc& document,
-                                     plat::CommandRouter& router);

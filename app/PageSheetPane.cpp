@@ -8,9 +8,7 @@
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 
-#include <QDockWidget>
 #include <QDropEvent>
-#include <QMainWindow>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -358,16 +356,4 @@ void CCadPageFormView::DropSheet(CCadSheet* sheet, QTreeWidgetItem* target) {
     m_document->RemoveSheet(following, sheet);
     m_document->InsertSheetBefore(position, sheet);
     m_document->EndUndoPack();
-}
-
-CCadPageFormView* CreatePageSheetDock(QMainWindow& mainWindow, CBrivelDoc& document,
-                                      plat::CommandRouter& router) {
-    constexpr int kCaption = 218;
-    auto* dock = new QDockWidget(Field(kCaption, 0), &mainWindow);
-    dock->setObjectName(QStringLiteral("pages"));
-    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
-    auto* pane = new CCadPageFormView(document, router, dock);
-    dock->setWidget(pane);
-    mainWindow.addDockWidget(Qt::LeftDockWidgetArea, dock);
-    return pane;
 }

@@ -70,9 +70,3 @@ private:
     // Set while the tree is changed from here; selection changes then are not the user's.
     bool m_busy = false;
 };
-
-class QMainWindow;
-// The pane of the document, docked at the upper left of the main window under the caption
-// "ページ". Answers the pane.
-CCadPageFormView* CreatePageSheetDock(QMainWindow& mainWindow, CBrivelDoc& document,
-                                      plat::CommandRouter& router);

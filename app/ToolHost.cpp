@@ -131,3 +131,7 @@ void CMainToolHost::SetMenuRunner(MenuRunner runner) {
 void CMainToolHost::SetDialogRunner(DialogRunner runner) {
     m_runDialog = std::move(runner);
 }
+
+void CMainToolHost::BindCommandAction(QAction* action, int commandId) {
+    m_router.BindAction(action, commandId);
+}

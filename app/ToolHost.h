@@ -45,6 +45,7 @@ public:
     void BeginProgress(int lower, int upper, int step) override;
     void StepProgress() override;
     void EndProgress() override;
+    void BindCommandAction(QAction* action, int commandId) override;
 
     // A pop-up menu of the items, owned by the caller, whose actions route their command ids
     // through the router; each is enabled as the command chain answers for its id.

@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     if (!app.InitInstance(arguments))
-        return 1;
+        return app.GetExitCode();
     return QApplication::exec();
 }

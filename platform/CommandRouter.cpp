@@ -126,6 +126,11 @@ void CommandRouter::BindAction(QAction* action, int id) {
     m_bindings.push_back({action, id, connection});
 }
 
+bool CommandRouter::IsBound(int id) const {
+    return std::any_of(m_bindings.begin(), m_bindings.end(),
+                       [id](const Binding& b) { return b.id == id && !b.action.isNull(); });
+}
+
 void CommandRouter::UpdateActions() {
     std::erase_if(m_bindings, [](const Binding& b) { return b.action.isNull(); });
     // An update handler may bind or destroy actions; work on a snapshot.

@@ -108,6 +108,8 @@ public:
     // Makes the action route id when triggered; binding an action again replaces its id.
     // The router does not own the action; a destroyed action is dropped.
     void BindAction(QAction* action, int id);
+    // Whether a live action (a menu item, a bar button, a status pane) routes the id.
+    bool IsBound(int id) const;
     // Sets every bound action's enabled state, and its check and text where an update
     // handler gave them. Call it before a menu shows and when the program becomes idle.
     void UpdateActions();

@@ -135,6 +135,8 @@ struct CCoordinateInput {
 // What the tools need of the main window. The application installs it; without a host (the
 // tests, a document without a main window) prompts go nowhere, no menu is shown, the
 // coordinate dialog counts as cancelled and progress is not shown.
+class QAction;
+
 class CToolHost {
 public:
     virtual ~CToolHost() = default;
@@ -155,6 +157,10 @@ public:
     virtual void BeginProgress(int lower, int upper, int step) = 0;
     virtual void StepProgress() = 0;
     virtual void EndProgress() = 0;
+    // Makes a button of a tool's option bar send its command to the main window as the
+    // menu item does, enabled and checked as the command's update says. The action stays
+    // the caller's.
+    virtual void BindCommandAction(QAction* action, int commandId) = 0;
 };
 
 // Installs the host (not owned; null removes it).

@@ -29,6 +29,14 @@ inline QString CommandCaption(int commandId) {
     return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(commandId), 0));
 }
 
+// A command's tool tip: its string resource after the first "\n"; a string without a tip of
+// its own is its caption.
+inline QString CommandToolTip(int commandId) {
+    const std::string_view text = plat::LoadStringUtf8(commandId);
+    const std::string_view tip = plat::StringSubField(text, 1);
+    return QString::fromUtf8(tip.empty() ? plat::StringSubField(text, 0) : tip);
+}
+
 // A menu item of the command with its caption (CadToolFeedback.cpp).
 CToolMenuItem CommandItem(int commandId);
 // The items of the standard context menu, as the menu resource lists them.

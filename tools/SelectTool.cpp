@@ -2,6 +2,7 @@
 // shapes, and scaling them by the handles of their box.
 
 #include "tools/SelectTool.h"
+#include "tools/SelectDialogBar.h"
 #include "tools/ShapePicking.h"
 
 #include "core/CadDocument.h"
@@ -210,4 +211,8 @@ void CSelectTool::DragHandles(CCadDocument* document, int* handle, const CFloatP
     for (int i = 0; i < GetPendingCount(); ++i)
         GetPendingShape(i)->Scale(scale.anchor, scale.sx, scale.sy);
     *handle = scale.handle;
+}
+
+std::unique_ptr<CToolOptionDialogBar> CSelectTool::CreateOptionBar() {
+    return std::make_unique<CSelectDialogBar>(this, GetOptionDialogId());
 }

@@ -60,6 +60,8 @@ public:
 
     void Activate(CCadDocument* document) override;
     void Reset(CCadDocument* document) override;
+    // The button bar of the editing commands and modes (CSelectDialogBar).
+    std::unique_ptr<CToolOptionDialogBar> CreateOptionBar() override;
     // Also abandons a paste or a move that follows the pointer: back to picking mode.
     void Cancel(CCadDocument* document) override;
     // 1 in picking mode: a synthetic click there only presses.

@@ -8,6 +8,7 @@
 #include "tools/MultiTextTool.h"
 #include "tools/PolygonTool.h"
 #include "tools/RectTool.h"
+#include "tools/SelectDialogBar.h"
 #include "tools/SelectTool.h"
 #include "tools/SizeTool.h"
 #include "tools/SplineTool.h"
@@ -34,7 +35,7 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {ID_TOOL_ELLIPSE, "EllipseTool", 1, 182, 163, 163, 0, &Make<CEllipseTool>},
     {ID_TOOL_2P_ELLIPSE, "2PEllipseTool", 1, 0, 164, 0, 0, &Make<C2PEllipseTool>},
     {ID_TOOL_ANGLE_ELLIPSE, "AngleEllipseTool", 1, 183, 165, 165, 0, &Make<CAngleEllipseTool>},
-    {ID_TOOL_SELECT, "SelectTool", kNone, 0, 152, 0, 0, &Make<CSelectTool>},
+    {ID_TOOL_SELECT, "SelectTool", kNone, IDD_SELECT_BAR, 152, 0, 0, &Make<CSelectTool>},
     {ID_TOOL_TEXT, "TextTool", 4, 0, 173, 0, 0, &Make<CTextTool>},
     {ID_TOOL_CIRCLE_ARC, "CircleArcTool", 2, 180, 180, 164, 0, &Make<CCircleArcTool>},
     {ID_TOOL_POLYGON, "PolygonTool", 0, 193, 184, 208, 0, &Make<CPolygonTool>},

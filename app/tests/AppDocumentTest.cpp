@@ -6,10 +6,13 @@
 #include "app/BrivelApp.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/PrintBWDialog.h"
 #include "app/RecentFileList.h"
 #include "platform/StringTable.h"
 
 #include <gtest/gtest.h>
+
+#include <QPrinter>
 
 #include <filesystem>
 
@@ -89,4 +92,50 @@ TEST_F(AppDocument, FileThatCannotBeOpenedOnTheCommandLineEndsStartUp) {
     CBrivelApp app;
     EXPECT_FALSE(app.InitInstance({QString::fromStdString(FilePath("missing.bvx"))}));
     EXPECT_EQ(m_messages.Texts().size(), 1u);
+}
+
+TEST(ShellCommandLine, PrintVerbsAndFilesAreTold) {
+    using Kind = ShellCommand::Kind;
+    struct Case {
+        QStringList arguments;
+        Kind kind;
+        QString file;
+        QString printer;
+    };
+    const Case cases[] = {
+        {{}, Kind::New, {}, {}},
+        {{"-style", "/home/a.bvx"}, Kind::Open, "/home/a.bvx", {}},
+        {{"/p", "a.bvx"}, Kind::Print, "a.bvx", {}},
+        {{"-P", "a.bvx"}, Kind::Print, "a.bvx", {}},
+        {{"/pt", "a.bvx", "office", "driver", "port"}, Kind::PrintTo, "a.bvx", "office"},
+        {{"/pt", "a.bvx"}, Kind::Open, "a.bvx", {}},
+        {{"/p"}, Kind::New, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const ShellCommand command = ShellCommand::Parse(c.arguments);
+        EXPECT_EQ(command.kind, c.kind) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(command.file, c.file) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(command.printer, c.printer) << c.arguments.join(' ').toStdString();
+    }
+}
+
+// "/p" prints the drawing on the program's printer without showing the window and ends the
+// program with success; a drawing that cannot be opened ends it with failure.
+TEST_F(AppDocument, PrintVerbPrintsTheDrawingAndEnds) {
+    const std::string pdf = FilePath("printed.pdf");
+    GetAppPrinter().setOutputFormat(QPrinter::PdfFormat);
+    GetAppPrinter().setOutputFileName(QString::fromStdString(pdf));
+    {
+        CBrivelApp app;
+        EXPECT_FALSE(app.InitInstance({"/p", QString::fromStdString(FixturePath())}));
+        EXPECT_EQ(app.GetExitCode(), 0);
+        EXPECT_FALSE(app.GetMainFrame()->isVisible());
+    }
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    {
+        CBrivelApp app;
+        EXPECT_FALSE(app.InitInstance({"/p", QString::fromStdString(FilePath("missing.bvx"))}));
+        EXPECT_EQ(app.GetExitCode(), 1);
+    }
+    GetAppPrinter().setOutputFileName({});
 }

@@ -21,6 +21,7 @@ const QString kNativeFilter = QStringLiteral("Brivel ﾌｧｲﾙ (*.bvx)");
 const QString kPluginFilter = QStringLiteral("DXF ﾌｧｲﾙ (*.dxf)");
 const QString kAllFilesFilter = QStringLiteral("すべてのファイル (*)");
 constexpr int kEntryKindOpen = 10;
+constexpr int kEntryKindSave = 11;
 
 // What a file dialog showed when it came up.
 struct DialogVisit {
@@ -169,6 +170,33 @@ TEST_F(FileDialogs, SaveAsProposesTheNameWithoutItsExtension) {
 
     AnswerNextDialog(Choice::Cancel);
     EXPECT_FALSE(m_docManager.DoPromptFileName(name, 61441, false, nullptr));
+}
+
+// A name typed without an extension takes the chosen filter's: a plug-in's type gives its
+// extension, the native and the all-files filters give the native one, and a typed
+// extension stays.
+TEST_F(FileDialogs, SaveAsGivesANameWithoutExtensionTheChosenTypesExtension) {
+    CBrivelDocManager::SetPluginFilterSource([](std::vector<FileFilter>& filters, int kind, int) {
+        if (kind == kEntryKindSave)
+            filters.push_back({kPluginFilter, {"*.dxf"}});
+    });
+    struct Case {
+        std::string typed;
+        QString filter;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"plan", kPluginFilter, "plan.dxf"},
+        {"plan", kNativeFilter, "plan.bvx"},
+        {"plan", kAllFilesFilter, "plan.bvx"},
+        {"plan.bvx", kPluginFilter, "plan.bvx"},
+    };
+    for (const Case& c : cases) {
+        std::string name = A("drawing.bvx");
+        AnswerNextDialog(Choice::Accept, A(c.typed), c.filter);
+        ASSERT_TRUE(m_docManager.DoPromptFileName(name, 61441, false, nullptr));
+        EXPECT_EQ(name, A(c.saved)) << c.typed << " " << c.filter.toStdString();
+    }
 }
 
 } // namespace

@@ -60,7 +60,8 @@ TEST_F(OptionBarDock, CurrentToolsBarIsDockedLoadedAndSavedWhenItGoes) {
 
     tool.DeactivateOptionBar();
     EXPECT_EQ(tool.GetOptionBar(), nullptr);
-    EXPECT_FALSE(dock->isVisible());
+    // The bar keeps its place, empty, for the next tool.
+    EXPECT_TRUE(dock->isVisible());
     EXPECT_EQ(dock->widget(), nullptr);
     EXPECT_TRUE(fs::is_regular_file(GetModuleIniPath(tool.GetModuleName(), "DockTestTool")));
 

@@ -135,6 +135,7 @@ public:
 
     QString message;
     std::vector<CToolContextMenu> menus;
+    std::vector<int> boundCommands;
     bool dialogAnswersOk = true;
     CCoordinateInput dialogInput;
     bool lastAllowOffset = false;
@@ -153,4 +154,5 @@ public:
     void BeginProgress(int, int, int) override {}
     void StepProgress() override {}
     void EndProgress() override {}
+    void BindCommandAction(QAction*, int commandId) override { boundCommands.push_back(commandId); }
 };
