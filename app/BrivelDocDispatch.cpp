@@ -216,15 +216,13 @@ int CBrivelDoc::OpenNative(const std::string& path, bool& untitled) {
         ReportOpenFailure(path, error);
     } catch (const plat::FileException& error) {
         ReportOpenFailure(path, error);
+    } catch (const std::exception&) {
+        // Any other failure of the reader (a block too large to hold) is the file's fault too.
+        ReportOpenFailure(path, plat::ArchiveException(plat::ArchiveException::kMalformed, path));
     }
     if (!complete && reader.m_pagesRead == 0) {
         options.paperSize = paper;
         options.paperDirect = direction;
-        return 0;
-    } catch (const std::exception&) {
-        // Any other failure of the reader (a block too large to hold) is the file's fault too.
-        restorePaper();
-        ReportOpenFailure(path, plat::ArchiveException(plat::ArchiveException::kMalformed, path));
         return 0;
     }
     TakePagesOf(reader);

@@ -61,7 +61,8 @@ constexpr const char* kInitSection = "INIT";
 constexpr const char* kSettingKey = "SETTING";
 
 QPixmap ToolImage(const CCadTool& tool) {
-    const QImage image = DrawToolBitmap(tool.GetBitmapId());
+    // The tool's own image: a plug-in tool's comes from its plug-in.
+    const QImage image = tool.CreateToolBitmap();
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
