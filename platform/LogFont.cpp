@@ -181,7 +181,8 @@ QPainterPath TextOutlineAt(int x, int y, const LOGFONT& font, const QString& tex
         dy = -extent.height();
     QTransform placement;
     placement.translate(x, y);
-    placement.rotate(-font.lfEscapement / 10.0);
+    // Divided first, so that no escapement overflows when negated.
+    placement.rotate(-(font.lfEscapement / 10.0));
     placement.translate(dx, dy);
     QPainterPath path = placement.map(instance.Outline(text));
     path.setFillRule(Qt::WindingFill);

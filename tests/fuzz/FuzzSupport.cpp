@@ -51,7 +51,6 @@ void CloseRunningApp() {
     std::unique_ptr<CBrivelApp>& app = RunningApp();
     if (!app)
         return;
-    ActivateSelectTool(app->GetDocument());
     app->GetDocument()->SetModifiedFlag(false);
     app->GetMainFrame()->close();
     app.reset();
