@@ -8,6 +8,7 @@
 #include "platform/Dc.h"
 #include "platform/LogFont.h"
 #include "shapes/BoxShapeSupport.h"
+#include "shapes/DialogParent.h"
 #include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/TextShapeBase.h"
 
@@ -173,8 +174,7 @@ int COleClientShape::ReadExtra(CCadDocument* document, plat::Archive& archive, C
 int COleClientShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
     if (code != kCommandEditDialog)
         return CCadShape::DoCommand(document, code, param);
-    QMessageBox::information(reinterpret_cast<QWidget*>(param),
-                             QApplication::applicationDisplayName(),
+    QMessageBox::information(DialogParentOf(param), QApplication::applicationDisplayName(),
                              QString::fromUtf8(kNotAvailableText));
     return 0;
 }

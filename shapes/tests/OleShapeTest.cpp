@@ -187,9 +187,12 @@ TEST_F(OleShapeDrawing, APlaceholderFramesTheBoxOnceThereIsAnItem) {
 TEST(OleShape, EditingSaysTheObjectCannotBeOpened) {
     COleClientShape shape;
     shape.SetItemBytes({'x'});
-    int answer = -1;
-    const QString shown =
-        MessageShownBy([&] { answer = shape.DoCommand(nullptr, kCommandEditDialog, 0); });
-    EXPECT_EQ(answer, 0);
-    EXPECT_TRUE(shown.contains(QStringLiteral("OLE")));
+    // A window value that is no widget of the program gives the message no parent.
+    for (const intptr_t window : {intptr_t{0}, intptr_t{0x1234}}) {
+        int answer = -1;
+        const QString shown =
+            MessageShownBy([&] { answer = shape.DoCommand(nullptr, kCommandEditDialog, window); });
+        EXPECT_EQ(answer, 0);
+        EXPECT_TRUE(shown.contains(QStringLiteral("OLE")));
+    }
 }
