@@ -1,5 +1,5 @@
 # How a plug-in library is built: a module "<Name>.so" in bin/plugin beside the program that
-# sees only the public plug-in header (and the plug-ins' common header), resolves the CC_*
+# sees only the public plug-in header (and the plug-ins' common code), resolves the CC_*
 # functions from the program when it is loaded, and exports nothing but OnInitPlugin and
 # OnExitPlugin. GEOMETRY compiles the plug-in geometry library in.
 set(BRIVEL_PLUGIN_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/PluginExports.map)
@@ -7,8 +7,8 @@ set(BRIVEL_PLUGIN_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/PluginExports.map)
 function(brivel_add_plugin name)
     cmake_parse_arguments(ARG "GEOMETRY" "" "SOURCES" ${ARGN})
     add_library(${name} MODULE ${ARG_SOURCES})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/pluginhost/include
-                               ${PROJECT_SOURCE_DIR}/Plugin/common)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/pluginhost/include)
+    target_link_libraries(${name} PRIVATE brivel_plugin_common)
     if(ARG_GEOMETRY)
         target_link_libraries(${name} PRIVATE brivel_plugin_geometry)
     endif()
