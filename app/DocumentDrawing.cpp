@@ -11,6 +11,7 @@
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
 #include "platform/MetafileDc.h"
+#include "platform/Number.h"
 #include "shapes/Dib.h"
 #include "tools/CadTool.h"
 
@@ -210,8 +211,8 @@ std::unique_ptr<plat::EnhMetafile> RenderPageMetafile(CCadDocument& document,
     // The frame spans the picture's pixels 0 to width inclusive, in 0.01 mm of the reference
     // device.
     const auto hundredthsOfMm = [](int pixelCount, int millimetres, int devicePixels) {
-        return static_cast<int>((pixelCount + 1.0) * millimetres / std::max(devicePixels, 1) * 100 +
-                                0.5);
+        return plat::RealToInt((pixelCount + 1.0) * millimetres / std::max(devicePixels, 1) * 100 +
+                               0.5);
     };
     const QRect frame(
         QPoint(0, 0),

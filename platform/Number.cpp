@@ -205,4 +205,15 @@ double Atof(std::string_view text) {
     return Strtod(text, nullptr);
 }
 
+int RealToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    // INT_MAX + 1.0 and INT_MIN - 1.0 are exact as doubles; between them the cut fits.
+    if (value >= double(INT_MAX) + 1.0)
+        return INT_MAX;
+    if (value <= double(INT_MIN) - 1.0)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
 } // namespace plat

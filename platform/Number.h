@@ -20,6 +20,11 @@ std::string FormatF(double value);
 // "%.*f".
 std::string FormatFixed(double value, int decimals);
 
+// A real as an int, cut toward zero as a cast does, but defined for every value: beyond the
+// int range it is the nearest end of the range, and NaN is 0. Every real from a file, a
+// plug-in or a computation on them that becomes an int goes through here.
+int RealToInt(double value);
+
 // atoi: leading blanks, an optional sign and the longest run of decimal digits; 0 when
 // there are none. Values beyond the int range are clamped.
 int Atoi(std::string_view text);

@@ -8,6 +8,7 @@
 #include "core/TextArchive.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
+#include "platform/Number.h"
 #include "shapes/BoxShapeSupport.h"
 #include "shapes/PolygonShape.h"
 #include "shapes/ShapeArchiveHelpers.h"
@@ -43,8 +44,8 @@ struct Span {
 };
 Span CoveringPixels(int from, int to, int side, int count) {
     const double perPixel = double(count) / side;
-    const int first = std::clamp(static_cast<int>(std::floor(from * perPixel)), 0, count);
-    const int last = std::clamp(static_cast<int>(std::ceil(to * perPixel)), first, count);
+    const int first = std::clamp(plat::RealToInt(std::floor(from * perPixel)), 0, count);
+    const int last = std::clamp(plat::RealToInt(std::ceil(to * perPixel)), first, count);
     return {first, last};
 }
 

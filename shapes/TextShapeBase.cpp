@@ -6,6 +6,7 @@
 #include "core/Geometry.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
+#include "platform/Number.h"
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "shapes/LineStyle.h"
@@ -208,7 +209,7 @@ int CTextShapeBase::GetLogFont(plat::LOGFONT& font) const {
     std::string face(Trimmed(m_fontName));
     if (face.empty())
         face = plat::LoadStringCp932(kDefaultFaceString);
-    const int tenths = static_cast<int>(std::trunc(m_textAngle * 10));
+    const int tenths = plat::RealToInt(m_textAngle * 10);
     if (IsVertical()) {
         face.insert(0, "@");
         font.lfEscapement = font.lfOrientation = tenths - kVerticalEscapement;
@@ -226,7 +227,7 @@ int CTextShapeBase::GetMeasureFont(CCadDocument*, plat::LOGFONT& font) const {
     if (FloatEq(m_fontWidthScale, 0))
         return 1;
     const double average = plat::FontInstance(font).AverageCharWidth();
-    font.lfWidth = static_cast<int32_t>(std::trunc(average * m_fontWidthScale + 0.5));
+    font.lfWidth = plat::RealToInt(average * m_fontWidthScale + 0.5);
     return font.lfWidth == 0 ? 0 : 1;
 }
 

@@ -86,6 +86,32 @@ TEST(NumberTest, AtoiReadsTheLeadingInteger) {
     EXPECT_EQ(plat::Atoi(std::string_view("123", 2)), 12) << "reads no byte past the view";
 }
 
+TEST(NumberTest, RealToIntIsDefinedForEveryReal) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        int expected;
+    } cases[] = {
+        {0.0, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {1e300, INT_MAX},
+        {-1e300, INT_MIN},
+        {kInf, INT_MAX},
+        {-kInf, INT_MIN},
+        {std::nan(""), 0},
+        {-std::nan(""), 0},
+        {double(INT_MAX), INT_MAX},
+        {double(INT_MAX) + 0.999, INT_MAX},
+        {double(INT_MAX) + 1.0, INT_MAX},
+        {double(INT_MIN), INT_MIN},
+        {double(INT_MIN) - 0.999, INT_MIN},
+        {double(INT_MIN) - 1.0, INT_MIN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::RealToInt(c.value), c.expected) << c.value;
+}
+
 TEST(NumberTest, StrtodReadsTheLongestRealPrefix) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     struct Case {

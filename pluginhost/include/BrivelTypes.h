@@ -514,8 +514,7 @@ struct HandleDragParams {
 };
 static_assert(sizeof(HandleDragParams) == 24);
 
-#pragma pack(push, 4)
-// OBJPI_GET_TEXT_LAYOUT; packed. The caller sets size and zeroes the rest. The box's origin
+// OBJPI_GET_TEXT_LAYOUT. The caller sets size and zeroes the rest. The box's origin
 // is the text point moved by the base-point offset; its size is measured with the shape's
 // font (paper mm); the angle is in degrees.
 struct TextLayoutParams {
@@ -527,7 +526,7 @@ struct TextLayoutParams {
     int32_t vertical; // 0/1
 };
 
-// The text part of the dimension layouts; packed. The text's base point sits at anchor, the
+// The text part of the dimension layouts. The text's base point sits at anchor, the
 // middle of its foot (horizontal base 1, vertical base 2).
 struct DimensionTextLayout {
     CFloatPoint anchor;
@@ -540,7 +539,7 @@ struct DimensionTextLayout {
     int32_t zero;
 };
 
-// OBJPI_GET_SIZE_LAYOUT: the generated geometry of a linear dimension; packed.
+// OBJPI_GET_SIZE_LAYOUT: the generated geometry of a linear dimension.
 struct SizeLayout {
     // Measured points.
     CFloatPoint o0;
@@ -561,7 +560,7 @@ struct SizeLayout {
     DimensionTextLayout text;
 };
 
-// OBJPI_GET_RADIUS_LAYOUT; packed.
+// OBJPI_GET_RADIUS_LAYOUT.
 struct RadiusLayout {
     // Start of the radius line: P0, or E (less the jut) when the text stands outside.
     CFloatPoint start;
@@ -572,7 +571,7 @@ struct RadiusLayout {
     DimensionTextLayout text;
 };
 
-// OBJPI_GET_DIAMETER_LAYOUT; packed.
+// OBJPI_GET_DIAMETER_LAYOUT.
 struct DiameterLayout {
     // S, S less the jut, or the far end of a text beyond S.
     CFloatPoint outerS;
@@ -583,7 +582,7 @@ struct DiameterLayout {
     DimensionTextLayout text;
 };
 
-// OBJPI_GET_ANGLE_LAYOUT; packed.
+// OBJPI_GET_ANGLE_LAYOUT.
 struct AngleLayout {
     CFloatPoint vertex;
     // Measured points.
@@ -604,26 +603,24 @@ struct AngleLayout {
     DimensionTextLayout text;
 };
 
-// An element of a point-flag array (OBJPI_ARRAY_*): a crossing point and its flags; packed.
+// An element of a point-flag array (OBJPI_ARRAY_*): a crossing point and its flags, packed to
+// 20 bytes; its fields are read and written by name only.
+#pragma pack(push, 4)
 struct CPointFlagRecord {
     double x;
     double y;
     uint32_t flags;
 };
 #pragma pack(pop)
-static_assert(sizeof(TextLayoutParams) == 64);
-static_assert(offsetof(TextLayoutParams, textPoint) == 20);
-static_assert(offsetof(TextLayoutParams, boxSize) == 36);
-static_assert(offsetof(TextLayoutParams, angle) == 52);
-static_assert(sizeof(DimensionTextLayout) == 52);
-static_assert(sizeof(SizeLayout) == 216);
-static_assert(offsetof(SizeLayout, text) == 164);
-static_assert(sizeof(RadiusLayout) == 100);
-static_assert(offsetof(RadiusLayout, text) == 48);
-static_assert(sizeof(DiameterLayout) == 116);
-static_assert(offsetof(DiameterLayout, text) == 64);
-static_assert(sizeof(AngleLayout) == 228);
-static_assert(offsetof(AngleLayout, text) == 176);
+// The layouts are naturally aligned, so that every point member can be used in place.
+static_assert(sizeof(TextLayoutParams) == 72);
+static_assert(offsetof(TextLayoutParams, textPoint) == 24);
+static_assert(sizeof(DimensionTextLayout) == 56);
+static_assert(sizeof(SizeLayout) == 224);
+static_assert(offsetof(SizeLayout, text) == 168);
+static_assert(sizeof(RadiusLayout) == 104);
+static_assert(sizeof(DiameterLayout) == 120);
+static_assert(sizeof(AngleLayout) == 232);
 static_assert(sizeof(CPointFlagRecord) == 20);
 
 // OBJPI_GET_LABEL_LAYOUT: the generated geometry of a leader label. The leader as drawn (the
