@@ -368,6 +368,19 @@ double SignedLeg(CFloatPoint leg, CFloatPoint direction) {
     return DotProduct(leg, direction) < 0 ? -length : length;
 }
 
+// The two arrowheads of a dimension style, its font height and its font name.
+template <class Style>
+void SetArrowsAndFont(Style& style, const Arrow& first, const Arrow& second,
+                      const DimensionText& text, const char* fontName) {
+    style.startArrowKind = MapArrowKind(first.code, first.placement);
+    style.endArrowKind = MapArrowKind(second.code, second.placement);
+    style.startArrowSize = first.size * kArrowSizeFactor;
+    style.endArrowSize = second.size * kArrowSizeFactor;
+    style.fontHeight = ScaledLength(text.height);
+    if (text.font > 0)
+        CopyFontName(style.fontName, fontName);
+}
+
 } // namespace
 
 ObjectRef ImportConverters::LinearDimension(const LinearDimensionFeature& f, int& layer) {
@@ -409,16 +422,10 @@ ObjectRef ImportConverters::LinearDimension(const LinearDimensionFeature& f, int
         return nullptr;
 
     SizeStyleBlock style;
-    style.startArrowKind = MapArrowKind(f.arrow1.code, f.arrow1.placement);
-    style.endArrowKind = MapArrowKind(f.arrow2.code, f.arrow2.placement);
-    style.startArrowSize = f.arrow1.size * kArrowSizeFactor;
-    style.endArrowSize = f.arrow2.size * kArrowSizeFactor;
+    SetArrowsAndFont(style, f.arrow1, f.arrow2, t, r.FontName(t.font));
     style.lineGap = std::min(Distance(ss1, sb1), Distance(ss2, sb2));
     style.lineJut = std::min(Distance(sa1, sd1), Distance(sa2, sd2));
     style.lineDrop = std::min(Distance(se1, sa1), Distance(se2, sa2));
-    style.fontHeight = ScaledLength(t.height);
-    if (t.font > 0)
-        CopyFontName(style.fontName, r.FontName(t.font));
     // The gap is negative when the text lies on the right of the dimension line as read.
     CFloatPoint u = sa2 - sa1;
     if (CC_FLOAT_EQ(u.x, 0)) {
@@ -482,17 +489,11 @@ ObjectRef ImportConverters::AngularDimension(const AngularDimensionFeature& f, i
     if (!shape)
         return nullptr;
     SizeStyleBlock style;
-    style.startArrowKind = MapArrowKind(f.arrow1.code, f.arrow1.placement);
-    style.endArrowKind = MapArrowKind(f.arrow2.code, f.arrow2.placement);
-    style.startArrowSize = f.arrow1.size * kArrowSizeFactor;
-    style.endArrowSize = f.arrow2.size * kArrowSizeFactor;
+    SetArrowsAndFont(style, f.arrow1, f.arrow2, t, r.FontName(t.font));
     style.lineGap = std::min(Distance(sb1, ss1), Distance(sb2, ss2));
     style.lineJut = std::min(Distance(sq1, sa1), Distance(sq2, sa2));
     style.lineDrop = std::min(Distance(se1, sa1), Distance(se2, sa2));
-    style.fontHeight = ScaledLength(t.height);
     style.textGap = std::fabs(Distance(reference, sc) - block.radius) - style.fontHeight / 2;
-    if (t.font > 0)
-        CopyFontName(style.fontName, r.FontName(t.font));
     SetStyle(shape.get(), PROP_ANGLE_STYLE, kTypeAngleStyle, &style, sizeof style);
     FinishDimension(shape.get(), t);
     return shape;
@@ -572,15 +573,9 @@ ObjectRef ImportConverters::DiameterDimension(const DiameterDimensionFeature& f,
     if (!shape)
         return nullptr;
     DiameterStyleBlock style;
-    style.startArrowKind = MapArrowKind(f.arrow1.code, f.arrow1.placement);
-    style.endArrowKind = MapArrowKind(f.arrow2.code, f.arrow2.placement);
-    style.startArrowSize = f.arrow1.size * kArrowSizeFactor;
-    style.endArrowSize = f.arrow2.size * kArrowSizeFactor;
+    SetArrowsAndFont(style, f.arrow1, f.arrow2, t, r.FontName(t.font));
     style.lineJut = std::min(Distance(a1, d1), Distance(a2, d2));
     style.textGap = Distance(foot, reference);
-    style.fontHeight = ScaledLength(t.height);
-    if (t.font > 0)
-        CopyFontName(style.fontName, r.FontName(t.font));
     SetStyle(shape.get(), PROP_DIAMETER_STYLE, kTypeDiameterStyle, &style, sizeof style);
     FinishDimension(shape.get(), t);
     return shape;

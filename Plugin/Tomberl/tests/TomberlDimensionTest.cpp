@@ -3,6 +3,8 @@
 
 #include "TomberlTestSupport.h"
 
+#include "HostBlocks.h"
+
 #include <cmath>
 
 namespace {
@@ -133,6 +135,55 @@ TEST_F(TomberlDimension, AnAngularDimensionKeepsItsArrowPointsAndTextPlace) {
     const double foot = (35 - 1.75) / std::sqrt(2.0);
     const DimensionTextLayout text = layout.text;
     ExpectPoint(text.anchor, {100 + foot, 100 + foot}, "text");
+}
+
+} // namespace
+
+namespace {
+
+template <class Block>
+Block BlockOf(CCadObject* object) {
+    Block block{};
+    EXPECT_GT(CC_ObjectParametersInfo(object, OBJPI_GET_DATA, &block, sizeof block), 0);
+    return block;
+}
+
+// Records whose points coincide: the text's place falls back to the middle instead of a
+// division by zero, and extension lines that are not drawn give no legs and no gaps.
+TEST_F(TomberlDimension, DimensionsWithCoincidingPointsPlaceTheirTextInTheMiddle) {
+    LinearDimensionFeature linear;
+    linear.attr = {1, 0, 0, 0};
+    linear.arrow1 = ArrowAt({10, 10});
+    linear.arrow2 = ArrowAt({10, 10});
+    linear.text = ValueText({10, 12});
+    CCadShape* shape = ImportOne(linear);
+    ASSERT_NE(shape, nullptr);
+    const auto size = BlockOf<sxf_import::SizeBlock>(shape);
+    EXPECT_EQ(double{size.textPos}, 0.5);
+    EXPECT_EQ(double{size.leg0}, 0);
+    EXPECT_EQ(double{size.leg1}, 0);
+    PropValue style;
+    ASSERT_EQ(shape->GetProperty(PROP_SIZE_STYLE, &style), 1);
+    const auto sizeStyle = BlockOf<sxf_import::SizeStyleBlock>(style.GetObject());
+    EXPECT_EQ(double{sizeStyle.lineGap}, 0);
+    EXPECT_EQ(double{sizeStyle.lineDrop}, 0);
+
+    RadiusDimensionFeature radius;
+    radius.attr = {1, 0, 0, 0};
+    radius.lineStart = radius.lineEnd = radius.arrow.point = {5, 5};
+    radius.text = ValueText({5, 7});
+    shape = ImportOne(radius);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(double{BlockOf<sxf_import::CircleDimensionBlock>(shape).textPos}, 0.5);
+
+    DiameterDimensionFeature diameter;
+    diameter.attr = {1, 0, 0, 0};
+    diameter.lineStart = diameter.lineEnd = {5, 5};
+    diameter.arrow1 = diameter.arrow2 = ArrowAt({5, 5});
+    diameter.text = ValueText({5, 7});
+    shape = ImportOne(diameter);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(double{BlockOf<sxf_import::CircleDimensionBlock>(shape).textPos}, 0.5);
 }
 
 } // namespace

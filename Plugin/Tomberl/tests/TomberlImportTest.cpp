@@ -101,6 +101,12 @@ TEST_F(TomberlTest, TheHandWrittenFileBecomesAPageWithItsLayersSheetsAndShapes) 
     EXPECT_DOUBLE_EQ(DoubleProperty(white, PROP_LINE_WIDTH), 0.25); // from the width table
     for (int index : {1, 2, 3, 6})
         EXPECT_NE(dynamic_cast<CGroupShape*>(shapes[index]), nullptr) << index;
+    // The hatching's visible outline holds the curve's line and arc and the hatch lines.
+    EXPECT_EQ(CC_ObjectParametersInfo(shapes[2], OBJPI_GROUP_COUNT, nullptr, 0), 3);
+    auto* hatch = reinterpret_cast<CCadObject*>(
+        CC_ObjectParametersInfo(shapes[2], OBJPI_GROUP_GET, nullptr, 2));
+    ASSERT_NE(hatch, nullptr);
+    EXPECT_GT(CC_ObjectParametersInfo(hatch, OBJPI_GROUP_COUNT, nullptr, 0), 0);
     EXPECT_NE(dynamic_cast<CLabelShape*>(shapes[4]), nullptr);
     auto* black = dynamic_cast<CLineShape*>(shapes[5]);
     ASSERT_NE(black, nullptr);
