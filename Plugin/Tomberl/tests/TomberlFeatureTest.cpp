@@ -333,3 +333,81 @@ TEST_F(TomberlFeature, StylesGetTheirWholeBlockAndFontNamesFitTheirField) {
 }
 
 } // namespace
+
+namespace {
+
+TextFeature TextInFont(int font) {
+    TextFeature text;
+    text.layer = 1;
+    text.font = font;
+    text.height = 3;
+    text.width = 6;
+    SetText(text.text, "x");
+    return text;
+}
+
+// Entries of the user tables, and codes whose table has no entry for them.
+TEST_F(TomberlFeature, TableCodesResolveToTheirEntriesOrTheirDefaults) {
+    const std::vector<CCadShape*> shapes =
+        ImportFeatures({Line({0, 0}, {1, 0}, {1, 17, 16, 9}), Line({0, 1}, {1, 1}, {1, 18, 17, 10}),
+                        TextInFont(5)},
+                       [](SfcWriter& writer) {
+                           const char* message = nullptr;
+                           writer.AddTable(UserColourRecord{0, 0, 0}, message);
+                           writer.AddTable(UserColourRecord{10, 20, 30}, message);
+                           UserLineTypeRecord dashes;
+                           dashes.segmentCount = 2;
+                           dashes.segment[0] = 3;
+                           dashes.segment[1] = 1;
+                           writer.AddTable(dashes, message); // code 16
+                           SetText(dashes.name, "same pattern");
+                           writer.AddTable(dashes, message); // code 17
+                       });
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(IntProperty(shapes[0], PROP_LINE_COLOR), 0xFFFFFF); // user black shows white
+    EXPECT_EQ(IntProperty(shapes[1], PROP_LINE_COLOR), 0x1E140A); // red in the lowest byte
+    // Two user line types of one dash pattern match the same host style.
+    EXPECT_EQ(IntProperty(shapes[0], PROP_LINE_STYLE), IntProperty(shapes[1], PROP_LINE_STYLE));
+    // Without a width table: code 9 is a standard width, code 10 has none.
+    EXPECT_DOUBLE_EQ(DoubleProperty(shapes[0], PROP_LINE_WIDTH), 2.0);
+    EXPECT_DOUBLE_EQ(DoubleProperty(shapes[1], PROP_LINE_WIDTH), 0);
+    PropValue font;
+    ASSERT_EQ(shapes[2]->GetProperty(PROP_FONT_NAME, &font), 1);
+    EXPECT_STREQ(font.GetString(), "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e");
+}
+
+} // namespace
+
+namespace {
+
+// A balloon's style carries the whole block and always its width ratio; an arrowhead whose
+// placement flag is 0 is none, code 5 placed is kind 8.
+TEST_F(TomberlFeature, BalloonAndDimensionStylesTakeTheirArrowheadsAndFontFromTheRecord) {
+    BalloonFeature balloon;
+    balloon.attr = {1, 0, 0, 0};
+    balloon.points = {2, {0, 10}, {0, 10}};
+    balloon.arrowCode = 9;
+    balloon.arrowSize = 1;
+    balloon.text.height = 3.5;
+    balloon.text.width = 30;
+    SetText(balloon.text.text, "12");
+    LinearDimensionFeature linear;
+    linear.attr = {1, 0, 0, 0};
+    linear.arrow1 = {5, 0, {0, 0}, 1};
+    linear.arrow2 = {5, 2, {40, 0}, 1};
+    linear.text.height = 2.5;
+    SetText(linear.text.text, "40");
+    const std::vector<CCadShape*> shapes = ImportFeatures({balloon, linear});
+    ASSERT_EQ(shapes.size(), 2u);
+    const auto balloonStyle = DataOf<BalloonStyleBlock>(StyleOf(shapes[0], PROP_BALLOON_STYLE));
+    EXPECT_EQ(int{balloonStyle.arrowKind}, 1);
+    EXPECT_EQ(double{balloonStyle.arrowSize}, 2.5);
+    EXPECT_EQ(double{balloonStyle.fontHeight}, 3.5);
+    EXPECT_GT(double{balloonStyle.fontWidthScale}, 1.05); // a text far wider than its font
+    const auto sizeStyle = DataOf<SizeStyleBlock>(StyleOf(shapes[1], PROP_SIZE_STYLE));
+    EXPECT_EQ(int{sizeStyle.startArrowKind}, 0);
+    EXPECT_EQ(int{sizeStyle.endArrowKind}, 8);
+    EXPECT_EQ(double{sizeStyle.fontHeight}, 2.5);
+}
+
+} // namespace
