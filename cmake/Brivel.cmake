@@ -58,6 +58,21 @@ function(brivel_check_layering folder sources)
     endforeach()
 endfunction()
 
+# Stops the configuration when a source of a stand-alone library (sxf) includes anything but
+# its own headers and standard headers: such a library knows nothing of the program.
+function(brivel_check_standalone folder sources)
+    foreach(source IN LISTS sources)
+        file(STRINGS ${source} wrong REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]*/")
+        if(wrong)
+            message(FATAL_ERROR "${source} of ${folder} includes a header of another folder: ${wrong}")
+        endif()
+        file(STRINGS ${source} wrong REGEX "^[ \t]*#[ \t]*include[ \t]+<Q")
+        if(wrong)
+            message(FATAL_ERROR "${source} of ${folder} includes Qt: ${wrong}")
+        endif()
+    endforeach()
+endfunction()
+
 # Each subsystem is one static library made of the sources in its folder (tests excluded);
 # the program and the tests link the same libraries. Link dependencies are stated here, and
 # includes across the layering are refused by brivel_check_layering.

@@ -1,0 +1,125 @@
+#pragma once
+// The SXF import: one CSXFRader per import reads a file through the SXF library and builds a
+// new page of the current document from it through the CC_* interface: layers from the layer
+// table, shapes with their colours, line styles, widths and fonts, sub-figures as groups or
+// further sheets, fills as hatching and filled polygons.
+
+#include "BrivelPlugin.h"
+#include "SxfRecords.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sxf_import {
+
+// Releases the one reference the plug-in holds.
+struct ObjectReleaser {
+    void operator()(CCadObject* object) const { CC_ReleaseObject(object); }
+};
+using ObjectRef = std::unique_ptr<CCadObject, ObjectReleaser>;
+
+// One feature read from the file: its type name and the library's record, given back to the
+// library when the holder goes.
+class CSXFShape {
+public:
+    CSXFShape(std::string typeName, void* record);
+    ~CSXFShape();
+    CSXFShape(const CSXFShape&) = delete;
+    CSXFShape& operator=(const CSXFShape&) = delete;
+
+    const std::string& TypeName() const { return m_typeName; }
+    const void* Record() const { return m_record; }
+
+private:
+    std::string m_typeName;
+    void* m_record;
+};
+using ShapeHolders = std::vector<std::unique_ptr<CSXFShape>>;
+
+struct CCompositeCurve {
+    int colour = 0;
+    int lineType = 0;
+    int lineWidth = 0;
+    int visibility = 0;
+    ShapeHolders members;
+};
+
+struct CSubFigure {
+    int type = 0;
+    ShapeHolders members;
+};
+
+// Limits of one import: how deep sub-figures may place others and how many shapes it makes.
+inline constexpr int kMaxPlacementDepth = 32;
+inline constexpr long kMaxShapesPerImport = 1000000;
+
+class CSXFRader {
+public:
+    explicit CSXFRader(CPluginTool* tool);
+    virtual ~CSXFRader();
+
+    // Reads the file into a new page named baseName: 1, or 0 (with the error box) when the
+    // file cannot be opened or closing fails.
+    int Import(const char* path, const char* baseName);
+
+    // The host colour word of an SXF colour code; -1 for a code beyond the table.
+    int ColourOf(int code) const;
+
+private:
+    void InitTables();
+    void ReadTables();
+    void ReadCompositeCurves();
+    void ReadSubFigures();
+    void ReadSheets();
+    void FreeAssemblies();
+    void ReportError() const;
+    void ReadMembers(ShapeHolders& members, bool reportFailures);
+
+    void SetLayer(int code, const char* name, int displayFlag);
+    void SetPaperFromSheet(const sxf::SheetRecord& sheet);
+    // The layer for a code: its table entry, or the page's first layer (made when missing).
+    CCadLayer* GetLayer(int code);
+    void PutOnLayer(int code);
+
+    void ApplyAttributes(CCadObject* shape, int colour, int lineType, int lineWidth) const;
+    const char* FontName(int code) const;
+
+    // The feature as a new shape, or null; layerCode receives the layer it belongs on.
+    ObjectRef ConvertFeature(const CSXFShape* holder, int& layerCode);
+    ObjectRef ConvertByKind(int kind, const void* record, int& layerCode);
+    ObjectRef PlaceSubFigure(const void* record, int& layerCode);
+    ObjectRef PlaceSheetFigure(const CSubFigure& figure, const void* record);
+    ObjectRef PlaceGroupFigure(const CSubFigure& figure, const void* record, int& layerCode,
+                               bool symbol);
+    ObjectRef ConvertHatching(const void* record, int& layerCode);
+    ObjectRef ConvertColourFill(const void* record, int& layerCode);
+    ObjectRef ConvertTiles(const void* record, int& layerCode);
+    // The boundary array of a fill over the outer curve and the inner ones; null when the
+    // outer curve is missing or empty.
+    ObjectRef CollectBoundary(int outer, const std::vector<int>& inner, bool withInner);
+    void AppendCurveShapes(const CCompositeCurve& curve, CCadObject* array);
+    ObjectRef FinishFill(int outer, CCadObject* boundary, ObjectRef fill);
+
+    std::array<int, 257> m_colours{};
+    std::array<CCadLayer*, 257> m_layers{};
+    std::array<int, 33> m_lineStyles{};
+    std::array<double, 17> m_widths{};
+    std::vector<std::string> m_fonts;
+    std::map<std::string, std::unique_ptr<CSubFigure>> m_subFigures;
+    std::map<int, std::unique_ptr<CCompositeCurve>> m_curves;
+    CPluginTool* m_tool;
+    CCadLayer* m_fallbackLayer = nullptr;
+    // Sub-figures being placed, innermost last: a figure on it is not placed again.
+    std::vector<const CSubFigure*> m_placing;
+    long m_shapeCount = 0;
+
+    friend class ImportConverters;
+};
+
+} // namespace sxf_import
+
+// The sheet of the sheet assembly being imported (borrowed).
+extern CCadSheet* g_importSheet;

@@ -1,0 +1,413 @@
+// Single features, codes, sheets, sub-figures and fills as the import turns them into shapes,
+// including the records that would index past a table or divide by zero.
+
+#include "TomberlTestSupport.h"
+
+#include "HostBlocks.h"
+#include "core/CadSheet.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace sxf;
+using namespace sxf_import;
+
+template <class Block>
+Block DataOf(CCadObject* object) {
+    Block block{};
+    EXPECT_GT(CC_ObjectParametersInfo(object, OBJPI_GET_DATA, &block, sizeof block), 0);
+    return block;
+}
+
+CCadObject* StyleOf(CCadShape* shape, int index) {
+    PropValue value;
+    EXPECT_EQ(shape->GetProperty(index, &value), 1);
+    return value.GetObject();
+}
+
+int MemberCount(CCadObject* group) {
+    return static_cast<int>(CC_ObjectParametersInfo(group, OBJPI_GROUP_COUNT, nullptr, 0));
+}
+
+LineFeature Line(sxf::Point from, sxf::Point to, AttributeHeader attr = {1, 0, 0, 0}) {
+    LineFeature line;
+    line.attr = attr;
+    line.start = from;
+    line.end = to;
+    return line;
+}
+
+SubFigureLocateFeature Locate(const char* name, sxf::Point at = {}, double scale = 1) {
+    SubFigureLocateFeature locate;
+    locate.layer = 1;
+    SetText(locate.name, name);
+    locate.position = at;
+    locate.scaleX = scale;
+    locate.scaleY = scale;
+    return locate;
+}
+
+PolylineFeature Polyline(std::vector<double> x, std::vector<double> y) {
+    PolylineFeature polyline;
+    polyline.attr = {1, 0, 0, 0};
+    polyline.points = {static_cast<int>(x.size()), std::move(x), std::move(y)};
+    return polyline;
+}
+
+// Writes an assembly of the members before the sheet.
+template <class Record>
+void AddAssembly(SfcWriter& writer, const Record& record,
+                 const std::vector<FeatureRecord>& members) {
+    const char* message = nullptr;
+    EXPECT_GT(writer.BeginAssembly(record, message), 0);
+    for (const FeatureRecord& member : members)
+        EXPECT_TRUE(writer.AddFeature(member, message));
+}
+
+SubFigureRecord Figure(const char* name, int type) {
+    SubFigureRecord figure;
+    SetText(figure.name, name);
+    figure.type = type;
+    return figure;
+}
+
+class TomberlFeature : public TomberlTest {
+protected:
+    // Imports the features on one sheet; the shapes of its first sheet.
+    std::vector<CCadShape*> ImportFeatures(const std::vector<FeatureRecord>& features,
+                                           const std::function<void(SfcWriter&)>& before = {}) {
+        const std::string path = WriteFile("features.sfc", features, before);
+        EXPECT_EQ(Import(path), 1);
+        EXPECT_TRUE(m_boxTexts.empty());
+        return FirstSheetShapes();
+    }
+    CCadShape* ImportOne(const FeatureRecord& feature) {
+        const std::vector<CCadShape*> shapes = ImportFeatures({feature});
+        EXPECT_EQ(shapes.size(), 1u);
+        return shapes.empty() ? nullptr : shapes.front();
+    }
+};
+
+TEST_F(TomberlFeature, CurvesAndMarksTakeTheirGeometryFromTheRecord) {
+    ArcFeature clockwise;
+    clockwise.centre = {5, 6};
+    clockwise.radius = 4;
+    clockwise.direction = 1;
+    clockwise.startAngle = 10;
+    clockwise.endAngle = 200;
+    const ArcBlock arc = DataOf<ArcBlock>(ImportOne(clockwise));
+    EXPECT_EQ(arc.start, 200);
+    EXPECT_EQ(arc.end, 10);
+    EXPECT_EQ(arc.radius, 4);
+
+    const struct {
+        double radiusX, radiusY;
+        double flatness;
+    } ellipses[] = {{10, 5, 0.5}, {0, 5, 1}}; // an x radius of 0 gives no division by zero
+    for (const auto& e : ellipses) {
+        EllipseFeature ellipse;
+        ellipse.radiusX = e.radiusX;
+        ellipse.radiusY = e.radiusY;
+        ellipse.rotation = 30;
+        const CircleBlock block = DataOf<CircleBlock>(ImportOne(ellipse));
+        EXPECT_EQ(block.radius, e.radiusX);
+        EXPECT_EQ(block.flatness, e.flatness);
+        EXPECT_EQ(block.angle, 30);
+    }
+
+    PointMarkerFeature marker;
+    marker.layer = 1;
+    marker.code = 9; // beyond the marker codes: the dot
+    marker.scale = 2;
+    const MarkStyleBlock style =
+        DataOf<MarkStyleBlock>(StyleOf(ImportOne(marker), PROP_MARK_STYLE));
+    EXPECT_EQ(int{style.code}, 0);
+    EXPECT_EQ(double{style.size}, 2.5);
+
+    // A polyline of one point makes no shape.
+    EXPECT_TRUE(ImportFeatures({Polyline({1}, {1})}).empty());
+}
+
+TEST_F(TomberlFeature, TextsTakeHeightDirectionAngleAndBaseFromTheRecord) {
+    const struct {
+        int direction;
+        double angle;
+        int basePoint;
+        double height;
+        int vertical;
+        double textAngle;
+        int hbase, vbase;
+    } cases[] = {
+        {1, 30, 9, 3, 0, 30, 2, 0},
+        {2, 0, 5, 8, 1, 0, 1, 1},        // vertical: the height is the record's width
+        {1, 359.995, 12, 3, 0, 0, 0, 0}, // a base point beyond 9 counts as 0
+        {1, 360.005, 1, 3, 0, 0, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.basePoint);
+        TextFeature text;
+        text.layer = 1;
+        SetText(text.text, "ab");
+        text.height = 3;
+        text.width = 8;
+        text.direction = c.direction;
+        text.angle = c.angle;
+        text.basePoint = c.basePoint;
+        CCadShape* shape = ImportOne(text);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_DOUBLE_EQ(DoubleProperty(shape, PROP_FONT_HEIGHT), c.height);
+        EXPECT_EQ(IntProperty(shape, PROP_VERTICAL), c.vertical);
+        EXPECT_NEAR(DoubleProperty(shape, PROP_TEXT_ANGLE), c.textAngle, 1e-9);
+        EXPECT_EQ(IntProperty(shape, PROP_HBASE), c.hbase);
+        EXPECT_EQ(IntProperty(shape, PROP_VBASE), c.vbase);
+    }
+}
+
+TEST_F(TomberlFeature, AttributeCodesBeyondTheirTablesKeepTheShapesDefaults) {
+    const std::vector<CCadShape*> shapes = ImportFeatures(
+        {Line({0, 0}, {1, 0}, {1, 0, 0, 0}), Line({0, 1}, {1, 1}, {1, 300, 40, 20}),
+         Line({0, 2}, {1, 2}, {1, -3, -1, -2}), Line({0, 3}, {1, 3}, {1, 257, 33, 17})});
+    ASSERT_EQ(shapes.size(), 4u);
+    for (size_t i = 1; i < shapes.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (int index : {PROP_LINE_COLOR, PROP_LINE_STYLE})
+            EXPECT_EQ(IntProperty(shapes[i], index), IntProperty(shapes[0], index));
+        EXPECT_EQ(DoubleProperty(shapes[i], PROP_LINE_WIDTH),
+                  DoubleProperty(shapes[0], PROP_LINE_WIDTH));
+    }
+}
+
+TEST_F(TomberlFeature, CodesWithoutALayerGoToALayerOfThePage) {
+    // Layer 2 is refused for the name "L" that layer 1 has: its features go to "L". Codes
+    // without any layer go to the first layer.
+    const std::vector<CCadShape*> shapes =
+        ImportFeatures({Line({0, 0}, {1, 0}, {2, 0, 0, 0}), Line({0, 1}, {1, 1}, {0, 0, 0, 0}),
+                        Line({0, 2}, {1, 2}, {999, 0, 0, 0})},
+                       [](SfcWriter& writer) {
+                           LayerRecord twin;
+                           SetText(twin.name, "L");
+                           const char* message = nullptr;
+                           writer.AddTable(twin, message);
+                       });
+    EXPECT_EQ(shapes.size(), 3u);
+    ASSERT_NE(Page().GetFirstLayer(), nullptr);
+    EXPECT_EQ(Page().GetFirstLayer()->GetName(), "L");
+    EXPECT_EQ(Page().GetFirstLayer()->GetNext(), nullptr);
+}
+
+TEST_F(TomberlFeature, AFileWithoutLayersGetsALayerNamedZeroOnDemand) {
+    SfcWriter writer("test");
+    const char* message = nullptr;
+    SheetRecord sheet;
+    writer.BeginAssembly(sheet, message);
+    writer.AddFeature(Line({0, 0}, {1, 1}), message);
+    const std::string path = FilePath("bare.sfc");
+    ::WriteFile(path, writer.Finish());
+    ASSERT_EQ(Import(path), 1);
+    ASSERT_NE(Page().GetFirstLayer(), nullptr);
+    EXPECT_EQ(Page().GetFirstLayer()->GetName(), "0");
+    EXPECT_EQ(FirstSheetShapes().size(), 1u);
+}
+
+TEST_F(TomberlFeature, SheetRecordsSetThePaperAndTheirSheetsName) {
+    const struct {
+        int paperCode, orientation, width, height;
+        double paperWidth, paperHeight;
+    } cases[] = {{9, 1, 0, 200, 100, 200},
+                 {9, 1, 0, 0, 100, 100},
+                 {7, 0, 0, 0, 297, 420},
+                 {2, 1, 0, 0, 594, 420}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paperCode);
+        SfcWriter writer("test");
+        const char* message = nullptr;
+        SheetRecord sheet;
+        SetText(sheet.name, "Twin");
+        sheet.paperCode = c.paperCode;
+        sheet.orientation = c.orientation;
+        sheet.width = c.width;
+        sheet.height = c.height;
+        writer.BeginAssembly(sheet, message);
+        writer.BeginAssembly(sheet, message);
+        const std::string path = FilePath("paper.sfc");
+        ::WriteFile(path, writer.Finish());
+        ASSERT_EQ(Import(path), 1);
+        EXPECT_NEAR(m_document.GetPaperExtent().x, c.paperWidth, 1e-9);
+        EXPECT_NEAR(m_document.GetPaperExtent().y, c.paperHeight, 1e-9);
+        // The second sheet of the same name gets a name of the host's choice.
+        ASSERT_NE(Page().GetFirstSheet()->GetNext(), nullptr);
+        EXPECT_EQ(Page().GetFirstSheet()->GetName(), "Twin");
+        EXPECT_NE(Page().GetFirstSheet()->GetNext()->GetName(), "Twin");
+    }
+}
+
+TEST_F(TomberlFeature, SubFiguresArePlacedByTheirTypeAndNeverThroughThemselves) {
+    const std::vector<CCadShape*> shapes = ImportFeatures(
+        {Locate("loop"), Locate("nothing"), Locate("symbol", {10, 0}, 2), Locate("detail", {}, 0),
+         Locate("missing")},
+        [](SfcWriter& writer) {
+            // "loop" places "other", which places "loop" again.
+            AddAssembly(writer, Figure("loop", 3), {Line({0, 0}, {1, 0}), Locate("other")});
+            AddAssembly(writer, Figure("other", 3), {Line({0, 1}, {1, 1}), Locate("loop")});
+            AddAssembly(writer, Figure("nothing", 3), {Polyline({1}, {1})});
+            AddAssembly(writer, Figure("symbol", 4), {});
+            AddAssembly(writer, Figure("detail", 1), {Line({0, 0}, {4, 0})});
+        });
+    // "loop" with its line and "other" (line and no further "loop"); the empty symbol;
+    // nothing for the group without convertible members and for the missing figure.
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(MemberCount(shapes[0]), 2);
+    EXPECT_EQ(MemberCount(shapes[1]), 0);
+    // The type-1 figure has its own sheet at the scale 1 that stands for a scale of 0, and
+    // its line is not stretched.
+    CCadSheet* detail = Page().GetFirstSheet()->GetNext();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->GetName(), "detail");
+    const std::vector<CCadShape*> detailShapes = Shapes(detail);
+    ASSERT_EQ(detailShapes.size(), 1u);
+    const LineBlock line = DataOf<LineBlock>(detailShapes[0]);
+    EXPECT_NEAR(line.p1.x - line.p0.x, 4, 1e-9);
+    EXPECT_EQ(m_document.GetCurrentSheet().Get(), Page().GetFirstSheet());
+}
+
+TEST_F(TomberlFeature, AColourFillJoinsItsCurvesIntoOneClosedPolygon) {
+    ColourFillFeature fill;
+    fill.layer = 1;
+    fill.colour = 2;
+    fill.outerBoundary = 1;
+    TilesFeature tiles;
+    tiles.layer = 1;
+    SetText(tiles.patternName, "another pattern");
+    tiles.outerBoundary = 2;
+    const std::vector<CCadShape*> shapes = ImportFeatures({fill, tiles}, [](SfcWriter& writer) {
+        // The second polyline runs backwards from the first one's end.
+        AddAssembly(writer, CompositeCurveRecord{1, 1, 1, 0},
+                    {Polyline({0, 10, 10}, {0, 0, 10}), Polyline({0, 0, 10}, {0, 10, 10})});
+        AddAssembly(writer, CompositeCurveRecord{3, 1, 1, 1}, {Line({0, 0}, {5, 5})});
+    });
+    ASSERT_EQ(shapes.size(), 2u);
+    ASSERT_EQ(MemberCount(shapes[0]), 1);
+    auto* polygon = reinterpret_cast<CCadObject*>(
+        CC_ObjectParametersInfo(shapes[0], OBJPI_GROUP_GET, nullptr, 0));
+    ASSERT_NE(polygon, nullptr);
+    const VertexBlock block = DataOf<VertexBlock>(polygon);
+    EXPECT_EQ(block.closed, 1);
+    // The backwards run meets the first one's start, so it goes in front, turned round.
+    const std::vector<CFloatPoint> ring = {{10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}};
+    ASSERT_EQ(CC_ObjectParametersInfo(polygon, OBJPI_VERTEX_COUNT, nullptr, 0), 5);
+    for (int i = 0; i < 5; ++i) {
+        CFloatPoint vertex;
+        CC_ObjectParametersInfo(polygon, OBJPI_GET_VERTEX, &vertex, i);
+        EXPECT_EQ(vertex, ring[static_cast<size_t>(i)]) << i;
+    }
+    // Tiles of an unknown pattern: only the visible outline of their curve.
+    EXPECT_EQ(MemberCount(shapes[1]), 1);
+}
+
+TEST_F(TomberlFeature, StylesGetTheirWholeBlockAndFontNamesFitTheirField) {
+    // 40 bytes of two-byte characters: cut to 30 bytes, not inside a character.
+    std::string longName;
+    for (int i = 0; i < 20; ++i)
+        longName += "\x82\xa0";
+    LabelFeature label;
+    label.attr = {1, 0, 0, 0};
+    label.points = {2, {0, 10}, {0, 10}};
+    label.arrowCode = 5;
+    label.arrowSize = 2;
+    label.text.font = 1;
+    label.text.height = 3.5;
+    label.text.width = 10;
+    SetText(label.text.text, "note");
+    CCadShape* shape = ImportFeatures({label}, [&](SfcWriter& writer) {
+                           TextFontRecord font;
+                           SetText(font.name, longName);
+                           const char* message = nullptr;
+                           writer.AddTable(font, message);
+                       }).front();
+    const LabelStyleBlock style = DataOf<LabelStyleBlock>(StyleOf(shape, PROP_LABEL_STYLE));
+    EXPECT_EQ(int{style.arrowKind}, 8); // arrowhead code 5 keeps its own kind
+    EXPECT_EQ(double{style.arrowSize}, 5);
+    EXPECT_EQ(double{style.fontHeight}, 3.5);
+    EXPECT_EQ(std::string(style.fontName), longName.substr(0, 30));
+}
+
+} // namespace
+
+namespace {
+
+TextFeature TextInFont(int font) {
+    TextFeature text;
+    text.layer = 1;
+    text.font = font;
+    text.height = 3;
+    text.width = 6;
+    SetText(text.text, "x");
+    return text;
+}
+
+// Entries of the user tables, and codes whose table has no entry for them.
+TEST_F(TomberlFeature, TableCodesResolveToTheirEntriesOrTheirDefaults) {
+    const std::vector<CCadShape*> shapes =
+        ImportFeatures({Line({0, 0}, {1, 0}, {1, 17, 16, 9}), Line({0, 1}, {1, 1}, {1, 18, 17, 10}),
+                        TextInFont(5)},
+                       [](SfcWriter& writer) {
+                           const char* message = nullptr;
+                           writer.AddTable(UserColourRecord{0, 0, 0}, message);
+                           writer.AddTable(UserColourRecord{10, 20, 30}, message);
+                           UserLineTypeRecord dashes;
+                           dashes.segmentCount = 2;
+                           dashes.segment[0] = 3;
+                           dashes.segment[1] = 1;
+                           writer.AddTable(dashes, message); // code 16
+                           SetText(dashes.name, "same pattern");
+                           writer.AddTable(dashes, message); // code 17
+                       });
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(IntProperty(shapes[0], PROP_LINE_COLOR), 0xFFFFFF); // user black shows white
+    EXPECT_EQ(IntProperty(shapes[1], PROP_LINE_COLOR), 0x1E140A); // red in the lowest byte
+    // Two user line types of one dash pattern match the same host style.
+    EXPECT_EQ(IntProperty(shapes[0], PROP_LINE_STYLE), IntProperty(shapes[1], PROP_LINE_STYLE));
+    // Without a width table: code 9 is a standard width, code 10 has none.
+    EXPECT_DOUBLE_EQ(DoubleProperty(shapes[0], PROP_LINE_WIDTH), 2.0);
+    EXPECT_DOUBLE_EQ(DoubleProperty(shapes[1], PROP_LINE_WIDTH), 0);
+    PropValue font;
+    ASSERT_EQ(shapes[2]->GetProperty(PROP_FONT_NAME, &font), 1);
+    EXPECT_STREQ(font.GetString(), "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e");
+}
+
+} // namespace
+
+namespace {
+
+// A balloon's style carries the whole block and always its width ratio; an arrowhead whose
+// placement flag is 0 is none, code 5 placed is kind 8.
+TEST_F(TomberlFeature, BalloonAndDimensionStylesTakeTheirArrowheadsAndFontFromTheRecord) {
+    BalloonFeature balloon;
+    balloon.attr = {1, 0, 0, 0};
+    balloon.points = {2, {0, 10}, {0, 10}};
+    balloon.arrowCode = 9;
+    balloon.arrowSize = 1;
+    balloon.text.height = 3.5;
+    balloon.text.width = 30;
+    SetText(balloon.text.text, "12");
+    LinearDimensionFeature linear;
+    linear.attr = {1, 0, 0, 0};
+    linear.arrow1 = {5, 0, {0, 0}, 1};
+    linear.arrow2 = {5, 2, {40, 0}, 1};
+    linear.text.height = 2.5;
+    SetText(linear.text.text, "40");
+    const std::vector<CCadShape*> shapes = ImportFeatures({balloon, linear});
+    ASSERT_EQ(shapes.size(), 2u);
+    const auto balloonStyle = DataOf<BalloonStyleBlock>(StyleOf(shapes[0], PROP_BALLOON_STYLE));
+    EXPECT_EQ(int{balloonStyle.arrowKind}, 1);
+    EXPECT_EQ(double{balloonStyle.arrowSize}, 2.5);
+    EXPECT_EQ(double{balloonStyle.fontHeight}, 3.5);
+    EXPECT_GT(double{balloonStyle.fontWidthScale}, 1.05); // a text far wider than its font
+    const auto sizeStyle = DataOf<SizeStyleBlock>(StyleOf(shapes[1], PROP_SIZE_STYLE));
+    EXPECT_EQ(int{sizeStyle.startArrowKind}, 0);
+    EXPECT_EQ(int{sizeStyle.endArrowKind}, 8);
+    EXPECT_EQ(double{sizeStyle.fontHeight}, 2.5);
+}
+
+} // namespace

@@ -1,0 +1,847 @@
+#include "SfcFormat.h"
+
+#include "SxfMessages.h"
+#include "VariantIndex.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace sxf {
+
+const std::array<const char*, kPredefinedColourCount> kPredefinedColourNames = {
+    "black",    "red",   "green",  "blue",       "yellow",    "magenta",  "cyan",      "white",
+    "deeppink", "brown", "orange", "lightgreen", "lightblue", "lavender", "lightgray", "darkgray"};
+
+const std::array<const char*, kPredefinedLineTypeCount> kPredefinedLineTypeNames = {
+    "continuous",
+    "dashed",
+    "dashed spaced",
+    "long dashed dotted",
+    "long dashed double-dotted",
+    "long dashed triplicate-dotted",
+    "dotted",
+    "chain",
+    "chain double dash",
+    "dashed dotted",
+    "double-dashed dotted",
+    "dashed double-dotted",
+    "double-dashed double-dotted",
+    "dashed triplicate-dotted",
+    "double-dashed triplicate-dotted"};
+
+namespace {
+
+// A feature kind's type name and the name its instances carry in the file.
+struct FeatureName {
+    const char* typeName;
+    const char* fileName;
+};
+constexpr FeatureName kFeatureNames[] = {
+    {"ARC", "arc_feature"},
+    {"ELLIPSE_ARC", "ellipse_arc_feature"},
+    {"POLYLINE", "polyline_feature"},
+    {"SPLINE", "spline_feature"},
+    {"LINE", "line_feature"},
+    {"CIRCLE", "circle_feature"},
+    {"ELLIPSE", "ellipse_feature"},
+    {"TEXT", "text_string_feature"},
+    {"POINT_MARKER", "point_marker_feature"},
+    {"EXTERNALLY_DEFINED_SYMBOL", "externally_defined_symbol_feature"},
+    {"LINEAR_DIMENSION", "linear_dim_feature"},
+    {"ANGULAR_DIMENSION", "angular_dim_feature"},
+    {"RADIUS_DIMENSION", "radius_dim_feature"},
+    {"DIAMETER_DIMENSION", "diameter_dim_feature"},
+    {"LABEL", "label_feature"},
+    {"BALLOON", "balloon_feature"},
+    {"FILL_AREA_STYLE_HATCHING", "fill_area_style_hatching_feature"},
+    {"EXTERNALLY_DEFINED_HATCH", "externally_defined_hatch_feature"},
+    {"FILL_AREA_STYLE_COLOUR", "fill_area_style_colour_feature"},
+    {"FILL_AREA_STYLE_TILES", "fill_area_style_tiles_feature"},
+    {"SFIG_LOCATE", "sfig_locate_feature"},
+    {"ATTRIBUTE", "attribute_feature"},
+};
+static_assert(std::size(kFeatureNames) == kFeatureKindCount);
+
+// Instance names of the tables (index: table number - 1) and assemblies (type - 1).
+constexpr const char* kTableNames[kTableCount] = {"layer_feature",
+                                                  "pre_defined_colour_feature",
+                                                  "user_defined_colour_feature",
+                                                  "pre_defined_font_feature",
+                                                  "user_defined_font_feature",
+                                                  "width_feature",
+                                                  "text_font_feature"};
+constexpr const char* kAssemblyNames[kAssemblyTypeCount] = {
+    "drawing_sheet_feature", "sfig_org_feature", "composite_curve_org_feature"};
+
+constexpr char kFeatureMode[] = "feature_mode";
+constexpr size_t kMaxTokenLength = 40;
+
+template <size_t N>
+int IndexOfName(const char* const (&names)[N], std::string_view name) {
+    for (size_t i = 0; i < N; ++i)
+        if (name == names[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+bool IsTrailByte(unsigned char byte) {
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
+// A text as a quoted parameter: an apostrophe doubled, a backslash escaped. A two-byte
+// character stays whole, so its second byte is never taken for an escape; a lead byte
+// without its second byte is escaped so that it cannot swallow the closing quote.
+std::string Quote(std::string_view text) {
+    std::string out = "'";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(byte) && i + 1 < text.size() &&
+            IsTrailByte(static_cast<unsigned char>(text[i + 1]))) {
+            out += text.substr(i, 2);
+            ++i;
+        } else if (byte == '\'') {
+            out += "''";
+        } else {
+            if (byte == '\\' || IsLeadByte(byte))
+                out += '\\';
+            out += text[i];
+        }
+    }
+    out += '\'';
+    return out;
+}
+
+std::string List(const std::vector<std::string>& items) {
+    std::string out = "(";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += items[i];
+    }
+    return out + ")";
+}
+
+// Turns a record into its parameter texts (unquoted), checking what the format limits.
+class ParamWriter {
+public:
+    std::vector<std::string> params;
+    const char* message = nullptr;
+
+    void Int(int& value) { params.push_back(std::to_string(value)); }
+    void Real(double& value) { params.push_back(RealText(value)); }
+    void Txt(Text& text) {
+        if (!std::memchr(text, 0, kTextSize))
+            Fail(kMsgTextTooLong);
+        else
+            params.emplace_back(text);
+    }
+    void Reals(int& count, double* values, int capacity) {
+        if (count < 1 || count > capacity)
+            return Fail(kMsgLimit);
+        Int(count);
+        std::vector<std::string> items;
+        for (int i = 0; i < count; ++i)
+            items.push_back(RealText(values[i]));
+        params.push_back(List(items));
+    }
+    void Points(PointList& list) {
+        if (list.count < 0 || list.x.size() != static_cast<size_t>(list.count) ||
+            list.y.size() != static_cast<size_t>(list.count))
+            return Fail(kMsgCountMismatch);
+        Int(list.count);
+        params.push_back(RealList(list.x));
+        params.push_back(RealList(list.y));
+    }
+    void Ints(BoundaryList& list) {
+        if (list.count < 0 || list.ids.size() != static_cast<size_t>(list.count))
+            return Fail(kMsgCountMismatch);
+        Int(list.count);
+        std::vector<std::string> items;
+        for (int id : list.ids)
+            items.push_back(std::to_string(id));
+        params.push_back(List(items));
+    }
+    void Hatching(HatchingFeature& h) {
+        if (h.patternCount < 1 || h.patternCount > kMaxHatchPatterns)
+            return Fail(kMsgLimit);
+        Int(h.patternCount);
+        for (int k = 0; k < h.patternCount; ++k)
+            params.push_back(
+                List({std::to_string(h.colour[k]), std::to_string(h.lineType[k]),
+                      std::to_string(h.lineWidth[k]), RealText(h.originX[k]),
+                      RealText(h.originY[k]), RealText(h.spacing[k]), RealText(h.angle[k])}));
+    }
+    void Rest(std::vector<std::string>& rest) {
+        params.insert(params.end(), rest.begin(), rest.end());
+    }
+
+private:
+    void Fail(const char* text) {
+        if (!message)
+            message = text;
+    }
+    std::string RealText(double value) {
+        if (!std::isfinite(value)) {
+            Fail(kMsgBadValue);
+            return "0.0";
+        }
+        return FormatReal(value);
+    }
+    std::string RealList(const std::vector<double>& values) {
+        std::vector<std::string> items;
+        for (double value : values)
+            items.push_back(RealText(value));
+        return List(items);
+    }
+};
+
+// Fills a record from its parameter texts. The first fault stops the reading and names the
+// parameter it found in.
+class ParamReader {
+public:
+    explicit ParamReader(const std::vector<std::string>& params) : m_params(params) {}
+
+    const char* message = nullptr;
+    size_t faultIndex = 0;
+
+    void Int(int& value) {
+        std::string_view text;
+        if (Next(text) && !ParseInt(text, value))
+            Fail(kMsgBadValue);
+    }
+    void Real(double& value) {
+        std::string_view text;
+        if (Next(text) && !ParseReal(text, value))
+            Fail(kMsgBadValue);
+    }
+    void Txt(Text& text) {
+        std::string_view param;
+        if (!Next(param))
+            return;
+        if (param.size() >= static_cast<size_t>(kTextSize) ||
+            param.find('\0') != std::string_view::npos)
+            return Fail(kMsgTextTooLong);
+        std::memcpy(text, param.data(), param.size());
+        text[param.size()] = '\0';
+    }
+    void Reals(int& count, double* values, int capacity) {
+        Int(count);
+        std::vector<std::string_view> items;
+        if (!NextList(items))
+            return;
+        if (count < 1 || count > capacity)
+            return Fail(kMsgLimit, 1);
+        if (items.size() != static_cast<size_t>(count))
+            return Fail(kMsgCountMismatch);
+        for (int i = 0; i < count && !message; ++i)
+            if (!ParseReal(items[i], values[i]))
+                Fail(kMsgBadValue);
+    }
+    void Points(PointList& list) {
+        Int(list.count);
+        ReadReals(list.x);
+        ReadReals(list.y);
+        if (!message && (list.count < 0 || list.x.size() != static_cast<size_t>(list.count) ||
+                         list.y.size() != static_cast<size_t>(list.count)))
+            Fail(kMsgCountMismatch);
+    }
+    void Ints(BoundaryList& list) {
+        Int(list.count);
+        std::vector<std::string_view> items;
+        if (!NextList(items))
+            return;
+        for (std::string_view item : items) {
+            int id = 0;
+            if (!ParseInt(item, id))
+                return Fail(kMsgBadValue);
+            list.ids.push_back(id);
+        }
+        if (list.count < 0 || list.ids.size() != static_cast<size_t>(list.count))
+            Fail(kMsgCountMismatch);
+    }
+    void Hatching(HatchingFeature& h) {
+        Int(h.patternCount);
+        if (message)
+            return;
+        if (h.patternCount < 1 || h.patternCount > kMaxHatchPatterns)
+            return Fail(kMsgLimit);
+        for (int k = 0; k < h.patternCount && !message; ++k) {
+            std::vector<std::string_view> items;
+            if (!NextList(items))
+                return;
+            if (items.size() != 7 || !ParseInt(items[0], h.colour[k]) ||
+                !ParseInt(items[1], h.lineType[k]) || !ParseInt(items[2], h.lineWidth[k]) ||
+                !ParseReal(items[3], h.originX[k]) || !ParseReal(items[4], h.originY[k]) ||
+                !ParseReal(items[5], h.spacing[k]) || !ParseReal(items[6], h.angle[k]))
+                Fail(kMsgBadValue);
+        }
+    }
+    void Rest(std::vector<std::string>& rest) {
+        rest.assign(m_params.begin() + static_cast<std::ptrdiff_t>(m_next), m_params.end());
+        m_next = m_params.size();
+    }
+    // False (message set) when parameters are left over.
+    bool Finish() {
+        if (!message && m_next < m_params.size()) {
+            m_next++;
+            Fail(kMsgSyntax);
+        }
+        return !message;
+    }
+
+private:
+    bool Next(std::string_view& text) {
+        if (message)
+            return false;
+        if (m_next >= m_params.size()) {
+            Fail(kMsgSyntax);
+            return false;
+        }
+        text = m_params[m_next++];
+        return true;
+    }
+    // A parameter "(a,b,...)" split into its items.
+    bool NextList(std::vector<std::string_view>& items) {
+        std::string_view text;
+        if (!Next(text))
+            return false;
+        text = Trim(text);
+        if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
+            Fail(kMsgSyntax);
+            return false;
+        }
+        text = Trim(text.substr(1, text.size() - 2));
+        while (!text.empty()) {
+            const size_t comma = text.find(',');
+            items.push_back(Trim(text.substr(0, comma)));
+            if (comma == std::string_view::npos)
+                break;
+            text = text.substr(comma + 1);
+            if (text.empty())
+                items.push_back(text);
+        }
+        return true;
+    }
+    void ReadReals(std::vector<double>& values) {
+        std::vector<std::string_view> items;
+        if (!NextList(items))
+            return;
+        for (std::string_view item : items) {
+            double value = 0;
+            if (!ParseReal(item, value))
+                return Fail(kMsgBadValue);
+            values.push_back(value);
+        }
+    }
+    void Fail(const char* text, size_t back = 0) {
+        if (message)
+            return;
+        message = text;
+        faultIndex = m_next > back ? m_next - 1 - back : 0;
+    }
+    static std::string_view Trim(std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return text;
+    }
+    static bool ParseInt(std::string_view text, int& value) {
+        text = Trim(text);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size() && !text.empty();
+    }
+    static bool ParseReal(std::string_view text, double& value) {
+        text = Trim(text);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size() && !text.empty() &&
+               std::isfinite(value);
+    }
+
+    const std::vector<std::string>& m_params;
+    size_t m_next = 0;
+};
+
+// Reads a whole file into an SfcFile.
+class Parser {
+public:
+    Parser(std::string_view bytes, SfcError& error) : m_bytes(bytes), m_error(error) {}
+
+    bool Run(SfcFile& file) {
+        if (!ReadHeader() || !Expect("DATA;"))
+            return false;
+        while (true) {
+            SkipSpace();
+            if (AtEnd())
+                return Fail(kMsgUnexpectedEnd, m_pos);
+            if (StartsWith("ENDSEC;")) {
+                m_pos += 7;
+                break;
+            }
+            if (StartsWith("/*SXF")) {
+                if (!ReadBlock(file))
+                    return false;
+            } else if (StartsWith("/*")) {
+                if (!SkipComment())
+                    return false;
+            } else {
+                return Fail(kMsgSyntax, m_pos);
+            }
+        }
+        if (!Expect("END-ISO-10303-21;"))
+            return false;
+        if (!m_pending.empty())
+            return Fail(kMsgStrayFeature, m_firstPending);
+        if (file.assemblies[kAssemblySheet - 1].empty())
+            return Fail(kMsgNoSheet, m_bytes.size());
+        return true;
+    }
+
+private:
+    struct Instance {
+        std::string name;
+        size_t nameAt = 0;
+        std::vector<std::string> params;
+        std::vector<size_t> paramAt;
+    };
+
+    bool AtEnd() const { return m_pos >= m_bytes.size(); }
+    bool StartsWith(std::string_view word) const { return m_bytes.substr(m_pos).starts_with(word); }
+
+    void SkipSpace() {
+        while (!AtEnd() && (m_bytes[m_pos] == ' ' || m_bytes[m_pos] == '\t' ||
+                            m_bytes[m_pos] == '\r' || m_bytes[m_pos] == '\n'))
+            ++m_pos;
+    }
+    bool SkipComment() {
+        const size_t end = m_bytes.find("*/", m_pos + 2);
+        if (end == std::string_view::npos)
+            return Fail(kMsgUnexpectedEnd, m_bytes.size());
+        m_pos = end + 2;
+        return true;
+    }
+    bool Expect(std::string_view word) {
+        SkipSpace();
+        if (StartsWith(word)) {
+            m_pos += word.size();
+            return true;
+        }
+        return Fail(AtEnd() || word.starts_with(m_bytes.substr(m_pos)) ? kMsgUnexpectedEnd
+                                                                       : kMsgSyntax,
+                    m_pos);
+    }
+
+    bool Fail(const char* message, size_t at) {
+        at = std::min(at, m_bytes.size());
+        m_error.message = message;
+        m_error.line =
+            1 + static_cast<int>(std::count(
+                    m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        size_t end = at;
+        while (end < m_bytes.size() && end - at < kMaxTokenLength && m_bytes[end] != '\r' &&
+               m_bytes[end] != '\n' && m_bytes[end] != ' ')
+            ++end;
+        m_error.token = std::string(m_bytes.substr(at, end - at));
+        return false;
+    }
+    bool FailToken(const char* message, size_t at, std::string_view token) {
+        Fail(message, at);
+        m_error.token = std::string(token.substr(0, kMaxTokenLength));
+        return false;
+    }
+
+    // A quoted text at m_pos, unescaped into out.
+    bool ReadQuoted(std::string& out) {
+        const size_t start = m_pos++;
+        while (true) {
+            if (AtEnd())
+                return Fail(kMsgUnexpectedEnd, start);
+            const auto byte = static_cast<unsigned char>(m_bytes[m_pos]);
+            if (IsLeadByte(byte) && m_pos + 1 < m_bytes.size() &&
+                IsTrailByte(static_cast<unsigned char>(m_bytes[m_pos + 1]))) {
+                out += m_bytes.substr(m_pos, 2);
+                m_pos += 2;
+            } else if (byte == '\'') {
+                if (m_pos + 1 < m_bytes.size() && m_bytes[m_pos + 1] == '\'') {
+                    out += '\'';
+                    m_pos += 2;
+                } else {
+                    ++m_pos;
+                    return true;
+                }
+            } else if (byte == '\\') {
+                if (m_pos + 1 >= m_bytes.size())
+                    return Fail(kMsgUnexpectedEnd, start);
+                out += m_bytes[m_pos + 1];
+                m_pos += 2;
+            } else {
+                out += m_bytes[m_pos++];
+            }
+        }
+    }
+
+    // The header section up to its ENDSEC; only FILE_DESCRIPTION matters: it must name the
+    // feature mode.
+    bool ReadHeader() {
+        SkipSpace();
+        if (AtEnd())
+            return Fail(kMsgUnexpectedEnd, m_pos);
+        if (!Expect("ISO-10303-21;") || !Expect("HEADER;"))
+            return false;
+        bool described = false;
+        while (true) {
+            SkipSpace();
+            if (AtEnd())
+                return Fail(kMsgUnexpectedEnd, m_pos);
+            if (StartsWith("/*")) {
+                if (!SkipComment())
+                    return false;
+                continue;
+            }
+            const size_t start = m_pos;
+            std::vector<std::string> texts;
+            while (!AtEnd() && m_bytes[m_pos] != ';') {
+                if (m_bytes[m_pos] == '\'') {
+                    texts.emplace_back();
+                    if (!ReadQuoted(texts.back()))
+                        return false;
+                } else {
+                    ++m_pos;
+                }
+            }
+            if (AtEnd())
+                return Fail(kMsgUnexpectedEnd, start);
+            const std::string_view statement = m_bytes.substr(start, m_pos - start);
+            ++m_pos;
+            if (statement == "ENDSEC")
+                break;
+            if (statement.starts_with("FILE_DESCRIPTION")) {
+                if (texts.empty() || texts.front().find(kFeatureMode) == std::string::npos)
+                    return Fail(kMsgEntityForm, start);
+                described = true;
+            }
+        }
+        return described || Fail(kMsgEntityForm, m_pos);
+    }
+
+    bool ReadInstance(Instance& instance) {
+        SkipSpace();
+        if (AtEnd() || m_bytes[m_pos] != '#')
+            return Fail(AtEnd() ? kMsgUnexpectedEnd : kMsgSyntax, m_pos);
+        const size_t digits = ++m_pos;
+        while (!AtEnd() && m_bytes[m_pos] >= '0' && m_bytes[m_pos] <= '9')
+            ++m_pos;
+        if (m_pos == digits || !Expect("="))
+            return Fail(AtEnd() ? kMsgUnexpectedEnd : kMsgSyntax, m_pos);
+        SkipSpace();
+        instance.nameAt = m_pos;
+        while (!AtEnd() &&
+               (std::isalnum(static_cast<unsigned char>(m_bytes[m_pos])) || m_bytes[m_pos] == '_'))
+            ++m_pos;
+        instance.name = std::string(m_bytes.substr(instance.nameAt, m_pos - instance.nameAt));
+        if (instance.name.empty() || !Expect("("))
+            return Fail(AtEnd() ? kMsgUnexpectedEnd : kMsgSyntax, m_pos);
+        SkipSpace();
+        if (!AtEnd() && m_bytes[m_pos] == ')') {
+            ++m_pos;
+            return true;
+        }
+        while (true) {
+            SkipSpace();
+            if (AtEnd())
+                return Fail(kMsgUnexpectedEnd, m_pos);
+            if (m_bytes[m_pos] != '\'')
+                return Fail(kMsgSyntax, m_pos);
+            instance.paramAt.push_back(m_pos);
+            instance.params.emplace_back();
+            if (!ReadQuoted(instance.params.back()))
+                return false;
+            SkipSpace();
+            if (AtEnd())
+                return Fail(kMsgUnexpectedEnd, m_pos);
+            const char separator = m_bytes[m_pos++];
+            if (separator == ')')
+                return true;
+            if (separator != ',')
+                return Fail(kMsgSyntax, m_pos - 1);
+        }
+    }
+
+    bool ReadBlock(SfcFile& file) {
+        m_pos += 5;
+        Instance instance;
+        if (!ReadInstance(instance))
+            return false;
+        SkipSpace();
+        if (!AtEnd() && m_bytes[m_pos] == ';')
+            ++m_pos;
+        if (!Expect("SXF*/"))
+            return false;
+        return Dispatch(instance, file);
+    }
+
+    template <class Variant>
+    bool ReadRecord(const Instance& instance, Variant& record) {
+        ParamReader reader(instance.params);
+        std::visit([&](auto& fields) { fields.Visit(reader); }, record);
+        if (reader.Finish())
+            return true;
+        if (reader.faultIndex < instance.params.size())
+            return FailToken(reader.message, instance.paramAt[reader.faultIndex],
+                             instance.params[reader.faultIndex]);
+        return FailToken(reader.message, instance.nameAt, instance.name);
+    }
+
+    bool Dispatch(const Instance& instance, SfcFile& file) {
+        if (const int table = IndexOfName(kTableNames, instance.name); table >= 0) {
+            TableEntry entry;
+            EmplaceIndex(entry.record, static_cast<size_t>(table));
+            if (!ReadRecord(instance, entry.record))
+                return false;
+            const char* message = nullptr;
+            entry.code = m_coder.Assign(entry.record, message);
+            if (entry.code < 0)
+                return FailToken(message, instance.nameAt, instance.name);
+            file.tables[static_cast<size_t>(table)].push_back(std::move(entry));
+            return true;
+        }
+        if (const int type = IndexOfName(kAssemblyNames, instance.name); type >= 0) {
+            auto& list = file.assemblies[static_cast<size_t>(type)];
+            Assembly assembly;
+            assembly.identifier = static_cast<int>(list.size()) + 1;
+            EmplaceIndex(assembly.record, static_cast<size_t>(type));
+            if (!ReadRecord(instance, assembly.record))
+                return false;
+            assembly.members = std::move(m_pending);
+            m_pending.clear();
+            list.push_back(std::move(assembly));
+            return true;
+        }
+        for (int kind = 0; kind < kFeatureKindCount; ++kind) {
+            if (instance.name != kFeatureNames[kind].fileName)
+                continue;
+            FeatureRecord record;
+            EmplaceIndex(record, static_cast<size_t>(kind));
+            if (!ReadRecord(instance, record))
+                return false;
+            if (m_pending.empty())
+                m_firstPending = instance.nameAt;
+            m_pending.push_back(std::move(record));
+            return true;
+        }
+        return true; // an instance of a name this library does not know is passed over
+    }
+
+    std::string_view m_bytes;
+    SfcError& m_error;
+    size_t m_pos = 0;
+    TableCoder m_coder;
+    std::vector<FeatureRecord> m_pending;
+    size_t m_firstPending = 0;
+};
+
+int NextCode(int& count, int limit, int base, const char*& message) {
+    if (count >= limit) {
+        message = kMsgLimit;
+        return -1;
+    }
+    return base + ++count;
+}
+
+template <class Names>
+int CodeOfName(const Names& names, const char* name) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (std::strcmp(names[i], name) == 0)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+bool InByteRange(int component) {
+    return component >= 0 && component <= 255;
+}
+
+} // namespace
+
+const char* FeatureTypeName(int kind) {
+    return kind >= 0 && kind < kFeatureKindCount ? kFeatureNames[kind].typeName : nullptr;
+}
+
+int FeatureKindOf(std::string_view typeName) {
+    for (int kind = 0; kind < kFeatureKindCount; ++kind)
+        if (typeName == kFeatureNames[kind].typeName)
+            return kind;
+    return -1;
+}
+
+bool MakeFeature(int kind, FeatureRecord& record) {
+    return kind >= 0 && EmplaceIndex(record, static_cast<size_t>(kind));
+}
+
+std::string FormatReal(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (text.find('.') != std::string::npos)
+        return text;
+    const size_t exponent = text.find('e');
+    text.insert(exponent == std::string::npos ? text.size() : exponent, ".0");
+    return text;
+}
+
+int TableCoder::Assign(const TableRecord& record, const char*& message) {
+    const size_t index = record.index();
+    int& count = m_counts[index];
+    switch (static_cast<int>(index) + 1) {
+    case kTableLayer:
+        return NextCode(count, kMaxLayers, 0, message);
+    case kTablePredefinedColour:
+        return CodeOfName(kPredefinedColourNames, std::get<PredefinedColourRecord>(record).name);
+    case kTableUserColour: {
+        const auto& colour = std::get<UserColourRecord>(record);
+        if (!InByteRange(colour.red) || !InByteRange(colour.green) || !InByteRange(colour.blue)) {
+            message = kMsgBadValue;
+            return -1;
+        }
+        return NextCode(count, kMaxColours - kPredefinedColourCount, kPredefinedColourCount,
+                        message);
+    }
+    case kTablePredefinedLineType:
+        return CodeOfName(kPredefinedLineTypeNames,
+                          std::get<PredefinedLineTypeRecord>(record).name);
+    case kTableUserLineType: {
+        const int segments = std::get<UserLineTypeRecord>(record).segmentCount;
+        if (segments < 1 || segments > kMaxSegments) {
+            message = kMsgLimit;
+            return -1;
+        }
+        return NextCode(count, kMaxLineTypes - kPredefinedLineTypeCount, kPredefinedLineTypeCount,
+                        message);
+    }
+    case kTableLineWidth:
+        return NextCode(count, kMaxLineWidths, 0, message);
+    default:
+        return NextCode(count, kMaxFonts, 0, message);
+    }
+}
+
+bool ParseSfc(std::string_view bytes, SfcFile& file, SfcError& error) {
+    file = SfcFile();
+    Parser parser(bytes, error);
+    if (parser.Run(file))
+        return true;
+    file = SfcFile();
+    return false;
+}
+
+// --- Writer ------------------------------------------------------------------------------------
+
+namespace {
+
+template <class Variant>
+bool WriteParams(const Variant& record, std::vector<std::string>& params, const char*& message) {
+    Variant copy = record;
+    ParamWriter writer;
+    std::visit([&](auto& fields) { fields.Visit(writer); }, copy);
+    if (writer.message) {
+        message = writer.message;
+        return false;
+    }
+    params = std::move(writer.params);
+    return true;
+}
+
+} // namespace
+
+SfcWriter::SfcWriter(std::string_view author) : m_author(author) {}
+
+int SfcWriter::AddTable(const TableRecord& record, const char*& message) {
+    std::vector<std::string> params;
+    if (!WriteParams(record, params, message))
+        return -1;
+    TableCoder trial = m_coder;
+    const int code = trial.Assign(record, message);
+    if (code < 0)
+        return -1;
+    if (code == 0) {
+        message = kMsgBadValue; // a predefined name that is not in its list
+        return -1;
+    }
+    m_coder = trial;
+    AppendInstance(kTableNames[record.index()], params);
+    return code;
+}
+
+int SfcWriter::BeginAssembly(const AssemblyRecord& record, const char*& message) {
+    std::vector<std::string> params;
+    if (!WriteParams(record, params, message))
+        return -1;
+    if (const auto* subFigure = std::get_if<SubFigureRecord>(&record)) {
+        if (std::find(m_subFigureNames.begin(), m_subFigureNames.end(), subFigure->name) !=
+            m_subFigureNames.end()) {
+            message = kMsgDuplicateSubFigure;
+            return -1;
+        }
+        m_subFigureNames.emplace_back(subFigure->name);
+    }
+    FlushAssembly();
+    m_assembly = record;
+    m_assemblyOpen = true;
+    return ++m_assemblyCounts[record.index()];
+}
+
+bool SfcWriter::AddFeature(const FeatureRecord& record, const char*& message) {
+    if (!m_assemblyOpen) {
+        message = kMsgNoAssembly;
+        return false;
+    }
+    std::vector<std::string> params;
+    if (!WriteParams(record, params, message))
+        return false;
+    m_members.push_back(record);
+    return true;
+}
+
+void SfcWriter::AppendInstance(std::string_view name, const std::vector<std::string>& parameters) {
+    m_instance += 10;
+    m_data += "/*SXF\r\n#" + std::to_string(m_instance) + " = " + std::string(name) + "(";
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (i > 0)
+            m_data += ',';
+        m_data += Quote(parameters[i]);
+    }
+    m_data += ")\r\nSXF*/\r\n";
+}
+
+void SfcWriter::FlushAssembly() {
+    if (!m_assemblyOpen)
+        return;
+    const char* message = nullptr;
+    std::vector<std::string> params;
+    for (const FeatureRecord& member : m_members)
+        if (WriteParams(member, params, message))
+            AppendInstance(kFeatureNames[member.index()].fileName, params);
+    if (WriteParams(m_assembly, params, message))
+        AppendInstance(kAssemblyNames[m_assembly.index()], params);
+    m_members.clear();
+    m_assemblyOpen = false;
+}
+
+std::string SfcWriter::Finish() {
+    FlushAssembly();
+    std::string text = "ISO-10303-21;\r\nHEADER;\r\n";
+    text += "FILE_DESCRIPTION(('" + std::string(kFeatureMode) + "'),'2;1');\r\n";
+    text += "FILE_NAME('','',(" + Quote(m_author) + "),(''),'','','');\r\n";
+    text += "FILE_SCHEMA(('DRAWING_EXCHANGE'));\r\nENDSEC;\r\nDATA;\r\n";
+    text += m_data;
+    text += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+    return text;
+}
+
+} // namespace sxf

@@ -1,0 +1,126 @@
+#pragma once
+// The SFC form of a drawing: an ISO 10303-21 clear-text file whose header names the feature
+// mode and whose DATA section holds one comment block per feature,
+//   /*SXF
+//   #10 = line_feature('1','2','1','3','0.0','0.0','10.5','0.0')
+//   SXF*/
+// with every parameter a quoted text in the record's field order. A list stands as "(a,b)"
+// inside its quotes. An assembly's members come before its org feature.
+//
+// ParseSfc turns a byte buffer into an SfcFile; SfcWriter builds the text of one. Both check
+// every limit of the format, so that a file the writer makes is one the parser accepts.
+
+#include "SxfRecords.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace sxf {
+
+// The feature records, in the order of their numbers (the index is the feature's number).
+using FeatureRecord =
+    std::variant<ArcFeature, EllipseArcFeature, PolylineFeature, SplineFeature, LineFeature,
+                 CircleFeature, EllipseFeature, TextFeature, PointMarkerFeature,
+                 ExternalSymbolFeature, LinearDimensionFeature, AngularDimensionFeature,
+                 RadiusDimensionFeature, DiameterDimensionFeature, LabelFeature, BalloonFeature,
+                 HatchingFeature, ExternalHatchFeature, ColourFillFeature, TilesFeature,
+                 SubFigureLocateFeature, AttributeFeature>;
+inline constexpr int kFeatureKindCount = static_cast<int>(std::variant_size_v<FeatureRecord>);
+
+// The table records; the index is the table number minus 1.
+using TableRecord =
+    std::variant<LayerRecord, PredefinedColourRecord, UserColourRecord, PredefinedLineTypeRecord,
+                 UserLineTypeRecord, LineWidthRecord, TextFontRecord>;
+// The assembly records; the index is the assembly type minus 1.
+using AssemblyRecord = std::variant<SheetRecord, SubFigureRecord, CompositeCurveRecord>;
+
+// The type name of a feature kind ("LINE", "TEXT", ...), or null for a kind out of range.
+const char* FeatureTypeName(int kind);
+// The kind of a type name; -1 for a name that is no feature's.
+int FeatureKindOf(std::string_view typeName);
+// A record of the kind with every field 0; false for a kind out of range.
+bool MakeFeature(int kind, FeatureRecord& record);
+
+// The names of the predefined colours and line types; their codes are their index + 1.
+extern const std::array<const char*, kPredefinedColourCount> kPredefinedColourNames;
+extern const std::array<const char*, kPredefinedLineTypeCount> kPredefinedLineTypeNames;
+
+// A failure: a message of SxfMessages.h, the line (1 for the first; 0 when there is none)
+// and the offending token.
+struct SfcError {
+    const char* message = nullptr;
+    int line = 0;
+    std::string token;
+};
+
+// Gives table entries their codes as the format numbers them: layers, widths and fonts 1, 2,
+// ... in order; predefined colours and line types by their name's place in its list (0 for
+// an unknown name); user colours from 17 and user line types from 16. An entry that breaks a
+// limit or holds an impossible value gets no code.
+class TableCoder {
+public:
+    // The entry's code (> 0, or 0 for an unknown predefined name); -1 with message set when
+    // the entry is refused.
+    int Assign(const TableRecord& record, const char*& message);
+
+private:
+    std::array<int, kTableCount> m_counts{};
+};
+
+struct TableEntry {
+    int code = 0;
+    TableRecord record;
+};
+
+struct Assembly {
+    int identifier = 0; // its ordinal among the assemblies of its type, from 1
+    AssemblyRecord record;
+    std::vector<FeatureRecord> members; // in file order
+};
+
+struct SfcFile {
+    std::array<std::vector<TableEntry>, kTableCount> tables;
+    std::array<std::vector<Assembly>, kAssemblyTypeCount> assemblies;
+};
+
+// Reads a whole file. False with error filled on a syntax fault, a broken limit, the entity
+// form, features after the last org feature or a file without a sheet assembly.
+bool ParseSfc(std::string_view bytes, SfcFile& file, SfcError& error);
+
+// Builds the text of a file entry by entry; each call checks the entry and answers false
+// (message set) without writing anything of it when it is refused.
+class SfcWriter {
+public:
+    explicit SfcWriter(std::string_view author);
+
+    // The code the table entry got, or -1.
+    int AddTable(const TableRecord& record, const char*& message);
+    // Starts an assembly; the one before it is written out. Its identifier (ordinal within
+    // its type) or -1.
+    int BeginAssembly(const AssemblyRecord& record, const char*& message);
+    bool AddFeature(const FeatureRecord& record, const char*& message);
+    // The whole file, the open assembly written out.
+    std::string Finish();
+
+private:
+    void AppendInstance(std::string_view name, const std::vector<std::string>& parameters);
+    void FlushAssembly();
+
+    std::string m_author;
+    std::string m_data;
+    int m_instance = 0;
+    TableCoder m_coder;
+    std::array<int, kAssemblyTypeCount> m_assemblyCounts{};
+    std::vector<std::string> m_subFigureNames;
+    bool m_assemblyOpen = false;
+    AssemblyRecord m_assembly;
+    std::vector<FeatureRecord> m_members;
+};
+
+// Shortest text of a finite real that reads back exactly, with a decimal point.
+std::string FormatReal(double value);
+
+} // namespace sxf

@@ -1,0 +1,466 @@
+// The SXF library through its functions: every record written and read back field-equal,
+// the codes and order in which a hand-written file is served, and malformed files refused
+// with a message.
+
+#include "SxfLibrary.h"
+#include "SfcFormat.h"
+#include "SxfMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace sxf;
+
+// An apostrophe, a backslash, a two-byte character whose second byte is a backslash ("ソ")
+// and the end mark of a block.
+constexpr char kAwkwardText[] = "it's C:\\dir \x83\x5c SXF*/ end";
+
+template <size_t N>
+void SetText(char (&field)[N], std::string_view text) {
+    ASSERT_LT(text.size(), N);
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), text.size());
+}
+
+// Gives every field of a record a value of its own: distinct numbers of both signs with
+// long fractions, the awkward text, three points per list, two boundaries.
+class Filler {
+public:
+    explicit Filler(int patterns = 1) : m_patterns(patterns) {}
+    void Int(int& value) {
+        ++m_next;
+        value = m_next % 2 ? m_next : -m_next;
+    }
+    void Real(double& value) {
+        ++m_next;
+        value = (m_next % 2 ? 1 : -1) * (m_next / 3.0 + 1e-9);
+    }
+    void Txt(Text& text) { SetText(text, kAwkwardText); }
+    void Reals(int& count, double* values, int) {
+        count = 2;
+        Real(values[0]);
+        Real(values[1]);
+    }
+    void Points(PointList& list) {
+        list.count = 3;
+        for (int i = 0; i < 3; ++i) {
+            Real(list.x.emplace_back());
+            Real(list.y.emplace_back());
+        }
+    }
+    void Ints(BoundaryList& list) {
+        list.count = 2;
+        list.ids = {2, 3};
+    }
+    void Hatching(HatchingFeature& h) {
+        h.patternCount = m_patterns;
+        for (int k = 0; k < m_patterns; ++k) {
+            Int(h.colour[k]);
+            Int(h.lineType[k]);
+            Int(h.lineWidth[k]);
+            Real(h.originX[k]);
+            Real(h.originY[k]);
+            Real(h.spacing[k]);
+            Real(h.angle[k]);
+        }
+    }
+    void Rest(std::vector<std::string>& rest) { rest = {"kept", kAwkwardText}; }
+
+private:
+    int m_patterns;
+    int m_next = 1;
+};
+
+FeatureRecord FilledFeature(int kind, int patterns = 1) {
+    FeatureRecord record;
+    EXPECT_TRUE(MakeFeature(kind, record));
+    Filler filler(patterns);
+    std::visit([&](auto& fields) { fields.Visit(filler); }, record);
+    return record;
+}
+
+// The table entries written and the codes they get.
+struct TableCase {
+    int table;
+    TableRecord record;
+    int code;
+};
+
+std::vector<TableCase> EveryTable() {
+    LayerRecord layer;
+    SetText(layer.name, kAwkwardText);
+    layer.displayFlag = 1;
+    LayerRecord hidden;
+    SetText(hidden.name, "hidden");
+    PredefinedColourRecord red;
+    SetText(red.name, "red");
+    PredefinedLineTypeRecord dashed;
+    SetText(dashed.name, "dashed");
+    UserLineTypeRecord userType;
+    SetText(userType.name, "user");
+    userType.segmentCount = 4;
+    userType.segment[0] = 1.5;
+    userType.segment[1] = 0.25;
+    userType.segment[2] = 1.0 / 3.0;
+    userType.segment[3] = 1e-7;
+    TextFontRecord font;
+    SetText(font.name, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"); // "ＭＳ ゴシック"
+    return {{kTableLayer, layer, 1},
+            {kTableLayer, hidden, 2},
+            {kTablePredefinedColour, red, 2},
+            {kTableUserColour, UserColourRecord{255, 255, 255}, 17},
+            {kTableUserColour, UserColourRecord{0, 128, 7}, 18},
+            {kTablePredefinedLineType, dashed, 2},
+            {kTableUserLineType, userType, 16},
+            {kTableLineWidth, LineWidthRecord{0.35}, 1},
+            {kTableTextFont, font, 1}};
+}
+
+class SxfLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder =
+            fs::temp_directory_path() /
+            ("sxf-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override {
+        SXFclose_part21();
+        while (PopMessage().has_value()) {
+        }
+        fs::remove_all(m_folder);
+    }
+
+    std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
+
+    static int Open(const std::string& path, int mode) {
+        std::string copy = path;
+        char author[] = "tester";
+        return SXFopen_part21(copy.data(), mode, 0.001, 0.001, 0.0, 2, 1, nullptr, nullptr, author,
+                              nullptr);
+    }
+    static std::optional<std::string> PopMessage(int* line = nullptr,
+                                                 std::string* token = nullptr) {
+        char* text = nullptr;
+        char* text2 = nullptr;
+        int number = 0;
+        if (SXFPopMsg(text, &number, text2) != 1)
+            return std::nullopt;
+        if (line)
+            *line = number;
+        if (token)
+            *token = text2;
+        return std::string(text);
+    }
+    static int WriteFeature(const FeatureRecord& record) {
+        std::string name = FeatureTypeName(static_cast<int>(record.index()));
+        return std::visit(
+            [&](const auto& fields) {
+                auto copy = fields;
+                return SXFwrite_next_feature(name.data(), &copy);
+            },
+            record);
+    }
+    template <class Record>
+    static int WriteAssembly(int type, Record record) {
+        return SXFwrite_assembly_name(type, &record);
+    }
+    // Reads every member of the assembly read last.
+    static std::vector<FeatureRecord> ReadMembers() {
+        std::vector<FeatureRecord> members;
+        int end = 0;
+        while (!end) {
+            char typeName[64] = {};
+            void* record = nullptr;
+            const int result = SXFread_next_feature(typeName, record, &end);
+            if (result <= 0)
+                break;
+            FeatureRecord copy;
+            EXPECT_TRUE(MakeFeature(FeatureKindOf(typeName), copy)) << typeName;
+            std::visit([&](auto& fields) { fields = *static_cast<decltype(&fields)>(record); },
+                       copy);
+            members.push_back(copy);
+            EXPECT_EQ(SXFdelete_feature(typeName, record), 0);
+            EXPECT_EQ(record, nullptr);
+        }
+        return members;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(SxfLibrary, EveryRecordKindIsWrittenAndReadBackFieldEqual) {
+    std::vector<FeatureRecord> sheetMembers;
+    for (int kind = 0; kind < kFeatureKindCount; ++kind)
+        sheetMembers.push_back(FilledFeature(kind));
+    sheetMembers.push_back(FilledFeature(FeatureKindOf("FILL_AREA_STYLE_HATCHING"), 4));
+    const std::vector<FeatureRecord> curveMembers = {FilledFeature(FeatureKindOf("LINE")),
+                                                     FilledFeature(FeatureKindOf("ARC"))};
+    SubFigureRecord figure;
+    SetText(figure.name, kAwkwardText);
+    figure.type = 3;
+    SheetRecord sheet;
+    sheet = {.paperCode = 9, .orientation = 1, .width = 500, .height = 300};
+    SetText(sheet.name, "sheet 1");
+
+    const std::string path = PathOf("every.sfc");
+    ASSERT_EQ(Open(path, 1), 0);
+    const std::vector<TableCase> tables = EveryTable();
+    for (const TableCase& entry : tables)
+        std::visit(
+            [&](auto fields) { EXPECT_EQ(SXFwrite_table(entry.table, &fields), entry.code); },
+            entry.record);
+    EXPECT_EQ(WriteAssembly(kAssemblyCompositeCurve, CompositeCurveRecord{1, 2, 3, 1}), 1);
+    for (const FeatureRecord& member : curveMembers)
+        EXPECT_EQ(WriteFeature(member), 0);
+    EXPECT_EQ(WriteAssembly(kAssemblySubFigure, figure), 1);
+    EXPECT_EQ(WriteAssembly(kAssemblySheet, sheet), 1);
+    for (const FeatureRecord& member : sheetMembers)
+        EXPECT_EQ(WriteFeature(member), 0) << FeatureTypeName(static_cast<int>(member.index()));
+    ASSERT_EQ(SXFclose_part21(), 0);
+    EXPECT_FALSE(fs::exists(path + ".sxf-partial"));
+
+    ASSERT_EQ(Open(path, 0), 0) << PopMessage().value_or("");
+    for (const TableCase& entry : tables) {
+        TableRecord read = entry.record;
+        int end = -1;
+        std::visit(
+            [&](auto& fields) {
+                fields = {};
+                EXPECT_EQ(SXFread_table(entry.table, &fields, &end), entry.code);
+            },
+            read);
+        EXPECT_EQ(read, entry.record) << "table " << entry.table;
+    }
+    // Composite curves, sub-figures, sheets: each type whatever the order of writing.
+    void* record = nullptr;
+    int end = 0;
+    EXPECT_EQ(SXFread_assembly_name(kAssemblyCompositeCurve, record, &end), 1);
+    EXPECT_EQ(end, 1);
+    EXPECT_EQ(*static_cast<CompositeCurveRecord*>(record), (CompositeCurveRecord{1, 2, 3, 1}));
+    EXPECT_EQ(SXFdelete_assembly(kAssemblyCompositeCurve, record), 0);
+    EXPECT_EQ(ReadMembers(), curveMembers);
+    EXPECT_EQ(SXFread_assembly_name(kAssemblySubFigure, record, &end), 1);
+    EXPECT_EQ(*static_cast<SubFigureRecord*>(record), figure);
+    SXFdelete_assembly(kAssemblySubFigure, record);
+    EXPECT_TRUE(ReadMembers().empty());
+    EXPECT_EQ(SXFread_assembly_name(kAssemblySheet, record, &end), 1);
+    EXPECT_EQ(*static_cast<SheetRecord*>(record), sheet);
+    SXFdelete_assembly(kAssemblySheet, record);
+    const std::vector<FeatureRecord> read = ReadMembers();
+    ASSERT_EQ(read.size(), sheetMembers.size());
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i], sheetMembers[i]) << FeatureTypeName(static_cast<int>(read[i].index()));
+    EXPECT_EQ(SXFclose_part21(), 0);
+    EXPECT_FALSE(PopMessage().has_value());
+}
+
+TEST_F(SxfLibrary, RealsAreWrittenInTheirShortestExactFormWithADecimalPoint) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0, "0.0"},          {1, "1.0"},
+                 {-2.5, "-2.5"},      {0.1, "0.1"},
+                 {1e300, "1.0e+300"}, {1.0 / 3.0, "0.3333333333333333"},
+                 {-1e-7, "-1.0e-07"}, {123456789, "123456789.0"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatReal(c.value), c.text);
+        EXPECT_EQ(std::stod(FormatReal(c.value)), c.value);
+    }
+}
+
+TEST_F(SxfLibrary, TheWriterRefusesWhatTheFormatCannotHoldAndLeavesTheTargetAlone) {
+    const std::string path = PathOf("refused.sfc");
+    { std::ofstream(path) << "before"; }
+    ASSERT_EQ(Open(path, 1), 0);
+    std::string lineName = "LINE";
+    LineFeature line;
+    EXPECT_LT(SXFwrite_next_feature(lineName.data(), &line), 0); // no assembly yet
+    EXPECT_EQ(PopMessage(), kMsgNoAssembly);
+    UserColourRecord tooRed{300, 0, 0};
+    EXPECT_LT(SXFwrite_table(kTableUserColour, &tooRed), 0);
+    UserLineTypeRecord noSegments;
+    EXPECT_LT(SXFwrite_table(kTableUserLineType, &noSegments), 0);
+    PredefinedColourRecord unknown;
+    SetText(unknown.name, "ultraviolet");
+    EXPECT_LT(SXFwrite_table(kTablePredefinedColour, &unknown), 0);
+    for (int i = 1; i <= kMaxLineWidths; ++i) {
+        LineWidthRecord width{0.1 * i};
+        EXPECT_EQ(SXFwrite_table(kTableLineWidth, &width), i);
+    }
+    LineWidthRecord oneTooMany{5};
+    EXPECT_LT(SXFwrite_table(kTableLineWidth, &oneTooMany), 0);
+    SubFigureRecord figure;
+    SetText(figure.name, "twice");
+    EXPECT_EQ(SXFwrite_assembly_name(kAssemblySubFigure, &figure), 1);
+    EXPECT_LT(SXFwrite_assembly_name(kAssemblySubFigure, &figure), 0);
+    EXPECT_EQ(PopMessage().value_or(""), kMsgBadValue);
+    EXPECT_EQ(PopMessage().value_or(""), kMsgLimit);
+    EXPECT_EQ(PopMessage().value_or(""), kMsgBadValue);
+    EXPECT_EQ(PopMessage().value_or(""), kMsgLimit);
+    EXPECT_EQ(PopMessage().value_or(""), kMsgDuplicateSubFigure);
+    PolylineFeature shortList;
+    shortList.points = {3, {0, 1}, {0, 1}};
+    std::string polyline = "POLYLINE";
+    EXPECT_LT(SXFwrite_next_feature(polyline.data(), &shortList), 0);
+    HatchingFeature fivePatterns;
+    fivePatterns.patternCount = 5;
+    std::string hatching = "FILL_AREA_STYLE_HATCHING";
+    EXPECT_LT(SXFwrite_next_feature(hatching.data(), &fivePatterns), 0);
+    line.end.x = NAN;
+    EXPECT_LT(SXFwrite_next_feature(lineName.data(), &line), 0);
+    TextFeature unterminated;
+    std::memset(unterminated.text, 'a', sizeof unterminated.text);
+    std::string text = "TEXT";
+    EXPECT_LT(SXFwrite_next_feature(text.data(), &unterminated), 0);
+    // Nothing reaches the target before a successful close.
+    std::stringstream before;
+    before << std::ifstream(path).rdbuf();
+    EXPECT_EQ(before.str(), "before");
+    EXPECT_EQ(SXFclose_part21(), 0);
+    EXPECT_LT(Open(PathOf("missing-folder/x.sfc"), 1), 0);
+    EXPECT_EQ(PopMessage().value_or(""), kMsgCountMismatch);
+}
+
+// Reads the fixture written by hand: tables in order with their codes, assemblies by type
+// (composite curves, sub-figures, sheets) whatever their order in the file, members in file
+// order, end flags on the last entries, empty tables and assemblies answering 0.
+TEST_F(SxfLibrary, AHandWrittenFileIsServedInTheOrderAndWithTheCodesOfTheFormat) {
+    ASSERT_EQ(Open(std::string(BRIVEL_TEST_DATA_DIR) + "/sxf/every-kind.sfc", 0), 0)
+        << PopMessage().value_or("");
+    const struct {
+        int table;
+        std::vector<int> codes;
+    } tables[] = {{kTableLayer, {1, 2, 3}},     {kTablePredefinedColour, {1, 8, 0, 16}},
+                  {kTableUserColour, {17, 18}}, {kTablePredefinedLineType, {1, 2, 15}},
+                  {kTableUserLineType, {16}},   {kTableLineWidth, {1, 2}},
+                  {kTableTextFont, {1, 2}}};
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table);
+        for (size_t i = 0; i < t.codes.size(); ++i) {
+            alignas(double) unsigned char record[512] = {};
+            int end = -1;
+            EXPECT_EQ(SXFread_table(t.table, record, &end), t.codes[i]);
+            EXPECT_EQ(end, i + 1 == t.codes.size() ? 1 : 0);
+        }
+    }
+    const struct {
+        int type;
+        std::vector<int> identifiers;
+        std::vector<std::vector<std::string>> members;
+    } assemblies[] = {
+        {kAssemblyCompositeCurve, {1, 2}, {{"LINE", "ARC"}, {"POLYLINE"}}},
+        {kAssemblySubFigure, {1, 2, 3, 4}, {{"LINE"}, {"CIRCLE", "TEXT"}, {"LINE"}, {}}},
+        {kAssemblySheet,
+         {1},
+         {{"LINE", "LINE", "SFIG_LOCATE", "SFIG_LOCATE", "SFIG_LOCATE", "FILL_AREA_STYLE_HATCHING",
+           "FILL_AREA_STYLE_COLOUR", "LABEL", "TEXT"}}},
+    };
+    for (const auto& a : assemblies) {
+        SCOPED_TRACE(a.type);
+        for (size_t i = 0; i < a.identifiers.size(); ++i) {
+            void* record = nullptr;
+            int end = -1;
+            EXPECT_EQ(SXFread_assembly_name(a.type, record, &end), a.identifiers[i]);
+            EXPECT_EQ(end, i + 1 == a.identifiers.size() ? 1 : 0);
+            SXFdelete_assembly(a.type, record);
+            std::vector<std::string> names;
+            end = 0;
+            while (!end) {
+                char typeName[64] = {};
+                const int result = SXFread_next_feature(typeName, record, &end);
+                EXPECT_GE(result, 0);
+                if (result <= 0) {
+                    EXPECT_EQ(end, 1);
+                    break;
+                }
+                names.emplace_back(typeName);
+                SXFdelete_feature(typeName, record);
+            }
+            EXPECT_EQ(names, a.members[i]);
+        }
+    }
+    EXPECT_EQ(SXFclose_part21(), 0);
+    EXPECT_FALSE(PopMessage().has_value());
+}
+
+TEST_F(SxfLibrary, AFileWithoutEntriesOfAKindAnswersZeroWithTheEndFlag) {
+    const std::string path = PathOf("bare.sfc");
+    ASSERT_EQ(Open(path, 1), 0);
+    SheetRecord sheet;
+    ASSERT_EQ(SXFwrite_assembly_name(kAssemblySheet, &sheet), 1);
+    ASSERT_EQ(SXFclose_part21(), 0);
+    ASSERT_EQ(Open(path, 0), 0);
+    LayerRecord layer;
+    int end = 0;
+    EXPECT_EQ(SXFread_table(kTableLayer, &layer, &end), 0);
+    EXPECT_EQ(end, 1);
+    void* record = nullptr;
+    end = 0;
+    EXPECT_EQ(SXFread_assembly_name(kAssemblySubFigure, record, &end), 0);
+    EXPECT_EQ(end, 1);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(SXFread_assembly_name(kAssemblySheet, record, &end), 1);
+    SXFdelete_assembly(kAssemblySheet, record);
+    char typeName[64] = {};
+    end = 0;
+    EXPECT_EQ(SXFread_next_feature(typeName, record, &end), 0);
+    EXPECT_EQ(end, 1);
+    // Past the last sheet: an error, with the end flag and a message.
+    end = 0;
+    EXPECT_LT(SXFread_assembly_name(kAssemblySheet, record, &end), 0);
+    EXPECT_EQ(end, 1);
+    EXPECT_EQ(PopMessage().value_or(""), kMsgNoMoreEntries);
+}
+
+// The files of the malformed collection, each refused at open with its message and line.
+TEST_F(SxfLibrary, MalformedFilesAreRefusedAtOpenWithAMessage) {
+    const struct {
+        const char* file;
+        const char* message;
+        int line; // 0: not checked
+    } cases[] = {
+        {"truncated-block.sfc", kMsgUnexpectedEnd, 0},
+        {"open-text.sfc", kMsgUnexpectedEnd, 9},
+        {"count-beyond-list.sfc", kMsgCountMismatch, 9},
+        {"text-257-bytes.sfc", kMsgTextTooLong, 9},
+        {"rgb-300.sfc", kMsgBadValue, 9},
+        {"five-patterns.sfc", kMsgLimit, 9},
+        {"feature-after-last-org.sfc", kMsgStrayFeature, 12},
+        {"no-sheet.sfc", kMsgNoSheet, 0},
+        {"entity-form.sfc", kMsgEntityForm, 3},
+        {"empty.sfc", kMsgUnexpectedEnd, 1},
+        {"random-bytes.sfc", kMsgSyntax, 1},
+        {"missing-end-mark.sfc", kMsgSyntax, 10},
+    };
+    const fs::path folder = fs::path(BRIVEL_TEST_DATA_DIR) / "fuzz/sfc/malformed";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(fs::exists(folder / c.file));
+        EXPECT_LT(Open((folder / c.file).string(), 0), 0);
+        int line = -1;
+        std::string token;
+        EXPECT_EQ(PopMessage(&line, &token).value_or(""), c.message);
+        if (c.line) {
+            EXPECT_EQ(line, c.line) << token;
+        }
+        EXPECT_FALSE(PopMessage().has_value());
+        // Nothing stays open after a refused file.
+        EXPECT_LT(SXFclose_part21(), 0);
+        PopMessage();
+    }
+}
+
+} // namespace
