@@ -51,7 +51,12 @@ std::string LayerName(CCadObject* layer) {
     return SanitizeLayerName(name);
 }
 
+// The text as shown. A clone made by the explosion has not been drawn yet: asking for its layout
+// brings its display text up to date first.
 std::string DisplayText(CCadObject* shape) {
+    TextLayoutParams layout{};
+    layout.size = sizeof layout;
+    CC_ObjectParametersInfo(shape, OBJPI_GET_TEXT_LAYOUT, &layout, 0);
     const intptr_t size = CC_ObjectParametersInfo(shape, OBJPI_GET_DISPLAY_TEXT, nullptr, 0);
     if (size <= 1)
         return {};
@@ -298,6 +303,11 @@ int CDXFWriter::WriteSheet(const PluginExportSheet* sheet) {
     return Good() ? 1 : 0;
 }
 
+void CDXFWriter::WriteShape(CCadObject* shape, const std::string& layer, double toFile) {
+    if (Good())
+        WriteShape(shape, ShapeContext{layer, toFile});
+}
+
 void CDXFWriter::WriteShape(CCadObject* shape, const ShapeContext& context) {
     switch (CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0)) {
     case kTypeLine:
@@ -385,6 +395,7 @@ void CDXFWriter::WriteArc(CCadObject* shape, const ShapeContext& context) {
 void CDXFWriter::WriteEllipse(CCadObject* shape, const ShapeContext& context, CFloatPoint centre,
                               double radius, double flatness, double angle, double start,
                               double end) {
+    const bool whole = end - start >= kFullTurn;
     if (flatness > 1) {
         radius *= flatness;
         flatness = 1 / flatness;
@@ -398,8 +409,8 @@ void CDXFWriter::WriteEllipse(CCadObject* shape, const ShapeContext& context, CF
     axis.SetPolar(radius, CC_DegToRad(angle));
     m_groups->WritePoint(11, axis * context.toFile);
     m_groups->Write(40, flatness);
-    m_groups->Write(41, start * std::numbers::pi / 180);
-    m_groups->Write(42, end * std::numbers::pi / 180);
+    m_groups->Write(41, whole ? 0.0 : start * std::numbers::pi / 180);
+    m_groups->Write(42, whole ? 2 * std::numbers::pi : end * std::numbers::pi / 180);
 }
 
 void CDXFWriter::WritePolyline(CCadObject* shape, const ShapeContext& context) {

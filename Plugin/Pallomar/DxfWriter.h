@@ -56,6 +56,10 @@ public:
     // Drops what was written; the target stays as it was.
     void Abandon();
 
+    // One simple shape (line, circle, arc, polygon or text; others are skipped) as a record on
+    // the layer, its lengths multiplied by toFile.
+    void WriteShape(CCadObject* shape, const std::string& layer, double toFile);
+
 private:
     bool Good() const;
     void WriteHeader(const PluginExportBegin* begin);
