@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -302,6 +305,88 @@ TEST_F(DxfTest, StrayEndsAndAMissingEofAreTolerated) {
                                        {0, "ENDSEC"}});
     ASSERT_EQ(ImportText(file), 1);
     EXPECT_EQ(DescribePage().back().shapes, std::vector<std::string>{"LINE #000000 s0"});
+}
+
+} // namespace
+
+namespace {
+
+// The sample drawings of Debian's librecad-data package, when it is installed.
+constexpr char kSampleFolder[] = "/usr/share/librecad/library";
+
+struct EntityCounts {
+    int lines = 0;
+    int circles = 0;
+    int arcs = 0;
+    bool blocks = false; // an INSERT or a DIMENSION, whose shapes land in groups
+    bool operator==(const EntityCounts&) const = default;
+};
+
+// The test's own count of the ENTITIES section's records, pair by pair.
+EntityCounts ScanEntities(const std::string& bytes) {
+    std::istringstream in(bytes);
+    std::string code;
+    std::string value;
+    EntityCounts counts;
+    bool inEntities = false;
+    const auto trim = [](std::string& line) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+    };
+    while (std::getline(in, code) && std::getline(in, value)) {
+        trim(code);
+        trim(value);
+        const int group = std::atoi(code.c_str());
+        if (group == 2 && value == "ENTITIES")
+            inEntities = true;
+        if (group != 0 || !inEntities)
+            continue;
+        if (value == "ENDSEC")
+            inEntities = false;
+        counts.lines += value == "LINE";
+        counts.circles += value == "CIRCLE";
+        counts.arcs += value == "ARC";
+        counts.blocks |= value == "INSERT" || value == "DIMENSION";
+    }
+    return counts;
+}
+
+EntityCounts CountShapes() {
+    EntityCounts counts;
+    for (CCadObject* layer = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_LAYER, nullptr, 0));
+         layer; layer = Handle(CC_ObjectParametersInfo(layer, OBJPI_NEXT_LAYER, nullptr, 0)))
+        for (CCadObject* shape = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+             shape; shape = Handle(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0))) {
+            const intptr_t type = CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0);
+            counts.lines += type == kTypeLine;
+            counts.circles += type == kTypeCircle;
+            counts.arcs += type == kTypeArc;
+        }
+    return counts;
+}
+
+TEST_F(DxfTest, SampleDrawingsOfAnotherProgramImport) {
+    if (!fs::is_directory(kSampleFolder))
+        GTEST_SKIP() << "the librecad-data package is not installed: no sample drawings";
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(kSampleFolder))
+        if (entry.path().extension() == ".dxf")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    int compared = 0;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        ASSERT_TRUE(m_document.OnNewDocument());
+        m_failures.clear();
+        ASSERT_EQ(Import(file.string()), 1) << (m_failures.empty() ? "" : m_failures[0]);
+        const EntityCounts scanned = ScanEntities(ReadFile(file.string()));
+        if (scanned.blocks)
+            continue;
+        EXPECT_EQ(CountShapes(), scanned);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
 }
 
 } // namespace

@@ -49,25 +49,26 @@ def write(doc, name, crlf=False, encoding=None):
         path.write_bytes(path.read_bytes().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n"))
 
 
-def r12():
-    doc = ezdxf.new("R12")
+def japanese_drawing(version):
+    """A drawing in CP932 with the tables, blocks and entities every version shares."""
+    doc = ezdxf.new(version)
     doc.header["$DWGCODEPAGE"] = "ANSI_932"
     add_tables(doc)
     add_blocks(doc)
     msp = doc.modelspace()
     add_common(doc, msp)
+    return doc, msp
+
+
+def r12():
+    doc, msp = japanese_drawing("R12")
     msp.add_polyline2d([(0, 0), (10, 0), (10, 10)], close=True, dxfattribs={"layer": "WALL"})
     write(doc, "r12_crlf.dxf", crlf=True, encoding="cp932")
     write(doc, "r12_lf.dxf", encoding="cp932")
 
 
 def r2000():
-    doc = ezdxf.new("R2000")
-    doc.header["$DWGCODEPAGE"] = "ANSI_932"
-    add_tables(doc)
-    add_blocks(doc)
-    msp = doc.modelspace()
-    add_common(doc, msp)
+    doc, msp = japanese_drawing("R2000")
     msp.add_lwpolyline([(0, 0), (30, 0), (30, 20)], close=False, dxfattribs={"layer": "WALL"})
     msp.add_linear_dim(base=(0, -20), p1=(0, 0), p2=(100, 0)).render()
     long_text = "\\H2.5;\\fArial|b0;" + "ABCDEFGHIJ" * 27 + "\\P{\\LUnder}\\P" + JAPANESE
