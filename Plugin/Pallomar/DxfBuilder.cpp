@@ -110,6 +110,9 @@ bool CDXFReader::Build(const char* pageName, bool autoScale) {
     MatchLineStyles();
     AddTableLayers();
     AddEntities();
+    // A page needs a layer to draw on, even when the file brings none.
+    if (m_layers.empty())
+        LayerNamed("0");
     if (autoScale)
         ScaleToPaper();
     return true;
@@ -137,10 +140,13 @@ CCadObject* CDXFReader::LayerNamed(const std::string& fullName) {
         return known->second;
     char* text = const_cast<char*>(name.c_str());
     CCadObject* layer = AsObject(CC_DocumentParametersInfo(DOCPI_FIND_LAYER, text, 0));
-    if (!layer)
+    if (!layer) {
+        // A new layer becomes the current one.
         layer = AsObject(CC_DocumentParametersInfo(DOCPI_NEW_LAYER, text, kNewLayerFlags));
+        if (layer)
+            m_currentLayer = layer;
+    }
     m_layers[name] = layer;
-    m_currentLayer = layer;
     return layer;
 }
 

@@ -292,6 +292,28 @@ TEST_F(DxfTest, LimitsOfLinesAndNestingFailToo) {
               "DXF ファイル missing.dxf を読み込めません。\nファイルを開けません");
 }
 
+// A file without entities gives its table's layers, or one layer to draw on.
+TEST_F(DxfTest, FilesWithoutEntitiesGiveLayersOnly) {
+    const struct {
+        std::string text;
+        std::vector<LayerDescription> layers;
+    } cases[] = {
+        {DxfPairs({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}}),
+         {{"0", {}}}},
+        {DxfPairs({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"},  {0, "LTYPE"},
+                   {2, "DASH"},    {49, "5"},     {49, "-2"},   {0, "ENDTAB"}, {0, "TABLE"},
+                   {2, "STYLE"},   {0, "STYLE"},  {2, "V"},     {70, "4"},     {0, "ENDTAB"},
+                   {0, "TABLE"},   {2, "LAYER"},  {0, "LAYER"}, {2, "Z"},      {6, "DASH"},
+                   {0, "LAYER"},   {2, "A"},      {0, "LAYER"}, {2, ""},       {0, "ENDTAB"},
+                   {0, "ENDSEC"},  {0, "EOF"}}),
+         {{"Z", {}}, {"A", {}}}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(ImportText(c.text), 1);
+        EXPECT_EQ(DescribePage(), c.layers);
+    }
+}
+
 // Stray section and block ends are passed over; a file that only lacks its final "EOF" reads.
 TEST_F(DxfTest, StrayEndsAndAMissingEofAreTolerated) {
     const std::string file = DxfPairs({{0, "ENDSEC"},
