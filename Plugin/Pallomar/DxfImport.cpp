@@ -65,9 +65,9 @@ std::unique_ptr<CDXFWriter>& Writer() {
 intptr_t BeginExport(const PluginExportBegin* begin, intptr_t status) {
     auto& writer = Writer();
     writer = std::make_unique<CDXFWriter>();
+    // The host sends no sheet after a failure and ends the export, which reports it.
     if (!begin || !writer->Open(begin->path2)) {
         plugin_frame::SetStatus(status, PLUGIN_STATUS_OPEN_FAILED);
-        plugin_frame::SetStatus(status, PLUGIN_STATUS_WRITE_FAILED);
         return 1;
     }
     if (!writer->WriteHeaderAndTables(begin) || !writer->BeginEntities())

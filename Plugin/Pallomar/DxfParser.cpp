@@ -414,9 +414,12 @@ private:
             case 70:
                 entity.flags = ParseInt(value);
                 break;
-            case 71:
-                entity.attachment = ParseInt(value);
+            case 71: {
+                // Attachment points are 1 to 9; anything else attaches nowhere in particular.
+                const int attachment = ParseInt(value);
+                entity.attachment = attachment >= 1 && attachment <= 9 ? attachment : 0;
                 break;
+            }
             case 90:
                 declaredVertices = ParseInt(value);
                 break;

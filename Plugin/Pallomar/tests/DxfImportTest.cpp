@@ -201,6 +201,12 @@ TEST_F(DxfTest, MTextPlacementFollowsItsAttachmentPoint) {
     EXPECT_NEAR(data[0], 100 - data[2] / 2, 1e-9);
     EXPECT_NEAR(data[1], 100 - data[3] / 2, 1e-9);
     EXPECT_EQ(ShapeText(box), "One\nTwo\nThree");
+    // An attachment out of range moves nothing.
+    for (const char* attachment : {"-2147483648", "10"}) {
+        ASSERT_EQ(ImportText(mtext("One\\PTwo", attachment)), 1);
+        const std::string shape = DescribePage(true).back().shapes.front();
+        EXPECT_TRUE(shape.starts_with("MTEXT #000000 s0 'One\nTwo' (100.000 100.000)")) << shape;
+    }
 }
 
 TEST_F(DxfTest, SelfInsertingBlocksImportWithoutTheRepeat) {
