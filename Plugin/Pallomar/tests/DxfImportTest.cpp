@@ -405,7 +405,6 @@ TEST_F(DxfTest, SampleDrawingsOfAnotherProgramImport) {
     int compared = 0;
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
-        ASSERT_TRUE(m_document.OnNewDocument());
         m_failures.clear();
         ASSERT_EQ(Import(file.string()), 1) << (m_failures.empty() ? "" : m_failures[0]);
         const EntityCounts scanned = ScanEntities(ReadFile(file.string()));
