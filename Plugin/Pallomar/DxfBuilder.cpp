@@ -38,19 +38,16 @@ CCadObject* Create(int type, const Data& data) {
     return CC_CreateObject(type, &data, sizeof data);
 }
 
+void SetProperty(CCadObject* shape, int property, const PropValue& value) {
+    CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&value), property);
+}
+
 void SetInt(CCadObject* shape, int property, int value) {
-    const PropValue prop = PropValue::FromInt(value);
-    CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&prop), property);
+    SetProperty(shape, property, PropValue::FromInt(value));
 }
 
 void SetDouble(CCadObject* shape, int property, double value) {
-    const PropValue prop = PropValue::FromDouble(value);
-    CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&prop), property);
-}
-
-void SetString(CCadObject* shape, int property, const char* value) {
-    const PropValue prop = PropValue::FromString(value);
-    CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&prop), property);
+    SetProperty(shape, property, PropValue::FromDouble(value));
 }
 
 void Move(CCadObject* shape, CFloatPoint offset) {
@@ -162,12 +159,18 @@ void CDXFReader::Place(CCadObject* shape, const std::string& layerName) {
 
 void CDXFReader::AddEntities() {
     for (const Entity& entity : m_drawing.entities) {
-        CCadObject* shape = MakeShape(entity, false);
+        CCadObject* shape = IsBlockReference(entity)
+                                ? Expand(entity, AttributesOf(entity, false))
+                                : MakeShape(entity, AttributesOf(entity, false));
         if (!shape)
             continue;
         Place(shape, entity.layer);
         CC_ReleaseObject(shape);
     }
+}
+
+bool CDXFReader::IsBlockReference(const Entity& entity) {
+    return entity.kind == EntityKind::Insert || entity.kind == EntityKind::Dimension;
 }
 
 CFloatPoint CDXFReader::ToPaper(const Point& point) const {
@@ -184,15 +187,6 @@ CDXFReader::Attributes CDXFReader::AttributesOf(const Entity& entity, bool inBlo
             ResolveLineStyle(entity, inBlock)};
 }
 
-// An insert's own colour and line type, by layer when it names none; they reach every element
-// of the block that takes them by block.
-CDXFReader::Attributes CDXFReader::InsertAttributes(const Entity& entity, bool inBlock) const {
-    Attributes attributes = AttributesOf(entity, inBlock);
-    if (attributes.color.byBlock)
-        attributes.color.value = kNoColor;
-    return attributes;
-}
-
 void CDXFReader::ApplyAttributes(CCadObject* shape, const Attributes& attributes) const {
     const int color = static_cast<int>(attributes.color.value);
     SetInt(shape, PROP_LINE_COLOR, color);
@@ -201,7 +195,7 @@ void CDXFReader::ApplyAttributes(CCadObject* shape, const Attributes& attributes
     SetDouble(shape, PROP_LINE_WIDTH, 0.0);
 }
 
-CCadObject* CDXFReader::MakeShape(const Entity& entity, bool inBlock) {
+CCadObject* CDXFReader::MakeShape(const Entity& entity, const Attributes& attributes) {
     CCadObject* shape = nullptr;
     const CFloatPoint p0 = ToPaper(entity.points[0]);
     switch (entity.kind) {
@@ -234,10 +228,10 @@ CCadObject* CDXFReader::MakeShape(const Entity& entity, bool inBlock) {
         break;
     case EntityKind::Insert:
     case EntityKind::Dimension:
-        return Expand(entity, InsertAttributes(entity, inBlock));
+        break; // expanded by the caller
     }
     if (shape)
-        ApplyAttributes(shape, AttributesOf(entity, inBlock));
+        ApplyAttributes(shape, attributes);
     return shape;
 }
 
@@ -250,7 +244,7 @@ CCadObject* CDXFReader::MakeText(const Entity& entity) {
     SetInt(text, PROP_HBASE, 0);
     SetInt(text, PROP_VBASE, 2);
     CC_ObjectParametersInfo(text, OBJPI_SET_TEXT, const_cast<char*>(entity.text.c_str()), 0);
-    SetString(text, PROP_FONT_NAME, kFontName);
+    SetProperty(text, PROP_FONT_NAME, PropValue::FromString(kFontName));
     SetDouble(text, PROP_FONT_HEIGHT, ToPaper(entity.height));
     SetInt(text, PROP_VERTICAL, vertical ? 1 : 0);
     SetDouble(text, PROP_TEXT_ANGLE,
@@ -288,7 +282,7 @@ CCadObject* CDXFReader::MakeMultiText(const Entity& entity) {
         SetInt(shape, PROP_WRAP, 0);
     }
     CC_ObjectParametersInfo(shape, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()), 0);
-    SetString(shape, PROP_FONT_NAME, kFontName);
+    SetProperty(shape, PROP_FONT_NAME, PropValue::FromString(kFontName));
     SetDouble(shape, PROP_FONT_HEIGHT, ToPaper(entity.height));
     SetDouble(shape, PROP_FONT_WIDTH_SCALE, decoder.WidthFactor());
     SetInt(shape, PROP_VERTICAL, vertical ? 1 : 0);
@@ -347,18 +341,16 @@ CCadObject* CDXFReader::Expand(const Entity& entity, const Attributes& outer) {
             break;
         ++m_expandedShapes;
         CCadObject* shape = nullptr;
-        if (element.kind == EntityKind::Insert || element.kind == EntityKind::Dimension) {
+        if (IsBlockReference(element)) {
             shape = Expand(element, outer);
         } else {
-            shape = MakeShape(element, true);
-            if (shape) {
-                Attributes own = AttributesOf(element, true);
-                if (own.color.byBlock)
-                    own.color = outer.color;
-                if (own.lineStyle.byBlock)
-                    own.lineStyle = outer.lineStyle;
-                ApplyAttributes(shape, own);
-            }
+            // What the element takes by block comes from the outermost insert.
+            Attributes own = AttributesOf(element, true);
+            if (own.color.byBlock)
+                own.color = outer.color;
+            if (own.lineStyle.byBlock)
+                own.lineStyle = outer.lineStyle;
+            shape = MakeShape(element, own);
         }
         if (shape) {
             CC_ObjectParametersInfo(group, OBJPI_GROUP_ADD, shape, 0);

@@ -59,15 +59,16 @@ private:
     void Place(CCadObject* shape, const std::string& layer);
     CCadObject* LayerNamed(const std::string& name);
 
-    // A new shape for the entity with one reference for the caller, or null.
-    CCadObject* MakeShape(const Entity& entity, bool inBlock);
+    // A new shape with the attributes for an entity that is no block reference, with one
+    // reference for the caller, or null.
+    CCadObject* MakeShape(const Entity& entity, const Attributes& attributes);
     CCadObject* MakeText(const Entity& entity);
     CCadObject* MakeMultiText(const Entity& entity);
     CCadObject* MakePolygon(const std::vector<Point>& points, bool closed);
     CCadObject* Expand(const Entity& entity, const Attributes& outer);
     void ApplyAttributes(CCadObject* shape, const Attributes& attributes) const;
     Attributes AttributesOf(const Entity& entity, bool inBlock) const;
-    Attributes InsertAttributes(const Entity& entity, bool inBlock) const;
+    static bool IsBlockReference(const Entity& entity);
 
     CFloatPoint ToPaper(const Point& point) const;
     double ToPaper(double length) const { return length * m_factor; }
