@@ -359,12 +359,17 @@ void CDXFWriter::WriteCircle(CCadObject* shape, const ShapeContext& context) {
     CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &data, kCircleDataSize);
     const CFloatPoint centre(data.x, data.y);
     if (CC_FLOAT_EQ(data.flatness, 1)) {
-        WriteRecordHead("CIRCLE", shape, context, PROP_LINE_COLOR);
-        m_groups->WritePoint(10, centre * context.toFile);
-        m_groups->Write(40, data.radius * context.toFile);
+        WriteCircleRecord(shape, context, centre, data.radius);
         return;
     }
     WriteEllipse(shape, context, centre, data.radius, data.flatness, data.angle, 0, kFullTurn);
+}
+
+void CDXFWriter::WriteCircleRecord(CCadObject* shape, const ShapeContext& context,
+                                   CFloatPoint centre, double radius) {
+    WriteRecordHead("CIRCLE", shape, context, PROP_LINE_COLOR);
+    m_groups->WritePoint(10, centre * context.toFile);
+    m_groups->Write(40, radius * context.toFile);
 }
 
 void CDXFWriter::WriteArc(CCadObject* shape, const ShapeContext& context) {
@@ -377,9 +382,7 @@ void CDXFWriter::WriteArc(CCadObject* shape, const ShapeContext& context) {
         return;
     }
     if (std::abs(data.end - data.start) >= kFullTurn) {
-        WriteRecordHead("CIRCLE", shape, context, PROP_LINE_COLOR);
-        m_groups->WritePoint(10, centre * context.toFile);
-        m_groups->Write(40, data.radius * context.toFile);
+        WriteCircleRecord(shape, context, centre, data.radius);
         return;
     }
     // The arc's angles count from its own axis, which lies at ANGLE.

@@ -76,6 +76,8 @@ private:
                          int colorProperty);
     void WriteLine(CCadObject* shape, const ShapeContext& context);
     void WriteCircle(CCadObject* shape, const ShapeContext& context);
+    void WriteCircleRecord(CCadObject* shape, const ShapeContext& context, CFloatPoint centre,
+                           double radius);
     void WriteArc(CCadObject* shape, const ShapeContext& context);
     void WriteEllipse(CCadObject* shape, const ShapeContext& context, CFloatPoint centre,
                       double radius, double flatness, double angle, double start, double end);
