@@ -113,8 +113,9 @@ void CBrivelDoc::RegisterSwitchCommands() {
 void CBrivelDoc::RegisterOtherSheetCommands() {
     plat::CommandTarget& target = m_commands;
     const auto otherSheets = [] { return GetOptionManager().otherSheet; };
-    for (const auto& [id, mode] : {std::pair{ID_OTHER_SHEETS_HIDE, OTHERSHEET_HIDDEN},
-                                   std::pair{ID_OTHER_SHEETS_GREY, OTHERSHEET_GREY}}) {
+    for (const auto& [id, modeOfId] : {std::pair{ID_OTHER_SHEETS_HIDE, OTHERSHEET_HIDDEN},
+                                       std::pair{ID_OTHER_SHEETS_GREY, OTHERSHEET_GREY}}) {
+        const auto mode = modeOfId;
         target.OnCommand(id, [this, mode](int) {
             ToggleOtherSheetsMode(mode);
             UpdateAllViews(nullptr, HINT_DISPLAY_MODE, {});

@@ -125,7 +125,8 @@ TEST(TextArchiveTest, ShapeListOfOneLineWritesItsExactBytesAndReadsBack) {
     EXPECT_EQ(bytes, "SHAPES(\nLINE(PARAM(P0(0,0)P1(100,50))ATTR(LC(0)LW(0.25)))\n)\n");
 
     TextSource source(bytes);
-    auto& [archive, lexer] = source;
+    auto& archive = source.archive;
+    auto& lexer = source.lexer;
     CFloatPoint p0{-1, -1}, p1;
     int lineColour = -1;
     double lineWidth = 0;

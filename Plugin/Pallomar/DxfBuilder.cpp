@@ -1,0 +1,404 @@
+#include "DxfBuilder.h"
+
+#include "Cp932Text.h"
+#include "DxfShapeData.h"
+#include "DxfText.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace dxf {
+
+namespace {
+
+// DXF colour numbers 0 to 15 as colour values 0x00BBGGRR; 16 and above use number / 16.
+constexpr std::array<std::uint32_t, 16> kColorTable = {
+    0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0x000000,
+    0x808080, 0x000080, 0x008080, 0x008000, 0x808000, 0x800000, 0x800080, 0x808080,
+};
+constexpr int kByLayer = 256;
+constexpr int kByBlock = 0;
+constexpr int kNewLayerFlags = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
+constexpr int kVerticalStyleBit = 4;
+constexpr double kVerticalTurn = 270;
+constexpr double kDefaultBoxWidth = 20.0;
+// The longest layer name the host takes, in bytes.
+constexpr size_t kMaxLayerName = 255;
+// "ＭＳ ゴシック" in CP932: the font of every imported text.
+constexpr char kFontName[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+std::uint32_t TableColor(int number) {
+    return kColorTable[number < 16 ? number : number / 16];
+}
+
+template <class Data>
+CCadObject* Create(int type, const Data& data) {
+    return CC_CreateObject(type, &data, sizeof data);
+}
+
+void SetProperty(CCadObject* shape, int property, const PropValue& value) {
+    CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&value), property);
+}
+
+void SetInt(CCadObject* shape, int property, int value) {
+    SetProperty(shape, property, PropValue::FromInt(value));
+}
+
+void SetDouble(CCadObject* shape, int property, double value) {
+    SetProperty(shape, property, PropValue::FromDouble(value));
+}
+
+void Move(CCadObject* shape, CFloatPoint offset) {
+    CC_ObjectParametersInfo(shape, OBJPI_MOVE, &offset, 0);
+}
+
+} // namespace
+
+ResolvedColor ResolveColor(int number, const std::string& layer, bool inBlock,
+                           const std::map<std::string, int>& layerColors) {
+    if (inBlock && layer == "0")
+        return {kNoColor, true};
+    if (number == kByLayer) {
+        const auto known = layerColors.find(layer);
+        if (known == layerColors.end() || known->second == kByLayer)
+            return {0, false};
+        number = known->second;
+        if (number == kByBlock)
+            return {kNoColor, false};
+    }
+    if (number == kByBlock)
+        return {kNoColor, inBlock};
+    if (number < 0)
+        return {kNoColor, false};
+    if (number > kByLayer)
+        return {0, false};
+    return {TableColor(number), false};
+}
+
+CDXFReader::CDXFReader(const Drawing& drawing) : m_drawing(drawing) {
+    for (const Layer& layer : drawing.layers) {
+        m_layerColors[layer.name] = layer.color;
+        m_layerLineTypes[layer.name] = layer.lineType;
+    }
+}
+
+ResolvedLineStyle CDXFReader::ResolveLineStyle(const Entity& entity, bool inBlock) const {
+    if (inBlock && (entity.layer == "0" || entity.lineType == "BYBLOCK"))
+        return {0, true};
+    std::string name = entity.lineType;
+    if (name.empty() || name == "BYLAYER") {
+        if (const auto layer = m_layerLineTypes.find(entity.layer); layer != m_layerLineTypes.end())
+            name = layer->second;
+    }
+    const auto style = m_lineStyles.find(name);
+    return {style == m_lineStyles.end() ? 0 : style->second, false};
+}
+
+bool CDXFReader::Build(const char* pageName, bool autoScale) {
+    if (!CC_DocumentParametersInfo(DOCPI_NEW_PAGE, const_cast<char*>(pageName), 0))
+        return false;
+    if (!CC_DocumentParametersInfo(DOCPI_NEW_SHEET, nullptr, 0))
+        return false;
+    double unit = 1.0;
+    CC_DocumentParametersInfo(DOCPI_MODEL_TO_PAPER, &unit, 1);
+    m_factor = unit;
+    MatchLineStyles();
+    AddTableLayers();
+    AddEntities();
+    // A page needs a layer to draw on, even when the file brings none.
+    if (m_layers.empty())
+        LayerNamed("0");
+    if (autoScale)
+        ScaleToPaper();
+    return true;
+}
+
+void CDXFReader::MatchLineStyles() {
+    for (const LineType& lineType : m_drawing.lineTypes) {
+        std::vector<double> dashes = lineType.dashes;
+        const int count = static_cast<int>(std::min<size_t>(dashes.size(), 1024));
+        m_lineStyles[lineType.name] = count > 0 ? static_cast<int>(CC_DocumentParametersInfo(
+                                                      DOCPI_MATCH_LINE_STYLE, dashes.data(), count))
+                                                : 0;
+    }
+}
+
+void CDXFReader::AddTableLayers() {
+    for (const Layer& layer : m_drawing.layers)
+        LayerNamed(layer.name);
+}
+
+CCadObject* CDXFReader::LayerNamed(const std::string& fullName) {
+    const std::string name =
+        cp932::CutToFit(fullName.empty() ? "UNKNOWN" : fullName, kMaxLayerName);
+    if (const auto known = m_layers.find(name); known != m_layers.end())
+        return known->second;
+    char* text = const_cast<char*>(name.c_str());
+    CCadObject* layer = AsObject(CC_DocumentParametersInfo(DOCPI_FIND_LAYER, text, 0));
+    if (!layer) {
+        // A new layer becomes the current one.
+        layer = AsObject(CC_DocumentParametersInfo(DOCPI_NEW_LAYER, text, kNewLayerFlags));
+        if (layer)
+            m_currentLayer = layer;
+    }
+    m_layers[name] = layer;
+    return layer;
+}
+
+void CDXFReader::Place(CCadObject* shape, const std::string& layerName) {
+    CCadObject* layer = LayerNamed(layerName);
+    if (layer && layer != m_currentLayer) {
+        CC_DocumentParametersInfo(DOCPI_SET_LAYER, layer, 0);
+        m_currentLayer = layer;
+    }
+    if (layer)
+        CC_DocumentParametersInfo(DOCPI_ADD_SHAPE, shape, 0);
+}
+
+void CDXFReader::AddEntities() {
+    for (const Entity& entity : m_drawing.entities) {
+        CCadObject* shape = IsBlockReference(entity)
+                                ? Expand(entity, AttributesOf(entity, false))
+                                : MakeShape(entity, AttributesOf(entity, false));
+        if (!shape)
+            continue;
+        Place(shape, entity.layer);
+        CC_ReleaseObject(shape);
+    }
+}
+
+bool CDXFReader::IsBlockReference(const Entity& entity) {
+    return entity.kind == EntityKind::Insert || entity.kind == EntityKind::Dimension;
+}
+
+CFloatPoint CDXFReader::ToPaper(const Point& point) const {
+    return {point.x * m_factor, point.y * m_factor};
+}
+
+bool CDXFReader::IsVerticalStyle(const Entity& entity) const {
+    const auto style = m_drawing.textStyles.find(entity.textStyle);
+    return style != m_drawing.textStyles.end() && (style->second & kVerticalStyleBit) != 0;
+}
+
+CDXFReader::Attributes CDXFReader::AttributesOf(const Entity& entity, bool inBlock) const {
+    return {ResolveColor(entity.color, entity.layer, inBlock, m_layerColors),
+            ResolveLineStyle(entity, inBlock)};
+}
+
+void CDXFReader::ApplyAttributes(CCadObject* shape, const Attributes& attributes) const {
+    const int color = static_cast<int>(attributes.color.value);
+    SetInt(shape, PROP_LINE_COLOR, color);
+    SetInt(shape, PROP_TEXT_COLOR, color);
+    SetInt(shape, PROP_LINE_STYLE, attributes.lineStyle.index);
+    SetDouble(shape, PROP_LINE_WIDTH, 0.0);
+}
+
+CCadObject* CDXFReader::MakeShape(const Entity& entity, const Attributes& attributes) {
+    CCadObject* shape = nullptr;
+    const CFloatPoint p0 = ToPaper(entity.points[0]);
+    switch (entity.kind) {
+    case EntityKind::Line: {
+        const CFloatPoint p1 = ToPaper(entity.points[1]);
+        const std::array<double, 4> ends = {p0.x, p0.y, p1.x, p1.y};
+        shape = Create(kTypeLine, ends);
+        break;
+    }
+    case EntityKind::Circle: {
+        const std::array<double, 5> circle = {p0.x, p0.y, ToPaper(entity.height), 1.0, 0.0};
+        shape = Create(kTypeCircle, circle);
+        break;
+    }
+    case EntityKind::Arc:
+        shape = Create(kTypeArc, ArcData{p0.x, p0.y, ToPaper(entity.height), 1.0, 0.0,
+                                         entity.startAngle, entity.endAngle, 0});
+        break;
+    case EntityKind::Text:
+        shape = MakeText(entity);
+        break;
+    case EntityKind::MText:
+        shape = MakeMultiText(entity);
+        break;
+    case EntityKind::Polyline:
+    case EntityKind::LwPolyline:
+    case EntityKind::Leader:
+        shape = MakePolygon(entity.vertices,
+                            entity.kind != EntityKind::Leader && (entity.flags & 1) != 0);
+        break;
+    case EntityKind::Insert:
+    case EntityKind::Dimension:
+        break; // expanded by the caller
+    }
+    if (shape)
+        ApplyAttributes(shape, attributes);
+    return shape;
+}
+
+CCadObject* CDXFReader::MakeText(const Entity& entity) {
+    const CFloatPoint point = ToPaper(entity.points[0]);
+    CCadObject* text = Create(kTypeText, TextData{point.x, point.y, 0});
+    if (!text)
+        return nullptr;
+    const bool vertical = IsVerticalStyle(entity);
+    SetInt(text, PROP_HBASE, 0);
+    SetInt(text, PROP_VBASE, 2);
+    CC_ObjectParametersInfo(text, OBJPI_SET_TEXT, const_cast<char*>(entity.text.c_str()), 0);
+    SetProperty(text, PROP_FONT_NAME, PropValue::FromString(kFontName));
+    SetDouble(text, PROP_FONT_HEIGHT, ToPaper(entity.height));
+    SetInt(text, PROP_VERTICAL, vertical ? 1 : 0);
+    SetDouble(text, PROP_TEXT_ANGLE,
+              CC_NormalizeAngle(entity.startAngle - (vertical ? kVerticalTurn : 0)));
+    return text;
+}
+
+CCadObject* CDXFReader::MakeMultiText(const Entity& entity) {
+    CMTextDecoder decoder;
+    const std::string text = decoder.Decode(entity.text);
+    if (text.empty())
+        return nullptr;
+    const long lines = 1 + std::count(text.begin(), text.end() - 1, '\n');
+    const bool vertical = IsVerticalStyle(entity);
+    const CFloatPoint direction(entity.points[1].x, entity.points[1].y);
+    const double angle =
+        CC_NormalizeAngle(CC_RadToDeg(direction.GetAngle()) - (vertical ? kVerticalTurn : 0));
+    const int a = entity.attachment;
+    const CFloatPoint point = ToPaper(entity.points[0]);
+    CCadObject* shape = nullptr;
+    if (lines == 1) {
+        shape = Create(kTypeText, TextData{point.x, point.y, 0});
+        if (!shape)
+            return nullptr;
+        SetInt(shape, PROP_HBASE, (a - 1) % 3 == 1 ? 1 : (a - 1) % 3 == 2 ? 2 : 0);
+        SetInt(shape, PROP_VBASE, (a - 1) / 3 == 1 ? 1 : (a - 1) / 3 == 2 ? 2 : 0);
+    } else {
+        const double width = entity.scaleX > 0 ? ToPaper(entity.scaleX) : kDefaultBoxWidth;
+        shape = Create(kTypeMultiText,
+                       MultiTextData{point.x, point.y, width, ToPaper(entity.height) * lines, 0});
+        if (!shape)
+            return nullptr;
+        SetInt(shape, PROP_HBASE, vertical ? 0 : a % 3 == 1 ? 0 : a % 3 == 2 ? 1 : 2);
+        SetInt(shape, PROP_VBASE, vertical ? 0 : (a - 1) / 3 == 1 ? 1 : (a - 1) / 3 == 2 ? 2 : 0);
+        SetInt(shape, PROP_WRAP, 0);
+    }
+    CC_ObjectParametersInfo(shape, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()), 0);
+    SetProperty(shape, PROP_FONT_NAME, PropValue::FromString(kFontName));
+    SetDouble(shape, PROP_FONT_HEIGHT, ToPaper(entity.height));
+    SetDouble(shape, PROP_FONT_WIDTH_SCALE, decoder.WidthFactor());
+    SetInt(shape, PROP_VERTICAL, vertical ? 1 : 0);
+    SetDouble(shape, PROP_TEXT_ANGLE, angle);
+    if (lines > 1) {
+        CC_ObjectParametersInfo(shape, OBJPI_FIT_TEXT_BOX, nullptr, 0);
+        // The box hangs from its attachment point: move it so that point lies at 10/20.
+        MultiTextData fitted{};
+        if (a >= 1 && a <= 9 &&
+            CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &fitted, sizeof fitted)) {
+            CFloatPoint offset(-((a - 1) % 3) * 0.5 * fitted.width,
+                               ((a - 1) / 3 - 2) * 0.5 * fitted.height);
+            offset.Rotate(CC_DegToRad(angle));
+            Move(shape, offset);
+        }
+    }
+    return shape;
+}
+
+CCadObject* CDXFReader::MakePolygon(const std::vector<Point>& points, bool closed) {
+    if (points.size() < 2)
+        return nullptr;
+    std::vector<CFloatPoint> paper;
+    paper.reserve(points.size());
+    for (const Point& point : points)
+        paper.push_back(ToPaper(point));
+    const auto bytes = static_cast<long long>(paper.size() * sizeof(CFloatPoint));
+    if (bytes > INT32_MAX)
+        return nullptr;
+    CCadObject* vertices = CC_CreateObject(kTypeVertexArray, paper.data(), static_cast<int>(bytes));
+    if (!vertices)
+        return nullptr;
+    CCadObject* polygon = Create(kTypePolygon, PolygonData{vertices, closed ? 1 : 0});
+    CC_ReleaseObject(vertices);
+    return polygon;
+}
+
+// A group of the block's shapes. An insert is moved, scaled and turned into place; a dimension's
+// block is drawn where it lies. A block already being expanded (one that inserts itself) and an
+// unknown block give nothing.
+CCadObject* CDXFReader::Expand(const Entity& entity, const Attributes& outer) {
+    const auto found = m_drawing.blocks.find(entity.name);
+    if (found == m_drawing.blocks.end() || m_expanding.size() >= kMaxBlockDepth)
+        return nullptr;
+    const Block& block = found->second;
+    const auto open = [&](const std::string* name) { return *name == block.name; };
+    if (std::any_of(m_expanding.begin(), m_expanding.end(), open))
+        return nullptr;
+    const CFloatPoint base = ToPaper(block.base);
+    CCadObject* group = Create(kTypeGroup, GroupData{0, base.x, base.y});
+    if (!group)
+        return nullptr;
+    m_expanding.push_back(&block.name);
+    for (const Entity& element : block.entities) {
+        if (m_expandedShapes >= kMaxExpandedShapes)
+            break;
+        ++m_expandedShapes;
+        CCadObject* shape = nullptr;
+        if (IsBlockReference(element)) {
+            shape = Expand(element, outer);
+        } else {
+            // What the element takes by block comes from the outermost insert.
+            Attributes own = AttributesOf(element, true);
+            if (own.color.byBlock)
+                own.color = outer.color;
+            if (own.lineStyle.byBlock)
+                own.lineStyle = outer.lineStyle;
+            shape = MakeShape(element, own);
+        }
+        if (shape) {
+            CC_ObjectParametersInfo(group, OBJPI_GROUP_ADD, shape, 0);
+            CC_ReleaseObject(shape);
+        }
+    }
+    m_expanding.pop_back();
+    if (CC_ObjectParametersInfo(group, OBJPI_GROUP_COUNT, nullptr, 0) == 0) {
+        CC_ReleaseObject(group);
+        return nullptr;
+    }
+    if (entity.kind == EntityKind::Insert) {
+        const CFloatPoint at = ToPaper(entity.points[0]);
+        Move(group, at - base);
+        ShapeScaleParams scale{at, entity.scaleX, entity.scaleY};
+        CC_ObjectParametersInfo(group, OBJPI_SCALE, &scale, 0);
+        ShapeRotateParams rotate{at, entity.startAngle * std::numbers::pi / 180};
+        CC_ObjectParametersInfo(group, OBJPI_ROTATE, &rotate, 0);
+    }
+    return group;
+}
+
+void CDXFReader::ScaleToPaper() {
+    CCadObject* page = AsObject(CC_DocumentParametersInfo(DOCPI_GET_PAGE, nullptr, 0));
+    double rect[4] = {};
+    if (!page || !CC_ObjectParametersInfo(page, OBJPI_GET_BOUNDS, rect, 1))
+        return;
+    CC_DocumentParametersInfo(DOCPI_PAPER_TO_MODEL, rect, 4);
+    const auto& limits = m_drawing.header.limits;
+    if (limits[2] > limits[0] && limits[1] > limits[3])
+        std::copy(limits.begin(), limits.end(), rect);
+    const double w = rect[2] - rect[0];
+    const double h = rect[1] - rect[3];
+    double paper[2] = {};
+    if (!(w > 0 || h > 0) || !CC_DocumentParametersInfo(DOCPI_GET_PAPER_SIZE, paper, 0))
+        return;
+    double factor = w > h ? paper[0] / w : paper[1] / h;
+    if (!std::isfinite(factor) || factor <= 0)
+        return;
+    CC_ObjectParametersInfo(page, OBJPI_SET_SCALE, &factor, 1);
+    CC_DocumentParametersInfo(DOCPI_MODEL_TO_PAPER, rect, 4);
+    const CFloatPoint offset(-rect[0], -rect[3]);
+    for (auto layer = AsObject(CC_DocumentParametersInfo(DOCPI_GET_FIRST_LAYER, nullptr, 0)); layer;
+         layer = AsObject(CC_ObjectParametersInfo(layer, OBJPI_NEXT_LAYER, nullptr, 0))) {
+        for (auto shape = AsObject(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+             shape; shape = AsObject(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0)))
+            Move(shape, offset);
+    }
+}
+
+} // namespace dxf

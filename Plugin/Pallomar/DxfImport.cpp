@@ -1,0 +1,193 @@
+#include "DxfImport.h"
+
+#include "DxfBuilder.h"
+#include "DxfParser.h"
+#include "DxfWriter.h"
+#include "PluginFrame.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace dxf {
+
+namespace {
+
+constexpr char kTitle[] = "DXFファイル読み込み";
+constexpr char kScaleQuestion[] = "縮尺を自動で計算しますか？";
+
+QWidget* MainWindow() {
+    return reinterpret_cast<QWidget*>(CC_GetMainWindow());
+}
+
+ScaleAnswer AskScaleInBox() {
+    const auto answer = QMessageBox::question(
+        MainWindow(), QString::fromUtf8(kTitle), QString::fromUtf8(kScaleQuestion),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    return answer == QMessageBox::Yes  ? ScaleAnswer::Yes
+           : answer == QMessageBox::No ? ScaleAnswer::No
+                                       : ScaleAnswer::Cancel;
+}
+
+void ReportInBox(const std::string& message) {
+    QMessageBox::warning(MainWindow(), QString::fromUtf8(kTitle), QString::fromStdString(message));
+}
+
+ImportPrompts& Prompts() {
+    static ImportPrompts prompts{AskScaleInBox, ReportInBox};
+    return prompts;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+void ReportFailure(const std::filesystem::path& path, const ParseError& error) {
+    Prompts().reportFailure("DXF ファイル " + path.filename().string() + " を読み込めません。\n" +
+                            error.message);
+}
+
+// The only writer, from the export's BEGIN to its END.
+std::unique_ptr<CDXFWriter>& Writer() {
+    static std::unique_ptr<CDXFWriter> writer;
+    return writer;
+}
+
+intptr_t BeginExport(const PluginExportBegin* begin, intptr_t status) {
+    auto& writer = Writer();
+    writer = std::make_unique<CDXFWriter>();
+    // The host sends no sheet after a failure and ends the export, which reports it.
+    if (!begin || !writer->Open(begin->path2)) {
+        plugin_frame::SetStatus(status, PLUGIN_STATUS_OPEN_FAILED);
+        return 1;
+    }
+    if (!writer->WriteHeaderAndTables(begin) || !writer->BeginEntities())
+        plugin_frame::SetStatus(status, PLUGIN_STATUS_WRITE_FAILED);
+    return 1;
+}
+
+int StatusOf(intptr_t status) {
+    return status ? *reinterpret_cast<int*>(status) : PLUGIN_STATUS_OK;
+}
+
+intptr_t EndExport(intptr_t status) {
+    auto& writer = Writer();
+    if (!writer)
+        return 1;
+    const bool complete = StatusOf(status) == PLUGIN_STATUS_OK && writer->EndEntities() &&
+                          writer->WriteEOF() && writer->Commit();
+    if (!complete) {
+        writer->Abandon();
+        plugin_frame::SetStatus(status, PLUGIN_STATUS_WRITE_FAILED);
+    }
+    writer.reset();
+    return 1;
+}
+
+} // namespace
+
+void SetImportPrompts(ImportPrompts prompts) {
+    Prompts() = prompts.askScale ? std::move(prompts) : ImportPrompts{AskScaleInBox, ReportInBox};
+}
+
+int ImportFile(const char* path) {
+    if (!path)
+        return 0;
+    const std::filesystem::path file(path);
+    std::string bytes;
+    if (!ReadWholeFile(file, bytes)) {
+        ReportFailure(file, {0, "ファイルを開けません"});
+        return 0;
+    }
+    ParseResult parsed = Parse(bytes);
+    if (!parsed.drawing) {
+        ReportFailure(file, parsed.error);
+        return 0;
+    }
+    bytes = {};
+    if (const std::optional<ParseError> error = CheckExpansion(*parsed.drawing)) {
+        ReportFailure(file, *error);
+        return 0;
+    }
+    const ScaleAnswer answer = Prompts().askScale();
+    if (answer == ScaleAnswer::Cancel)
+        return 0;
+    const std::string pageName = file.stem().string();
+    CDXFReader reader(*parsed.drawing);
+    if (!reader.Build(pageName.c_str(), answer == ScaleAnswer::Yes)) {
+        ReportFailure(file, {0, "ページを作れません"});
+        return 0;
+    }
+    return 1;
+}
+
+intptr_t DXFImportCallback(int message, void* data, intptr_t param) {
+    switch (message) {
+    case PLUGIN_MSG_DESCRIBE:
+        return plugin_frame::DescribeFilter(data, "dxf", "dxf file");
+    case PLUGIN_MSG_NEEDS_PAPER_SETUP:
+        return 1;
+    case PLUGIN_MSG_IMPORT:
+        return ImportFile(static_cast<const char*>(data));
+    default:
+        return 0;
+    }
+}
+
+intptr_t DXFExportCallback(int message, void* data, intptr_t param) {
+    switch (message) {
+    case PLUGIN_MSG_DESCRIBE:
+        return plugin_frame::DescribeFilter(data, "dxf", "DXF file");
+    case PLUGIN_MSG_EXPORT_QUERY:
+        if (!data)
+            return 0;
+        static_cast<PluginExportQuery*>(data)->kind = PLUGIN_EXPORT_SHAPES;
+        return 1;
+    case PLUGIN_MSG_EXPORT_BEGIN:
+        return BeginExport(static_cast<const PluginExportBegin*>(data), param);
+    case PLUGIN_MSG_EXPORT_SHEET: {
+        auto& writer = Writer();
+        if (!writer || !writer->WriteSheet(static_cast<const PluginExportSheet*>(data)))
+            plugin_frame::SetStatus(param, PLUGIN_STATUS_WRITE_FAILED);
+        return 1;
+    }
+    case PLUGIN_MSG_EXPORT_END:
+        return EndExport(param);
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+constexpr char kDescription[] = "DXF support ver 0.5";
+// "DXFファイル読み込み" and "DXFファイル保存" in CP932.
+constexpr char kImportCaption[] =
+    "DXF\x83\x74\x83\x40\x83\x43\x83\x8b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd";
+constexpr char kExportCaption[] = "DXF\x83\x74\x83\x40\x83\x43\x83\x8b\x95\xdb\x91\xb6";
+
+char g_importCaption[plugin_frame::kCaptionSize];
+char g_exportCaption[plugin_frame::kCaptionSize];
+
+PluginEntry g_entries[] = {
+    {"DXFImport", g_importCaption, PLUGIN_KIND_IMPORT, 0, DXFImportCallback, 0},
+    {"DXFExport", g_exportCaption, PLUGIN_KIND_EXPORT, 0, DXFExportCallback, 0},
+};
+
+} // namespace
+
+int InitPlugin(PluginInfo* info) {
+    const char* const captions[] = {kImportCaption, kExportCaption};
+    return plugin_frame::InitPlugin(info, kDescription, g_entries, 2, captions);
+}
+
+} // namespace dxf

@@ -1,0 +1,30 @@
+#pragma once
+// The import and export entries of the DXF library and the boxes they show.
+
+#include "BrivelPlugin.h"
+
+#include <functional>
+#include <string>
+
+namespace dxf {
+
+enum class ScaleAnswer { Yes, No, Cancel };
+
+// The boxes the import shows over the main window; tests put their own answers in place.
+struct ImportPrompts {
+    std::function<ScaleAnswer()> askScale;
+    std::function<void(const std::string& utf8Message)> reportFailure;
+};
+void SetImportPrompts(ImportPrompts prompts);
+
+// Reads the file at path into a new page: 1. 0 when the file cannot be read (after a message
+// saying why, with nothing added) or the user cancelled.
+int ImportFile(const char* path);
+
+// OnInitPlugin's work: the description and the two entries.
+int InitPlugin(PluginInfo* info);
+
+intptr_t DXFImportCallback(int message, void* data, intptr_t param);
+intptr_t DXFExportCallback(int message, void* data, intptr_t param);
+
+} // namespace dxf

@@ -1,0 +1,114 @@
+#pragma once
+// The DXF text reader's first step: the bytes of a file become plain records of the file's own
+// tables, blocks and entities. Nothing here calls the host or shows anything; a file that
+// cannot be read whole gives an error that names its line, and no records.
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dxf {
+
+// The longest value line read, in bytes.
+inline constexpr size_t kMaxLineBytes = 16 * 1024 * 1024;
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+enum class EntityKind {
+    Line,
+    Circle,
+    Arc,
+    Text,
+    MText,
+    Polyline,
+    LwPolyline,
+    Leader,
+    Insert,
+    Dimension
+};
+
+// One entity record. Strings are CP932, with Unicode escapes and (text, name and line type)
+// percent codes decoded.
+struct Entity {
+    EntityKind kind = EntityKind::Line;
+    int line = 0; // line of the record's type name
+    std::string layer = "UNKNOWN";
+    std::string lineType;          // group 6
+    std::string text;              // group 1; for MTEXT the group-3 chunks, then group 1
+    std::string name;              // group 2: the block of an INSERT or a DIMENSION
+    std::string textStyle;         // group 7
+    int color = 256;               // group 62
+    std::array<Point, 6> points{}; // groups 10/20 to 15/25
+    double height = 0;             // group 40
+    double startAngle = 0;         // group 50, degrees
+    double endAngle = 0;           // group 51, degrees
+    int flags = 0;                 // group 70
+    int attachment = 0;            // group 71
+    double scaleX = 1.0;           // group 41
+    double scaleY = 1.0;           // group 42
+    // LWPOLYLINE and LEADER: every 10/20 pair; POLYLINE: the points of its VERTEX records.
+    std::vector<Point> vertices;
+};
+
+struct LineType {
+    std::string name;
+    std::vector<double> dashes; // absolute lengths, file units
+};
+
+struct Layer {
+    std::string name;
+    std::string lineType;
+    int color = 0;
+};
+
+struct Block {
+    std::string name;
+    Point base;
+    std::vector<Entity> entities;
+};
+
+struct Header {
+    std::string version; // $ACADVER
+    // $LIMMIN and $LIMMAX as {left, top, right, bottom}, file units; all 0 when absent.
+    std::array<double, 4> limits{};
+};
+
+struct Drawing {
+    Header header;
+    std::vector<LineType> lineTypes;
+    std::vector<Layer> layers;
+    std::map<std::string, int> textStyles; // name -> flags (group 70)
+    std::map<std::string, Block> blocks;   // a later block of the same name replaces one
+    std::vector<Entity> entities;
+};
+
+struct ParseError {
+    int line = 0;        // 1-based; 0 for the file as a whole
+    std::string message; // UTF-8
+};
+
+struct ParseResult {
+    std::optional<Drawing> drawing;
+    ParseError error;
+};
+
+// The records of a DXF text file (CR LF or LF line ends).
+ParseResult Parse(std::string_view bytes);
+
+// Block expansion limits: nesting depth and shapes made from INSERT and DIMENSION records.
+inline constexpr int kMaxBlockDepth = 64;
+inline constexpr long kMaxExpandedShapes = 2000000;
+
+// Error when expanding the drawing's INSERT and DIMENSION records would go deeper than
+// kMaxBlockDepth or make more than kMaxExpandedShapes shapes. A block that inserts itself,
+// directly or through others, counts as empty where it repeats.
+std::optional<ParseError> CheckExpansion(const Drawing& drawing);
+
+} // namespace dxf

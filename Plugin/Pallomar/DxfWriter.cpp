@@ -1,0 +1,504 @@
+#include "DxfWriter.h"
+
+#include "DxfShapeData.h"
+#include "DxfText.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace dxf {
+
+namespace {
+
+constexpr double kFullTurn = 360;
+// Colour numbers by the brightness class k of a colour (see ColorNumber).
+constexpr std::array<int, 16> kColorNumbers = {7, 5, 1, 6, 3, 4, 2, 7, 0, 13, 9, 14, 11, 12, 10, 8};
+constexpr std::uint32_t kMaxColor = 0x00FFFFFF;
+constexpr int kStrongComponent = 128;
+constexpr int kWeakComponent = 64;
+constexpr int kExplodeMask = 0x190;
+constexpr int kVerticalStyleFlags = 68; // 64 (referenced) + 4 (vertical)
+constexpr char kContinuous[] = "CONTINUOUS";
+constexpr char kLineTypePrefix[] = "BRIVEL_LT";
+constexpr double kVerticalTurn = 270;
+
+// The property as an int or a double; fallback when the shape has none of that kind.
+int IntProperty(CCadObject* shape, int property, int fallback) {
+    PropValue value;
+    if (!CC_ObjectParametersInfo(shape, OBJPI_GET_PROPERTY, &value, property) ||
+        value.kind != PROP_TYPE_INT)
+        return fallback;
+    return value.GetInt();
+}
+
+double DoubleProperty(CCadObject* shape, int property, double fallback) {
+    PropValue value;
+    if (!CC_ObjectParametersInfo(shape, OBJPI_GET_PROPERTY, &value, property) ||
+        value.kind != PROP_TYPE_DOUBLE)
+        return fallback;
+    return value.GetDouble();
+}
+
+std::string LayerName(CCadObject* layer) {
+    const intptr_t size = CC_ObjectParametersInfo(layer, OBJPI_GET_LAYER_NAME, nullptr, 0);
+    if (size <= 0)
+        return {};
+    std::string name(static_cast<size_t>(size), '\0');
+    CC_ObjectParametersInfo(layer, OBJPI_GET_LAYER_NAME, name.data(), size);
+    name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+    return SanitizeLayerName(name);
+}
+
+// The text as shown. A clone made by the explosion has not been drawn yet: asking for its layout
+// brings its display text up to date first.
+std::string DisplayText(CCadObject* shape) {
+    TextLayoutParams layout{};
+    layout.size = sizeof layout;
+    CC_ObjectParametersInfo(shape, OBJPI_GET_TEXT_LAYOUT, &layout, 0);
+    const intptr_t size = CC_ObjectParametersInfo(shape, OBJPI_GET_DISPLAY_TEXT, nullptr, 0);
+    if (size <= 1)
+        return {};
+    std::string text(static_cast<size_t>(size), '\0');
+    CC_ObjectParametersInfo(shape, OBJPI_GET_DISPLAY_TEXT, text.data(), size);
+    text.resize(static_cast<size_t>(size) - 1);
+    return SanitizeString(text.c_str());
+}
+
+} // namespace
+
+int ColorNumber(std::uint32_t color) {
+    if (color > kMaxColor)
+        return 7;
+    const int red = color & 0xFF;
+    const int green = (color >> 8) & 0xFF;
+    const int blue = (color >> 16) & 0xFF;
+    const auto classOf = [&](int threshold) {
+        return (red > threshold ? 2 : 0) + (blue > threshold ? 1 : 0) + (green > threshold ? 4 : 0);
+    };
+    int k = classOf(kStrongComponent);
+    if (k == 0) {
+        k = classOf(kWeakComponent);
+        if (k != 0)
+            k += 8;
+    }
+    return kColorNumbers[k];
+}
+
+std::string FormatReal(double value) {
+    if (!std::isfinite(value) || value == 0)
+        return "0";
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return std::string(buffer, result.ptr);
+}
+
+void GroupStream::Code(int code) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, code);
+    const std::string_view digits(buffer, result.ptr);
+    for (size_t i = digits.size(); i < 3; ++i)
+        m_out.put(' ');
+    m_out << digits << "\r\n";
+}
+
+void GroupStream::Write(int code, std::string_view value) {
+    Code(code);
+    m_out << value << "\r\n";
+}
+
+void GroupStream::Write(int code, int value) {
+    Write(code, std::string_view(std::to_string(value)));
+}
+
+void GroupStream::Write(int code, double value) {
+    Write(code, std::string_view(FormatReal(value)));
+}
+
+void GroupStream::WritePoint(int code, CFloatPoint point) {
+    Write(code, point.x);
+    Write(code + 10, point.y);
+}
+
+CDXFWriter::CDXFWriter() = default;
+
+CDXFWriter::~CDXFWriter() = default;
+
+bool CDXFWriter::Good() const {
+    return m_groups && m_groups->Good();
+}
+
+int CDXFWriter::Open(const char* path) {
+    if (!path)
+        return 0;
+    m_file = std::make_unique<SafeFileWriter>(std::filesystem::path(path));
+    if (!m_file->IsOpen())
+        return 0;
+    m_groups = std::make_unique<GroupStream>(m_file->Stream());
+    return 1;
+}
+
+int CDXFWriter::WriteHeaderAndTables(const PluginExportBegin* begin) {
+    if (!Good() || !begin)
+        return 0;
+    WriteHeader(begin);
+    m_groups->Write(0, "SECTION");
+    m_groups->Write(2, "TABLES");
+    WriteLineTypes();
+    WriteTextStyles();
+    WriteLayers(begin);
+    m_groups->Write(0, "ENDSEC");
+    return Good() ? 1 : 0;
+}
+
+// Extents and limits are the paper as it lies, in the first sheet's units.
+void CDXFWriter::WriteHeader(const PluginExportBegin* begin) {
+    double paper[2] = {};
+    CC_DocumentParametersInfo(DOCPI_GET_PAPER_SIZE, paper, 0);
+    double factor = 0;
+    CCadObject* firstSheet = begin->sheetCount > 0 && begin->sheets
+                                 ? reinterpret_cast<CCadObject*>(begin->sheets[0])
+                                 : reinterpret_cast<CCadObject*>(begin->page);
+    if (!CC_ObjectParametersInfo(firstSheet, OBJPI_GET_SCALE_FACTOR, &factor, 0) || factor <= 0)
+        factor = 1;
+    const CFloatPoint extent(paper[0] / factor, paper[1] / factor);
+    GroupStream& g = *m_groups;
+    g.Write(0, "SECTION");
+    g.Write(2, "HEADER");
+    g.Write(9, "$DWGCODEPAGE");
+    g.Write(3, "ANSI_932");
+    g.Write(9, "$EXTMIN");
+    g.WritePoint(10, {0, 0});
+    g.Write(9, "$EXTMAX");
+    g.WritePoint(10, extent);
+    g.Write(9, "$LTSCALE");
+    g.Write(40, 1);
+    g.Write(9, "$LIMMIN");
+    g.WritePoint(10, {0, 0});
+    g.Write(9, "$LIMMAX");
+    g.WritePoint(10, extent);
+    g.Write(9, "$DIMSCALE");
+    g.Write(40, 1);
+    g.Write(0, "ENDSEC");
+}
+
+void CDXFWriter::WriteLineTypes() {
+    int count = 0;
+    while (CC_DocumentParametersInfo(DOCPI_GET_LINE_STYLE, nullptr, count))
+        ++count;
+    GroupStream& g = *m_groups;
+    g.Write(0, "TABLE");
+    g.Write(2, "LTYPE");
+    g.Write(70, count);
+    m_lineTypeNames.assign(1, kContinuous);
+    g.Write(0, "LTYPE");
+    g.Write(2, kContinuous);
+    g.Write(70, 64);
+    g.Write(3, "----------");
+    g.Write(72, 65);
+    g.Write(73, 0);
+    g.Write(40, 0.0);
+    for (int index = 1; index < count; ++index) {
+        const std::string name = kLineTypePrefix + std::to_string(index);
+        m_lineTypeNames.push_back(name);
+        CCadObject* style =
+            AsObject(CC_DocumentParametersInfo(DOCPI_GET_LINE_STYLE, nullptr, index));
+        LineStyleParams info{};
+        CC_ObjectParametersInfo(style, OBJPI_GET_LINE_STYLE_INFO, &info, 0);
+        const int dashes = info.pattern ? std::max(info.count, 0) : 0;
+        double total = 0;
+        for (int j = 0; j < dashes; ++j)
+            total += info.pattern[j] * info.scale;
+        g.Write(0, "LTYPE");
+        g.Write(2, name);
+        g.Write(70, 64);
+        g.Write(3, SanitizeString(info.name ? info.name : ""));
+        g.Write(72, 65);
+        g.Write(73, dashes);
+        g.Write(40, total);
+        for (int j = 0; j < dashes; ++j)
+            g.Write(49, info.pattern[j] * info.scale * (j % 2 ? -1 : 1));
+    }
+    g.Write(0, "ENDTAB");
+}
+
+void CDXFWriter::WriteTextStyles() {
+    GroupStream& g = *m_groups;
+    g.Write(0, "TABLE");
+    g.Write(2, "STYLE");
+    g.Write(70, 2);
+    const struct {
+        const char* name;
+        int flags;
+        const char* bigFont;
+    } styles[] = {{"STANDARD", 64, "BIGFONT"}, {"TATEGAKI", kVerticalStyleFlags, "EXTFONT"}};
+    for (const auto& style : styles) {
+        g.Write(0, "STYLE");
+        g.Write(2, style.name);
+        g.Write(70, style.flags);
+        g.Write(40, 0.0);
+        g.Write(41, 1.0);
+        g.Write(42, 0.0);
+        g.Write(50, 0.0);
+        g.Write(71, 0);
+        g.Write(3, "TXT");
+        g.Write(4, style.bigFont);
+    }
+    g.Write(0, "ENDTAB");
+}
+
+void CDXFWriter::WriteLayers(const PluginExportBegin* begin) {
+    GroupStream& g = *m_groups;
+    const int count = begin->layers ? std::max(begin->layerCount, 0) : 0;
+    g.Write(0, "TABLE");
+    g.Write(2, "LAYER");
+    g.Write(70, count);
+    for (int i = 0; i < count; ++i) {
+        g.Write(0, "LAYER");
+        g.Write(2, LayerName(reinterpret_cast<CCadObject*>(begin->layers[i])));
+        g.Write(70, 64);
+        g.Write(62, 7);
+        g.Write(6, kContinuous);
+    }
+    g.Write(0, "ENDTAB");
+}
+
+int CDXFWriter::BeginEntities() {
+    if (!Good())
+        return 0;
+    m_groups->Write(0, "SECTION");
+    m_groups->Write(2, "ENTITIES");
+    return Good() ? 1 : 0;
+}
+
+int CDXFWriter::WriteSheet(const PluginExportSheet* sheet) {
+    if (!Good() || !sheet)
+        return 0;
+    double toModel = 1.0;
+    CC_DocumentParametersInfo(DOCPI_PAPER_TO_MODEL, &toModel, 1);
+    ShapeContext context{{}, toModel * sheet->scaleRatio};
+    CCadObject* parts = CC_CreateObject(kTypeShapeArray, nullptr, 0);
+    if (!parts)
+        return 0;
+    for (auto layer = reinterpret_cast<CCadObject*>(sheet->firstLayer); layer;
+         layer = AsObject(CC_ObjectParametersInfo(layer, OBJPI_NEXT_LAYER, nullptr, 0))) {
+        context.layer = LayerName(layer);
+        for (auto shape = AsObject(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+             shape && Good();
+             shape = AsObject(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0))) {
+            CC_ObjectParametersInfo(shape, OBJPI_EXPLODE, parts, kExplodeMask);
+            const intptr_t count = CC_ObjectParametersInfo(parts, OBJPI_ARRAY_COUNT, nullptr, 0);
+            for (intptr_t i = 0; i < count && Good(); ++i) {
+                CCadObject* element = nullptr;
+                if (!CC_ObjectParametersInfo(parts, OBJPI_ARRAY_GET, &element, i) || !element)
+                    break;
+                WriteShape(element, context);
+            }
+            CC_ObjectParametersInfo(parts, OBJPI_ARRAY_CLEAR, nullptr, 0);
+        }
+    }
+    CC_ReleaseObject(parts);
+    return Good() ? 1 : 0;
+}
+
+void CDXFWriter::WriteShape(CCadObject* shape, const std::string& layer, double toFile) {
+    if (Good())
+        WriteShape(shape, ShapeContext{layer, toFile});
+}
+
+void CDXFWriter::WriteShape(CCadObject* shape, const ShapeContext& context) {
+    switch (CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0)) {
+    case kTypeLine:
+        WriteLine(shape, context);
+        break;
+    case kTypeCircle:
+        WriteCircle(shape, context);
+        break;
+    case kTypeArc:
+        WriteArc(shape, context);
+        break;
+    case kTypePolygon:
+        WritePolyline(shape, context);
+        break;
+    case kTypeText:
+        WriteText(shape, context);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string CDXFWriter::LineTypeName(CCadObject* shape) const {
+    const int index = IntProperty(shape, PROP_LINE_STYLE, -1);
+    if (index >= 0 && static_cast<size_t>(index) < m_lineTypeNames.size())
+        return m_lineTypeNames[static_cast<size_t>(index)];
+    return kContinuous;
+}
+
+void CDXFWriter::WriteRecordHead(const char* type, CCadObject* shape, const ShapeContext& context,
+                                 int colorProperty) {
+    m_groups->Write(0, type);
+    m_groups->Write(8, context.layer);
+    m_groups->Write(6, LineTypeName(shape));
+    m_groups->Write(62,
+                    ColorNumber(static_cast<std::uint32_t>(IntProperty(shape, colorProperty, 0))));
+}
+
+void CDXFWriter::WriteLine(CCadObject* shape, const ShapeContext& context) {
+    std::array<CFloatPoint, 2> ends{};
+    CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, ends.data(), sizeof ends);
+    WriteRecordHead("LINE", shape, context, PROP_LINE_COLOR);
+    m_groups->WritePoint(10, ends[0] * context.toFile);
+    m_groups->WritePoint(11, ends[1] * context.toFile);
+}
+
+void CDXFWriter::WriteCircle(CCadObject* shape, const ShapeContext& context) {
+    ArcData data{};
+    CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &data, kCircleDataSize);
+    const CFloatPoint centre(data.x, data.y);
+    if (CC_FLOAT_EQ(data.flatness, 1)) {
+        WriteCircleRecord(shape, context, centre, data.radius);
+        return;
+    }
+    WriteEllipse(shape, context, centre, data.radius, data.flatness, data.angle, 0, kFullTurn);
+}
+
+void CDXFWriter::WriteCircleRecord(CCadObject* shape, const ShapeContext& context,
+                                   CFloatPoint centre, double radius) {
+    WriteRecordHead("CIRCLE", shape, context, PROP_LINE_COLOR);
+    m_groups->WritePoint(10, centre * context.toFile);
+    m_groups->Write(40, radius * context.toFile);
+}
+
+void CDXFWriter::WriteArc(CCadObject* shape, const ShapeContext& context) {
+    ArcData data{};
+    CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &data, sizeof data);
+    const CFloatPoint centre(data.x, data.y);
+    if (!CC_FLOAT_EQ(data.flatness, 1)) {
+        WriteEllipse(shape, context, centre, data.radius, data.flatness, data.angle, data.start,
+                     data.end);
+        return;
+    }
+    if (std::abs(data.end - data.start) >= kFullTurn) {
+        WriteCircleRecord(shape, context, centre, data.radius);
+        return;
+    }
+    // The arc's angles count from its own axis, which lies at ANGLE.
+    WriteRecordHead("ARC", shape, context, PROP_LINE_COLOR);
+    m_groups->WritePoint(10, centre * context.toFile);
+    m_groups->Write(40, data.radius * context.toFile);
+    m_groups->Write(50, CC_NormalizeAngle(data.start + data.angle));
+    m_groups->Write(51, CC_NormalizeAngle(data.end + data.angle));
+}
+
+// The major axis is the one written: an ellipse flatter across its own x axis turns by a
+// quarter, and its parameters shift back by as much.
+void CDXFWriter::WriteEllipse(CCadObject* shape, const ShapeContext& context, CFloatPoint centre,
+                              double radius, double flatness, double angle, double start,
+                              double end) {
+    const bool whole = end - start >= kFullTurn;
+    if (flatness > 1) {
+        radius *= flatness;
+        flatness = 1 / flatness;
+        angle += 90;
+        start -= 90;
+        end -= 90;
+    }
+    WriteRecordHead("ELLIPSE", shape, context, PROP_LINE_COLOR);
+    m_groups->WritePoint(10, centre * context.toFile);
+    CFloatPoint axis;
+    axis.SetPolar(radius, CC_DegToRad(angle));
+    m_groups->WritePoint(11, axis * context.toFile);
+    m_groups->Write(40, flatness);
+    m_groups->Write(41, whole ? 0.0 : start * std::numbers::pi / 180);
+    m_groups->Write(42, whole ? 2 * std::numbers::pi : end * std::numbers::pi / 180);
+}
+
+void CDXFWriter::WritePolyline(CCadObject* shape, const ShapeContext& context) {
+    const intptr_t count = CC_ObjectParametersInfo(shape, OBJPI_VERTEX_COUNT, nullptr, 0);
+    if (count < 2)
+        return;
+    const bool closed = CC_ObjectParametersInfo(shape, OBJPI_GET_CLOSED, nullptr, 0) != 0;
+    WriteRecordHead("POLYLINE", shape, context, PROP_LINE_COLOR);
+    GroupStream& g = *m_groups;
+    g.Write(66, 1);
+    g.Write(10, 0);
+    g.Write(20, 0);
+    g.Write(30, 0);
+    if (closed)
+        g.Write(70, 1);
+    for (intptr_t i = 0; i < count; ++i) {
+        CFloatPoint vertex;
+        CC_ObjectParametersInfo(shape, OBJPI_GET_VERTEX, &vertex, i);
+        g.Write(0, "VERTEX");
+        g.Write(8, context.layer);
+        g.WritePoint(10, vertex * context.toFile);
+    }
+    g.Write(0, "SEQEND");
+    g.Write(8, context.layer);
+}
+
+void CDXFWriter::WriteText(CCadObject* shape, const ShapeContext& context) {
+    TextData data{};
+    CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &data, sizeof data);
+    const CFloatPoint point = CFloatPoint(data.x, data.y) * context.toFile;
+    const bool vertical = IntProperty(shape, PROP_VERTICAL, 0) != 0;
+    const int hbase = IntProperty(shape, PROP_HBASE, 0);
+    const int vbase = IntProperty(shape, PROP_VBASE, 2);
+    GroupStream& g = *m_groups;
+    WriteRecordHead("TEXT", shape, context, PROP_TEXT_COLOR);
+    g.WritePoint(10, point);
+    const int j72 = vertical ? vbase : hbase;
+    const int j73 = (vbase == 2 || vertical) ? 0 : vbase == 0 ? 3 : 2;
+    if (j72 != 0)
+        g.Write(72, j72);
+    if (j73 != 0)
+        g.Write(73, j73);
+    if (j72 != 0 || j73 != 0)
+        g.WritePoint(11, point);
+    g.Write(40, DoubleProperty(shape, PROP_FONT_HEIGHT, 0) * context.toFile);
+    g.Write(41, 1);
+    double angle = CC_NormalizeAngle(DoubleProperty(shape, PROP_TEXT_ANGLE, 0));
+    if (vertical)
+        angle = CC_NormalizeAngle(angle + kVerticalTurn);
+    if (angle != 0)
+        g.Write(50, angle);
+    g.Write(1, DisplayText(shape));
+    if (vertical)
+        g.Write(7, "TATEGAKI");
+}
+
+int CDXFWriter::EndEntities() {
+    if (!Good())
+        return 0;
+    m_groups->Write(0, "ENDSEC");
+    return Good() ? 1 : 0;
+}
+
+int CDXFWriter::WriteEOF() {
+    if (!Good())
+        return 0;
+    m_groups->Write(0, "EOF");
+    return Good() ? 1 : 0;
+}
+
+int CDXFWriter::Commit() {
+    const bool good = Good();
+    m_groups.reset();
+    if (!m_file)
+        return 0;
+    const bool committed = good && m_file->Commit();
+    m_file.reset();
+    return committed ? 1 : 0;
+}
+
+void CDXFWriter::Abandon() {
+    m_groups.reset();
+    if (m_file)
+        m_file->Abandon();
+    m_file.reset();
+}
+
+} // namespace dxf

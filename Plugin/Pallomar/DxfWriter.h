@@ -1,0 +1,93 @@
+#pragma once
+// The DXF writer: the current page of the document as a DXF text file with a header, the
+// tables of line types, text styles and layers, and the shapes of every sheet broken up into
+// lines, circles, ellipses, arcs, polylines and texts. The file goes to a temporary file beside
+// the target that replaces it only when the export completes.
+
+#include "BrivelPlugin.h"
+#include "SafeFileWriter.h"
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dxf {
+
+// The DXF colour number written for a colour value (0x00BBGGRR; above 0xFFFFFF: no colour).
+int ColorNumber(std::uint32_t color);
+
+// A real as written: 15 significant digits, shortest general form, point as separator.
+std::string FormatReal(double value);
+
+// Group writers: the code right-aligned to width 3, the value, each line ended by CR LF.
+class GroupStream {
+public:
+    explicit GroupStream(std::ostream& out) : m_out(out) {}
+    void Write(int code, std::string_view value);
+    void Write(int code, const char* value) { Write(code, std::string_view(value)); }
+    void Write(int code, int value);
+    void Write(int code, double value);
+    void WritePoint(int code, CFloatPoint point);
+    bool Good() const { return m_out.good(); }
+
+private:
+    void Code(int code);
+    std::ostream& m_out;
+};
+
+class CDXFWriter {
+public:
+    CDXFWriter();
+    ~CDXFWriter();
+    CDXFWriter(const CDXFWriter&) = delete;
+    CDXFWriter& operator=(const CDXFWriter&) = delete;
+
+    int Open(const char* path);
+    int WriteHeaderAndTables(const PluginExportBegin* begin);
+    int BeginEntities();
+    int WriteSheet(const PluginExportSheet* sheet);
+    int EndEntities();
+    int WriteEOF();
+    // Replaces the target with the written file: 1. 0, with the target unchanged, on failure.
+    int Commit();
+    // Drops what was written; the target stays as it was.
+    void Abandon();
+
+    // One simple shape (line, circle, arc, polygon or text; others are skipped) as a record on
+    // the layer, its lengths multiplied by toFile.
+    void WriteShape(CCadObject* shape, const std::string& layer, double toFile);
+
+private:
+    bool Good() const;
+    void WriteHeader(const PluginExportBegin* begin);
+    void WriteLineTypes();
+    void WriteTextStyles();
+    void WriteLayers(const PluginExportBegin* begin);
+
+    struct ShapeContext {
+        std::string layer;
+        double toFile = 1.0; // paper millimetres to file units
+    };
+    void WriteShape(CCadObject* shape, const ShapeContext& context);
+    void WriteRecordHead(const char* type, CCadObject* shape, const ShapeContext& context,
+                         int colorProperty);
+    void WriteLine(CCadObject* shape, const ShapeContext& context);
+    void WriteCircle(CCadObject* shape, const ShapeContext& context);
+    void WriteCircleRecord(CCadObject* shape, const ShapeContext& context, CFloatPoint centre,
+                           double radius);
+    void WriteArc(CCadObject* shape, const ShapeContext& context);
+    void WriteEllipse(CCadObject* shape, const ShapeContext& context, CFloatPoint centre,
+                      double radius, double flatness, double angle, double start, double end);
+    void WritePolyline(CCadObject* shape, const ShapeContext& context);
+    void WriteText(CCadObject* shape, const ShapeContext& context);
+    std::string LineTypeName(CCadObject* shape) const;
+
+    std::unique_ptr<SafeFileWriter> m_file;
+    std::unique_ptr<GroupStream> m_groups;
+    std::vector<std::string> m_lineTypeNames;
+};
+
+} // namespace dxf

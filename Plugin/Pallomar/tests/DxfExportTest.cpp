@@ -1,0 +1,410 @@
+// Exporting the current page as DXF: the writer's colour numbers and numbers, the header and
+// the records it writes, a round trip through the importer, a check of the file by ezdxf when
+// Debian's interpreter has it, and a failed export that leaves the old file.
+
+#include "DxfTestSupport.h"
+
+#include "Cp932Text.h"
+#include "DxfShapeData.h"
+#include "DxfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace {
+
+using Pairs = std::vector<std::pair<int, std::string>>;
+
+// The group pairs of a written file; every line must end with CR LF.
+Pairs ReadPairs(const std::string& bytes) {
+    Pairs pairs;
+    size_t at = 0;
+    std::vector<std::string> lines;
+    while (at < bytes.size()) {
+        const size_t end = bytes.find("\r\n", at);
+        EXPECT_NE(end, std::string::npos) << "a line without CR LF at byte " << at;
+        if (end == std::string::npos)
+            break;
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    for (size_t i = 0; i + 1 < lines.size(); i += 2)
+        pairs.emplace_back(std::atoi(lines[i].c_str()), lines[i + 1]);
+    return pairs;
+}
+
+// The pairs of the first record of the type, from its group 0 to the next one.
+Pairs Record(const Pairs& pairs, const std::string& type, int occurrence = 0) {
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].first != 0 || pairs[i].second != type || occurrence-- > 0)
+            continue;
+        Pairs record;
+        for (size_t j = i + 1; j < pairs.size() && pairs[j].first != 0; ++j)
+            record.push_back(pairs[j]);
+        return record;
+    }
+    return {};
+}
+
+double Group(const Pairs& record, int code) {
+    for (const auto& [groupCode, value] : record)
+        if (groupCode == code)
+            return std::atof(value.c_str());
+    return NAN;
+}
+
+std::string Value(const Pairs& record, int code) {
+    for (const auto& [groupCode, value] : record)
+        if (groupCode == code)
+            return value;
+    return "(none)";
+}
+
+TEST(DxfWriterFormat, ColorNumbers) {
+    const struct {
+        std::uint32_t color;
+        int number;
+    } cases[] = {
+        {0x0000FF, 1}, {0x000080, 9}, {0x808080, 8}, {0x800080, 14}, {0x404040, 7},   {0x000000, 7},
+        {0xFFFFFF, 7}, {0xC0C0C0, 7}, {0x00FFFF, 2}, {0xFFFF00, 4},  {0x01000000, 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dxf::ColorNumber(c.color), c.number) << std::hex << c.color;
+}
+
+TEST(DxfWriterFormat, RealsAndCodes) {
+    EXPECT_EQ(dxf::FormatReal(0), "0");
+    EXPECT_EQ(dxf::FormatReal(-0.0), "0");
+    EXPECT_EQ(dxf::FormatReal(1), "1");
+    EXPECT_EQ(dxf::FormatReal(2 * std::numbers::pi), "6.28318530717959");
+    EXPECT_EQ(dxf::FormatReal(1e-20), "1e-20");
+    EXPECT_EQ(dxf::FormatReal(NAN), "0");
+    std::ostringstream out;
+    dxf::GroupStream groups(out);
+    groups.Write(0, "LINE");
+    groups.WritePoint(10, {1.5, -2});
+    groups.Write(62, 7);
+    EXPECT_EQ(out.str(), "  0\r\nLINE\r\n 10\r\n1.5\r\n 20\r\n-2\r\n 62\r\n7\r\n");
+}
+
+// CP932 texts of the drawing.
+const std::string kJapanese = "\x93\xfa\x96\x7b\x8c\xea"; // 日本語
+const std::string kLayerName = "\x90\x7d\x96\xca";        // 図面
+
+class DxfExport : public DxfTest {
+protected:
+    void SetUp() override {
+        DxfTest::SetUp();
+        m_path = FilePath("page.dxf");
+    }
+
+    CCadObject* NewLayer(const std::string& name) {
+        return Handle(CC_DocumentParametersInfo(DOCPI_NEW_LAYER, const_cast<char*>(name.c_str()),
+                                                LAYER_SHOW | LAYER_PRINT | LAYER_SELECT));
+    }
+    // Adds the shape to the current layer and sheet and gives up the test's reference.
+    CCadObject* Add(CCadObject* shape, std::uint32_t color = 0, int lineStyle = 0) {
+        EXPECT_TRUE(shape);
+        const PropValue colorValue = PropValue::FromInt(static_cast<int>(color));
+        const PropValue style = PropValue::FromInt(lineStyle);
+        CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&colorValue),
+                                PROP_LINE_COLOR);
+        CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&colorValue),
+                                PROP_TEXT_COLOR);
+        CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&style),
+                                PROP_LINE_STYLE);
+        EXPECT_TRUE(CC_DocumentParametersInfo(DOCPI_ADD_SHAPE, shape, 0));
+        CC_ReleaseObject(shape);
+        return shape;
+    }
+    CCadObject* Line(CFloatPoint a, CFloatPoint b) {
+        const std::array<CFloatPoint, 2> ends = {a, b};
+        return CC_CreateObject(kTypeLine, ends.data(), sizeof ends);
+    }
+    CCadObject* Arc(CFloatPoint c, double r, double q, double angle, double start, double end) {
+        const dxf::ArcData data{c.x, c.y, r, q, angle, start, end, 0};
+        return CC_CreateObject(kTypeArc, &data, sizeof data);
+    }
+    CCadObject* Circle(CFloatPoint c, double r, double q = 1, double angle = 0) {
+        const dxf::ArcData data{c.x, c.y, r, q, angle, 0, 0, 0};
+        return CC_CreateObject(kTypeCircle, &data, dxf::kCircleDataSize);
+    }
+    CCadObject* Polygon(const std::vector<CFloatPoint>& points, bool closed) {
+        CCadObject* vertices =
+            CC_CreateObject(kTypeVertexArray, points.data(), static_cast<int>(points.size() * 16));
+        const dxf::PolygonData data{vertices, closed ? 1 : 0};
+        CCadObject* polygon = CC_CreateObject(kTypePolygon, &data, sizeof data);
+        CC_ReleaseObject(vertices);
+        return polygon;
+    }
+    CCadObject* Text(CFloatPoint at, const std::string& text, bool vertical = false,
+                     double angle = 0) {
+        const dxf::TextData data{at.x, at.y, 0};
+        CCadObject* shape = CC_CreateObject(kTypeText, &data, sizeof data);
+        const PropValue props[] = {PropValue::FromInt(0), PropValue::FromInt(2),
+                                   PropValue::FromDouble(5), PropValue::FromInt(vertical),
+                                   PropValue::FromDouble(angle)};
+        const int ids[] = {PROP_HBASE, PROP_VBASE, PROP_FONT_HEIGHT, PROP_VERTICAL,
+                           PROP_TEXT_ANGLE};
+        for (int i = 0; i < 5; ++i)
+            CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&props[i]),
+                                    ids[i]);
+        CC_ObjectParametersInfo(shape, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()), 0);
+        return shape;
+    }
+
+    void SetSheetScale(CCadObject* sheet, double factor) {
+        ASSERT_TRUE(CC_ObjectParametersInfo(sheet, OBJPI_SET_SCALE, &factor, 0));
+    }
+    // The scale that the sheet of an imported page gets.
+    void SetNewSheetScale(double factor) {
+        ASSERT_TRUE(CC_DocumentParametersInfo(DOCPI_SET_SCALE, &factor, 1));
+    }
+    CCadObject* CurrentSheet() { return m_document.GetCurrentSheet().Get(); }
+    void MakeSheetCurrent(CCadObject* sheet) {
+        ASSERT_TRUE(CC_DocumentParametersInfo(DOCPI_SET_SHEET, sheet, 0));
+    }
+
+    bool Export() { return m_document.OnSaveDocument(m_path); }
+    Pairs Written() { return ReadPairs(ReadFile(m_path)); }
+
+    std::string m_path;
+};
+
+TEST_F(DxfExport, HeaderUsesThePaperAsItLiesAndDeclaresTheCodePage) {
+    GetOptionManager().paperSize = {"A3", 420, 297};
+    GetOptionManager().paperDirect = 0; // turned: portrait
+    SetSheetScale(CurrentSheet(), 0.01);
+    ASSERT_TRUE(Export());
+    const Pairs pairs = Written();
+    const Pairs header = Record(pairs, "SECTION");
+    const auto variable = [&](const char* name, int code) {
+        for (size_t i = 0; i + 1 < header.size(); ++i)
+            if (header[i].first == 9 && header[i].second == name)
+                for (size_t j = i + 1; j < header.size() && header[j].first != 9; ++j)
+                    if (header[j].first == code)
+                        return header[j].second;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(variable("$LIMMAX", 10), "29700");
+    EXPECT_EQ(variable("$LIMMAX", 20), "42000");
+    EXPECT_EQ(variable("$EXTMAX", 20), "42000");
+    EXPECT_EQ(variable("$DWGCODEPAGE", 3), "ANSI_932");
+    const Pairs vertical = Record(pairs, "STYLE", 1);
+    EXPECT_EQ(Value(vertical, 2), "TATEGAKI");
+    EXPECT_EQ(Value(vertical, 70), "68");
+    const std::string bytes = ReadFile(m_path);
+    EXPECT_EQ(bytes.substr(bytes.size() - 23), "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+}
+
+// The shapes go to the writer as they are: the host's explosion would have unrotated them or
+// turned ellipses into polygons.
+TEST_F(DxfExport, ArcsAndEllipsesAreWrittenFromTheirOwnAxes) {
+    const struct {
+        CCadObject* shape;
+    } shapes[] = {
+        {Arc({0, 0}, 10, 1, 90, 0, 90)},   // a quarter arc turned by 90 degrees
+        {Circle({0, 0}, 10, 2, 0)},        // flatter across its own x axis
+        {Arc({5, 5}, 10, 3, 20, 30, 200)}, // an elliptic arc of the same kind
+        {Arc({0, 0}, 4, 1, 0, 0, 360)},    // a full turn is a circle
+    };
+    {
+        dxf::CDXFWriter writer;
+        ASSERT_TRUE(writer.Open(m_path.c_str()));
+        for (const auto& s : shapes) {
+            writer.WriteShape(s.shape, "0", 1.0);
+            CC_ReleaseObject(s.shape);
+        }
+        ASSERT_TRUE(writer.Commit());
+    }
+    const Pairs pairs = Written();
+    const Pairs arc = Record(pairs, "ARC");
+    EXPECT_EQ(Value(arc, 50), "90");
+    EXPECT_EQ(Value(arc, 51), "180");
+    const Pairs ellipse = Record(pairs, "ELLIPSE");
+    EXPECT_NEAR(Group(ellipse, 11), 0, 1e-12);
+    EXPECT_EQ(Value(ellipse, 21), "20");
+    EXPECT_EQ(Value(ellipse, 40), "0.5");
+    EXPECT_EQ(Value(ellipse, 42), "6.28318530717959");
+    // The start point of the elliptic arc from the written groups is the shape's own.
+    const Pairs elliptic = Record(pairs, "ELLIPSE", 1);
+    const CFloatPoint centre(Group(elliptic, 10), Group(elliptic, 20));
+    const CFloatPoint major(Group(elliptic, 11), Group(elliptic, 21));
+    const double ratio = Group(elliptic, 40);
+    const double t = Group(elliptic, 41);
+    const CFloatPoint minor(-major.y * ratio, major.x * ratio);
+    const CFloatPoint written = centre + major * std::cos(t) + minor * std::sin(t);
+    CFloatPoint own(10 * std::cos(30 * std::numbers::pi / 180),
+                    30 * std::sin(30 * std::numbers::pi / 180));
+    own.Rotate(20 * std::numbers::pi / 180);
+    own += CFloatPoint(5, 5);
+    EXPECT_NEAR(written.x, own.x, 1e-9);
+    EXPECT_NEAR(written.y, own.y, 1e-9);
+    EXPECT_EQ(Value(Record(pairs, "CIRCLE"), 40), "4");
+}
+
+// Every handle point of the current page's shapes in order, for comparisons within 1e-6 mm.
+std::vector<CFloatPoint> PagePoints() {
+    std::vector<CFloatPoint> points;
+    const std::function<void(CCadObject*)> collect = [&](CCadObject* shape) {
+        const intptr_t handles = CC_ObjectParametersInfo(shape, OBJPI_GET_HANDLE_COUNT, nullptr, 0);
+        for (intptr_t i = 0; i < handles; ++i) {
+            CFloatPoint p;
+            CC_ObjectParametersInfo(shape, OBJPI_GET_HANDLE, &p, i);
+            points.push_back(p);
+        }
+    };
+    for (CCadObject* layer = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_LAYER, nullptr, 0));
+         layer; layer = Handle(CC_ObjectParametersInfo(layer, OBJPI_NEXT_LAYER, nullptr, 0)))
+        for (CCadObject* shape = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+             shape; shape = Handle(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0)))
+            collect(shape);
+    return points;
+}
+
+void ExpectSamePoints(const std::vector<CFloatPoint>& a, const std::vector<CFloatPoint>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_NEAR(a[i].x, b[i].x, 1e-6) << i;
+        EXPECT_NEAR(a[i].y, b[i].y, 1e-6) << i;
+    }
+}
+
+// A Python interpreter that imports ezdxf, or empty.
+std::string EzdxfPython() {
+    for (const char* python : {"python3", "/usr/bin/python3"}) {
+        const std::string command = std::string(python) + " -c 'import ezdxf' 2>/dev/null";
+        if (std::system(command.c_str()) == 0)
+            return python;
+    }
+    return {};
+}
+
+class DxfRoundTrip : public DxfExport {
+protected:
+    // Three layers, each colour of the reader's table on a line, each line style, circles,
+    // arcs turned by their ANGLE, open and closed polygons, and left-bottom texts.
+    void Draw() {
+        SetSheetScale(CurrentSheet(), 0.01);
+        SetNewSheetScale(0.01);
+        const std::uint32_t colors[] = {0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00,
+                                        0xFF0000, 0xFF00FF, 0x808080, 0x000080, 0x008080,
+                                        0x008000, 0x808000, 0x800000, 0x800080};
+        NewLayer("A");
+        for (int i = 0; i < 14; ++i)
+            Add(Line({0, 10.0 * i}, {100, 10.0 * i + 3}), colors[i]);
+        int styles = 0;
+        while (CC_DocumentParametersInfo(DOCPI_GET_LINE_STYLE, nullptr, styles))
+            ++styles;
+        ASSERT_GT(styles, 1);
+        for (int i = 0; i < styles; ++i)
+            Add(Line({120, 5.0 * i}, {180, 5.0 * i}), 0x0000FF, i);
+        NewLayer("B");
+        Add(Circle({50, 200}, 12.5));
+        Add(Arc({100, 200}, 10, 1, 30, 10, 100), 0x00FF00);
+        Add(Arc({150, 200}, 7, 1, 300, 200, 20));
+        Add(Polygon({{0, 250}, {10, 260}, {20, 250}}, false));
+        Add(Polygon({{30, 250}, {40, 260}, {50, 250}, {45, 240}}, true), 0xFF0000);
+        NewLayer(kLayerName);
+        Add(Text({10, 280}, "Left bottom"));
+        Add(Text({10, 290}, kJapanese), 0x0000FF);
+    }
+};
+
+TEST_F(DxfRoundTrip, ExportedPageImportsAsItWas) {
+    Draw();
+    const std::vector<LayerDescription> before = DescribePage();
+    const std::vector<CFloatPoint> points = PagePoints();
+    ASSERT_TRUE(Export());
+    m_answer = dxf::ScaleAnswer::No;
+    ASSERT_EQ(Import(m_path), 1);
+    std::vector<LayerDescription> after = DescribePage();
+    // The first layer of the new document comes back too; the test compares the drawn ones.
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after, before);
+    ExpectSamePoints(PagePoints(), points);
+}
+
+TEST_F(DxfRoundTrip, VerticalTextKeepsItsFlagAndAngle) {
+    Add(Text({20, 20}, kJapanese, true, 30));
+    ASSERT_TRUE(Export());
+    const Pairs text = Record(Written(), "TEXT");
+    EXPECT_EQ(Value(text, 50), "300");
+    EXPECT_EQ(Value(text, 7), "TATEGAKI");
+    ASSERT_EQ(Import(m_path), 1);
+    CCadObject* imported = Handle(CC_DocumentParametersInfo(
+        DOCPI_GET_FIRST_SHAPE, Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0)), 0));
+    EXPECT_EQ(ShapeIntProperty(imported, PROP_VERTICAL), 1);
+    EXPECT_NEAR(ShapeDoubleProperty(imported, PROP_TEXT_ANGLE), 30, 1e-9);
+}
+
+TEST_F(DxfRoundTrip, SecondSheetComesBackAtItsPaperPositions) {
+    SetSheetScale(CurrentSheet(), 0.01);
+    SetNewSheetScale(0.01);
+    Add(Line({10, 10}, {50, 10}));
+    CCadObject* second = Handle(CC_DocumentParametersInfo(DOCPI_NEW_SHEET, nullptr, 0));
+    ASSERT_TRUE(second);
+    SetSheetScale(second, 0.02);
+    Add(Line({20, 30}, {60, 70}));
+    ASSERT_TRUE(Export());
+    const Pairs pairs = Written();
+    EXPECT_EQ(Value(Record(pairs, "LINE", 1), 10), "2000");
+    EXPECT_EQ(Value(Record(pairs, "LINE", 1), 21), "7000");
+    ASSERT_EQ(Import(m_path), 1);
+    EXPECT_EQ(DescribePage(true).front().shapes,
+              (std::vector<std::string>{"LINE #000000 s0 (10.000 10.000) (50.000 10.000)",
+                                        "LINE #000000 s0 (20.000 30.000) (60.000 70.000)"}));
+}
+
+TEST_F(DxfRoundTrip, EzdxfReadsTheFileWithoutAuditErrorsAndWithItsJapanese) {
+    const std::string python = EzdxfPython();
+    if (python.empty())
+        GTEST_SKIP() << "no Python interpreter here imports ezdxf (python3-ezdxf)";
+    Draw();
+    ASSERT_TRUE(Export());
+    const std::string report = FilePath("report.txt");
+    const std::string script = "import sys, ezdxf\n"
+                               "doc = ezdxf.readfile(sys.argv[1])\n"
+                               "auditor = doc.audit()\n"
+                               "out = open(sys.argv[2], 'w', encoding='utf-8')\n"
+                               "out.write(f'{len(auditor.errors)} {len(auditor.fixes)}\\n')\n"
+                               "for text in doc.modelspace().query('TEXT'):\n"
+                               "    out.write(text.dxf.text + '\\n')\n"
+                               "for layer in doc.layers:\n"
+                               "    out.write('layer ' + layer.dxf.name + '\\n')\n";
+    WriteFile(FilePath("check.py"), script);
+    const std::string command = python + " " + FilePath("check.py") + " " + m_path + " " + report;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string lines = ReadFile(report);
+    EXPECT_EQ(lines.substr(0, lines.find('\n')), "0 0");
+    EXPECT_NE(lines.find("\n" + cp932::ToUtf8(kJapanese) + "\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("layer " + cp932::ToUtf8(kLayerName) + "\n"), std::string::npos) << lines;
+}
+
+TEST_F(DxfExport, FailedExportLeavesTheFileAsItWas) {
+    WriteFile(m_path, "old drawing");
+    PluginExportBegin begin{};
+    begin.size = sizeof begin;
+    begin.path = begin.path2 = m_path.c_str();
+    begin.page = m_document.GetCurrentPage().Get();
+    int status = PLUGIN_STATUS_OK;
+    const auto param = reinterpret_cast<intptr_t>(&status);
+    ASSERT_EQ(dxf::DXFExportCallback(PLUGIN_MSG_EXPORT_BEGIN, &begin, param), 1);
+    ASSERT_EQ(status, PLUGIN_STATUS_OK);
+    status = PLUGIN_STATUS_WRITE_FAILED; // a sheet that could not be written
+    ASSERT_EQ(dxf::DXFExportCallback(PLUGIN_MSG_EXPORT_END, nullptr, param), 1);
+    EXPECT_EQ(ReadFile(m_path), "old drawing");
+    EXPECT_EQ(std::distance(
+                  std::filesystem::directory_iterator(std::filesystem::path(m_path).parent_path()),
+                  std::filesystem::directory_iterator()),
+              1);
+    // A file that cannot be created fails the save and leaves nothing behind.
+    m_path = FilePath("missing/page.dxf");
+    EXPECT_FALSE(Export());
+}
+
+} // namespace

@@ -1,0 +1,419 @@
+// Importing DXF files into a new page: the fixtures written by ezdxf, the resolution of
+// colours and line types, blocks, texts, the automatic scale, and files that must fail cleanly.
+
+#include "DxfTestSupport.h"
+
+#include "DxfBuilder.h"
+#include "DxfParser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// CP932 texts of the fixtures.
+const std::string kJapanese = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x90\x7d\x96\xca"; // 日本語の図面
+const std::string kDiameter20 = "\x83\xb3"
+                                "20";
+const std::string kMoriGai = "\x90\x58?\x8a\x4f \x93\xfa"; // 森?外 日
+
+const std::string kBlockInsert =
+    "GROUP[GROUP[LINE #ff0000 s0],CIRCLE #00ff00 s1]"; // by-block line blue, its own circle green
+
+// Layers and shapes that the R12 and R2000 fixtures share.
+std::vector<LayerDescription> CommonLayers(std::vector<std::string> layer0,
+                                           std::string wallPolygon) {
+    return {
+        {"0", std::move(layer0)},
+        {"Defpoints", {}},
+        {"WALL", {"LINE #0000ff s1", std::move(wallPolygon)}},
+        {"DOOR",
+         {"LINE #00ffff s0", "ARC #000000 s0", "TEXT #ff0000 s0 '" + kDiameter20 + "'",
+          kBlockInsert}},
+        {"OFF", {"CIRCLE #1000000 s0"}},
+    };
+}
+
+TEST_F(DxfTest, FixturesGiveTheirLayersShapesColoursStylesAndTexts) {
+    const std::string vertical = "TEXT #000000 s0 '" + kJapanese + "'";
+    const std::string mtext = "MTEXT #000000 s0 '" +
+                              [] {
+                                  std::string text;
+                                  for (int i = 0; i < 27; ++i)
+                                      text += "ABCDEFGHIJ";
+                                  return text;
+                              }() +
+                              "\nUnder\n" + kJapanese + "'";
+    const std::string dimension = "GROUP[LINE #000000 s0,LINE #000000 s0,LINE #000000 s0,"
+                                  "LINE #000000 s0,TEXT #000000 s0 '100']";
+    const struct {
+        const char* file;
+        std::vector<LayerDescription> layers;
+    } cases[] = {
+        {"r12_lf.dxf", CommonLayers({vertical}, "POLYGON #0000ff s1")},
+        {"r12_crlf.dxf", CommonLayers({vertical}, "POLYGON #0000ff s1")},
+        {"r2000.dxf", CommonLayers({vertical, dimension, mtext}, "POLYGON #0000ff s1")},
+        {"r2007_utf8.dxf",
+         {{"0", {"TEXT #000000 s0 '" + kJapanese + "'", "TEXT #000000 s0 '" + kMoriGai + "'"}},
+          {"Defpoints", {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(Import(TestDxfPath(c.file)), 1);
+        EXPECT_EQ(DescribePage(), c.layers);
+    }
+    EXPECT_TRUE(m_failures.empty());
+}
+
+TEST_F(DxfTest, LineEndsDoNotChangeThePage) {
+    ASSERT_EQ(Import(TestDxfPath("r12_lf.dxf")), 1);
+    const std::vector<LayerDescription> lf = DescribePage(true);
+    ASSERT_EQ(Import(TestDxfPath("r12_crlf.dxf")), 1);
+    EXPECT_EQ(DescribePage(true), lf);
+    // The positions themselves: the block insert moved, scaled by 2 in x and turned.
+    EXPECT_EQ(lf[3].shapes[3].substr(0, 63),
+              "GROUP[GROUP[LINE #ff0000 s0 (200.000 100.000) (200.000 120.000)");
+}
+
+TEST(DxfColor, NumbersResolveAgainstTheLayerTable) {
+    const std::map<std::string, int> layers = {
+        {"RED", 1}, {"OFF", -3}, {"ANY", 256}, {"BYBLOCK", 0}};
+    const struct {
+        int number;
+        const char* layer;
+        bool inBlock;
+        std::uint32_t value;
+        bool byBlock;
+    } cases[] = {
+        {256, "RED", false, 0x0000FF, false},
+        {256, "UNLISTED", false, 0, false},
+        {256, "OFF", false, dxf::kNoColor, false},
+        {256, "ANY", false, 0, false},
+        {256, "BYBLOCK", false, dxf::kNoColor, false},
+        {40, "RED", false, 0x00FFFF, false},
+        {7, "RED", false, 0, false},
+        {255, "RED", false, 0x808080, false},
+        {300, "RED", false, 0, false},
+        {-1, "RED", false, dxf::kNoColor, false},
+        {0, "RED", false, dxf::kNoColor, false},
+        {0, "RED", true, dxf::kNoColor, true},
+        {3, "0", true, dxf::kNoColor, true}, // layer "0" in a block takes the insert's
+        {3, "0", false, 0x00FF00, false},
+    };
+    for (const auto& c : cases) {
+        const dxf::ResolvedColor color = dxf::ResolveColor(c.number, c.layer, c.inBlock, layers);
+        EXPECT_EQ(color.value, c.value) << c.number << " " << c.layer;
+        EXPECT_EQ(color.byBlock, c.byBlock) << c.number << " " << c.layer;
+    }
+}
+
+// Limits (0,0)-(420000,297000) on A3 landscape: width-led factor 1/1000, lower left to the
+// paper's origin.
+TEST_F(DxfTest, AutomaticScaleAnswers) {
+    GetOptionManager().paperSize = {"A3", 420, 297};
+    GetOptionManager().paperDirect = 1;
+    const std::string file =
+        DxfPairs({{0, "SECTION"},
+                  {2, "HEADER"},
+                  {9, "$LIMMIN"},
+                  {10, "0"},
+                  {20, "0"},
+                  {9, "$LIMMAX"},
+                  {10, "420000"},
+                  {20, "297000"},
+                  {0, "ENDSEC"}}) +
+        DxfEntities(
+            {{0, "LINE"}, {8, "A"}, {10, "100000"}, {20, "50000"}, {11, "200000"}, {21, "50000"}});
+    const struct {
+        dxf::ScaleAnswer answer;
+        int result;
+        int pagesAdded;
+        const char* line;
+    } cases[] = {
+        {dxf::ScaleAnswer::Yes, 1, 1, "LINE #000000 s0 (100.000 50.000) (200.000 50.000)"},
+        {dxf::ScaleAnswer::No, 1, 1,
+         "LINE #000000 s0 (100000.000 50000.000) (200000.000 50000.000)"},
+        {dxf::ScaleAnswer::Cancel, 0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        const int pages = m_document.GetPageCount();
+        m_answer = c.answer;
+        EXPECT_EQ(ImportText(file), c.result);
+        EXPECT_EQ(m_document.GetPageCount(), pages + c.pagesAdded);
+        if (c.line) {
+            EXPECT_EQ(DescribePage(true).back().shapes, std::vector<std::string>{c.line});
+        }
+    }
+    EXPECT_TRUE(m_failures.empty());
+}
+
+TEST_F(DxfTest, InsertIsMovedScaledAndTurnedAboutItsPoint) {
+    const std::string file =
+        DxfPairs({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {2, "B"},           {10, "10"},
+                  {20, "0"},      {0, "LINE"},   {8, "0"},      {10, "10"},         {20, "0"},
+                  {11, "20"},     {21, "0"},     {0, "ENDBLK"}, {0, "ENDSEC"},      {0, "SECTION"},
+                  {2, "TABLES"},  {0, "TABLE"},  {2, "LAYER"},  {70, "2147483647"}, {0, "LAYER"},
+                  {2, "BLUE"},    {62, "5"},     {0, "ENDTAB"}, {0, "ENDSEC"}}) +
+        DxfEntities({{0, "INSERT"},
+                     {8, "BLUE"},
+                     {2, "B"},
+                     {10, "0"},
+                     {20, "0"},
+                     {41, "2"},
+                     {42, "1"},
+                     {50, "90"}});
+    ASSERT_EQ(ImportText(file), 1);
+    EXPECT_EQ(DescribePage(true).back().shapes,
+              std::vector<std::string>{"GROUP[LINE #ff0000 s0 (0.000 0.000) (0.000 20.000)]"});
+}
+
+TEST_F(DxfTest, MTextPlacementFollowsItsAttachmentPoint) {
+    const auto mtext = [](const char* text, const char* attachment) {
+        return DxfEntities({{0, "MTEXT"},
+                            {8, "T"},
+                            {10, "100"},
+                            {20, "100"},
+                            {40, "5"},
+                            {71, attachment},
+                            {1, text}});
+    };
+    // One line: a single-line text with the attachment as base point.
+    ASSERT_EQ(ImportText(mtext("Text", "9")), 1);
+    CCadObject* text = Handle(CC_DocumentParametersInfo(
+        DOCPI_GET_FIRST_SHAPE, Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0)), 0));
+    ASSERT_EQ(CC_ObjectParametersInfo(text, OBJPI_GET_TYPE, nullptr, 0), kTypeText);
+    EXPECT_EQ(ShapeIntProperty(text, PROP_HBASE), 2);
+    EXPECT_EQ(ShapeIntProperty(text, PROP_VBASE), 2);
+    // Three lines attached in the middle: the fitted box moves left and down by half its size.
+    ASSERT_EQ(ImportText(mtext("One\\PTwo\\PThree", "5")), 1);
+    CCadObject* box = Handle(CC_DocumentParametersInfo(
+        DOCPI_GET_FIRST_SHAPE, Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0)), 0));
+    ASSERT_EQ(CC_ObjectParametersInfo(box, OBJPI_GET_TYPE, nullptr, 0), kTypeMultiText);
+    double data[5] = {};
+    ASSERT_TRUE(CC_ObjectParametersInfo(box, OBJPI_GET_DATA, data, 36));
+    EXPECT_GT(data[2], 0);
+    EXPECT_NEAR(data[0], 100 - data[2] / 2, 1e-9);
+    EXPECT_NEAR(data[1], 100 - data[3] / 2, 1e-9);
+    EXPECT_EQ(ShapeText(box), "One\nTwo\nThree");
+    // An attachment out of range moves nothing.
+    for (const char* attachment : {"-2147483648", "10"}) {
+        ASSERT_EQ(ImportText(mtext("One\\PTwo", attachment)), 1);
+        const std::string shape = DescribePage(true).back().shapes.front();
+        EXPECT_TRUE(shape.starts_with("MTEXT #000000 s0 'One\nTwo' (100.000 100.000)")) << shape;
+    }
+}
+
+TEST_F(DxfTest, SelfInsertingBlocksImportWithoutTheRepeat) {
+    const std::string file =
+        DxfPairs({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {2, "SELF"},  {0, "LINE"},
+                  {8, "0"},       {11, "1"},     {0, "INSERT"}, {2, "SELF"},  {0, "ENDBLK"},
+                  {0, "BLOCK"},   {2, "A"},      {0, "CIRCLE"}, {8, "0"},     {40, "1"},
+                  {0, "INSERT"},  {2, "B"},      {0, "ENDBLK"}, {0, "BLOCK"}, {2, "B"},
+                  {0, "ARC"},     {8, "0"},      {40, "1"},     {51, "90"},   {0, "INSERT"},
+                  {2, "A"},       {0, "ENDBLK"}, {0, "ENDSEC"}}) +
+        DxfEntities({{0, "INSERT"},
+                     {8, "L"},
+                     {2, "SELF"},
+                     {0, "INSERT"},
+                     {8, "L"},
+                     {2, "A"},
+                     {0, "LINE"},
+                     {8, "L"},
+                     {11, "5"}});
+    ASSERT_EQ(ImportText(file), 1);
+    EXPECT_EQ(DescribePage().back().shapes,
+              (std::vector<std::string>{"GROUP[LINE #000000 s0]",
+                                        "GROUP[CIRCLE #000000 s0,GROUP[ARC #000000 s0]]",
+                                        "LINE #000000 s0"}));
+    EXPECT_TRUE(m_failures.empty());
+}
+
+// A DXF file of blocks nested depth deep, each inserting the next count times.
+std::string NestedBlocks(int depth, int count) {
+    std::vector<std::pair<int, std::string>> pairs = {{0, "SECTION"}, {2, "BLOCKS"}};
+    for (int level = 0; level < depth; ++level) {
+        pairs.insert(pairs.end(), {{0, "BLOCK"}, {2, "B" + std::to_string(level)}});
+        if (level == depth - 1)
+            pairs.insert(pairs.end(), {{0, "LINE"}, {8, "0"}, {11, "1"}});
+        else
+            for (int i = 0; i < count; ++i)
+                pairs.insert(pairs.end(), {{0, "INSERT"}, {2, "B" + std::to_string(level + 1)}});
+        pairs.push_back({0, "ENDBLK"});
+    }
+    pairs.push_back({0, "ENDSEC"});
+    return DxfPairs(pairs) + DxfEntities({{0, "INSERT"}, {8, "L"}, {2, "B0"}});
+}
+
+// Files that must fail with a message that says why, adding nothing to the document.
+TEST_F(DxfTest, MalformedFilesFailWithTheirMessageAndAddNothing) {
+    const struct {
+        std::string name;
+        std::string message;
+    } cases[] = {
+        {"truncated_section.dxf", "ENTITIES の途中"},
+        {"truncated_polyline.dxf", "POLYLINE の途中"},
+        {"truncated_block.dxf", "BLOCK INNER の途中"},
+        {"code_without_value.dxf", "グループコードの値がない"},
+        {"lwpolyline_count.dxf", "LWPOLYLINE の頂点数 2147483647 が頂点 3 個と合いません"},
+        {"binary.dxf", "バイナリ形式"},
+        {"no_sections.dxf", "セクションが見つかりません"},
+        {"nested_blocks.dxf", "2000000 個を超えます"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int pages = m_document.GetPageCount();
+        m_failures.clear();
+        EXPECT_EQ(Import(TestDxfPath("malformed/" + c.name)), 0);
+        ASSERT_EQ(m_failures.size(), 1u);
+        EXPECT_NE(m_failures[0].find(c.message), std::string::npos) << m_failures[0];
+        EXPECT_EQ(m_document.GetPageCount(), pages);
+        EXPECT_EQ(m_questions, 0);
+    }
+}
+
+TEST_F(DxfTest, LimitsOfLinesAndNestingFailToo) {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {DxfEntities({{0, "TEXT"}, {1, std::string(20 * 1024 * 1024, 'x')}}),
+         "8 行目: 行が長すぎます"},
+        {NestedBlocks(66, 1), "64 段を超えています"},
+    };
+    for (const auto& c : cases) {
+        m_failures.clear();
+        EXPECT_EQ(ImportText(c.text), 0);
+        ASSERT_EQ(m_failures.size(), 1u);
+        EXPECT_NE(m_failures[0].find(c.message), std::string::npos) << m_failures[0];
+    }
+    EXPECT_EQ(ImportText(NestedBlocks(64, 1)), 1);
+    EXPECT_EQ(Import(FilePath("missing.dxf")), 0);
+    EXPECT_EQ(m_failures.back(),
+              "DXF ファイル missing.dxf を読み込めません。\nファイルを開けません");
+}
+
+// A file without entities gives its table's layers, or one layer to draw on.
+TEST_F(DxfTest, FilesWithoutEntitiesGiveLayersOnly) {
+    const struct {
+        std::string text;
+        std::vector<LayerDescription> layers;
+    } cases[] = {
+        {DxfPairs({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}}),
+         {{"0", {}}}},
+        {DxfPairs({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"},  {0, "LTYPE"},
+                   {2, "DASH"},    {49, "5"},     {49, "-2"},   {0, "ENDTAB"}, {0, "TABLE"},
+                   {2, "STYLE"},   {0, "STYLE"},  {2, "V"},     {70, "4"},     {0, "ENDTAB"},
+                   {0, "TABLE"},   {2, "LAYER"},  {0, "LAYER"}, {2, "Z"},      {6, "DASH"},
+                   {0, "LAYER"},   {2, "A"},      {0, "LAYER"}, {2, ""},       {0, "ENDTAB"},
+                   {0, "ENDSEC"},  {0, "EOF"}}),
+         {{"Z", {}}, {"A", {}}}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(ImportText(c.text), 1);
+        EXPECT_EQ(DescribePage(), c.layers);
+    }
+}
+
+// Stray section and block ends are passed over; a file that only lacks its final "EOF" reads.
+TEST_F(DxfTest, StrayEndsAndAMissingEofAreTolerated) {
+    const std::string file = DxfPairs({{0, "ENDSEC"},
+                                       {0, "SECTION"},
+                                       {2, "ENTITIES"},
+                                       {0, "ENDBLK"},
+                                       {0, "LINE"},
+                                       {8, "A"},
+                                       {11, "1"},
+                                       {0, "ENDSEC"},
+                                       {0, "ENDSEC"}});
+    ASSERT_EQ(ImportText(file), 1);
+    EXPECT_EQ(DescribePage().back().shapes, std::vector<std::string>{"LINE #000000 s0"});
+}
+
+} // namespace
+
+namespace {
+
+// The sample drawings of Debian's librecad-data package, when it is installed.
+constexpr char kSampleFolder[] = "/usr/share/librecad/library";
+
+struct EntityCounts {
+    int lines = 0;
+    int circles = 0;
+    int arcs = 0;
+    bool blocks = false; // an INSERT or a DIMENSION, whose shapes land in groups
+    bool operator==(const EntityCounts&) const = default;
+};
+
+// The test's own count of the ENTITIES section's records, pair by pair.
+EntityCounts ScanEntities(const std::string& bytes) {
+    std::istringstream in(bytes);
+    std::string code;
+    std::string value;
+    EntityCounts counts;
+    bool inEntities = false;
+    const auto trim = [](std::string& line) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+    };
+    while (std::getline(in, code) && std::getline(in, value)) {
+        trim(code);
+        trim(value);
+        const int group = std::atoi(code.c_str());
+        if (group == 2 && value == "ENTITIES")
+            inEntities = true;
+        if (group != 0 || !inEntities)
+            continue;
+        if (value == "ENDSEC")
+            inEntities = false;
+        counts.lines += value == "LINE";
+        counts.circles += value == "CIRCLE";
+        counts.arcs += value == "ARC";
+        counts.blocks |= value == "INSERT" || value == "DIMENSION";
+    }
+    return counts;
+}
+
+EntityCounts CountShapes() {
+    EntityCounts counts;
+    for (CCadObject* layer = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_LAYER, nullptr, 0));
+         layer; layer = Handle(CC_ObjectParametersInfo(layer, OBJPI_NEXT_LAYER, nullptr, 0)))
+        for (CCadObject* shape = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+             shape; shape = Handle(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0))) {
+            const intptr_t type = CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0);
+            counts.lines += type == kTypeLine;
+            counts.circles += type == kTypeCircle;
+            counts.arcs += type == kTypeArc;
+        }
+    return counts;
+}
+
+TEST_F(DxfTest, SampleDrawingsOfAnotherProgramImport) {
+    if (!fs::is_directory(kSampleFolder))
+        GTEST_SKIP() << "the librecad-data package is not installed: no sample drawings";
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(kSampleFolder))
+        if (entry.path().extension() == ".dxf")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    int compared = 0;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        m_failures.clear();
+        ASSERT_EQ(Import(file.string()), 1) << (m_failures.empty() ? "" : m_failures[0]);
+        const EntityCounts scanned = ScanEntities(ReadFile(file.string()));
+        if (scanned.blocks)
+            continue;
+        EXPECT_EQ(CountShapes(), scanned);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#pragma once
+// What the DXF import and export tests share: a document that the library's entries work on
+// (the library registered with the plug-in manager as the program would load it), scripted
+// answers to the import's boxes, small DXF texts written inline, and a plain description of
+// the current page to compare.
+
+#include "DocumentTestSupport.h"
+#include "DxfImport.h"
+
+#include "core/CadPage.h"
+#include "pluginhost/PluginManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A DXF text of group pairs, lines ended by LF.
+inline std::string DxfPairs(const std::vector<std::pair<int, std::string>>& pairs) {
+    std::string text;
+    for (const auto& [code, value] : pairs)
+        text += std::to_string(code) + "\n" + value + "\n";
+    return text;
+}
+
+// A file with one ENTITIES section holding the given records' pairs, and "EOF".
+inline std::string DxfEntities(const std::vector<std::pair<int, std::string>>& pairs) {
+    return DxfPairs({{0, "SECTION"}, {2, "ENTITIES"}}) + DxfPairs(pairs) +
+           DxfPairs({{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+inline std::string TestDxfPath(const std::string& name) {
+    return std::string(BRIVEL_TEST_DATA_DIR) + "/dxf/" + name;
+}
+
+inline CCadObject* Handle(intptr_t value) {
+    return reinterpret_cast<CCadObject*>(value);
+}
+
+inline const char* TypeName(intptr_t type) {
+    switch (type) {
+    case kTypeLine:
+        return "LINE";
+    case kTypeCircle:
+        return "CIRCLE";
+    case kTypeArc:
+        return "ARC";
+    case kTypePolygon:
+        return "POLYGON";
+    case kTypeText:
+        return "TEXT";
+    case kTypeGroup:
+        return "GROUP";
+    case kTypeMultiText:
+        return "MTEXT";
+    default:
+        return "OTHER";
+    }
+}
+
+inline int ShapeIntProperty(CCadObject* shape, int property) {
+    PropValue value;
+    return CC_ObjectParametersInfo(shape, OBJPI_GET_PROPERTY, &value, property) ? value.GetInt()
+                                                                                : -1;
+}
+
+inline double ShapeDoubleProperty(CCadObject* shape, int property) {
+    PropValue value;
+    return CC_ObjectParametersInfo(shape, OBJPI_GET_PROPERTY, &value, property) ? value.GetDouble()
+                                                                                : -1;
+}
+
+inline std::string ShapeText(CCadObject* shape) {
+    std::vector<char> text(65536, '\0');
+    CC_ObjectParametersInfo(shape, OBJPI_GET_TEXT, text.data(), static_cast<intptr_t>(text.size()));
+    return text.data();
+}
+
+// "LINE #0000ff s2", "TEXT #000000 s0 'text'", "GROUP[LINE #ff0000 s0,...]"; with points,
+// every point of the shape's handles rounded to a micrometre.
+inline std::string DescribeShape(CCadObject* shape, bool points) {
+    std::ostringstream out;
+    const intptr_t type = CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0);
+    out << TypeName(type);
+    if (type == kTypeGroup) {
+        out << "[";
+        const intptr_t count = CC_ObjectParametersInfo(shape, OBJPI_GROUP_COUNT, nullptr, 0);
+        for (intptr_t i = 0; i < count; ++i)
+            out << (i ? "," : "")
+                << DescribeShape(
+                       Handle(CC_ObjectParametersInfo(shape, OBJPI_GROUP_GET, nullptr, i)), points);
+        out << "]";
+        return out.str();
+    }
+    const bool text = type == kTypeText || type == kTypeMultiText;
+    char color[16];
+    std::snprintf(
+        color, sizeof color, "#%06x",
+        static_cast<unsigned>(ShapeIntProperty(shape, text ? PROP_TEXT_COLOR : PROP_LINE_COLOR)));
+    out << " " << color << " s" << ShapeIntProperty(shape, PROP_LINE_STYLE);
+    if (text)
+        out << " '" << ShapeText(shape) << "'";
+    if (points) {
+        const intptr_t handles = CC_ObjectParametersInfo(shape, OBJPI_GET_HANDLE_COUNT, nullptr, 0);
+        for (intptr_t i = 0; i < handles; ++i) {
+            CFloatPoint p;
+            CC_ObjectParametersInfo(shape, OBJPI_GET_HANDLE, &p, i);
+            char xy[64];
+            std::snprintf(xy, sizeof xy, " (%.3f %.3f)", p.x + 0.0, p.y + 0.0);
+            out << xy;
+        }
+    }
+    return out.str();
+}
+
+struct LayerDescription {
+    std::string name;
+    std::vector<std::string> shapes;
+    bool operator==(const LayerDescription&) const = default;
+};
+
+inline void PrintTo(const LayerDescription& layer, std::ostream* out) {
+    *out << layer.name << ":";
+    for (const std::string& shape : layer.shapes)
+        *out << "\n    " << shape;
+}
+
+// The layers of the current page in order with the shapes each has on the current sheet.
+inline std::vector<LayerDescription> DescribePage(bool points = false) {
+    std::vector<LayerDescription> layers;
+    for (CCadObject* layer = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_LAYER, nullptr, 0));
+         layer; layer = Handle(CC_ObjectParametersInfo(layer, OBJPI_NEXT_LAYER, nullptr, 0))) {
+        char name[256] = {};
+        CC_ObjectParametersInfo(layer, OBJPI_GET_LAYER_NAME, name, sizeof name);
+        LayerDescription description{name, {}};
+        for (CCadObject* shape = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+             shape; shape = Handle(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0)))
+            description.shapes.push_back(DescribeShape(shape, points));
+        layers.push_back(std::move(description));
+    }
+    return layers;
+}
+
+// A document with the DXF library registered, and the import's boxes answered by the test.
+class DxfTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        PluginInfo info{};
+        info.signature = kPluginSignature;
+        ASSERT_EQ(dxf::InitPlugin(&info), 1);
+        GetPluginManager().AddPlugin(std::make_unique<CPlugin>("Pallomar", info));
+        ASSERT_TRUE(m_document.OnNewDocument());
+        dxf::SetImportPrompts(
+            {[this] {
+                 ++m_questions;
+                 return m_answer;
+             },
+             [this](const std::string& message) { m_failures.push_back(message); }});
+    }
+    void TearDown() override {
+        dxf::SetImportPrompts({});
+        GetPluginManager().RemoveAllPlugins();
+        DocumentTest::TearDown();
+    }
+
+    // Imports the file through the import entry, as the document's open does after its paper
+    // setup.
+    int Import(const std::string& path) {
+        return static_cast<int>(
+            dxf::DXFImportCallback(PLUGIN_MSG_IMPORT, const_cast<char*>(path.c_str()), 0));
+    }
+    int ImportText(const std::string& text, const std::string& name = "inline.dxf") {
+        WriteFile(FilePath(name), text);
+        return Import(FilePath(name));
+    }
+
+    CBrivelDoc m_document;
+    dxf::ScaleAnswer m_answer = dxf::ScaleAnswer::No;
+    int m_questions = 0;
+    std::vector<std::string> m_failures;
+};

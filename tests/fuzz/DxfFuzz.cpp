@@ -1,0 +1,25 @@
+// The DXF parser: any bytes either give records or an error with no records. The records'
+// block graph is checked for expansion and their MTEXT strings are decoded, as an import does.
+
+#include "DxfParser.h"
+#include "DxfText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const dxf::ParseResult result = dxf::Parse(bytes);
+    if (!result.drawing) {
+        if (result.error.message.empty())
+            std::abort();
+        return 0;
+    }
+    dxf::CheckExpansion(*result.drawing);
+    dxf::CMTextDecoder decoder;
+    for (const dxf::Entity& entity : result.drawing->entities)
+        decoder.Decode(entity.text);
+    return 0;
+}
