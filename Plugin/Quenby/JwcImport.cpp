@@ -260,7 +260,8 @@ private:
         SetProperty(shape, PROP_HBASE, PropValue::FromInt(vertical ? 2 : 0));
         SetProperty(shape, PROP_VBASE, PropValue::FromInt(vertical ? 0 : 2));
         const CFloatPoint direction = Convert(record.x2, record.y2) - Convert(record.x1, record.y1);
-        const double angle = CC_RadToDeg(direction.GetAngle()) + (vertical ? 90 : 0);
+        const double angle =
+            CC_NormalizeAngle(CC_RadToDeg(direction.GetAngle()) + (vertical ? 90 : 0));
         SetProperty(shape, PROP_TEXT_ANGLE, PropValue::FromDouble(angle));
         Hand(shape, record.layer);
     }
