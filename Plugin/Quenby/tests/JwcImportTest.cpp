@@ -135,7 +135,7 @@ TEST_F(JwcImport, ShapesTakeTheirPensLineTypesAndForms) {
     // Lines: pen 3 is green with the width set in the dialog; line type 9 is auxiliary.
     EXPECT_EQ(PropertyOf(shapes[1], PROP_LINE_COLOR).GetInt(), 0x00FF00);
     EXPECT_DOUBLE_EQ(PropertyOf(shapes[1], PROP_LINE_WIDTH).GetDouble(), 0.5);
-    EXPECT_NE(PropertyOf(shapes[1], PROP_LINE_STYLE).GetInt(), 0);
+    EXPECT_EQ(PropertyOf(shapes[1], PROP_LINE_STYLE).GetInt(), 2); // "dashed spaced", not "dashed"
     EXPECT_EQ(PropertyOf(shapes[2], PROP_LINE_COLOR).GetInt(), 0x02000000);
     EXPECT_EQ(PropertyOf(shapes[2], PROP_LINE_STYLE).GetInt(), 14);
     // A circle of flatness 0.5 and an arc from 0 to 90 degrees, turned by 1 degree.
