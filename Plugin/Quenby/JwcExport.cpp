@@ -35,17 +35,6 @@ constexpr struct {
                {2378, 30}, {3364, 40}, {4756, 50}, {10000, 100}, {50000, 500}, {100000, 1000}};
 constexpr double kPaperFitMargin = 1.1;
 
-// The dash patterns of jw_cad line types 2 to 8, as lengths.
-const std::vector<double> kPatterns[] = {
-    {1.25, 1.25},
-    {2.5, 2.5},
-    {3.75, 1.25},
-    {3.75, 1.25, 1.25, 1.25},
-    {6.25, 2.5, 2.5, 2.5},
-    {3.25, 1.25, 1.25, 1.25, 1.25, 1.25},
-    {8.0, 2.5, 1.25, 2.5, 1.25, 2.5},
-};
-
 // Pens of the eight colour corners, by (red > 128) * 2 + (blue > 128) + (green > 128) * 4.
 constexpr std::uint8_t kCornerPens[8] = {2, 6, 2, 5, 3, 1, 4, 2};
 
@@ -68,10 +57,10 @@ int MatchLineType(const std::vector<double>& dashes) {
     int best = 0;
     double bestSimilarity = 0;
     double bestDistance = std::numeric_limits<double>::max();
-    for (int index = 0; index < int(std::size(kPatterns)); ++index) {
-        const std::vector<double>& pattern = kPatterns[index];
+    for (int index = 0; index < int(std::size(jwc::kDashPatterns)); ++index) {
+        const auto& pattern = jwc::kDashPatterns[index].lengths;
         const std::size_t b = dashes.size();
-        const std::size_t k = pattern.size();
+        const std::size_t k = jwc::kDashPatterns[index].count;
         const std::size_t n = std::max(b, k);
         double dot = 0, s = 0, p = 0;
         for (std::size_t j = 0; j < n; ++j) {
@@ -205,7 +194,7 @@ public:
 private:
     void ChooseScales(const PluginExportBegin& begin) {
         std::vector<double> factors;
-        for (int i = 0; i < begin.sheetCount; ++i) {
+        for (int i = 0; begin.sheets && i < begin.sheetCount; ++i) {
             double factor = 1;
             CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(begin.sheets[i]),
                                     OBJPI_GET_SCALE_FACTOR, &factor, 0);

@@ -36,17 +36,6 @@ constexpr double kMarkSize = 1.25;
 constexpr double kAngleUnit = 1.0 / 65536; // degrees per file unit
 constexpr double kFlatnessUnit = 0.0001;
 
-// The dash patterns of jw_cad line types 2 to 8 (mm, dashes and gaps alike as lengths).
-const std::vector<double> kLinePatterns[] = {
-    {1.25, 1.25},
-    {2.5, 2.5},
-    {3.75, 1.25},
-    {3.75, 1.25, 1.25, 1.25},
-    {6.25, 2.5, 2.5, 2.5},
-    {3.25, 1.25, 1.25, 1.25, 1.25, 1.25},
-    {8.0, 2.5, 1.25, 2.5, 1.25, 2.5},
-};
-
 // The text types as the last drawing import left them, or these.
 std::array<jwc::TextType, jwc::kTextTypeCount> g_textTypes = {{{1, 4.0, 4.0, 0},
                                                                {1, 2.0, 2.0, 0},
@@ -120,11 +109,11 @@ public:
     ShapeMaker(const ImportSettings& settings, double factor)
         : m_settings(settings), m_factor(factor) {
         m_lineStyles[0] = 0;
-        for (int type = 2; type <= 8; ++type) {
-            const std::vector<double>& pattern = kLinePatterns[type - 2];
-            m_lineStyles[type - 1] = static_cast<int>(CC_DocumentParametersInfo(
-                DOCPI_MATCH_LINE_STYLE, const_cast<double*>(pattern.data()),
-                static_cast<intptr_t>(pattern.size())));
+        int type = jwc::kFirstDashedLineType;
+        for (const jwc::DashPattern& pattern : jwc::kDashPatterns) {
+            std::array<double, 6> lengths = pattern.lengths;
+            m_lineStyles[type++ - 1] = static_cast<int>(CC_DocumentParametersInfo(
+                DOCPI_MATCH_LINE_STYLE, lengths.data(), static_cast<intptr_t>(pattern.count)));
         }
         m_lineStyles[8] = kAuxiliaryLineStyle;
     }
@@ -412,13 +401,21 @@ private:
     int m_count = 0;
 };
 
+// The settings through the dialog, then the file's bytes; nothing after "ｷｬﾝｾﾙ" or when the
+// file cannot be read.
+std::optional<std::vector<std::uint8_t>> SettingsAndBytes(CPluginTool* tool, const char* path,
+                                                          bool drawing, ImportSettings& settings) {
+    if (!path || !RunImportSettings(tool, drawing, settings))
+        return std::nullopt;
+    return ReadWholeFile(path);
+}
+
 } // namespace
 
 int ImportDrawing(CPluginTool* tool, const char* path) {
     ImportSettings settings;
-    if (!path || !RunImportSettings(tool, true, settings))
-        return 0;
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        SettingsAndBytes(tool, path, true, settings);
     if (!bytes)
         return 0;
     jwc::Drawing drawing;
@@ -434,9 +431,8 @@ int ImportDrawing(CPluginTool* tool, const char* path) {
 
 int ImportSymbol(CPluginTool* tool, const char* path) {
     ImportSettings settings;
-    if (!path || !RunImportSettings(tool, false, settings))
-        return 0;
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        SettingsAndBytes(tool, path, false, settings);
     if (!bytes)
         return 0;
     jwc::Symbol symbol;

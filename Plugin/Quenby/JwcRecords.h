@@ -32,6 +32,23 @@ inline constexpr std::uint16_t kVerticalFlag = 0x20;
 // Line type 9 is the auxiliary line.
 inline constexpr int kAuxiliaryLineType = 9;
 
+// The dash patterns of line types 2 to 8 in mm, dashes and gaps alike as lengths (the file's
+// own convention writes gaps as negative values).
+struct DashPattern {
+    std::array<double, 6> lengths;
+    std::size_t count;
+};
+inline constexpr DashPattern kDashPatterns[] = {
+    {{1.25, 1.25}, 2},
+    {{2.5, 2.5}, 2},
+    {{3.75, 1.25}, 2},
+    {{3.75, 1.25, 1.25, 1.25}, 4},
+    {{6.25, 2.5, 2.5, 2.5}, 4},
+    {{3.25, 1.25, 1.25, 1.25, 1.25, 1.25}, 6},
+    {{8.0, 2.5, 1.25, 2.5, 1.25, 2.5}, 6},
+};
+inline constexpr int kFirstDashedLineType = 2;
+
 // Record sizes in the file.
 inline constexpr std::size_t kLineRecordSize = 22;
 inline constexpr std::size_t kCircleRecordSize = 32;
