@@ -20,7 +20,8 @@ void Check(bool condition) {
 void RoundTrip(const jwc::Drawing& drawing) {
     jwc::DrawingImage image;
     image.realScales = drawing.version == jwc::Version::RealScales;
-    image.headerScale = drawing.scaleDenominator;
+    // The writer's own scale values: the parsed one may be any positive real.
+    image.headerScale = 100;
     image.markers = drawing.markers;
     image.shapes = drawing.shapes;
     image.layerNames = drawing.layerNames;

@@ -383,7 +383,14 @@ TEST_F(JwcExport, FailuresReportTheirStatusAndKeepTheTarget) {
     const std::string target = FilePath("out.jwc");
     WriteFile(target, "earlier drawing");
     quenby::SetFailAfterFirstBlockForTest(true);
-    EXPECT_TRUE(Export("out.jwc").empty());
+    begin.path = begin.path2 = target.c_str();
+    status = 0;
+    Plugin().SendMessage(kExport, PLUGIN_MSG_EXPORT_BEGIN, &begin,
+                         reinterpret_cast<intptr_t>(&status));
+    EXPECT_EQ(status, PLUGIN_STATUS_WRITE_FAILED);
+    Plugin().SendMessage(kExport, PLUGIN_MSG_EXPORT_END, nullptr,
+                         reinterpret_cast<intptr_t>(&status));
+    EXPECT_TRUE(Export("out.jwc").empty()); // through the host's save
     quenby::SetFailAfterFirstBlockForTest(false);
     EXPECT_EQ(ReadFile(target), "earlier drawing");
 

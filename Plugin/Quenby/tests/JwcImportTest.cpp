@@ -77,6 +77,8 @@ TEST_F(JwcImport, ConvertsFileUnitsByThePaperAndItsUnitCount) {
 TEST_F(JwcImport, OneSheetModeOrdersAndNamesLayersByNumber) {
     jwc_test::Drawing file;
     file.lines = {{0, 0, 1, 0, 1, 1, 5}, {0, 0, 1, 0, 1, 1, 2}};
+    // Group mode names the 16 shared layers by slot, in slot order.
+    EXPECT_EQ(LayerNames(*ImportDrawing(file, true)), (std::vector<std::string>{"1-3", "1-6"}));
     CCadPage* page = ImportDrawing(file, false);
     EXPECT_EQ(SheetNames(*page).size(), 1u);
     EXPECT_EQ(page->GetFirstSheet()->GetPaperScale().m_factor, 0.01);
@@ -176,10 +178,38 @@ TEST_F(JwcImport, SymbolBecomesAPartOfTheCurrentPartsGroup) {
     const CObjectPtr<CCadParts> part = m_document.GetCurrentPartsGroup()->GetParts(0);
     EXPECT_EQ(part->GetName(), "valve");
     EXPECT_DOUBLE_EQ(part->GetScale(), 0.01);
+    // Texts come last; type 9 has colour number 7: framed, with auxiliary frame lines.
+    const CObjectPtr<CCadShape> group = part->CreateShape(&m_document);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(CC_ObjectParametersInfo(group.Get(), OBJPI_GROUP_COUNT, nullptr, 0), 2);
+    auto* text = reinterpret_cast<CCadShape*>(
+        CC_ObjectParametersInfo(group.Get(), OBJPI_GROUP_GET, nullptr, 1));
+    ASSERT_EQ(TypeOf(text), kTypeText);
+    EXPECT_EQ(PropertyOf(text, PROP_FRAMED).GetInt(), 1);
+    EXPECT_EQ(PropertyOf(text, PROP_TEXT_COLOR).GetInt(), 0xFF0000);
+    EXPECT_EQ(PropertyOf(text, PROP_LINE_COLOR).GetInt(), 0x02000000);
+    EXPECT_EQ(PropertyOf(text, PROP_LINE_STYLE).GetInt(), 14);
 
     // A symbol without shapes is read and makes no part.
     ASSERT_EQ(Import(kSymbolImport, "empty.jwk", jwc_test::Symbol().Bytes()), 1);
     EXPECT_EQ(PartCount(), 1);
+}
+
+TEST_F(JwcImport, ShapesOfSeveralGroupsImportInBothModes) {
+    const std::string bytes =
+        ReadFile(BRIVEL_TEST_DATA_DIR "/fuzz/jwc/seeds/drawing-short-scales.jwc");
+    const struct {
+        bool groupMode;
+        size_t sheets;
+    } cases[] = {{false, 1}, {true, 3}}; // shapes on layer groups 0, 2 and 12
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groupMode);
+        m_driver.Script({ModalDriver::SetLayerGroup(c.groupMode)});
+        ASSERT_EQ(Import(kDrawingImport, "plan.jwc", bytes), 1);
+        const CCadPage& page = *m_document.GetCurrentPage();
+        EXPECT_EQ(AllShapes(page).size(), 8u);
+        EXPECT_EQ(SheetNames(page).size(), c.sheets);
+    }
 }
 
 // Every damaged file is refused with a message naming its byte offset; the document keeps

@@ -54,6 +54,10 @@ std::vector<NamedFile> Files() {
     nan.lines[0].x1 = std::numeric_limits<float>::quiet_NaN();
     jwc_test::Drawing badType = EveryKind();
     badType.texts[0].type = 50;
+    jwc_test::Drawing wrongMagic = EveryKind();
+    wrongMagic.magic = "jw_cad(c)sym........";
+    jwc_test::Drawing wrongVersion = EveryKind();
+    wrongVersion.version = "a.b.................";
     const std::string sound = EveryKind().Bytes();
     return {
         {"seeds/drawing-short-scales.jwc", sound},
@@ -69,6 +73,12 @@ std::vector<NamedFile> Files() {
         {"malformed/nan-coordinate.jwc", nan.Bytes()},
         {"malformed/area-end-before-start.jwc",
          EveryKind().Bytes(jwc_test::Join(EveryKind().Tokens()), "6834:0010,6834:0000,0")},
+        {"malformed/header-of-3-tokens.jwc", EveryKind().Bytes("1,2,1")},
+        {"malformed/zero-unit-count.jwc", WithTokens(EveryKind(), 30, "0")},
+        {"malformed/no-zero-in-area.jwc",
+         EveryKind().Bytes(jwc_test::Join(EveryKind().Tokens()), "6834:0000,6834:0002,0")},
+        {"malformed/wrong-magic.jwc", wrongMagic.Bytes()},
+        {"malformed/wrong-version.jwc", wrongVersion.Bytes()},
         {"malformed/text-outside-area.jwc",
          EveryKind().Bytes(jwc_test::Join(EveryKind().Tokens()), "6834:0000,6834:0003,0")},
     };

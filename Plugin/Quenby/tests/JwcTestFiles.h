@@ -2,8 +2,10 @@
 // Files in the jw_cad layouts made field by field for the tests, independent of the writer:
 // every count, token and block can be set on its own, so that one fault at a time can be made.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
