@@ -1,0 +1,453 @@
+#include "JwcExport.h"
+
+#include "JwcEncoder.h"
+#include "PluginFrame.h"
+#include "SafeFileWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace quenby {
+namespace {
+
+using jwc::DrawingImage;
+
+constexpr double kFileUnitsPerLongSide = 518;
+constexpr int kMaxScaleDenominator = 30000;
+constexpr std::uint32_t kHostColourFlag = 0x01000000; // colour words of the host's palette
+constexpr std::uint32_t kAuxiliaryColourFlag = 0x02000000;
+constexpr int kExplodeMask = 0x100024;
+constexpr int kMaxLineStyles = 1000;
+constexpr double kAngleUnits = 65536;
+
+// Paper long sides and their codes, smallest first.
+constexpr struct {
+    double longSide;
+    int code;
+} kPapers[] = {{297, 4},   {420, 3},   {594, 2},   {841, 1},     {1189, 0},    {1682, 20},
+               {2378, 30}, {3364, 40}, {4756, 50}, {10000, 100}, {50000, 500}, {100000, 1000}};
+constexpr double kPaperFitMargin = 1.1;
+
+// Pens of the eight colour corners, by (red > 128) * 2 + (blue > 128) + (green > 128) * 4.
+constexpr std::uint8_t kCornerPens[8] = {2, 6, 2, 5, 3, 1, 4, 2};
+
+// Nearest text heights of types 1 to 10.
+constexpr double kTextHeights[] = {2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0};
+
+bool g_failAfterFirstBlock = false;
+
+template <class Value>
+Value Read(const unsigned char* bytes, std::size_t offset) {
+    Value value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+// 0 (solid) or 1 to 7: the pattern most like the dashes.
+int MatchLineType(const std::vector<double>& dashes) {
+    if (dashes.empty())
+        return 0;
+    int best = 0;
+    double bestSimilarity = 0;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (int index = 0; index < int(std::size(jwc::kDashPatterns)); ++index) {
+        const auto& pattern = jwc::kDashPatterns[index].lengths;
+        const std::size_t b = dashes.size();
+        const std::size_t k = jwc::kDashPatterns[index].count;
+        const std::size_t n = std::max(b, k);
+        double dot = 0, s = 0, p = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double dash = std::abs(dashes[j % b]);
+            dot += dash * pattern[j % k];
+            s += dash * dash;
+            p += pattern[j % k] * pattern[j % k];
+        }
+        s = std::sqrt(s);
+        p = std::sqrt(p);
+        if (s == 0)
+            continue;
+        const double similarity = dot / (s * p);
+        const double distance = std::abs(s - p);
+        if ((similarity > bestSimilarity && !CC_FLOAT_EQ(similarity, bestSimilarity)) ||
+            (CC_FLOAT_EQ(similarity, bestSimilarity) && distance < bestDistance)) {
+            best = index + 1;
+            bestSimilarity = similarity;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+std::uint8_t PenOfColour(std::uint32_t colour) {
+    if (colour >= kHostColourFlag)
+        return 2;
+    const int red = colour & 0xFF;
+    const int green = (colour >> 8) & 0xFF;
+    const int blue = (colour >> 16) & 0xFF;
+    return kCornerPens[(red > 128 ? 2 : 0) + (blue > 128 ? 1 : 0) + (green > 128 ? 4 : 0)];
+}
+
+bool IsAuxiliary(std::uint32_t colour) {
+    return colour >= kAuxiliaryColourFlag && colour < kAuxiliaryColourFlag + kHostColourFlag;
+}
+
+bool IsHostPalette(std::uint32_t colour) {
+    return colour >= kHostColourFlag && colour < kAuxiliaryColourFlag;
+}
+
+std::uint32_t AngleValue(double degrees) {
+    return static_cast<std::uint32_t>(CC_NormalizeAngle(degrees) * kAngleUnits);
+}
+
+std::optional<PropValue> Property(CCadObject* shape, int index) {
+    PropValue value;
+    if (!CC_ObjectParametersInfo(shape, OBJPI_GET_PROPERTY, &value, index))
+        return std::nullopt;
+    return value;
+}
+
+// The scale value written for a sheet of factor x: n for x at most 1, else the real 1/x.
+int ScaleDenominator(double factor) {
+    const double inverse = 1 / factor;
+    if (inverse >= kMaxScaleDenominator)
+        return kMaxScaleDenominator;
+    int n = std::max(1, static_cast<int>(std::floor(inverse)) - 1);
+    while (!CC_FLOAT_GE(n, inverse) && n < kMaxScaleDenominator)
+        ++n;
+    return n;
+}
+
+class JwcWriter {
+public:
+    JwcWriter() {
+        for (int index = 0; index < kMaxLineStyles; ++index) {
+            auto* style = reinterpret_cast<CCadObject*>(
+                CC_DocumentParametersInfo(DOCPI_GET_LINE_STYLE, nullptr, index));
+            if (!style)
+                break;
+            const intptr_t count = CC_ObjectParametersInfo(style, OBJPI_GET_DASHES, nullptr, 0);
+            std::vector<double> dashes(static_cast<std::size_t>(std::max<intptr_t>(count, 0)));
+            if (!dashes.empty())
+                CC_ObjectParametersInfo(style, OBJPI_GET_DASHES, dashes.data(),
+                                        static_cast<intptr_t>(dashes.size()));
+            m_lineTypes.push_back(static_cast<std::uint8_t>(1 + MatchLineType(dashes)));
+        }
+    }
+
+    // Opens the temporary file and writes block 1: a PLUGIN_STATUS_* value.
+    int Begin(const PluginExportBegin& begin) {
+        if (!begin.path2 && !begin.path)
+            return PLUGIN_STATUS_OPEN_FAILED;
+        m_file = std::make_unique<SafeFileWriter>(begin.path2 ? begin.path2 : begin.path);
+        if (!m_file->IsOpen())
+            return PLUGIN_STATUS_OPEN_FAILED;
+        ChooseScales(begin);
+        ChoosePaper();
+        for (int i = 0; i < begin.layerCount && i < jwc::kLayersPerGroup; ++i)
+            m_layerNames.emplace_back(begin.layerNames && begin.layerNames[i] ? begin.layerNames[i]
+                                                                              : "");
+        for (int i = 0; i < begin.sheetCount && i < jwc::kGroupCount; ++i)
+            m_image.groupNames[i] =
+                begin.sheetNames && begin.sheetNames[i] ? begin.sheetNames[i] : "";
+        const std::string block = jwc::EncodeFirstBlock(m_image.realScales);
+        m_file->Stream().write(block.data(), static_cast<std::streamsize>(block.size()));
+        if (g_failAfterFirstBlock)
+            m_file->Stream().setstate(std::ios::badbit);
+        return m_file->Stream() ? PLUGIN_STATUS_OK : PLUGIN_STATUS_WRITE_FAILED;
+    }
+
+    void WriteSheet(const PluginExportSheet& sheet, int group) {
+        m_group = group;
+        int index = 0;
+        for (CCadObject* layer = reinterpret_cast<CCadObject*>(sheet.firstLayer); layer;
+             layer = reinterpret_cast<CCadObject*>(
+                 CC_ObjectParametersInfo(layer, OBJPI_NEXT_LAYER, nullptr, 0))) {
+            const auto layerByte = static_cast<std::uint8_t>(group * jwc::kLayersPerGroup + index);
+            if (index < int(m_layerNames.size()))
+                m_image.layerNames[layerByte] = m_layerNames[index];
+            WriteLayer(layer, layerByte);
+            index = std::min(index + 1, jwc::kLayersPerGroup - 1);
+        }
+    }
+
+    // Writes the rest and replaces the target: a PLUGIN_STATUS_* value.
+    int End() {
+        std::string body;
+        if (!jwc::EncodeBody(m_image, body))
+            return PLUGIN_STATUS_WRITE_FAILED;
+        m_file->Stream().write(body.data(), static_cast<std::streamsize>(body.size()));
+        return m_file->Commit() ? PLUGIN_STATUS_OK : PLUGIN_STATUS_WRITE_FAILED;
+    }
+
+    void Abandon() {
+        if (m_file)
+            m_file->Abandon();
+    }
+
+private:
+    void ChooseScales(const PluginExportBegin& begin) {
+        std::vector<double> factors;
+        for (int i = 0; begin.sheets && i < begin.sheetCount; ++i) {
+            double factor = 1;
+            CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(begin.sheets[i]),
+                                    OBJPI_GET_SCALE_FACTOR, &factor, 0);
+            factors.push_back(std::isfinite(factor) && factor > 0 ? factor : 1);
+        }
+        if (factors.empty())
+            factors.push_back(1);
+        m_image.realScales =
+            std::any_of(factors.begin(), factors.end(), [](double factor) { return factor > 1; });
+        const auto value = [&](double factor) {
+            return m_image.realScales ? 1 / factor : double(ScaleDenominator(factor));
+        };
+        m_image.headerScale = value(factors.front());
+        for (int group = 0; group < jwc::kGroupCount; ++group)
+            m_image.groupScales[group] =
+                value(factors[std::min<std::size_t>(group, factors.size() - 1)]);
+    }
+
+    // The paper code from the long side of the paper, whichever way it is turned.
+    void ChoosePaper() {
+        double size[2] = {420, 297};
+        CC_DocumentParametersInfo(DOCPI_GET_PAPER_SIZE, size, 0);
+        const double longSide = std::max(size[0], size[1]);
+        double chosen = 420;
+        m_image.paperCode = 3;
+        for (const auto& paper : kPapers) {
+            if (longSide < paper.longSide * kPaperFitMargin) {
+                chosen = paper.longSide;
+                m_image.paperCode = paper.code;
+                break;
+            }
+        }
+        m_unit = kFileUnitsPerLongSide / chosen;
+    }
+
+    void WriteLayer(CCadObject* layer, std::uint8_t layerByte) {
+        for (auto* shape = reinterpret_cast<CCadObject*>(
+                 CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+             shape; shape = reinterpret_cast<CCadObject*>(
+                        CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0))) {
+            CCadObject* parts = CC_CreateObject(kTypeShapeArray, nullptr, 0);
+            if (!parts)
+                continue;
+            CC_ObjectParametersInfo(shape, OBJPI_EXPLODE, parts, kExplodeMask);
+            const intptr_t count = CC_ObjectParametersInfo(parts, OBJPI_ARRAY_COUNT, nullptr, 0);
+            for (intptr_t i = 0; i < count; ++i) {
+                CCadObject* part = nullptr;
+                if (!CC_ObjectParametersInfo(parts, OBJPI_ARRAY_GET, &part, i))
+                    break;
+                WriteShape(part, layerByte);
+            }
+            CC_ReleaseObject(parts);
+        }
+    }
+
+    void WriteShape(CCadObject* shape, std::uint8_t layer) {
+        if (!shape)
+            return;
+        const int type =
+            static_cast<int>(CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0));
+        unsigned char block[64] = {};
+        const auto data = [&](int size) {
+            return CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, block, size) != 0;
+        };
+        switch (type) {
+        case kTypeLine:
+            if (data(32))
+                AddLine(shape, block, layer);
+            break;
+        case kTypeCircle:
+            if (data(40))
+                AddCircle(shape, block, layer, false);
+            break;
+        case kTypeArc:
+            if (data(60))
+                AddCircle(shape, block, layer, true);
+            break;
+        case kTypeText:
+            AddText(shape, layer);
+            break;
+        case kTypeMark:
+            if (data(24))
+                AddMark(shape, block, layer);
+            break;
+        default:
+            break;
+        }
+    }
+
+    std::pair<float, float> Convert(const unsigned char* block, std::size_t offset) const {
+        const double x = Read<double>(block, offset);
+        const double y = Read<double>(block, offset + 8);
+        return {static_cast<float>(x * m_unit), static_cast<float>(y * m_unit)};
+    }
+    std::pair<float, float> Convert(CFloatPoint point) const {
+        return {static_cast<float>(point.x * m_unit), static_cast<float>(point.y * m_unit)};
+    }
+
+    // {line type, pen} of a shape.
+    std::pair<std::uint8_t, std::uint8_t> LineAttributes(CCadObject* shape) const {
+        const std::optional<PropValue> colour = Property(shape, PROP_LINE_COLOR);
+        if (!colour)
+            return {1, 1};
+        const auto word = static_cast<std::uint32_t>(colour->GetInt());
+        if (IsAuxiliary(word))
+            return {jwc::kAuxiliaryLineType, 1};
+        const std::optional<PropValue> style = Property(shape, PROP_LINE_STYLE);
+        const int index = style ? style->GetInt() : 0;
+        const std::uint8_t lineType =
+            index >= 0 && index < int(m_lineTypes.size()) ? m_lineTypes[index] : 1;
+        return {lineType, PenOfColour(word)};
+    }
+
+    void AddLine(CCadObject* shape, const unsigned char* block, std::uint8_t layer) {
+        jwc::LineRecord line;
+        std::tie(line.x1, line.y1) = Convert(block, 0);
+        std::tie(line.x2, line.y2) = Convert(block, 16);
+        std::tie(line.lineType, line.pen) = LineAttributes(shape);
+        line.layer = layer;
+        m_image.shapes.lines.push_back(line);
+    }
+
+    void AddCircle(CCadObject* shape, const unsigned char* block, std::uint8_t layer, bool arc) {
+        jwc::CircleRecord circle;
+        std::tie(circle.cx, circle.cy) = Convert(block, 0);
+        circle.radius = static_cast<float>(Read<double>(block, 16) * m_unit);
+        circle.flatness = static_cast<std::uint16_t>(Read<double>(block, 24) * 10000);
+        circle.tilt = AngleValue(Read<double>(block, 32));
+        if (arc) {
+            circle.start = AngleValue(Read<double>(block, 40));
+            circle.end = AngleValue(Read<double>(block, 48));
+        }
+        std::tie(circle.lineType, circle.pen) = LineAttributes(shape);
+        circle.layer = layer;
+        m_image.shapes.circles.push_back(circle);
+    }
+
+    void AddMark(CCadObject* shape, const unsigned char* block, std::uint8_t layer) {
+        const std::optional<PropValue> colour = Property(shape, PROP_LINE_COLOR);
+        const auto word = colour ? static_cast<std::uint32_t>(colour->GetInt()) : 0u;
+        const auto [x, y] = Convert(block, 0);
+        if (IsHostPalette(word))
+            return;
+        // The file has room for 100 markers; the others keep their place as points.
+        if (IsAuxiliary(word) && m_image.markers.size() < std::size_t(jwc::kMaxMarkers)) {
+            m_image.markers.push_back({x, y, layer});
+            return;
+        }
+        m_image.shapes.points.push_back(
+            {x, y, layer, IsAuxiliary(word) ? std::uint8_t(1) : PenOfColour(word)});
+    }
+
+    std::uint8_t TextType(CCadObject* shape) const {
+        const std::optional<PropValue> height = Property(shape, PROP_FONT_HEIGHT);
+        double pair[2] = {0, height ? height->GetDouble() : 0};
+        CC_DocumentParametersInfo(DOCPI_PAPER_TO_FIXED, pair, 2);
+        int nearest = 0;
+        for (int i = 1; i < int(std::size(kTextHeights)); ++i)
+            if (std::abs(kTextHeights[i] - pair[1]) < std::abs(kTextHeights[nearest] - pair[1]))
+                nearest = i;
+        return static_cast<std::uint8_t>(nearest + 1);
+    }
+
+    void AddText(CCadObject* shape, std::uint8_t layer) {
+        TextLayoutParams layout{};
+        layout.size = sizeof layout;
+        if (!CC_ObjectParametersInfo(shape, OBJPI_GET_TEXT_LAYOUT, &layout, 0))
+            return;
+        const CFloatPoint origin = layout.boxOrigin;
+        const CFloatPoint textPoint = layout.textPoint;
+        const CFloatPoint boxSize = layout.boxSize;
+        const double angle = layout.angle;
+        const bool vertical = layout.vertical != 0;
+        double radians = CC_DegToRad(angle) - (vertical ? std::numbers::pi / 2 : 0);
+        CFloatPoint start = origin;
+        CFloatPoint end(origin.x + boxSize.x, origin.y);
+        start.RotateAround(textPoint, radians);
+        end.RotateAround(textPoint, radians);
+        const intptr_t size = CC_ObjectParametersInfo(shape, OBJPI_GET_DISPLAY_TEXT, nullptr, 0);
+        std::string text;
+        if (size > 1) {
+            std::vector<char> buffer(static_cast<std::size_t>(size), '\0');
+            CC_ObjectParametersInfo(shape, OBJPI_GET_DISPLAY_TEXT, buffer.data(), size);
+            text.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
+        }
+        jwc::TextRecord record;
+        std::tie(record.x1, record.y1) = Convert(start);
+        std::tie(record.x2, record.y2) = Convert(end);
+        record.type = TextType(shape);
+        record.layer = layer;
+        record.flags = vertical ? jwc::kVerticalFlag : 0;
+        record.text = std::move(text);
+        m_image.shapes.texts.push_back(std::move(record));
+    }
+
+    std::unique_ptr<SafeFileWriter> m_file;
+    DrawingImage m_image;
+    std::vector<std::uint8_t> m_lineTypes; // by host line style
+    std::vector<std::string> m_layerNames;
+    double m_unit = kFileUnitsPerLongSide / 420;
+    int m_group = 0;
+};
+
+std::unique_ptr<JwcWriter> g_writer;
+int g_groupCounter = 0;
+
+int StatusOf(intptr_t param) {
+    return param ? *reinterpret_cast<int*>(param) : PLUGIN_STATUS_OK;
+}
+
+} // namespace
+
+void SetFailAfterFirstBlockForTest(bool fail) {
+    g_failAfterFirstBlock = fail;
+}
+
+intptr_t JwcExportCallback(int message, void* data, intptr_t param) {
+    switch (message) {
+    case PLUGIN_MSG_DESCRIBE:
+        return plugin_frame::DescribeFilter(data, "jwc", "JWC file");
+    case PLUGIN_MSG_EXPORT_QUERY:
+        if (!data)
+            return 0;
+        static_cast<PluginExportQuery*>(data)->kind = PLUGIN_EXPORT_SHAPES;
+        return 1;
+    case PLUGIN_MSG_EXPORT_BEGIN: {
+        g_writer = std::make_unique<JwcWriter>();
+        g_groupCounter = 0;
+        const int status = data ? g_writer->Begin(*static_cast<PluginExportBegin*>(data))
+                                : PLUGIN_STATUS_OPEN_FAILED;
+        if (status != PLUGIN_STATUS_OK)
+            plugin_frame::SetStatus(param, status);
+        return 1;
+    }
+    case PLUGIN_MSG_EXPORT_SHEET:
+        if (g_writer && data && StatusOf(param) == PLUGIN_STATUS_OK)
+            g_writer->WriteSheet(*static_cast<PluginExportSheet*>(data), g_groupCounter);
+        g_groupCounter = std::min(g_groupCounter + 1, jwc::kGroupCount - 1);
+        return 1;
+    case PLUGIN_MSG_EXPORT_END:
+        if (g_writer) {
+            if (StatusOf(param) == PLUGIN_STATUS_OK) {
+                const int status = g_writer->End();
+                if (status != PLUGIN_STATUS_OK)
+                    plugin_frame::SetStatus(param, status);
+            }
+            g_writer->Abandon();
+            g_writer.reset();
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace quenby

@@ -1,0 +1,461 @@
+#include "JwcImport.h"
+
+#include "JwcParser.h"
+#include "JwcSettings.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenby {
+namespace {
+
+using jwc::CircleRecord;
+using jwc::LineRecord;
+using jwc::PointRecord;
+using jwc::TextRecord;
+
+// "ＭＳ ゴシック" in CP932: the font of every imported text.
+constexpr char kFontName[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+constexpr std::uint32_t kAuxiliaryColour = 0x02000000;
+constexpr std::uint32_t kFramedTextColour = 0xFF0000;
+constexpr int kFramedColourNumber = 7;
+constexpr int kAuxiliaryLineStyle = 14;
+constexpr int kLayerFlags = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
+constexpr int kMarkerMarkCode = 2;
+constexpr int kPointMarkCode = 0;
+constexpr double kMarkSize = 1.25;
+constexpr double kAngleUnit = 1.0 / 65536; // degrees per file unit
+constexpr double kFlatnessUnit = 0.0001;
+
+// The text types as the last drawing import left them, or these.
+std::array<jwc::TextType, jwc::kTextTypeCount> g_textTypes = {{{1, 4.0, 4.0, 0},
+                                                               {1, 2.0, 2.0, 0},
+                                                               {1, 2.5, 2.5, 0},
+                                                               {2, 3.0, 3.0, 0.5},
+                                                               {2, 4.0, 4.0, 0.5},
+                                                               {3, 5.0, 5.0, 0.5},
+                                                               {3, 6.0, 6.0, 1.0},
+                                                               {4, 7.0, 7.0, 1.0},
+                                                               {4, 8.0, 8.0, 1.0},
+                                                               {7, 10.0, 10.0, 1.0},
+                                                               {3, 5.0, 5.0, 0.5}}};
+
+// A host object with the one reference the plug-in owns.
+class Owned {
+public:
+    explicit Owned(CCadObject* object = nullptr) : m_object(object) {}
+    ~Owned() { CC_ReleaseObject(m_object); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    CCadObject* Get() const { return m_object; }
+    void Reset(CCadObject* object) {
+        CC_ReleaseObject(m_object);
+        m_object = object;
+    }
+
+private:
+    CCadObject* m_object;
+};
+
+void SetProperty(CCadObject* object, int index, const PropValue& value) {
+    CC_ObjectParametersInfo(object, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&value), index);
+}
+
+CCadObject* CreateShape(int type, const void* data, int size) {
+    return CC_CreateObject(type, data, size);
+}
+
+template <class Block>
+CCadObject* CreateFromBlock(int type, const Block& block) {
+    return CreateShape(type, &block, sizeof block);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path) {
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file),
+                                     std::istreambuf_iterator<char>());
+}
+
+std::string FileStem(const char* path) {
+    return std::filesystem::path(path).stem().string();
+}
+
+QWidget* MainWindow() {
+    return reinterpret_cast<QWidget*>(CC_GetMainWindow());
+}
+
+void ReportDamage(const char* path, const jwc::ParseError& error) {
+    const QString text = QString::fromUtf8("%1 を読み込めません。\n%2 バイト目: %3")
+                             .arg(QString::fromUtf8(std::filesystem::path(path).filename().c_str()))
+                             .arg(error.offset)
+                             .arg(QString::fromStdString(error.what));
+    QMessageBox::warning(MainWindow(), QString::fromUtf8("JWCファイル読み込み"), text);
+}
+
+// Makes shapes from records and hands each to Place with its layer byte.
+class ShapeMaker {
+public:
+    ShapeMaker(const ImportSettings& settings, double factor)
+        : m_settings(settings), m_factor(factor) {
+        m_lineStyles[0] = 0;
+        int type = jwc::kFirstDashedLineType;
+        for (const jwc::DashPattern& pattern : jwc::kDashPatterns) {
+            std::array<double, 6> lengths = pattern.lengths;
+            m_lineStyles[type++ - 1] = static_cast<int>(CC_DocumentParametersInfo(
+                DOCPI_MATCH_LINE_STYLE, lengths.data(), static_cast<intptr_t>(pattern.count)));
+        }
+        m_lineStyles[8] = kAuxiliaryLineStyle;
+    }
+    virtual ~ShapeMaker() = default;
+
+    void MakeAll(const jwc::Shapes& shapes, bool textsLast) {
+        for (const LineRecord& line : shapes.lines)
+            MakeLine(line);
+        for (const CircleRecord& circle : shapes.circles)
+            MakeCircle(circle);
+        if (!textsLast)
+            for (const TextRecord& text : shapes.texts)
+                MakeText(text);
+        for (const PointRecord& point : shapes.points)
+            MakePoint(point, kPointMarkCode);
+        if (textsLast)
+            for (const TextRecord& text : shapes.texts)
+                MakeText(text);
+    }
+
+    void MakeMarker(const jwc::Marker& marker) {
+        MakeMark({marker.x, marker.y}, marker.layer, MarkStyle(kMarkerMarkCode), 1,
+                 jwc::kAuxiliaryLineType);
+    }
+
+protected:
+    virtual void Place(CCadObject* shape, std::uint8_t layer) = 0;
+
+private:
+    CFloatPoint Convert(float x, float y) const { return {x * m_factor, y * m_factor}; }
+
+    Pen PenOf(int pen) const {
+        return pen >= 1 && pen <= kPenCount ? m_settings.pens[pen - 1] : Pen{};
+    }
+
+    void ApplyAttributes(CCadObject* shape, int pen, int lineType) const {
+        const int style = m_lineStyles[lineType >= 1 && lineType <= 9 ? lineType - 1 : 0];
+        SetProperty(shape, PROP_LINE_STYLE, PropValue::FromInt(style));
+        SetProperty(shape, PROP_LINE_WIDTH, PropValue::FromDouble(PenOf(pen).width));
+        const std::uint32_t colour =
+            lineType == jwc::kAuxiliaryLineType ? kAuxiliaryColour : PenOf(pen).colour;
+        SetProperty(shape, PROP_LINE_COLOR, PropValue::FromInt(static_cast<int32_t>(colour)));
+    }
+
+    void Hand(CCadObject* shape, std::uint8_t layer) {
+        if (!shape)
+            return;
+        Place(shape, layer);
+        CC_ReleaseObject(shape);
+    }
+
+    void MakeLine(const LineRecord& line) {
+        const CFloatPoint points[2] = {Convert(line.x1, line.y1), Convert(line.x2, line.y2)};
+        CCadObject* shape = CreateFromBlock(kTypeLine, points);
+        if (shape)
+            ApplyAttributes(shape, line.pen, line.lineType);
+        Hand(shape, line.layer);
+    }
+
+    void MakeCircle(const CircleRecord& circle) {
+        struct {
+            CFloatPoint centre;
+            double radius, flatness, rotation;
+            double start, end;
+            int32_t flag;
+        } block{};
+        static_assert(sizeof block >= 60);
+        block.centre = Convert(circle.cx, circle.cy);
+        block.radius = circle.radius * m_factor;
+        block.flatness = circle.flatness * kFlatnessUnit;
+        block.rotation = CC_NormalizeAngle(circle.tilt * kAngleUnit);
+        block.start = CC_NormalizeAngle(circle.start * kAngleUnit);
+        block.end = CC_NormalizeAngle(circle.end * kAngleUnit);
+        CCadObject* shape = circle.IsFullCircle() ? CreateShape(kTypeCircle, &block, 40)
+                                                  : CreateShape(kTypeArc, &block, 60);
+        if (shape)
+            ApplyAttributes(shape, circle.pen, circle.lineType);
+        Hand(shape, circle.layer);
+    }
+
+    CCadObject* MarkStyle(int code) {
+        Owned& style = code == kMarkerMarkCode ? m_markerStyle : m_pointStyle;
+        if (!style.Get()) {
+            unsigned char block[12];
+            const int32_t codeValue = code;
+            std::memcpy(block, &codeValue, sizeof codeValue);
+            std::memcpy(block + 4, &kMarkSize, sizeof kMarkSize);
+            style.Reset(CC_CreateObject(kTypeMarkStyle, block, sizeof block));
+        }
+        return style.Get();
+    }
+
+    void MakeMark(CFloatPoint at, std::uint8_t layer, CCadObject* style, int pen, int lineType) {
+        struct {
+            CFloatPoint point;
+            double angle;
+        } block{Convert(static_cast<float>(at.x), static_cast<float>(at.y)), 0};
+        CCadObject* shape = CreateFromBlock(kTypeMark, block);
+        if (shape) {
+            SetProperty(shape, PROP_MARK_STYLE, PropValue::FromObject(style));
+            ApplyAttributes(shape, pen, lineType);
+        }
+        Hand(shape, layer);
+    }
+
+    void MakePoint(const PointRecord& point, int code) {
+        MakeMark({point.x, point.y}, point.layer, MarkStyle(code), point.pen, 1);
+    }
+
+    void MakeText(const TextRecord& record) {
+        const jwc::TextType& type = g_textTypes[record.type];
+        struct {
+            CFloatPoint point;
+            int32_t zero;
+        } block{Convert(record.x1, record.y1), 0};
+        CCadObject* shape = CreateShape(kTypeText, &block, 20);
+        if (!shape)
+            return;
+        const bool framed = type.colour == kFramedColourNumber;
+        const int lineType = framed ? jwc::kAuxiliaryLineType : 1;
+        if (framed)
+            SetProperty(shape, PROP_FRAMED, PropValue::FromInt(1));
+        const std::uint32_t textColour = framed ? kFramedTextColour : PenOf(type.colour).colour;
+        CC_ObjectParametersInfo(shape, OBJPI_SET_TEXT, const_cast<char*>(record.text.c_str()), 0);
+        SetProperty(shape, PROP_TEXT_COLOR, PropValue::FromInt(static_cast<int32_t>(textColour)));
+        ApplyAttributes(shape, type.colour, lineType);
+        double height[2] = {0, type.height};
+        CC_DocumentParametersInfo(DOCPI_FIXED_TO_PAPER, height, 2);
+        SetProperty(shape, PROP_FONT_HEIGHT, PropValue::FromDouble(height[1]));
+        SetProperty(shape, PROP_FONT_NAME, PropValue::FromString(kFontName));
+        const bool vertical = record.IsVertical();
+        SetProperty(shape, PROP_VERTICAL, PropValue::FromInt(vertical ? 1 : 0));
+        SetProperty(shape, PROP_HBASE, PropValue::FromInt(vertical ? 2 : 0));
+        SetProperty(shape, PROP_VBASE, PropValue::FromInt(vertical ? 0 : 2));
+        const CFloatPoint direction = Convert(record.x2, record.y2) - Convert(record.x1, record.y1);
+        const double angle =
+            CC_NormalizeAngle(CC_RadToDeg(direction.GetAngle()) + (vertical ? 90 : 0));
+        SetProperty(shape, PROP_TEXT_ANGLE, PropValue::FromDouble(angle));
+        Hand(shape, record.layer);
+    }
+
+    ImportSettings m_settings;
+    double m_factor;
+    int m_lineStyles[9] = {};
+    Owned m_markerStyle;
+    Owned m_pointStyle;
+};
+
+std::string LayerSlotName(int group, int layer) {
+    return std::to_string(group + 1) + "-" + std::to_string(layer + 1);
+}
+
+// Places shapes by their layer byte: in one-sheet mode on 256 layers of one sheet, in group
+// mode on a sheet per layer group with 16 layers shared by all sheets.
+class DrawingBuilder : public ShapeMaker {
+public:
+    DrawingBuilder(const ImportSettings& settings, double factor, const jwc::Drawing& drawing)
+        : ShapeMaker(settings, factor), m_drawing(drawing), m_groupMode(settings.groupMode) {}
+
+    void NameLayers() {
+        std::array<std::string, jwc::kGroupCount> groups;
+        for (int g = 0; g < jwc::kGroupCount; ++g)
+            groups[g] =
+                m_drawing.groupNames[g].empty() ? std::to_string(g) : m_drawing.groupNames[g];
+        for (int slot = 0; slot < jwc::kLayerCount; ++slot) {
+            if (!m_layers[slot])
+                continue;
+            const std::string& own = m_drawing.layerNames[slot];
+            const std::string base = groups[jwc::GroupOf(slot)] + "-" +
+                                     (own.empty() ? std::to_string(jwc::LayerInGroup(slot)) : own);
+            std::string name = base;
+            for (int n = 1; IsTakenByOther(name, m_layers[slot]); ++n)
+                name = base + "-" + std::to_string(n);
+            SetProperty(m_layers[slot], PROP_LAYER_NAME, PropValue::FromString(name.c_str()));
+        }
+    }
+
+protected:
+    void Place(CCadObject* shape, std::uint8_t layer) override {
+        int slot = layer;
+        if (m_groupMode) {
+            SelectSheet(jwc::GroupOf(layer));
+            slot = jwc::LayerInGroup(layer);
+        }
+        CCadObject* target = LayerOfSlot(slot, m_groupMode ? 0 : jwc::GroupOf(layer),
+                                         m_groupMode ? slot : jwc::LayerInGroup(layer));
+        CC_DocumentParametersInfo(DOCPI_SET_LAYER, target, 0);
+        CC_DocumentParametersInfo(DOCPI_ADD_SHAPE, shape, 0);
+    }
+
+private:
+    bool IsTakenByOther(const std::string& name, CCadObject* own) const {
+        auto* found = reinterpret_cast<CCadObject*>(
+            CC_DocumentParametersInfo(DOCPI_FIND_LAYER, const_cast<char*>(name.c_str()), 0));
+        return found && found != own;
+    }
+
+    CCadObject* LayerOfSlot(int slot, int group, int layer) {
+        if (m_layers[slot])
+            return m_layers[slot];
+        const std::string name = LayerSlotName(group, layer);
+        CCadObject* before = nullptr;
+        for (int higher = slot + 1; higher < jwc::kLayerCount && !before; ++higher)
+            before = m_layers[higher];
+        if (before) {
+            CC_DocumentParametersInfo(DOCPI_SET_LAYER, before, 0);
+            m_layers[slot] = reinterpret_cast<CCadObject*>(CC_DocumentParametersInfo(
+                DOCPI_INSERT_LAYER, const_cast<char*>(name.c_str()), kLayerFlags));
+        } else {
+            m_layers[slot] = reinterpret_cast<CCadObject*>(CC_DocumentParametersInfo(
+                DOCPI_NEW_LAYER, const_cast<char*>(name.c_str()), kLayerFlags));
+        }
+        return m_layers[slot];
+    }
+
+    void SelectSheet(int group) {
+        if (!m_sheets[group]) {
+            const std::string name = std::to_string(group + 1);
+            CCadObject* before = nullptr;
+            for (int higher = group + 1; higher < jwc::kGroupCount && !before; ++higher)
+                before = m_sheets[higher];
+            if (before) {
+                CC_DocumentParametersInfo(DOCPI_SET_SHEET, before, 0);
+                m_sheets[group] = reinterpret_cast<CCadObject*>(CC_DocumentParametersInfo(
+                    DOCPI_INSERT_SHEET, const_cast<char*>(name.c_str()), 0));
+            } else {
+                m_sheets[group] = reinterpret_cast<CCadObject*>(
+                    CC_DocumentParametersInfo(DOCPI_NEW_SHEET, const_cast<char*>(name.c_str()), 0));
+            }
+            double factor = 1 / m_drawing.groupScales[group];
+            CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(
+                                        CC_DocumentParametersInfo(DOCPI_GET_PAGE, nullptr, 0)),
+                                    OBJPI_SET_SCALE, &factor, 0);
+        }
+        CC_DocumentParametersInfo(DOCPI_SET_SHEET, m_sheets[group], 0);
+    }
+
+    const jwc::Drawing& m_drawing;
+    bool m_groupMode;
+    std::array<CCadObject*, jwc::kLayerCount> m_layers{}; // borrowed from the page
+    std::array<CCadObject*, jwc::kGroupCount> m_sheets{};
+};
+
+void BuildDrawing(const jwc::Drawing& drawing, const ImportSettings& settings,
+                  const std::string& name) {
+    g_textTypes = drawing.textTypes;
+    CC_DocumentParametersInfo(DOCPI_NEW_PAGE, const_cast<char*>(name.c_str()), 0);
+    if (!settings.groupMode)
+        CC_DocumentParametersInfo(DOCPI_NEW_SHEET, nullptr, 0);
+    const std::array<double, 2> paper = jwc::PaperSizeOfCode(drawing.paperCode);
+    double sides[2] = {paper[0], paper[1]};
+    CC_DocumentParametersInfo(DOCPI_SET_PAPER, sides, 0);
+    const double factor = paper[0] / drawing.paperUnits;
+    if (!settings.groupMode) {
+        double scale = 1 / drawing.scaleDenominator;
+        CC_ObjectParametersInfo(
+            reinterpret_cast<CCadObject*>(CC_DocumentParametersInfo(DOCPI_GET_PAGE, nullptr, 0)),
+            OBJPI_SET_SCALE, &scale, 0);
+    }
+    DrawingBuilder builder(settings, factor, drawing);
+    for (const jwc::Marker& marker : drawing.markers)
+        builder.MakeMarker(marker);
+    builder.MakeAll(drawing.shapes, false);
+    if (!settings.groupMode)
+        builder.NameLayers();
+}
+
+// Collects every shape of a symbol into one group.
+class SymbolBuilder : public ShapeMaker {
+public:
+    using ShapeMaker::ShapeMaker;
+    CCadObject* Group() const { return m_group.Get(); }
+    int Count() const { return m_count; }
+
+protected:
+    void Place(CCadObject* shape, std::uint8_t) override {
+        if (!m_group.Get())
+            m_group.Reset(CC_CreateObject(kTypeGroup, nullptr, 0));
+        if (CC_ObjectParametersInfo(m_group.Get(), OBJPI_GROUP_ADD, shape, 0))
+            ++m_count;
+    }
+
+private:
+    Owned m_group;
+    int m_count = 0;
+};
+
+// The settings through the dialog, then the file's bytes; nothing after "ｷｬﾝｾﾙ" or when the
+// file cannot be read.
+std::optional<std::vector<std::uint8_t>> SettingsAndBytes(CPluginTool* tool, const char* path,
+                                                          bool drawing, ImportSettings& settings) {
+    if (!path || !RunImportSettings(tool, drawing, settings))
+        return std::nullopt;
+    return ReadWholeFile(path);
+}
+
+} // namespace
+
+int ImportDrawing(CPluginTool* tool, const char* path) {
+    ImportSettings settings;
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        SettingsAndBytes(tool, path, true, settings);
+    if (!bytes)
+        return 0;
+    jwc::Drawing drawing;
+    jwc::ParseError error;
+    if (!jwc::ParseDrawing(*bytes, drawing, error) ||
+        (settings.groupMode && !jwc::CheckUsedGroupScales(drawing, error))) {
+        ReportDamage(path, error);
+        return 0;
+    }
+    BuildDrawing(drawing, settings, FileStem(path));
+    return 1;
+}
+
+int ImportSymbol(CPluginTool* tool, const char* path) {
+    ImportSettings settings;
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        SettingsAndBytes(tool, path, false, settings);
+    if (!bytes)
+        return 0;
+    jwc::Symbol symbol;
+    jwc::ParseError error;
+    if (!jwc::ParseSymbol(*bytes, symbol, error)) {
+        ReportDamage(path, error);
+        return 0;
+    }
+    double factor = 1;
+    CC_DocumentParametersInfo(DOCPI_GET_SCALE_FACTOR, &factor, 0);
+    SymbolBuilder builder(settings, factor);
+    builder.MakeAll(symbol.shapes, true);
+    if (builder.Count() > 0) {
+        const std::string name = FileStem(path);
+        PartsParams parts{sizeof(PartsParams),
+                          name.c_str(),
+                          1 / symbol.scaleDenominator,
+                          {symbol.baseX, symbol.baseY},
+                          0,
+                          builder.Group()};
+        CC_DocumentParametersInfo(DOCPI_NEW_PARTS, &parts, 0);
+    }
+    return 1;
+}
+
+} // namespace quenby

@@ -1,0 +1,24 @@
+#pragma once
+// Parsers of the jw_cad drawing and symbol files: bytes to plain records, every count, offset,
+// index and number checked before it is used. They call nothing of the host.
+
+#include "JwcRecords.h"
+
+#include <cstdint>
+#include <span>
+
+namespace jwc {
+
+// False, with error telling where and what, when the bytes are no sound drawing file.
+bool ParseDrawing(std::span<const std::uint8_t> bytes, Drawing& drawing, ParseError& error);
+
+// A drawing read in group mode uses the scale of every layer group that holds a shape or a
+// marker: false, with error, when one of those is no positive finite value.
+bool CheckUsedGroupScales(const Drawing& drawing, ParseError& error);
+
+bool ParseSymbol(std::span<const std::uint8_t> bytes, Symbol& symbol, ParseError& error);
+
+// The {long side, short side} in mm of a paper code; unknown codes give A3.
+std::array<double, 2> PaperSizeOfCode(int code);
+
+} // namespace jwc

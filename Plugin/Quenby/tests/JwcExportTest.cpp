@@ -1,0 +1,407 @@
+// The drawing export through the host's save: the bytes it writes, the values it chooses for
+// scales, papers, pens and text types, failures that leave the target alone, and round trips
+// through the import.
+
+#include "JwcExport.h"
+#include "JwcParser.h"
+#include "JwcTestFiles.h"
+#include "QuenbyTestSupport.h"
+
+#include "core/CadPage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kAuxiliary = 0x02000000;
+
+std::span<const std::uint8_t> Span(const std::string& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+class JwcExport : public QuenbyTest {
+protected:
+    void SetUp() override {
+        QuenbyTest::SetUp();
+        SetPaper("A3", 420, 297, 1);
+    }
+
+    static void SetPaper(const char* name, double width, double height, int direction) {
+        GetOptionManager().paperSize = CPaperSizeInfo(name, width, height);
+        GetOptionManager().paperDirect = direction;
+    }
+
+    // A new current page with one sheet of that scale and the layers named.
+    void NewPage(const char* sheet, double factor, std::vector<const char*> layers = {"L"}) {
+        CC_DocumentParametersInfo(DOCPI_NEW_PAGE, const_cast<char*>("page"), 0);
+        for (const char* layer : layers)
+            CC_DocumentParametersInfo(DOCPI_NEW_LAYER, const_cast<char*>(layer), 7);
+        NewSheet(sheet, factor);
+    }
+    void NewSheet(const char* name, double factor) {
+        CC_DocumentParametersInfo(DOCPI_NEW_SHEET, const_cast<char*>(name), 0);
+        CC_ObjectParametersInfo(m_document.GetCurrentSheet().Get(), OBJPI_SET_SCALE, &factor, 0);
+    }
+    void UseLayer(const char* name) {
+        auto* layer = reinterpret_cast<void*>(
+            CC_DocumentParametersInfo(DOCPI_FIND_LAYER, const_cast<char*>(name), 0));
+        CC_DocumentParametersInfo(DOCPI_SET_LAYER, layer, 0);
+    }
+
+    // Adds a shape of the type from its data block to the current sheet and layer.
+    template <class Block>
+    CCadObject* Add(int type, const Block& block, std::uint32_t colour = 0) {
+        CCadObject* shape = CC_CreateObject(type, &block, sizeof block);
+        const PropValue value = PropValue::FromInt(static_cast<int32_t>(colour));
+        CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&value),
+                                PROP_LINE_COLOR);
+        CC_DocumentParametersInfo(DOCPI_ADD_SHAPE, shape, 0);
+        CC_ReleaseObject(shape);
+        return shape;
+    }
+    CCadObject* AddLine(CFloatPoint a, CFloatPoint b, std::uint32_t colour = 0) {
+        const CFloatPoint points[2] = {a, b};
+        return Add(kTypeLine, points, colour);
+    }
+    CCadObject* AddCircle(CFloatPoint centre, double radius, double flatness = 1,
+                          std::uint32_t colour = 0) {
+        const double block[5] = {centre.x, centre.y, radius, flatness, 0};
+        return Add(kTypeCircle, block, colour);
+    }
+    CCadObject* AddArc(CFloatPoint centre, double radius, double start, double end) {
+        struct {
+            double values[7];
+            int32_t flag;
+        } block{{centre.x, centre.y, radius, 1, 0, start, end}, 0};
+        static_assert(sizeof block.values + sizeof block.flag == 60);
+        CCadObject* shape = CC_CreateObject(kTypeArc, &block, 60);
+        CC_DocumentParametersInfo(DOCPI_ADD_SHAPE, shape, 0);
+        CC_ReleaseObject(shape);
+        return shape;
+    }
+    CCadObject* AddText(CFloatPoint at, const char* text, double height = 2.5,
+                        bool vertical = false) {
+        struct {
+            CFloatPoint point;
+            int32_t zero;
+        } block{at, 0};
+        CCadObject* shape = CC_CreateObject(kTypeText, &block, 20);
+        CC_ObjectParametersInfo(shape, OBJPI_SET_TEXT, const_cast<char*>(text), 0);
+        const std::pair<int, PropValue> properties[] = {
+            {PROP_FONT_HEIGHT, PropValue::FromDouble(height)},
+            {PROP_HBASE, PropValue::FromInt(vertical ? 2 : 0)},
+            {PROP_VBASE, PropValue::FromInt(vertical ? 0 : 2)},
+            {PROP_VERTICAL, PropValue::FromInt(vertical ? 1 : 0)}};
+        for (const auto& [index, value] : properties)
+            CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&value),
+                                    index);
+        CC_DocumentParametersInfo(DOCPI_ADD_SHAPE, shape, 0);
+        CC_ReleaseObject(shape);
+        return shape;
+    }
+    CCadObject* AddMark(CFloatPoint at, std::uint32_t colour) {
+        const double block[3] = {at.x, at.y, 0};
+        return Add(kTypeMark, block, colour);
+    }
+
+    // Saves the current page as a drawing file: its bytes, empty when the save failed.
+    std::string Export(const std::string& name = "out.jwc") {
+        const std::string path = FilePath(name);
+        if (!m_document.OnSaveDocument(path))
+            return {};
+        return ReadFile(path);
+    }
+    jwc::Drawing ExportAndParse() {
+        const std::string bytes = Export();
+        jwc::Drawing drawing;
+        jwc::ParseError error;
+        EXPECT_TRUE(jwc::ParseDrawing(Span(bytes), drawing, error)) << error.what;
+        return drawing;
+    }
+    static std::vector<std::string> HeaderTokens(const std::string& bytes) {
+        std::vector<std::string> tokens;
+        std::string token;
+        for (char c : bytes.substr(200, 200)) {
+            if (c == ',' || c == ' ' || c == '\n') {
+                if (!token.empty())
+                    tokens.push_back(token);
+                token.clear();
+            } else {
+                token += c;
+            }
+        }
+        return tokens;
+    }
+    // Imports a file made by the export in group or one-sheet mode: the new page.
+    CCadPage* ImportBack(const std::string& bytes, bool groupMode) {
+        m_driver.Script({ModalDriver::SetLayerGroup(groupMode)});
+        EXPECT_EQ(Import(kDrawingImport, "back.jwc", bytes), 1);
+        return m_document.GetCurrentPage().Get();
+    }
+};
+
+} // namespace
+
+// Blocks 1 to 4 of a small page, byte for byte.
+TEST_F(JwcExport, SmallPageWritesTheGoldenBlocks) {
+    NewPage("S", 0.01);
+    AddLine({10, 10}, {100, 10});
+    AddCircle({50, 50}, 10);
+    AddArc({80, 50}, 10, 0, 90);
+    AddText({20, 30}, "AB");
+    AddMark({5, 5}, kAuxiliary);
+    const std::string bytes = Export();
+    ASSERT_GE(bytes.size(), 800u);
+    EXPECT_EQ(bytes.substr(0, 40), "jw_cad(c)data.......a...m...............");
+    EXPECT_EQ(bytes.substr(40, 64), std::string(64, '\0'));
+    EXPECT_EQ(bytes.substr(104, 95), std::string(95, ' '));
+    EXPECT_EQ(bytes[199], '\n');
+    EXPECT_EQ(bytes.substr(200, 38), "1,2,1,0,1,3,2,1,1,100,0,3,2,1,155.861,");
+    EXPECT_EQ(bytes.substr(600, 20), "6834:0000,6834:0003,");
+    const fs::path golden = fs::path(BRIVEL_TEST_DATA_DIR) / "jwc" / "small-page-blocks.bin";
+    if (std::getenv("BRIVEL_UPDATE_JWC_FILES")) {
+        fs::create_directories(golden.parent_path());
+        WriteFile(golden.string(), bytes.substr(0, 800));
+    }
+    EXPECT_EQ(bytes.substr(0, 800), ReadFile(golden.string()));
+}
+
+TEST_F(JwcExport, ScaleChoosesTheVersionAndTheWrittenValues) {
+    const struct {
+        double factor;
+        const char* version;
+        const char* token;
+        double groupScale;
+    } cases[] = {
+        {0.01, "a...m...............", "100", 100},
+        {1, "a...m...............", "1", 1},
+        {0.00001, "a...m...............", "30000", 30000},
+        {2, "a.f.m...............", "0.5", 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        NewPage("S", c.factor);
+        AddLine({0, 0}, {10, 0});
+        const std::string bytes = Export();
+        ASSERT_GE(bytes.size(), 800u);
+        EXPECT_EQ(bytes.substr(20, 20), c.version);
+        EXPECT_EQ(HeaderTokens(bytes)[9], c.token);
+        jwc::Drawing drawing;
+        jwc::ParseError error;
+        ASSERT_TRUE(jwc::ParseDrawing(Span(bytes), drawing, error)) << error.what;
+        for (double scale : drawing.groupScales)
+            EXPECT_FLOAT_EQ(scale, c.groupScale);
+    }
+}
+
+TEST_F(JwcExport, PaperCodeComesFromTheLongSide) {
+    const struct {
+        double width, height;
+        int direction;
+        int code;
+        double longSide;
+    } cases[] = {{420, 297, 1, 3, 420},
+                 {420, 297, 0, 3, 420},
+                 {297, 210, 0, 4, 297},
+                 {500, 353, 1, 2, 594},
+                 {200000, 100, 1, 3, 420}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        SetPaper("P", c.width, c.height, c.direction);
+        NewPage("S", 0.01);
+        AddLine({0, 0}, {100, 0});
+        const jwc::Drawing drawing = ExportAndParse();
+        EXPECT_EQ(drawing.paperCode, c.code);
+        ASSERT_EQ(drawing.shapes.lines.size(), 1u);
+        EXPECT_FLOAT_EQ(drawing.shapes.lines[0].x2, float(100 * 518 / c.longSide));
+    }
+}
+
+TEST_F(JwcExport, ColoursChoosePensAndHeightsChooseTextTypes) {
+    NewPage("S", 0.01);
+    const struct {
+        std::uint32_t colour;
+        int pen, lineType;
+    } pens[] = {{0x00FF00, 3, 1},   {0x000000, 2, 1},   {0xFFFFFF, 2, 1}, {0xFF0000, 6, 1},
+                {0x01000000, 2, 1}, {kAuxiliary, 1, 9}, {0xFFFF00, 1, 1}, {0x00FFFF, 4, 1}};
+    for (const auto& p : pens)
+        AddLine({0, 0}, {10, 0}, p.colour);
+    const struct {
+        double height;
+        int type;
+    } texts[] = {{2.25, 1}, {3.2, 3}, {20, 10}};
+    for (const auto& t : texts)
+        AddText({0, 0}, "T", t.height);
+    const jwc::Drawing drawing = ExportAndParse();
+    ASSERT_EQ(drawing.shapes.lines.size(), std::size(pens));
+    for (size_t i = 0; i < std::size(pens); ++i) {
+        SCOPED_TRACE(pens[i].colour);
+        EXPECT_EQ(drawing.shapes.lines[i].pen, pens[i].pen);
+        EXPECT_EQ(drawing.shapes.lines[i].lineType, pens[i].lineType);
+    }
+    ASSERT_EQ(drawing.shapes.texts.size(), std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(drawing.shapes.texts[i].type, texts[i].type) << texts[i].height;
+}
+
+TEST_F(JwcExport, TextsGetRunningOffsetsAndTheAreaItsSize) {
+    NewPage("S", 0.01);
+    AddText({0, 0}, "AB");
+    AddText({0, 10}, "CDE");
+    const std::string bytes = Export();
+    ASSERT_GE(bytes.size(), 800u);
+    EXPECT_EQ(bytes.substr(600, 20), "6834:0000,6834:0007,");
+    jwc::Drawing drawing;
+    jwc::ParseError error;
+    ASSERT_TRUE(jwc::ParseDrawing(Span(bytes), drawing, error)) << error.what;
+    ASSERT_EQ(drawing.shapes.texts.size(), 2u);
+    EXPECT_EQ(drawing.shapes.texts[0].offset, 0);
+    EXPECT_EQ(drawing.shapes.texts[1].offset, 3);
+    EXPECT_EQ(drawing.shapes.texts[1].text, "CDE");
+}
+
+TEST_F(JwcExport, MarksBeyondAHundredBecomePointsAndPaletteMarksAreLeftOut) {
+    NewPage("S", 0.01);
+    for (int i = 0; i < 101; ++i)
+        AddMark({double(i), 1}, kAuxiliary);
+    AddMark({3, 3}, 0x01000005);
+    AddMark({4, 4}, 0x00FF00);
+    const jwc::Drawing drawing = ExportAndParse();
+    EXPECT_EQ(drawing.markers.size(), 100u);
+    ASSERT_EQ(drawing.shapes.points.size(), 2u);
+    EXPECT_FLOAT_EQ(drawing.shapes.points[0].x, float(100 * 518 / 420.0));
+    EXPECT_EQ(drawing.shapes.points[0].pen, 1);
+    EXPECT_EQ(drawing.shapes.points[1].pen, 3);
+}
+
+TEST_F(JwcExport, SheetsBecomeLayerGroupsWithTheirNames) {
+    // Layer names of nine single-byte characters, and of seven and a double-byte character.
+    NewPage("first", 0.01, {"ABCDEFGHI", "ABCDEFG\x82\xa0", "C"});
+    for (int sheet = 1; sheet < 17; ++sheet)
+        NewSheet(("s" + std::to_string(sheet + 1)).c_str(), 0.01);
+    for (CCadSheet* sheet = m_document.GetCurrentPage()->GetFirstSheet(); sheet;
+         sheet = sheet->GetNext()) {
+        m_document.SetCurrentSheet(sheet, ViewNotify::No);
+        UseLayer("C");
+        AddLine({0, 0}, {1, 0});
+    }
+    const jwc::Drawing drawing = ExportAndParse();
+    ASSERT_EQ(drawing.shapes.lines.size(), 17u);
+    EXPECT_EQ(drawing.shapes.lines[0].layer, 2);
+    EXPECT_EQ(drawing.shapes.lines[1].layer, 16 + 2);
+    EXPECT_EQ(drawing.shapes.lines[15].layer, 15 * 16 + 2);
+    EXPECT_EQ(drawing.shapes.lines[16].layer, 15 * 16 + 2);
+    EXPECT_EQ(drawing.layerNames[0], "ABCDEFGH");
+    EXPECT_EQ(drawing.layerNames[1], "ABCDEFG");
+    EXPECT_EQ(drawing.layerNames[16 + 2], "C");
+    EXPECT_EQ(drawing.groupNames[0], "first");
+    EXPECT_EQ(drawing.groupNames[15], "s16");
+}
+
+TEST_F(JwcExport, RoundTripKeepsShapesPensAndTextTypes) {
+    NewPage("S", 0.01, {"A", "B"});
+    UseLayer("A");
+    AddLine({10, 20}, {110.5, 20.25}, 0x00FF00);
+    AddCircle({50, 50}, 10, 0.5);
+    AddArc({80, 50}, 10, 30, 120);
+    AddText({20, 30}, "AB", 5);
+    UseLayer("B");
+    AddText({40, 30}, "V", 3, true);
+    AddMark({5, 6}, kAuxiliary);
+    const std::string bytes = Export();
+    CCadPage* page = ImportBack(bytes, false);
+    EXPECT_EQ(LayerNames(*page), (std::vector<std::string>{"S-A", "S-B"}));
+    const std::vector<CCadShape*> shapes = AllShapes(*page);
+    ASSERT_EQ(shapes.size(), 6u);
+    // Layer A: the line (pen 3, green), the circle, the arc and the text; layer B: the mark,
+    // which markers place first, and the vertical text.
+    const std::vector<double> line = DataOf(shapes[0]);
+    EXPECT_NEAR(line[0], 10, 1e-4);
+    EXPECT_NEAR(line[2], 110.5, 1e-4);
+    EXPECT_NEAR(line[3], 20.25, 1e-4);
+    EXPECT_EQ(PropertyOf(shapes[0], PROP_LINE_COLOR).GetInt(), 0x00FF00);
+    const std::vector<double> circle = DataOf(shapes[1]);
+    ASSERT_EQ(TypeOf(shapes[1]), kTypeCircle);
+    EXPECT_NEAR(circle[2], 10, 1e-4);
+    EXPECT_NEAR(circle[3], 0.5, 1e-4);
+    ASSERT_EQ(TypeOf(shapes[2]), kTypeArc);
+    const std::vector<double> arc = DataOf(shapes[2]);
+    EXPECT_NEAR(arc[5], 30, 1e-3);
+    EXPECT_NEAR(arc[6], 120, 1e-3);
+    ASSERT_EQ(TypeOf(shapes[3]), kTypeText);
+    const std::vector<double> text = DataOf(shapes[3]);
+    EXPECT_NEAR(text[0], 20, 1e-4);
+    EXPECT_NEAR(text[1], 30, 1e-4);
+    EXPECT_DOUBLE_EQ(PropertyOf(shapes[3], PROP_FONT_HEIGHT).GetDouble(), 5);
+    ASSERT_EQ(TypeOf(shapes[4]), kTypeMark);
+    EXPECT_NEAR(DataOf(shapes[4])[0], 5, 1e-4);
+    EXPECT_EQ(PropertyOf(shapes[4], PROP_LINE_COLOR).GetInt(), int(kAuxiliary));
+    ASSERT_EQ(TypeOf(shapes[5]), kTypeText);
+    EXPECT_EQ(PropertyOf(shapes[5], PROP_VERTICAL).GetInt(), 1);
+    EXPECT_NEAR(PropertyOf(shapes[5], PROP_TEXT_ANGLE).GetDouble(), 0, 1e-6);
+}
+
+TEST_F(JwcExport, SheetsOfTwoScalesComeBackAsSheetsAtTheirPaperPositions) {
+    NewPage("S1", 0.01);
+    AddLine({10, 10}, {50, 10});
+    NewSheet("S2", 0.02);
+    AddCircle({100, 100}, 20);
+    const std::string bytes = Export();
+    CCadPage* page = ImportBack(bytes, true);
+    EXPECT_EQ(SheetNames(*page), (std::vector<std::string>{"1", "2"}));
+    CCadSheet* first = page->GetFirstSheet();
+    EXPECT_DOUBLE_EQ(first->GetPaperScale().m_factor, 0.01);
+    EXPECT_DOUBLE_EQ(first->GetNext()->GetPaperScale().m_factor, 0.02);
+    const std::vector<CCadShape*> lines = ShapesOn(first, page->GetFirstLayer());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(DataOf(lines[0])[2], 50, 1e-4);
+    const std::vector<CCadShape*> circles = ShapesOn(first->GetNext(), page->GetFirstLayer());
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_NEAR(DataOf(circles[0])[0], 100, 1e-4);
+    EXPECT_NEAR(DataOf(circles[0])[2], 20, 1e-4);
+}
+
+TEST_F(JwcExport, FailuresReportTheirStatusAndKeepTheTarget) {
+    NewPage("S", 0.01);
+    AddLine({0, 0}, {10, 0});
+    const std::string missing = FilePath("missing/out.jwc");
+    PluginExportBegin begin{};
+    begin.size = sizeof begin;
+    begin.path = begin.path2 = missing.c_str();
+    int status = 0;
+    Plugin().SendMessage(kExport, PLUGIN_MSG_EXPORT_BEGIN, &begin,
+                         reinterpret_cast<intptr_t>(&status));
+    EXPECT_EQ(status, PLUGIN_STATUS_OPEN_FAILED);
+    Plugin().SendMessage(kExport, PLUGIN_MSG_EXPORT_END, nullptr,
+                         reinterpret_cast<intptr_t>(&status));
+    EXPECT_FALSE(fs::exists(FilePath("missing")));
+
+    const std::string target = FilePath("out.jwc");
+    WriteFile(target, "earlier drawing");
+    quenby::SetFailAfterFirstBlockForTest(true);
+    begin.path = begin.path2 = target.c_str();
+    status = 0;
+    Plugin().SendMessage(kExport, PLUGIN_MSG_EXPORT_BEGIN, &begin,
+                         reinterpret_cast<intptr_t>(&status));
+    EXPECT_EQ(status, PLUGIN_STATUS_WRITE_FAILED);
+    Plugin().SendMessage(kExport, PLUGIN_MSG_EXPORT_END, nullptr,
+                         reinterpret_cast<intptr_t>(&status));
+    EXPECT_TRUE(Export("out.jwc").empty()); // through the host's save
+    quenby::SetFailAfterFirstBlockForTest(false);
+    EXPECT_EQ(ReadFile(target), "earlier drawing");
+
+    // Texts of more than 65,535 bytes in all cannot be addressed.
+    for (int i = 0; i < 66; ++i)
+        AddText({0, 0}, std::string(999, 'x').c_str());
+    EXPECT_TRUE(Export("out.jwc").empty());
+    EXPECT_EQ(ReadFile(target), "earlier drawing");
+    // No temporary file is left beside the target.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out.jwc"});
+}

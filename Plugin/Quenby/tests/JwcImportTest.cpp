@@ -1,0 +1,249 @@
+// The imports through the plug-in's entries into a real document: where shapes, layers and
+// sheets go, what they look like, and that a damaged file leaves the document as it was.
+
+#include "JwcTestFiles.h"
+#include "QuenbyTestSupport.h"
+
+#include "core/CadPage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class JwcImport : public QuenbyTest {
+protected:
+    // Imports a drawing in one-sheet or group mode; the new page.
+    CCadPage* ImportDrawing(const jwc_test::Drawing& file, bool groupMode) {
+        m_driver.Script({ModalDriver::SetLayerGroup(groupMode)});
+        const int pages = m_document.GetPageCount();
+        EXPECT_EQ(Import(kDrawingImport, "plan.jwc", file.Bytes()), 1);
+        EXPECT_EQ(m_document.GetPageCount(), pages + 1);
+        return m_document.GetCurrentPage().Get();
+    }
+    int PartCount() const {
+        CPartsGroup* group = m_document.GetCurrentPartsGroup();
+        return group ? group->GetCount() : 0;
+    }
+    void UsePartsGroup() {
+        m_document.AddPartsGroup(std::make_unique<CPartsGroup>(FilePath("parts.bvp"), "parts"),
+                                 false);
+    }
+};
+
+jwc_test::Drawing LineOn(std::uint8_t layer) {
+    jwc_test::Drawing file;
+    file.lines = {{0, 0, 100, 0, 1, 1, layer}};
+    return file;
+}
+
+} // namespace
+
+TEST_F(JwcImport, ConvertsFileUnitsByThePaperAndItsUnitCount) {
+    const struct {
+        const char* version;
+        int paperCode;
+        const char* units;
+        double longSide, shortSide;
+    } cases[] = {
+        {jwc_test::kFixedUnit, 3, "600", 420, 297},   // token 31 is not read: 518
+        {jwc_test::kShortScales, 7, "518", 420, 297}, // unknown code: A3
+        {jwc_test::kShortScales, 4, "297", 297, 210},
+        {jwc_test::kRealScales, 2, "1000", 594, 420},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paperCode);
+        jwc_test::Drawing file;
+        file.version = c.version;
+        file.paperCode = c.paperCode;
+        file.paperUnits = c.units;
+        file.lines = {{518, 0, 0, 100}};
+        CCadPage* page = ImportDrawing(file, false);
+        const std::vector<CCadShape*> shapes = AllShapes(*page);
+        ASSERT_EQ(shapes.size(), 1u);
+        const double units = c.version == jwc_test::kFixedUnit ? 518 : std::stod(c.units);
+        const std::vector<double> line = DataOf(shapes[0]);
+        EXPECT_NEAR(line[0], 518 * c.longSide / units, 1e-4);
+        EXPECT_NEAR(line[3], 100 * c.longSide / units, 1e-4);
+        const CFloatPoint extent = m_document.GetPaperExtent();
+        EXPECT_DOUBLE_EQ(std::max(extent.x, extent.y), c.longSide);
+        EXPECT_DOUBLE_EQ(std::min(extent.x, extent.y), c.shortSide);
+    }
+}
+
+TEST_F(JwcImport, OneSheetModeOrdersAndNamesLayersByNumber) {
+    jwc_test::Drawing file;
+    file.lines = {{0, 0, 1, 0, 1, 1, 5}, {0, 0, 1, 0, 1, 1, 2}};
+    // Group mode names the 16 shared layers by slot, in slot order.
+    EXPECT_EQ(LayerNames(*ImportDrawing(file, true)), (std::vector<std::string>{"1-3", "1-6"}));
+    CCadPage* page = ImportDrawing(file, false);
+    EXPECT_EQ(SheetNames(*page).size(), 1u);
+    EXPECT_EQ(page->GetFirstSheet()->GetPaperScale().m_factor, 0.01);
+    EXPECT_EQ(LayerNames(*page), (std::vector<std::string>{"0-2", "0-5"}));
+
+    // Names that come out alike get suffixes per layer; a layer already bearing its own name
+    // keeps it.
+    jwc_test::Drawing alike;
+    alike.lines = {
+        {0, 0, 1, 0, 1, 1, 0}, {0, 0, 1, 0, 1, 1, 1}, {0, 0, 1, 0, 1, 1, 2}, {0, 0, 1, 0, 1, 1, 3}};
+    alike.groupNames[0] = "1";
+    alike.layerNames[0] = "1"; // "1-1", as the layer was first named
+    alike.layerNames[1] = alike.layerNames[2] = alike.layerNames[3] = "A";
+    page = ImportDrawing(alike, false);
+    EXPECT_EQ(LayerNames(*page), (std::vector<std::string>{"1-1", "1-A", "1-A-1", "1-A-2"}));
+
+    // A marker on layer byte 200 goes to layer slot 200; a name of eight bytes is whole.
+    jwc_test::Drawing marked;
+    marked.markers = {{1, 1, 200}};
+    marked.layerNames[200] = "ABCDEFGH";
+    marked.groupNames[12] = "G";
+    page = ImportDrawing(marked, false);
+    EXPECT_EQ(LayerNames(*page), (std::vector<std::string>{"G-ABCDEFGH"}));
+}
+
+TEST_F(JwcImport, GroupModeMakesASheetPerLayerGroupWithItsScale) {
+    jwc_test::Drawing file;
+    file.lines = {{0, 0, 1, 0, 1, 1, 0x53}, {0, 0, 1, 0, 1, 1, 0x23}};
+    file.groupScales[2] = 2;
+    file.groupScales[5] = 50;
+    CCadPage* page = ImportDrawing(file, true);
+    EXPECT_EQ(SheetNames(*page), (std::vector<std::string>{"3", "6"}));
+    EXPECT_EQ(LayerNames(*page), (std::vector<std::string>{"1-4"}));
+    CCadSheet* third = page->GetFirstSheet();
+    EXPECT_DOUBLE_EQ(third->GetPaperScale().m_factor, 0.5);
+    EXPECT_DOUBLE_EQ(third->GetNext()->GetPaperScale().m_factor, 0.02);
+    EXPECT_EQ(ShapesOn(third, page->GetFirstLayer()).size(), 1u);
+}
+
+TEST_F(JwcImport, ShapesTakeTheirPensLineTypesAndForms) {
+    m_driver.Script({ModalDriver::SetWidth(3, "5"), ModalDriver::SetLayerGroup(false)});
+    jwc_test::Drawing file;
+    file.paperUnits = "420"; // one file unit is one millimetre
+    file.lines = {{0, 0, 10, 0, 2, 3, 0}, {0, 0, 10, 0, 9, 3, 0}};
+    file.circles = {{50, 50, 10, 5000, 0, 0, 0, 1, 1, 0},
+                    {60, 60, 5, 10000, 0, 5898240, 65536, 1, 1, 0}};
+    file.points = {{7, 8, 0, 6}};
+    file.markers = {{1, 2, 0}};
+    file.texts = {{0, 0, 30, 0, "AB", 9, 0}, {5, 5, 35, 5, "V", 3, 0, 0x20}};
+    ASSERT_EQ(Import(kDrawingImport, "plan.jwc", file.Bytes()), 1);
+    const std::vector<CCadShape*> shapes = AllShapes(*m_document.GetCurrentPage());
+    ASSERT_EQ(shapes.size(), 8u);
+    // Markers come first: a mark in the auxiliary colour.
+    EXPECT_EQ(TypeOf(shapes[0]), kTypeMark);
+    EXPECT_EQ(PropertyOf(shapes[0], PROP_LINE_COLOR).GetInt(), 0x02000000);
+    // Lines: pen 3 is green with the width set in the dialog; line type 9 is auxiliary.
+    EXPECT_EQ(PropertyOf(shapes[1], PROP_LINE_COLOR).GetInt(), 0x00FF00);
+    EXPECT_DOUBLE_EQ(PropertyOf(shapes[1], PROP_LINE_WIDTH).GetDouble(), 0.5);
+    EXPECT_EQ(PropertyOf(shapes[1], PROP_LINE_STYLE).GetInt(), 2); // "dashed spaced", not "dashed"
+    EXPECT_EQ(PropertyOf(shapes[2], PROP_LINE_COLOR).GetInt(), 0x02000000);
+    EXPECT_EQ(PropertyOf(shapes[2], PROP_LINE_STYLE).GetInt(), 14);
+    // A circle of flatness 0.5 and an arc from 0 to 90 degrees, turned by 1 degree.
+    ASSERT_EQ(TypeOf(shapes[3]), kTypeCircle);
+    EXPECT_DOUBLE_EQ(DataOf(shapes[3])[3], 0.5);
+    ASSERT_EQ(TypeOf(shapes[4]), kTypeArc);
+    const std::vector<double> arc = DataOf(shapes[4]);
+    EXPECT_DOUBLE_EQ(arc[4], 1);
+    EXPECT_DOUBLE_EQ(arc[5], 0);
+    EXPECT_DOUBLE_EQ(arc[6], 90);
+    // Texts: type 9 has colour number 7, a framed text; the vertical one stands at 90 degrees.
+    ASSERT_EQ(TypeOf(shapes[5]), kTypeText);
+    EXPECT_EQ(PropertyOf(shapes[5], PROP_FRAMED).GetInt(), 1);
+    EXPECT_EQ(PropertyOf(shapes[5], PROP_TEXT_COLOR).GetInt(), 0xFF0000);
+    EXPECT_EQ(PropertyOf(shapes[5], PROP_LINE_COLOR).GetInt(), 0x02000000);
+    EXPECT_DOUBLE_EQ(PropertyOf(shapes[5], PROP_FONT_HEIGHT).GetDouble(), 10);
+    EXPECT_EQ(PropertyOf(shapes[6], PROP_VERTICAL).GetInt(), 1);
+    EXPECT_DOUBLE_EQ(PropertyOf(shapes[6], PROP_TEXT_ANGLE).GetDouble(), 90);
+    EXPECT_EQ(PropertyOf(shapes[6], PROP_HBASE).GetInt(), 2);
+    EXPECT_EQ(PropertyOf(shapes[6], PROP_VBASE).GetInt(), 0);
+    EXPECT_EQ(PropertyOf(shapes[6], PROP_TEXT_COLOR).GetInt(), 0x000000); // pen 2
+    // The point: a mark of pen 6 (blue).
+    ASSERT_EQ(TypeOf(shapes[7]), kTypeMark);
+    EXPECT_EQ(PropertyOf(shapes[7], PROP_LINE_COLOR).GetInt(), 0xFF0000);
+    EXPECT_DOUBLE_EQ(DataOf(shapes[7])[0], 7);
+}
+
+TEST_F(JwcImport, SymbolBecomesAPartOfTheCurrentPartsGroup) {
+    UsePartsGroup();
+    jwc_test::Symbol file;
+    file.lines = {{0, 0, 10, 0}};
+    file.texts = {{0, 0, 10, 0, "X", 9}};
+    file.baseX = "3";
+    file.baseY = "4";
+    file.tokenCount = 8; // no scale: 1/100
+    ASSERT_EQ(Import(kSymbolImport, "valve.jwk", file.Bytes()), 1);
+    ASSERT_EQ(PartCount(), 1);
+    const CObjectPtr<CCadParts> part = m_document.GetCurrentPartsGroup()->GetParts(0);
+    EXPECT_EQ(part->GetName(), "valve");
+    EXPECT_DOUBLE_EQ(part->GetScale(), 0.01);
+    // Texts come last; type 9 has colour number 7: framed, with auxiliary frame lines.
+    const CObjectPtr<CCadShape> group = part->CreateShape(&m_document);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(CC_ObjectParametersInfo(group.Get(), OBJPI_GROUP_COUNT, nullptr, 0), 2);
+    auto* text = reinterpret_cast<CCadShape*>(
+        CC_ObjectParametersInfo(group.Get(), OBJPI_GROUP_GET, nullptr, 1));
+    ASSERT_EQ(TypeOf(text), kTypeText);
+    EXPECT_EQ(PropertyOf(text, PROP_FRAMED).GetInt(), 1);
+    EXPECT_EQ(PropertyOf(text, PROP_TEXT_COLOR).GetInt(), 0xFF0000);
+    EXPECT_EQ(PropertyOf(text, PROP_LINE_COLOR).GetInt(), 0x02000000);
+    EXPECT_EQ(PropertyOf(text, PROP_LINE_STYLE).GetInt(), 14);
+
+    // A symbol without shapes is read and makes no part.
+    ASSERT_EQ(Import(kSymbolImport, "empty.jwk", jwc_test::Symbol().Bytes()), 1);
+    EXPECT_EQ(PartCount(), 1);
+}
+
+TEST_F(JwcImport, ShapesOfSeveralGroupsImportInBothModes) {
+    const std::string bytes =
+        ReadFile(BRIVEL_TEST_DATA_DIR "/fuzz/jwc/seeds/drawing-short-scales.jwc");
+    const struct {
+        bool groupMode;
+        size_t sheets;
+    } cases[] = {{false, 1}, {true, 3}}; // shapes on layer groups 0, 2 and 12
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groupMode);
+        m_driver.Script({ModalDriver::SetLayerGroup(c.groupMode)});
+        ASSERT_EQ(Import(kDrawingImport, "plan.jwc", bytes), 1);
+        const CCadPage& page = *m_document.GetCurrentPage();
+        EXPECT_EQ(AllShapes(page).size(), 8u);
+        EXPECT_EQ(SheetNames(page).size(), c.sheets);
+    }
+}
+
+// Every damaged file is refused with a message naming its byte offset; the document keeps
+// its pages, sheets and parts.
+TEST_F(JwcImport, DamagedFilesLeaveTheDocumentAsItWas) {
+    UsePartsGroup();
+    std::vector<std::pair<std::string, std::string>> drawings;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(BRIVEL_TEST_DATA_DIR) / "fuzz/jwc/malformed"))
+        drawings.emplace_back(entry.path().filename().string(), ReadFile(entry.path().string()));
+    jwc_test::Drawing zeroGroupScale = LineOn(0x23);
+    zeroGroupScale.groupScales[2] = 0;
+    drawings.emplace_back("zero group scale", zeroGroupScale.Bytes());
+    jwc_test::Symbol zeroSymbolScale;
+    zeroSymbolScale.lines = {{0, 0, 1, 0}};
+    zeroSymbolScale.scale = "0";
+
+    const int pages = m_document.GetPageCount();
+    const int sheets = m_document.GetCurrentPage()->GetSheetCount();
+    int expectedMessages = 0;
+    for (const auto& [name, bytes] : drawings) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Import(kDrawingImport, "plan.jwc", bytes), 0);
+        ASSERT_EQ(m_driver.Messages().size(), size_t(++expectedMessages));
+        EXPECT_TRUE(m_driver.Messages().back().contains(QString::fromUtf8("バイト目")));
+        EXPECT_EQ(m_document.GetPageCount(), pages);
+        EXPECT_EQ(m_document.GetCurrentPage()->GetSheetCount(), sheets);
+    }
+    EXPECT_EQ(Import(kSymbolImport, "valve.jwk", zeroSymbolScale.Bytes()), 0);
+    EXPECT_EQ(m_driver.Messages().size(), size_t(expectedMessages + 1));
+    EXPECT_EQ(PartCount(), 0);
+    // A file that is not there is left to the host to report.
+    EXPECT_EQ(Plugin().SendMessage(kDrawingImport, PLUGIN_MSG_IMPORT,
+                                   const_cast<char*>("/nonexistent/plan.jwc"), 0),
+              0);
+    EXPECT_EQ(m_driver.Messages().size(), size_t(expectedMessages + 1));
+}

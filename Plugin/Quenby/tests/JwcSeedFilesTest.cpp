@@ -1,0 +1,106 @@
+// The fuzz target's seeds and malformed inputs are files of the test-side builder. The test
+// checks that the committed files are still what the builder makes; with
+// BRIVEL_UPDATE_JWC_FILES set it writes them afresh.
+
+#include "JwcTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+jwc_test::Drawing EveryKind() {
+    jwc_test::Drawing file;
+    file.lines = {{10, 20, 110, 20, 2, 3, 0x23}, {0, 0, 50, 50, 9, 1, 0}};
+    file.circles = {{50, 50, 10, 5000, 0, 0, 0, 1, 2, 5},
+                    {60, 60, 5, 10000, 0, 5898240, 0, 4, 1, 2}};
+    file.texts = {{0, 0, 30, 0, "AB", 9, 0}, {5, 5, 5, 35, "\x82\xa0", 3, 1, 0x20}};
+    file.points = {{7, 8, 200, 4}};
+    file.markers = {{1, 2, 200}};
+    file.layerNames[5] = "ABCDEFGH";
+    file.groupNames[0] = "Ground";
+    return file;
+}
+
+std::string WithTokens(jwc_test::Drawing file, int index, const char* token) {
+    std::vector<std::string> tokens = file.Tokens();
+    tokens[index] = token;
+    return file.Bytes(jwc_test::Join(tokens));
+}
+
+struct NamedFile {
+    const char* path; // under tests/data/fuzz/jwc
+    std::string bytes;
+};
+
+std::vector<NamedFile> Files() {
+    jwc_test::Drawing real = EveryKind();
+    real.version = jwc_test::kRealScales;
+    jwc_test::Drawing fixed = EveryKind();
+    fixed.version = jwc_test::kFixedUnit;
+    jwc_test::Symbol symbol;
+    symbol.lines = {{0, 0, 10, 0}};
+    symbol.circles = {{5, 5, 2}};
+    symbol.points = {{1, 1}};
+    symbol.texts = {{0, 0, 10, 0, "X", 9}};
+    jwc_test::Drawing nan = EveryKind();
+    nan.lines[0].x1 = std::numeric_limits<float>::quiet_NaN();
+    jwc_test::Drawing badType = EveryKind();
+    badType.texts[0].type = 50;
+    jwc_test::Drawing wrongMagic = EveryKind();
+    wrongMagic.magic = "jw_cad(c)sym........";
+    jwc_test::Drawing wrongVersion = EveryKind();
+    wrongVersion.version = "a.b.................";
+    const std::string sound = EveryKind().Bytes();
+    return {
+        {"seeds/drawing-short-scales.jwc", sound},
+        {"seeds/drawing-real-scales.jwc", real.Bytes()},
+        {"seeds/drawing-fixed-unit.jwc", fixed.Bytes()},
+        {"seeds/symbol.jwk", symbol.Bytes()},
+        {"malformed/truncated.jwc", sound.substr(0, sound.size() - 10)},
+        {"malformed/count-minus-one.jwc", WithTokens(EveryKind(), 0, "-1")},
+        {"malformed/count-max.jwc", WithTokens(EveryKind(), 1, "2147483647")},
+        {"malformed/markers-200.jwc", WithTokens(EveryKind(), 4, "200")},
+        {"malformed/zero-scale.jwc", WithTokens(EveryKind(), 9, "0")},
+        {"malformed/text-type-50.jwc", badType.Bytes()},
+        {"malformed/nan-coordinate.jwc", nan.Bytes()},
+        {"malformed/area-end-before-start.jwc",
+         EveryKind().Bytes(jwc_test::Join(EveryKind().Tokens()), "6834:0010,6834:0000,0")},
+        {"malformed/header-of-3-tokens.jwc", EveryKind().Bytes("1,2,1")},
+        {"malformed/zero-unit-count.jwc", WithTokens(EveryKind(), 30, "0")},
+        {"malformed/no-zero-in-area.jwc",
+         EveryKind().Bytes(jwc_test::Join(EveryKind().Tokens()), "6834:0000,6834:0002,0")},
+        {"malformed/wrong-magic.jwc", wrongMagic.Bytes()},
+        {"malformed/wrong-version.jwc", wrongVersion.Bytes()},
+        {"malformed/text-outside-area.jwc",
+         EveryKind().Bytes(jwc_test::Join(EveryKind().Tokens()), "6834:0000,6834:0003,0")},
+    };
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST(JwcSeedFiles, AreTheBuilderFiles) {
+    const fs::path root = fs::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "jwc";
+    const bool update = std::getenv("BRIVEL_UPDATE_JWC_FILES") != nullptr;
+    for (const NamedFile& file : Files()) {
+        SCOPED_TRACE(file.path);
+        const fs::path path = root / file.path;
+        if (update) {
+            fs::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << file.bytes;
+        }
+        EXPECT_EQ(ReadBytes(path), file.bytes);
+    }
+}
