@@ -73,9 +73,13 @@ std::vector<CFloatPoint> PointsOf(CCadObject* array) {
     return points;
 }
 
+// The points a polygon, spline, label or balloon was given, from the vertex array at the
+// start of its block; not the outline drawn from them.
 std::vector<CFloatPoint> VerticesOf(CCadObject* shape) {
-    const ObjectRef vertices(reinterpret_cast<CCadObject*>(kvd::Query(shape, OBJPI_GET_VERTICES)));
-    return PointsOf(vertices.Get());
+    host::VertexShapeData data;
+    if (!kvd::GetData(shape, data) || !data.vertices)
+        return {};
+    return PointsOf(data.vertices);
 }
 
 uint32_t TextStyleWord(CCadObject* shape) {
