@@ -379,6 +379,12 @@ void CCorvaneReaderBase::SetAlignment(CCadObject* shape, uint32_t word) {
     kvd::SetInt(shape, PROP_WRAP, (word & 0x10) ? 1 : 0);
 }
 
+// A font line of blanks stands for no font: the shape keeps the host's.
+void CCorvaneReaderBase::SetFontName(CCadObject* shape, const std::string& name) {
+    if (name.find_first_not_of(" \t") != std::string::npos)
+        kvd::SetProperty(shape, PROP_FONT_NAME, PropValue::FromString(name.c_str()));
+}
+
 void CCorvaneReaderBase::SetStyle(CCadObject* shape, int property, ObjectRef style) {
     if (style)
         kvd::SetProperty(shape, property, PropValue::FromObject(style.Get()));
@@ -658,7 +664,7 @@ ObjectRef CCorvaneReaderBase::ReadTextRecord() {
     kvd::SetDouble(object, PROP_TEXT_ANGLE, angle * 180 / std::numbers::pi);
     kvd::SetInt(object, PROP_TEXT_COLOR, static_cast<int32_t>(textColor));
     SetLineAttributes(object, attributes);
-    kvd::SetProperty(object, PROP_FONT_NAME, PropValue::FromString(fontName.c_str()));
+    SetFontName(object, fontName);
     kvd::Query(object, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()));
     SetFace(object, std::move(face));
     return shape;
@@ -713,7 +719,7 @@ ObjectRef CCorvaneReaderBase::ReadMultiTextRecord() {
     kvd::SetDouble(object, PROP_TEXT_ANGLE, angle * 180 / std::numbers::pi);
     kvd::SetInt(object, PROP_TEXT_COLOR, static_cast<int32_t>(textColor));
     SetLineAttributes(object, attributes);
-    kvd::SetProperty(object, PROP_FONT_NAME, PropValue::FromString(fontName.c_str()));
+    SetFontName(object, fontName);
     kvd::Query(object, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()));
     SetFace(object, std::move(face));
     return shape;

@@ -98,6 +98,7 @@ private:
     static void SetBaseCode(CCadObject* shape, std::uint32_t code);
     static void SetAlignment(CCadObject* shape, std::uint32_t word);
     static void SetStyle(CCadObject* shape, int property, kvd::ObjectRef style);
+    static void SetFontName(CCadObject* shape, const std::string& name);
 
     kvd::ObjectRef ReadLineRecord();
     kvd::ObjectRef ReadRectRecord();

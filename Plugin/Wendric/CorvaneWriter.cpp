@@ -348,11 +348,10 @@ void CCorvaneWriter::WriteFace(Output& out, CCadObject* shape) {
         out.Unsigned(host::kNoColor);
 }
 
-// The display text as a multi-line block and one empty line.
+// The display text as a multi-line block and one empty line. A shape without a display text
+// gets an empty block, which the readers need in its place.
 void CCorvaneWriter::WriteText(Output& out, CCadObject* shape) {
-    const std::string text = DisplayText(shape);
-    if (kvd::Query(shape, OBJPI_GET_DISPLAY_TEXT, nullptr, 0) > 0)
-        out.WriteMultiLineText(text);
+    out.WriteMultiLineText(DisplayText(shape));
     out.EndLine();
 }
 
