@@ -632,72 +632,69 @@ ObjectRef CCorvaneReaderBase::ReadOleRecord() {
     return ole;
 }
 
+// The tail of a text record's first line (line attributes and face, through an input of its
+// own so that a short tail leaves defaults), the font line and the text.
+bool CCorvaneReaderBase::ReadTextFields(TextFields& fields) {
+    kvd::Input tail(m_input.ReadLineText());
+    if (!ReadLineAttributes(tail, fields.attributes))
+        fields.attributes = {};
+    fields.face = ReadFace(tail);
+    fields.fontName = m_input.ReadStringLine(true);
+    return m_input.ReadMultiLineText(fields.text);
+}
+
+// Properties in the order the format's texts have them; the alignment only for multi-line
+// texts.
+void CCorvaneReaderBase::ApplyTextFields(CCadObject* text, TextFields& fields,
+                                         std::optional<uint32_t> alignment) {
+    SetBaseCode(text, fields.base);
+    SetTextStyle(text, fields.style);
+    if (alignment)
+        SetAlignment(text, *alignment);
+    kvd::SetDouble(text, PROP_FONT_HEIGHT, fields.fontHeight);
+    kvd::SetDouble(text, PROP_TEXT_ANGLE, fields.angle * 180 / std::numbers::pi);
+    kvd::SetInt(text, PROP_TEXT_COLOR, static_cast<int32_t>(fields.textColor));
+    SetLineAttributes(text, fields.attributes);
+    SetFontName(text, fields.fontName);
+    kvd::Query(text, OBJPI_SET_TEXT, const_cast<char*>(fields.text.c_str()));
+    SetFace(text, std::move(fields.face));
+}
+
 ObjectRef CCorvaneReaderBase::ReadTextRecord() {
     host::TextData data;
     double r[4] = {};
-    double angle = 0;
-    uint32_t style = 0;
-    uint32_t base = 0;
-    uint32_t textColor = 0;
+    TextFields fields;
     bool read = ReadPoint(data.point);
     for (double& value : r)
         read = read && m_input.ReadReal(value);
-    read = read && m_input.ReadReal(angle) && m_input.ReadUnsigned(style) &&
-           m_input.ReadUnsigned(base) && m_input.ReadUnsigned(textColor) && Scale(&r[2], 1);
-    if (!read)
+    read = read && m_input.ReadReal(fields.angle) && m_input.ReadUnsigned(fields.style) &&
+           m_input.ReadUnsigned(fields.base) && m_input.ReadUnsigned(fields.textColor) &&
+           Scale(&r[2], 1);
+    if (!read || !ReadTextFields(fields))
         return {};
-    // The line's tail goes through an input of its own, so a short tail leaves defaults.
-    kvd::Input tail(m_input.ReadLineText());
-    LineAttributes attributes;
-    if (!ReadLineAttributes(tail, attributes))
-        attributes = {};
-    ObjectRef face = ReadFace(tail);
-    const std::string fontName = m_input.ReadStringLine(true);
-    std::string text;
-    if (!m_input.ReadMultiLineText(text))
-        return {};
+    fields.fontHeight = r[2];
     ObjectRef shape = kvd::Create(kTypeText, data);
-    CCadObject* object = shape.Get();
-    SetBaseCode(object, base);
-    SetTextStyle(object, style);
-    kvd::SetDouble(object, PROP_FONT_HEIGHT, r[2]);
-    kvd::SetDouble(object, PROP_TEXT_ANGLE, angle * 180 / std::numbers::pi);
-    kvd::SetInt(object, PROP_TEXT_COLOR, static_cast<int32_t>(textColor));
-    SetLineAttributes(object, attributes);
-    SetFontName(object, fontName);
-    kvd::Query(object, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()));
-    SetFace(object, std::move(face));
+    ApplyTextFields(shape.Get(), fields, std::nullopt);
     return shape;
 }
 
 ObjectRef CCorvaneReaderBase::ReadMultiTextRecord() {
     CFloatPoint point;
     double sizes[4] = {}; // width, height, font height, unused
-    double angle = 0;
-    uint32_t style = 0;
-    uint32_t base = 0;
-    uint32_t textColor = 0;
+    TextFields fields;
     uint32_t alignment = 0;
     bool read = ReadPoint(point);
     for (double& value : sizes)
         read = read && m_input.ReadReal(value);
-    read = read && m_input.ReadReal(angle) && m_input.ReadUnsigned(style) &&
-           m_input.ReadUnsigned(base) && m_input.ReadUnsigned(textColor) &&
+    read = read && m_input.ReadReal(fields.angle) && m_input.ReadUnsigned(fields.style) &&
+           m_input.ReadUnsigned(fields.base) && m_input.ReadUnsigned(fields.textColor) &&
            m_input.ReadUnsigned(alignment) && Scale(sizes, 4);
-    if (!read)
+    if (!read || !ReadTextFields(fields))
         return {};
-    kvd::Input tail(m_input.ReadLineText());
-    LineAttributes attributes;
-    if (!ReadLineAttributes(tail, attributes))
-        attributes = {};
-    ObjectRef face = ReadFace(tail);
-    const std::string fontName = m_input.ReadStringLine(true);
-    std::string text;
-    if (!m_input.ReadMultiLineText(text))
-        return {};
+    fields.fontHeight = sizes[2];
     double width = sizes[0];
     double height = sizes[1];
-    if (style & kVerticalWriting) {
+    if (fields.style & kVerticalWriting) {
         const double oldWidth = width;
         width = -height;
         height = -oldWidth;
@@ -707,21 +704,11 @@ ObjectRef CCorvaneReaderBase::ReadMultiTextRecord() {
         alignment = (alignment & ~0xFu) | horizontal | (vertical << 2);
     }
     host::MultiTextData data;
-    data.corner = AnchorToTextPoint(point, width, -height, angle, base);
+    data.corner = AnchorToTextPoint(point, width, -height, fields.angle, fields.base);
     data.width = width;
     data.height = -height;
     ObjectRef shape = kvd::Create(kTypeMultiText, data);
-    CCadObject* object = shape.Get();
-    SetBaseCode(object, base);
-    SetTextStyle(object, style);
-    SetAlignment(object, alignment);
-    kvd::SetDouble(object, PROP_FONT_HEIGHT, sizes[2]);
-    kvd::SetDouble(object, PROP_TEXT_ANGLE, angle * 180 / std::numbers::pi);
-    kvd::SetInt(object, PROP_TEXT_COLOR, static_cast<int32_t>(textColor));
-    SetLineAttributes(object, attributes);
-    SetFontName(object, fontName);
-    kvd::Query(object, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()));
-    SetFace(object, std::move(face));
+    ApplyTextFields(shape.Get(), fields, alignment);
     return shape;
 }
 
@@ -809,18 +796,10 @@ ObjectRef CCorvaneReaderBase::ReadSizeRecord() {
     CFloatPoint a[2];
     CFloatPoint b[2];
     CFloatPoint textPoint;
-    LineAttributes attributes;
-    int flag = 0;
-    uint32_t textColor = 0;
-    bool read = ReadPoint(a[0]) && ReadPoint(a[1]) && ReadPoint(b[0]) && ReadPoint(b[1]) &&
-                ReadPoint(textPoint) && ReadLineAttributes(m_input, attributes) &&
-                m_input.ReadInt(flag) && m_input.ReadUnsigned(textColor);
-    ObjectRef face = read ? ReadFace(m_input) : ObjectRef();
-    m_input.SkipRestOfLine();
-    DimensionStyle style;
-    std::string text;
-    read = read && ReadDimensionStyle(style) && m_input.ReadMultiLineText(text);
-    if (!read || m_input.Failed())
+    DimensionFields fields;
+    const bool read = ReadPoint(a[0]) && ReadPoint(a[1]) && ReadPoint(b[0]) && ReadPoint(b[1]) &&
+                      ReadPoint(textPoint);
+    if (!ReadDimensionFields(read, fields))
         return {};
 
     host::SizeData data;
@@ -852,25 +831,10 @@ ObjectRef CCorvaneReaderBase::ReadSizeRecord() {
         if (DotProduct(offset, span) < 0)
             data.textPosition = -data.textPosition;
     }
-    data.flag = flag & 1;
+    data.flag = fields.flag & 1;
     ObjectRef size = kvd::Create(kTypeSize, data);
-    CCadObject* object = size.Get();
-    SetLineAttributes(object, attributes);
-    SetFace(object, std::move(face));
-    host::SizeStyleData styleData;
-    styleData.startArrow = styleData.endArrow = ArrowKindOfCode(style.arrowCode);
-    styleData.startArrowSize = styleData.endArrowSize =
-        ArrowSizeOfCode(style.arrowCode, style.arrowSize);
-    styleData.gap = kvd::FixedToPaper(style.values[0]);
-    styleData.jut = kvd::FixedToPaper(style.values[1]);
-    styleData.drop = kvd::FixedToPaper(style.values[2]);
-    styleData.textGap = kvd::FixedToPaper(style.values[3]);
-    styleData.height = kvd::FixedToPaper(style.height);
-    CopyFontName(styleData.fontName, style.fontName);
-    SetStyle(object, PROP_SIZE_STYLE, kvd::Create(kTypeSizeStyle, styleData));
-    kvd::Query(object, OBJPI_USE_OWN_TEXT, nullptr, 1);
-    kvd::Query(object, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()));
-    kvd::SetInt(object, PROP_TEXT_COLOR, static_cast<int32_t>(textColor));
+    ApplyDimensionFields(size.Get(), fields, PROP_SIZE_STYLE,
+                         kvd::Create(kTypeSizeStyle, LinearStyleOf(fields.style, true)));
     return size;
 }
 
@@ -879,18 +843,10 @@ ObjectRef CCorvaneReaderBase::ReadRadiusRecord(bool diameter) {
     double fileRadius = 0;
     double angle = 0;
     double distance = 0;
-    LineAttributes attributes;
-    int flag = 0;
-    uint32_t textColor = 0;
-    bool read = ReadPoint(data.centre) && m_input.ReadReal(fileRadius) && m_input.ReadReal(angle) &&
-                m_input.ReadReal(distance) && ReadLineAttributes(m_input, attributes) &&
-                m_input.ReadInt(flag) && m_input.ReadUnsigned(textColor);
-    ObjectRef face = read ? ReadFace(m_input) : ObjectRef();
-    m_input.SkipRestOfLine();
-    DimensionStyle style;
-    std::string text;
-    read = read && ReadDimensionStyle(style) && m_input.ReadMultiLineText(text);
-    if (!read || m_input.Failed())
+    DimensionFields fields;
+    const bool read = ReadPoint(data.centre) && m_input.ReadReal(fileRadius) &&
+                      m_input.ReadReal(angle) && m_input.ReadReal(distance);
+    if (!ReadDimensionFields(read, fields))
         return {};
     data.angle = DegreesOf(angle);
     data.textPosition = fileRadius != 0 ? distance / fileRadius : 0;
@@ -899,13 +855,12 @@ ObjectRef CCorvaneReaderBase::ReadRadiusRecord(bool diameter) {
         m_input.Fail();
         return {};
     }
-    data.flag = flag & 1;
+    data.flag = fields.flag & 1;
     ObjectRef shape = kvd::Create(diameter ? kTypeDiameter : kTypeRadius, data);
-    CCadObject* object = shape.Get();
-    SetLineAttributes(object, attributes);
-    SetFace(object, std::move(face));
+    const DimensionStyle& style = fields.style;
     const int arrow = ArrowKindOfCode(style.arrowCode);
     const double arrowSize = ArrowSizeOfCode(style.arrowCode, style.arrowSize);
+    ObjectRef styleObject;
     if (diameter) {
         host::DiameterStyleData styleData;
         styleData.startArrow = styleData.endArrow = arrow;
@@ -914,7 +869,7 @@ ObjectRef CCorvaneReaderBase::ReadRadiusRecord(bool diameter) {
         styleData.textGap = kvd::FixedToPaper(style.values[3]);
         styleData.height = kvd::FixedToPaper(style.height);
         CopyFontName(styleData.fontName, style.fontName);
-        SetStyle(object, PROP_DIAMETER_STYLE, kvd::Create(kTypeDiameterStyle, styleData));
+        styleObject = kvd::Create(kTypeDiameterStyle, styleData);
     } else {
         host::RadiusStyleData styleData;
         styleData.arrow = arrow;
@@ -923,11 +878,10 @@ ObjectRef CCorvaneReaderBase::ReadRadiusRecord(bool diameter) {
         styleData.textGap = kvd::FixedToPaper(style.values[3]);
         styleData.height = kvd::FixedToPaper(style.height);
         CopyFontName(styleData.fontName, style.fontName);
-        SetStyle(object, PROP_RADIUS_STYLE, kvd::Create(kTypeRadiusStyle, styleData));
+        styleObject = kvd::Create(kTypeRadiusStyle, styleData);
     }
-    kvd::Query(object, OBJPI_USE_OWN_TEXT, nullptr, 1);
-    kvd::Query(object, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()));
-    kvd::SetInt(object, PROP_TEXT_COLOR, static_cast<int32_t>(textColor));
+    ApplyDimensionFields(shape.Get(), fields, diameter ? PROP_DIAMETER_STYLE : PROP_RADIUS_STYLE,
+                         std::move(styleObject));
     return shape;
 }
 
@@ -948,41 +902,61 @@ double AngleTextPosition(double start, double end, double text) {
 ObjectRef CCorvaneReaderBase::ReadAngleRecord() {
     host::AngleData data;
     double angles[3] = {};
-    LineAttributes attributes;
-    int flag = 0;
-    uint32_t textColor = 0;
-    bool read = ReadPoint(data.centre) && ReadLength(data.radius) && m_input.ReadReal(angles[0]) &&
-                m_input.ReadReal(angles[1]) && m_input.ReadReal(angles[2]) &&
-                ReadLineAttributes(m_input, attributes) && m_input.ReadInt(flag) &&
-                m_input.ReadUnsigned(textColor);
-    ObjectRef face = read ? ReadFace(m_input) : ObjectRef();
-    m_input.SkipRestOfLine();
-    DimensionStyle style;
-    std::string text;
-    read = read && ReadDimensionStyle(style) && m_input.ReadMultiLineText(text);
-    if (!read || m_input.Failed())
+    DimensionFields fields;
+    const bool read = ReadPoint(data.centre) && ReadLength(data.radius) &&
+                      m_input.ReadReal(angles[0]) && m_input.ReadReal(angles[1]) &&
+                      m_input.ReadReal(angles[2]);
+    if (!ReadDimensionFields(read, fields))
         return {};
     for (double& angle : angles)
         angle = CC_NormalizeAngle(DegreesOf(angle));
     data.start = angles[0];
     data.end = angles[1];
     data.textPosition = AngleTextPosition(angles[0], angles[1], angles[2]);
-    data.flag = flag & 1;
+    data.flag = fields.flag & 1;
     ObjectRef shape = kvd::Create(kTypeAngle, data);
-    CCadObject* object = shape.Get();
-    SetLineAttributes(object, attributes);
-    SetFace(object, std::move(face));
+    ApplyDimensionFields(shape.Get(), fields, PROP_ANGLE_STYLE,
+                         kvd::Create(kTypeAngleStyle, LinearStyleOf(fields.style, false)));
+    return shape;
+}
+
+// The fields every dimension record has after its geometry: line attributes, flag, text
+// colour and face, then the font line, the style line and the text.
+bool CCorvaneReaderBase::ReadDimensionFields(bool read, DimensionFields& fields) {
+    read = read && ReadLineAttributes(m_input, fields.attributes) && m_input.ReadInt(fields.flag) &&
+           m_input.ReadUnsigned(fields.textColor);
+    if (read)
+        fields.face = ReadFace(m_input);
+    m_input.SkipRestOfLine();
+    read = read && ReadDimensionStyle(fields.style) && m_input.ReadMultiLineText(fields.text);
+    return read && !m_input.Failed();
+}
+
+void CCorvaneReaderBase::ApplyDimensionFields(CCadObject* dimension, DimensionFields& fields,
+                                              int styleProperty, ObjectRef style) {
+    SetLineAttributes(dimension, fields.attributes);
+    SetFace(dimension, std::move(fields.face));
+    SetStyle(dimension, styleProperty, std::move(style));
+    kvd::Query(dimension, OBJPI_USE_OWN_TEXT, nullptr, 1);
+    kvd::Query(dimension, OBJPI_SET_TEXT, const_cast<char*>(fields.text.c_str()));
+    kvd::SetInt(dimension, PROP_TEXT_COLOR, static_cast<int32_t>(fields.textColor));
+}
+
+// The style record of a linear dimension; an angle dimension takes only the jut and the text
+// gap of the four values.
+kvd::host::SizeStyleData CCorvaneReaderBase::LinearStyleOf(const DimensionStyle& style,
+                                                           bool allValues) {
     host::SizeStyleData styleData;
     styleData.startArrow = styleData.endArrow = ArrowKindOfCode(style.arrowCode);
     styleData.startArrowSize = styleData.endArrowSize =
         ArrowSizeOfCode(style.arrowCode, style.arrowSize);
+    if (allValues) {
+        styleData.gap = kvd::FixedToPaper(style.values[0]);
+        styleData.drop = kvd::FixedToPaper(style.values[2]);
+    }
     styleData.jut = kvd::FixedToPaper(style.values[1]);
     styleData.textGap = kvd::FixedToPaper(style.values[3]);
     styleData.height = kvd::FixedToPaper(style.height);
     CopyFontName(styleData.fontName, style.fontName);
-    SetStyle(object, PROP_ANGLE_STYLE, kvd::Create(kTypeAngleStyle, styleData));
-    kvd::Query(object, OBJPI_USE_OWN_TEXT, nullptr, 1);
-    kvd::Query(object, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()));
-    kvd::SetInt(object, PROP_TEXT_COLOR, static_cast<int32_t>(textColor));
-    return shape;
+    return styleData;
 }

@@ -5,9 +5,11 @@
 
 #include "BrivelPlugin.h"
 #include "HostCalls.h"
+#include "HostRecords.h"
 #include "KvdStream.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,7 +84,35 @@ private:
         double arrowSize = 0;
     };
 
+    struct DimensionFields {
+        LineAttributes attributes;
+        int flag = 0;
+        std::uint32_t textColor = 0;
+        kvd::ObjectRef face;
+        DimensionStyle style;
+        std::string text;
+    };
+
+    struct TextFields {
+        double angle = 0;
+        std::uint32_t style = 0;
+        std::uint32_t base = 0;
+        std::uint32_t textColor = 0;
+        double fontHeight = 0;
+        LineAttributes attributes;
+        kvd::ObjectRef face;
+        std::string fontName;
+        std::string text;
+    };
+
     kvd::ObjectRef ReadRecord(Record record);
+    bool ReadTextFields(TextFields& fields);
+    void ApplyTextFields(CCadObject* text, TextFields& fields,
+                         std::optional<std::uint32_t> alignment);
+    bool ReadDimensionFields(bool read, DimensionFields& fields);
+    void ApplyDimensionFields(CCadObject* dimension, DimensionFields& fields, int styleProperty,
+                              kvd::ObjectRef style);
+    static kvd::host::SizeStyleData LinearStyleOf(const DimensionStyle& style, bool allValues);
     bool ReadPoint(CFloatPoint& point);
     bool ReadLength(double& length);
     bool Scale(double* values, int count);

@@ -169,7 +169,8 @@ std::size_t ParseNumber(std::string_view token, Number& value) {
 
 } // namespace
 
-bool Input::ReadInt(int& value) {
+template <class Integer>
+bool Input::ReadInteger(Integer& value) {
     SkipWhitespace();
     const std::size_t taken = Failed() ? 0 : ParseNumber(Token(), value);
     if (taken == 0) {
@@ -180,15 +181,12 @@ bool Input::ReadInt(int& value) {
     return true;
 }
 
+bool Input::ReadInt(int& value) {
+    return ReadInteger(value);
+}
+
 bool Input::ReadUnsigned(std::uint32_t& value) {
-    SkipWhitespace();
-    const std::size_t taken = Failed() ? 0 : ParseNumber(Token(), value);
-    if (taken == 0) {
-        m_failed = true;
-        return false;
-    }
-    m_pos += taken;
-    return true;
+    return ReadInteger(value);
 }
 
 bool Input::ReadReal(double& value) {

@@ -70,6 +70,8 @@ public:
     std::optional<std::vector<std::uint8_t>> ReadBinaryBlock();
 
 private:
+    template <class Integer>
+    bool ReadInteger(Integer& value);
     std::string_view Token() const;
     bool NextDataLine(std::string& line);
     void ReadHexBlock(std::vector<std::uint8_t>& block, std::size_t count);
