@@ -712,83 +712,76 @@ ObjectRef CCorvaneReaderBase::ReadMultiTextRecord() {
     return shape;
 }
 
+// The first line of a balloon or label: line attributes, arrow and face.
+bool CCorvaneReaderBase::ReadLeaderHead(LeaderFields& fields) {
+    const bool read = ReadLineAttributes(m_input, fields.attributes) &&
+                      m_input.ReadInt(fields.arrowCode) && m_input.ReadReal(fields.arrowSize);
+    if (read)
+        fields.face = ReadFace(m_input);
+    m_input.SkipRestOfLine();
+    return read && !m_input.Failed();
+}
+
+bool CCorvaneReaderBase::ReadLeaderTexts(LeaderFields& fields) {
+    return m_input.ReadMultiLineText(fields.text) && m_input.ReadMultiLineText(fields.fontName) &&
+           ReadLength(fields.height) && m_input.ReadUnsigned(fields.style);
+}
+
+// The arrow, the height and the font of a balloon's or a label's style record.
+template <class Style>
+Style CCorvaneReaderBase::LeaderStyleOf(const LeaderFields& fields) {
+    Style style;
+    style.arrow = ArrowKindOfCode(fields.arrowCode);
+    style.arrowSize = ArrowSizeOfCode(fields.arrowCode, fields.arrowSize);
+    style.height = kvd::FixedToPaper(fields.height);
+    CopyFontName(style.fontName, fields.fontName);
+    return style;
+}
+
+void CCorvaneReaderBase::ApplyLeaderFields(CCadObject* leader, LeaderFields& fields,
+                                           int styleProperty, ObjectRef style) {
+    SetLineAttributes(leader, fields.attributes);
+    SetFace(leader, std::move(fields.face));
+    SetStyle(leader, styleProperty, std::move(style));
+    kvd::Query(leader, OBJPI_SET_TEXT, const_cast<char*>(fields.text.c_str()));
+    SetTextStyle(leader, fields.style);
+    kvd::SetInt(leader, PROP_TEXT_COLOR, static_cast<int32_t>(fields.textColor));
+}
+
 ObjectRef CCorvaneReaderBase::ReadBalloonRecord() {
-    LineAttributes attributes;
-    int arrowCode = 0;
-    double arrowSize = 0;
-    bool read = ReadLineAttributes(m_input, attributes) && m_input.ReadInt(arrowCode) &&
-                m_input.ReadReal(arrowSize);
-    ObjectRef face = read ? ReadFace(m_input) : ObjectRef();
-    m_input.SkipRestOfLine();
+    LeaderFields fields;
     host::BalloonData data;
-    read = read && ReadLength(data.firstSize) && ReadLength(data.secondSize);
+    bool read = ReadLeaderHead(fields) && ReadLength(data.firstSize) && ReadLength(data.secondSize);
     m_input.SkipRestOfLine();
-    std::string text;
-    std::string fontName;
-    double height = 0;
-    uint32_t style = 0;
-    uint32_t textColor = 0;
     std::vector<CFloatPoint> points;
-    read = read && m_input.ReadMultiLineText(text) && m_input.ReadMultiLineText(fontName) &&
-           ReadLength(height) && m_input.ReadUnsigned(style) && m_input.ReadUnsigned(textColor) &&
+    read = read && ReadLeaderTexts(fields) && m_input.ReadUnsigned(fields.textColor) &&
            ReadPointList(points);
     if (!read || m_input.Failed())
         return {};
     ObjectRef vertices = MakeVertexArray(points);
     data.vertices = vertices.Get();
     ObjectRef balloon = kvd::Create(kTypeBalloon, data);
-    CCadObject* object = balloon.Get();
-    SetLineAttributes(object, attributes);
-    SetFace(object, std::move(face));
-    host::BalloonStyleData styleData;
-    styleData.arrow = ArrowKindOfCode(arrowCode);
-    styleData.arrowSize = ArrowSizeOfCode(arrowCode, arrowSize);
-    styleData.height = kvd::FixedToPaper(height);
-    CopyFontName(styleData.fontName, fontName);
-    SetStyle(object, PROP_BALLOON_STYLE, kvd::Create(kTypeBalloonStyle, styleData));
-    kvd::Query(object, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()));
-    SetTextStyle(object, style);
-    kvd::SetInt(object, PROP_TEXT_COLOR, static_cast<int32_t>(textColor));
+    ApplyLeaderFields(
+        balloon.Get(), fields, PROP_BALLOON_STYLE,
+        kvd::Create(kTypeBalloonStyle, LeaderStyleOf<host::BalloonStyleData>(fields)));
     return balloon;
 }
 
 ObjectRef CCorvaneReaderBase::ReadLabelRecord() {
-    LineAttributes attributes;
-    int arrowCode = 0;
-    double arrowSize = 0;
-    bool read = ReadLineAttributes(m_input, attributes) && m_input.ReadInt(arrowCode) &&
-                m_input.ReadReal(arrowSize);
-    ObjectRef face = read ? ReadFace(m_input) : ObjectRef();
-    m_input.SkipRestOfLine();
-    std::string text;
-    std::string fontName;
-    double height = 0;
+    LeaderFields fields;
     double textGap = 0;
-    uint32_t style = 0;
-    uint32_t textColor = 0;
     std::vector<CFloatPoint> points;
-    read = read && m_input.ReadMultiLineText(text) && m_input.ReadMultiLineText(fontName) &&
-           ReadLength(height) && m_input.ReadUnsigned(style) && ReadLength(textGap) &&
-           m_input.ReadUnsigned(textColor) && ReadPointList(points);
+    const bool read = ReadLeaderHead(fields) && ReadLeaderTexts(fields) && ReadLength(textGap) &&
+                      m_input.ReadUnsigned(fields.textColor) && ReadPointList(points);
     if (!read || m_input.Failed())
         return {};
     ObjectRef vertices = MakeVertexArray(points);
     host::LabelData data;
     data.vertices = vertices.Get();
     ObjectRef label = kvd::Create(kTypeLabel, data);
-    CCadObject* object = label.Get();
-    SetLineAttributes(object, attributes);
-    SetFace(object, std::move(face));
-    host::LabelStyleData styleData;
-    styleData.arrow = ArrowKindOfCode(arrowCode);
-    styleData.arrowSize = ArrowSizeOfCode(arrowCode, arrowSize);
-    styleData.textGap = kvd::FixedToPaper(textGap);
-    styleData.height = kvd::FixedToPaper(height);
-    CopyFontName(styleData.fontName, fontName);
-    SetStyle(object, PROP_LABEL_STYLE, kvd::Create(kTypeLabelStyle, styleData));
-    kvd::Query(object, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()));
-    SetTextStyle(object, style);
-    kvd::SetInt(object, PROP_TEXT_COLOR, static_cast<int32_t>(textColor));
+    auto style = LeaderStyleOf<host::LabelStyleData>(fields);
+    style.textGap = kvd::FixedToPaper(textGap);
+    ApplyLeaderFields(label.Get(), fields, PROP_LABEL_STYLE, kvd::Create(kTypeLabelStyle, style));
     return label;
 }
 

@@ -105,7 +105,25 @@ private:
         std::string text;
     };
 
+    struct LeaderFields {
+        LineAttributes attributes;
+        int arrowCode = 0;
+        double arrowSize = 0;
+        kvd::ObjectRef face;
+        std::string text;
+        std::string fontName;
+        double height = 0;
+        std::uint32_t style = 0;
+        std::uint32_t textColor = 0;
+    };
+
     kvd::ObjectRef ReadRecord(Record record);
+    bool ReadLeaderHead(LeaderFields& fields);
+    bool ReadLeaderTexts(LeaderFields& fields);
+    template <class Style>
+    static Style LeaderStyleOf(const LeaderFields& fields);
+    void ApplyLeaderFields(CCadObject* leader, LeaderFields& fields, int styleProperty,
+                           kvd::ObjectRef style);
     bool ReadTextFields(TextFields& fields);
     void ApplyTextFields(CCadObject* text, TextFields& fields,
                          std::optional<std::uint32_t> alignment);
