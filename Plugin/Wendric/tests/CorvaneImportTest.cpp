@@ -303,20 +303,27 @@ TEST_F(CorvaneImport, DamagedFilesFailWithTheirLineOrDropTheirRecords) {
     std::string nested;
     for (int i = 0; i < 10000; ++i)
         nested += "GROUP\n\t1\n";
+    // Each case fails the file, naming its line, or drops records, counting them and naming
+    // the first one's line; both tell the user once.
     const struct {
         const char* name;
         std::string body;
         int result;
     } cases[] = {
-        {"layer count 10^9", "[LAYER]\n\tL\n\t7\n\t1000000000\nMARK\n\t0 0 1\n", 1},
+        {"layer count 10^9", "[LAYER]\n\tL\n\t7\n\t1000000000\nMARK\n\t0 0 x\n", 1},
         {"point count 10^9", "[LAYER]\n\tL\n\t7\n\t1\nPOLYGON\n\t0 0 0 0 2 0 3 0 3\n\t1000000000\n",
          1},
         {"text lines 10^9",
          "[LAYER]\n\tL\n\t7\n\t1\nTEXT\n\t0 0 1 1 1 0 0 0 0 0\n\tF\n\t1000000000\n\ta\n", 1},
-        {"group members 10^9", "[LAYER]\n\tL\n\t7\n\t1\nGROUP\n\t1000000000\nMARK\n\t0 0 1\n", 1},
+        {"group members 10^9", "[LAYER]\n\tL\n\t7\n\t1\nGROUP\n\t1000000000\nMARK\n\t0 0 x\n", 1},
         {"block size 2^31 - 1",
          "[LAYER]\n\tL\n\t7\n\t1\nOLE2\n\t0 0 1 1\n\t2147483647 BASE64 1\n\tAAAA\n", 0},
         {"10000 nested groups", "[LAYER]\n\tL\n\t7\n\t1\n" + nested, 0},
+        {"coordinates beyond any length after scaling",
+         "[PAPER]\n\tA4\n\tx\n\t297 210\n\t1:1\n\t1e300\n\t1 "
+         "6\n[LAYER]\n\tL\n\t7\n\t2\nLINE\n\t1e300 0 1 "
+         "1 0 0 0 0 3 0 3\nMARK\n\t0 0 1\n",
+         1},
         {"corrupt compressed block",
          "[LAYER]\n\tL\n\t7\n\t1\nOLE2\n\t0 0 1 1\n\t100 BASE64 1\n\teJzLSM3JyVco\n", 0},
     };
@@ -327,10 +334,8 @@ TEST_F(CorvaneImport, DamagedFilesFailWithTheirLineOrDropTheirRecords) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(kvd::ImportDrawing(path), row.result);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        if (row.result == 0) {
-            ASSERT_EQ(m_shown.size(), 1u);
-            EXPECT_NE(m_shown[0].find("行目"), std::string::npos);
-        }
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_NE(m_shown[0].find("行目"), std::string::npos);
     }
 }
 
