@@ -213,8 +213,10 @@ int CPartsReader::Read() {
     return Finish(*this, m_input, 1);
 }
 
-// Moves past the header of that name; false at the end of the input.
+// Moves past the header of that name. Without one the reading goes on where it was, so that
+// a file without it still gives its parts.
 bool CPartsReader::FindSection(const char* name) {
+    const std::size_t start = m_input.Tell();
     while (!m_input.AtEnd() && !m_input.Bad()) {
         if (m_input.Peek() != '[') {
             m_input.SkipRestOfLine();
@@ -223,6 +225,8 @@ bool CPartsReader::FindSection(const char* name) {
         if (SectionName(m_input.ReadLineText()) == name)
             return true;
     }
+    m_input.ClearFailure();
+    m_input.Seek(start);
     return false;
 }
 

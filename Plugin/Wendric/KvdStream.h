@@ -4,6 +4,7 @@
 // Numbers are read and written without a locale; texts are CP932 bytes passed through as they
 // stand. A trailing CR is stripped from every line read, so CR LF and LF files read alike.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,10 @@ public:
     int FaultLine() const { return m_faultLine; }
     // The line, counted from 1, of the read position.
     int CurrentLine() const;
+
+    // The read position, to come back to with Seek.
+    std::size_t Tell() const { return m_pos; }
+    void Seek(std::size_t position) { m_pos = std::min(position, m_bytes.size()); }
 
     // The next byte, or -1 at the end.
     int Peek() const { return AtEnd() ? -1 : static_cast<unsigned char>(m_bytes[m_pos]); }

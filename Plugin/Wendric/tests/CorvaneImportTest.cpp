@@ -396,6 +396,14 @@ TEST_F(CorvanePartsImport, PartsFilesAddAGroupWithOnePartPerSection) {
     }
 }
 
+TEST_F(CorvanePartsImport, AFileWithoutNameOrSizeStillGivesItsParts) {
+    KvdBuilder file = KvdBuilder::Parts(LineEnd::CrLf, 1);
+    file.Add("[PARTS]").Data("only").Data("0 1").Add("MARK").Data("1 1 1").Add("[EOF]");
+    ASSERT_EQ(kvd::ImportParts(WriteInput(file.Bytes(), "plain.kvp")), 1);
+    ASSERT_EQ(m_document.GetPartsGroupCount(), 1);
+    EXPECT_EQ(m_document.GetPartsGroup(0)->GetCount(), 1);
+}
+
 TEST_F(CorvanePartsImport, VersionsFromThreeOnAreRefused) {
     for (const int version : {2, 3}) {
         KvdBuilder file = KvdBuilder::Parts(LineEnd::Lf, version);
