@@ -104,6 +104,12 @@ uint32_t TextColor(CCadObject* shape) {
     return IsAuxColor(color) ? kAuxTextColor : color;
 }
 
+// The font name of a style record, which need not end with a zero byte.
+template <class Style>
+std::string FontOf(const Style& style) {
+    return std::string(style.fontName, strnlen(style.fontName, sizeof style.fontName));
+}
+
 double FileArrowSize(int code, double size) {
     return code == 1 || code == 2 ? size / kSmallArrowScale : size;
 }
@@ -613,7 +619,7 @@ void CCorvaneWriter::WriteDimensionTail(Output& out, CCadObject* shape, int styl
     if (styleProperty == PROP_RADIUS_STYLE) {
         host::RadiusStyleData data;
         if (style && kvd::GetData(style, data)) {
-            font.assign(data.fontName, strnlen(data.fontName, sizeof data.fontName));
+            font = FontOf(data);
             height = data.height;
             values[1] = data.jut;
             values[3] = data.textGap;
@@ -623,7 +629,7 @@ void CCorvaneWriter::WriteDimensionTail(Output& out, CCadObject* shape, int styl
     } else if (styleProperty == PROP_DIAMETER_STYLE) {
         host::DiameterStyleData data;
         if (style && kvd::GetData(style, data)) {
-            font.assign(data.fontName, strnlen(data.fontName, sizeof data.fontName));
+            font = FontOf(data);
             height = data.height;
             values[1] = data.jut;
             values[3] = data.textGap;
@@ -633,7 +639,7 @@ void CCorvaneWriter::WriteDimensionTail(Output& out, CCadObject* shape, int styl
     } else {
         host::SizeStyleData data;
         if (style && kvd::GetData(style, data)) {
-            font.assign(data.fontName, strnlen(data.fontName, sizeof data.fontName));
+            font = FontOf(data);
             height = data.height;
             values[0] = data.gap;
             values[1] = data.jut;
@@ -724,8 +730,7 @@ bool CCorvaneWriter::WriteLabel(Output& out, CCadObject* shape) {
     WriteFace(out, shape);
     out.EndLine();
     WriteText(out, shape);
-    out.WriteMultiLineText(
-        std::string(style.fontName, strnlen(style.fontName, sizeof style.fontName)));
+    out.WriteMultiLineText(FontOf(style));
     out.Tab().Real(ToModel(kvd::PaperToFixed(style.height))).Blank();
     out.Unsigned(TextStyleWord(shape)).Blank().Real(ToModel(kvd::PaperToFixed(style.textGap)));
     out.Blank().Unsigned(TextColor(shape)).EndLine();
@@ -749,8 +754,7 @@ bool CCorvaneWriter::WriteBalloon(Output& out, CCadObject* shape) {
     out.EndLine();
     out.Tab().Real(ToModel(data.firstSize)).Blank().Real(ToModel(data.secondSize)).EndLine();
     WriteText(out, shape);
-    out.WriteMultiLineText(
-        std::string(style.fontName, strnlen(style.fontName, sizeof style.fontName)));
+    out.WriteMultiLineText(FontOf(style));
     out.Tab().Real(ToModel(kvd::PaperToFixed(style.height))).Blank();
     out.Unsigned(TextStyleWord(shape)).Blank().Unsigned(TextColor(shape)).EndLine();
     WritePointList(out, shape);
