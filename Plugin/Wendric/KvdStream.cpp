@@ -118,9 +118,20 @@ void Input::SetBad(std::string fault) {
     m_faultLine = CurrentLine();
 }
 
+// Lines are counted from the last position asked for, so reading forward counts each byte
+// once.
 int Input::CurrentLine() const {
-    const auto end = m_bytes.begin() + static_cast<std::ptrdiff_t>(std::min(m_pos, m_bytes.size()));
-    return 1 + static_cast<int>(std::count(m_bytes.begin(), end, '\n'));
+    const std::size_t position = std::min(m_pos, m_bytes.size());
+    if (position < m_countedPos) {
+        m_countedPos = 0;
+        m_countedLine = 1;
+    }
+    const auto begin = m_bytes.begin();
+    m_countedLine +=
+        static_cast<int>(std::count(begin + static_cast<std::ptrdiff_t>(m_countedPos),
+                                    begin + static_cast<std::ptrdiff_t>(position), '\n'));
+    m_countedPos = position;
+    return m_countedLine;
 }
 
 int Input::Get() {

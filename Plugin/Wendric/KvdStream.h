@@ -89,6 +89,9 @@ private:
     bool m_bad = false;
     std::string m_fault;
     int m_faultLine = 0;
+    // Where CurrentLine counted up to, and the line there.
+    mutable std::size_t m_countedPos = 0;
+    mutable int m_countedLine = 1;
 };
 
 // The writing side: a growing buffer of CP932 bytes whose lines end with CR LF. Reals are
