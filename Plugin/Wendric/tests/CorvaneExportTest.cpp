@@ -56,6 +56,16 @@ host::FaceData Solid(uint32_t color) {
     return face;
 }
 
+// An angle dimension of radius 5 about the origin with its text halfway along the arc.
+ObjectRef HalfwayAngle(double start, double end) {
+    host::AngleData angle;
+    angle.radius = 5;
+    angle.start = start;
+    angle.end = end;
+    angle.textPosition = 0.5;
+    return MakeShape(kTypeAngle, angle);
+}
+
 struct CommaDecimal : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
 };
@@ -146,26 +156,10 @@ TEST_F(CorvaneExport, RecordsHaveTheirExactBytes) {
              return circle;
          },
          "CIRCLE\r\n\t1 1 2 0 0 0 16777216\r\n"},
-        {"angle 350 to 10",
-         [] {
-             host::AngleData angle;
-             angle.radius = 5;
-             angle.start = 350;
-             angle.end = 10;
-             angle.textPosition = 0.5;
-             return MakeShape(kTypeAngle, angle);
-         },
+        {"angle 350 to 10", [] { return HalfwayAngle(350, 10); },
          "ANGLE\r\n\t0 0 5 6.10865238198015 0.174532925199433 6.28318530717959 0 0 0 0 0 "
          "16777216\r\n\t\r\n\t0 0 0 0 0 0 3\r\n\t0\r\n\r\n"},
-        {"angle 100 to 10",
-         [] {
-             host::AngleData angle;
-             angle.radius = 5;
-             angle.start = 100;
-             angle.end = 10;
-             angle.textPosition = 0.5;
-             return MakeShape(kTypeAngle, angle);
-         },
+        {"angle 100 to 10", [] { return HalfwayAngle(100, 10); },
          "ANGLE\r\n\t0 0 5 1.74532925199433 0.174532925199433 " +
              kvd::FormatReal(235 * std::numbers::pi / 180) +
              " 0 0 0 0 0 16777216\r\n\t\r\n\t0 0 0 0 0 0 3\r\n\t0\r\n\r\n"},
