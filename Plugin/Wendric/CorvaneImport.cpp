@@ -1,0 +1,304 @@
+#include "CorvaneImport.h"
+
+#include "Cp932Text.h"
+#include "WendricMessages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+constexpr char kDrawingMagic[] = "$$CorvaneText$$";
+constexpr char kPartsMagic[] = "$$CorvanePart$$";
+constexpr std::size_t kMagicLimit = 80;
+constexpr int kFirstRefusedPartsVersion = 3;
+constexpr int kNewLayerFlags = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
+constexpr std::size_t kMaxPageNameBytes = 255;
+
+enum class Section { None, Paper, Origin, Grid, Tool, Tools, Layers, Layer, End, Unlisted };
+
+const std::map<std::string, Section, std::less<>>& DrawingSections() {
+    static const std::map<std::string, Section, std::less<>> sections = {
+        {"PAPER", Section::Paper}, {"ORIGIN", Section::Origin}, {"GRID", Section::Grid},
+        {"TOOL", Section::Tool},   {"TOOLS", Section::Tools},   {"LAYERS", Section::Layers},
+        {"LAYER", Section::Layer}, {"EOF", Section::End},
+    };
+    return sections;
+}
+
+// The name of a section header line: from its second byte up to the first "]".
+std::string SectionName(const std::string& line) {
+    const std::size_t end = line.find(']', 1);
+    return line.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+}
+
+bool HasMagic(kvd::Input& input, const char* magic) {
+    const std::string line = input.ReadLineText();
+    return !input.Failed() && line.size() <= kMagicLimit && line == magic;
+}
+
+// What the user is told after a read: the fault and its line for a damaged file, the number
+// of dropped records and the first one's line otherwise.
+int Finish(const CCorvaneReaderBase& reader, const kvd::Input& input, int result) {
+    if (input.Bad()) {
+        kvd::ShowMessage(std::to_string(input.FaultLine()) + "行目: " + input.Fault(),
+                         kvd::kReadCaption);
+        return 0;
+    }
+    if (reader.DroppedRecords() > 0)
+        kvd::ShowMessage("読めない数値を含む " + std::to_string(reader.DroppedRecords()) +
+                             " 個のレコードを読み飛ばしました(最初は " +
+                             std::to_string(reader.FirstDroppedLine()) + " 行目)",
+                         kvd::kReadCaption);
+    return result;
+}
+
+} // namespace
+
+int CCorvaneReader::Read(const std::string& pageName) {
+    if (!HasMagic(m_input, kDrawingMagic))
+        return 0;
+    if (!kvd::DocQuery(DOCPI_NEW_PAGE, pageName.empty() ? nullptr : (void*)pageName.c_str()))
+        kvd::DocQuery(DOCPI_NEW_PAGE);
+    kvd::DocQuery(DOCPI_NEW_SHEET);
+    int version = 0;
+    m_input.ReadInt(version);
+    m_input.SkipRestOfLine();
+    RecoverFromMalformed();
+    return Finish(*this, m_input, ReadBody());
+}
+
+int CCorvaneReader::ReadBody() {
+    BuildLineTypeMap();
+    BuildKeywordMap();
+    while (!m_input.AtEnd() && !m_input.Bad()) {
+        m_input.SkipCommentLine();
+        Section section = Section::None;
+        if (m_input.Peek() == '[') {
+            const auto& sections = DrawingSections();
+            const auto found = sections.find(SectionName(m_input.ReadLineText()));
+            section = found == sections.end() ? Section::Unlisted : found->second;
+        }
+        double values[2] = {};
+        int integers[2] = {};
+        switch (section) {
+        case Section::Paper:
+            ReadPaper();
+            break;
+        case Section::Origin:
+        case Section::Grid:
+            m_input.ReadReal(values[0]) && m_input.ReadReal(values[1]);
+            m_input.SkipRestOfLine();
+            break;
+        case Section::Tool:
+            m_input.ReadReal(values[0]);
+            m_input.SkipRestOfLine();
+            break;
+        case Section::Layers:
+            m_input.ReadInt(integers[0]) && m_input.ReadInt(integers[1]);
+            m_input.SkipRestOfLine();
+            break;
+        case Section::Layer:
+            ReadLayer();
+            break;
+        case Section::End:
+            return 1;
+        case Section::Unlisted:
+            SkipUnlistedSection();
+            break;
+        case Section::Tools:
+            break;
+        case Section::None:
+            m_input.SkipRestOfLine();
+            break;
+        }
+        RecoverFromMalformed();
+    }
+    return 1;
+}
+
+// An unlisted header takes its one line of data with it, but never a header that follows.
+void CCorvaneReader::SkipUnlistedSection() {
+    if (!m_input.AtEnd() && m_input.Peek() != '[')
+        m_input.SkipRestOfLine();
+}
+
+void CCorvaneReader::ReadPaper() {
+    double width = 1;
+    double height = 1;
+    double scale = 1;
+    int orientation = 0;
+    int unused = 0;
+    m_input.ReadLineText();
+    m_input.ReadLineText();
+    m_input.ReadReal(width) && m_input.ReadReal(height);
+    m_input.SkipRestOfLine();
+    m_input.ReadLineText();
+    m_input.ReadReal(scale);
+    m_input.SkipRestOfLine();
+    m_input.ReadInt(orientation) && m_input.ReadInt(unused);
+    if (m_input.Failed())
+        return;
+    m_input.SkipRestOfLine();
+    double sides[2] = {width, height};
+    if (orientation == 0)
+        std::swap(sides[0], sides[1]);
+    kvd::DocQuery(DOCPI_SET_PAPER, sides, 0);
+    auto* page = reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_PAGE));
+    kvd::Query(page, OBJPI_SET_SCALE, &scale, 0);
+}
+
+void CCorvaneReader::ReadLayer() {
+    m_input.SkipWhitespace();
+    const std::string name = m_input.ReadLineText();
+    int flags = 0;
+    int count = 0;
+    m_input.ReadInt(flags);
+    m_input.SkipRestOfLine();
+    m_input.ReadInt(count);
+    m_input.SkipRestOfLine();
+    if (m_input.Failed())
+        return;
+    if (!kvd::DocQuery(DOCPI_NEW_LAYER, const_cast<char*>(name.c_str()), kNewLayerFlags))
+        kvd::DocQuery(DOCPI_NEW_LAYER, nullptr, kNewLayerFlags);
+    // A record that cannot be read is dropped and the next one read; a section header ends
+    // the layer even when it holds fewer records than its count.
+    for (int i = 0; i < count && m_input.Good() && m_input.Peek() != '['; ++i) {
+        kvd::ObjectRef shape(ReadObject());
+        if (shape)
+            kvd::DocQuery(DOCPI_ADD_SHAPE, shape.Get());
+        else
+            RecoverFromMalformed();
+    }
+}
+
+int CPartsReader::Read() {
+    if (!HasMagic(m_input, kPartsMagic))
+        return 0;
+    int version = 0;
+    if (!m_input.ReadInt(version) || version >= kFirstRefusedPartsVersion)
+        return 0;
+    m_input.SkipRestOfLine();
+    m_input.SkipWhitespace();
+    if (FindSection("NAME")) {
+        const std::string name = m_input.ReadStringLine(true);
+        if (!name.empty()) {
+            PartsGroupParams group{sizeof(PartsGroupParams), name.c_str(), 0};
+            kvd::DocQuery(DOCPI_NEW_PARTS_GROUP, &group);
+        }
+    }
+    if (FindSection("SIZE"))
+        m_input.ReadLineText();
+    m_input.ClearFailure();
+    BuildLineTypeMap();
+    BuildKeywordMap();
+    while (!m_input.AtEnd() && !m_input.Bad()) {
+        if (m_input.Peek() == '[') {
+            const std::string name = SectionName(m_input.ReadLineText());
+            if (name == "EOF")
+                break;
+            if (name == "PARTS")
+                ReadPart();
+            else if (!m_input.AtEnd() && m_input.Peek() != '[')
+                m_input.SkipRestOfLine();
+        } else {
+            m_input.SkipRestOfLine();
+        }
+        RecoverFromMalformed();
+    }
+    return Finish(*this, m_input, 1);
+}
+
+// Moves past the header of that name. Without one the reading goes on where it was, so that
+// a file without it still gives its parts.
+bool CPartsReader::FindSection(const char* name) {
+    const std::size_t start = m_input.Tell();
+    while (!m_input.AtEnd() && !m_input.Bad()) {
+        if (m_input.Peek() != '[') {
+            m_input.SkipRestOfLine();
+            continue;
+        }
+        if (SectionName(m_input.ReadLineText()) == name)
+            return true;
+    }
+    m_input.ClearFailure();
+    m_input.Seek(start);
+    return false;
+}
+
+void CPartsReader::ReadPart() {
+    const std::string name = m_input.ReadStringLine(true);
+    kvd::Input scaleLine(m_input.ReadLineText());
+    if (m_input.Failed())
+        return;
+    int unused = 0;
+    double scale = 1;
+    if (!scaleLine.ReadInt(unused) || !scaleLine.ReadReal(scale) || scale <= 0)
+        scale = 1;
+    kvd::ObjectRef shape(ReadObject());
+    if (!shape)
+        return;
+    double bounds[4] = {};
+    kvd::Query(shape.Get(), OBJPI_GET_BOUNDS, bounds);
+    PartsParams part{};
+    part.size = sizeof(PartsParams);
+    part.name = name.c_str();
+    part.scale = scale;
+    part.base = {(bounds[0] + bounds[2]) / 2, (bounds[1] + bounds[3]) / 2};
+    part.object = shape.Get();
+    kvd::DocQuery(DOCPI_NEW_PARTS, &part);
+}
+
+namespace kvd {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+namespace {
+
+template <class Reader, class... Args>
+int ImportFile(const std::string& path, Args&&... args) {
+    if (!std::filesystem::is_regular_file(path))
+        return 0;
+    errno = 0;
+    std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        if (errno != 0)
+            ShowMessage(std::strerror(errno), kReadCaption);
+        return 0;
+    }
+    Input input(std::move(*bytes));
+    Reader reader(input);
+    return reader.Read(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+int ImportDrawing(const std::string& path) {
+    return ImportFile<CCorvaneReader>(path, PageNameOf(path));
+}
+
+int ImportParts(const std::string& path) {
+    return ImportFile<CPartsReader>(path);
+}
+
+std::string PageNameOf(const std::string& path) {
+    const std::string stem = std::filesystem::path(path).stem().string();
+    const std::string name = cp932::FromUtf8(stem);
+    if (cp932::ToUtf8(name) != stem)
+        return {};
+    return cp932::CutToFit(name, kMaxPageNameBytes);
+}
+
+} // namespace kvd

@@ -1,0 +1,48 @@
+#pragma once
+// The two importers: a Corvane drawing (KVD) into a new page of the current document, and a
+// Corvane parts file (KVP) into the host's parts library.
+
+#include "CorvaneReaderBase.h"
+
+#include <string>
+
+// Reads one KVD drawing into a new page named pageName (CP932; empty for the host's name).
+class CCorvaneReader : public CCorvaneReaderBase {
+public:
+    explicit CCorvaneReader(kvd::Input& input) : CCorvaneReaderBase(input) {}
+    // 1 on success, 0 for another kind of file or a damaged one (the user is told why).
+    int Read(const std::string& pageName);
+
+private:
+    int ReadBody();
+    void ReadPaper();
+    void ReadLayer();
+    void SkipUnlistedSection();
+};
+
+// Reads one KVP parts file: a parts group named after its [NAME], one part per [PARTS].
+class CPartsReader : public CCorvaneReaderBase {
+public:
+    explicit CPartsReader(kvd::Input& input) : CCorvaneReaderBase(input) {}
+    int Read();
+
+private:
+    bool FindSection(const char* name);
+    void ReadPart();
+};
+
+namespace kvd {
+
+// The whole file at path; nullopt, with errno set, when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Both importers' entry: the file at path read by Reader. 0 without a message when the file
+// cannot be opened; a failed system read is reported with the C library's text.
+int ImportDrawing(const std::string& path);
+int ImportParts(const std::string& path);
+
+// The page name for a file: its stem in CP932, cut to 255 bytes; empty when CP932 cannot
+// hold it.
+std::string PageNameOf(const std::string& path);
+
+} // namespace kvd

@@ -1,0 +1,955 @@
+#include "CorvaneReaderBase.h"
+
+#include "Cp932Text.h"
+#include "HostRecords.h"
+#include "LineTypePatterns.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+using kvd::ObjectRef;
+namespace host = kvd::host;
+
+namespace {
+
+constexpr double kMarkRadiusPerSize = 1.41421356;
+constexpr double kSmallArrowScale = 0.3;
+constexpr uint32_t kVerticalWriting = 0x80;
+constexpr int kAuxLineTypeBit = 0x80;
+constexpr int kLineTypeMask = 0x7F;
+constexpr char kFaultGroupDepth[] = "グループの入れ子が深すぎます";
+
+struct KeywordRow {
+    const char* keyword;
+    int record;
+};
+
+bool IsBlank(int c) {
+    return c == ' ' || c == '\t';
+}
+
+double DegreesOf(double radians) {
+    return CC_RadToDeg(radians);
+}
+
+// The box corner of a multi-line text whose base point is at point.
+CFloatPoint AnchorToTextPoint(const CFloatPoint& point, double width, double height, double angle,
+                              uint32_t base) {
+    CFloatPoint corner = point;
+    if (base & 2)
+        corner.x -= width;
+    else if (base & 1)
+        corner.x -= width / 2;
+    if (base & 4)
+        corner.y -= height / 2;
+    else if (!(base & 8))
+        corner.y -= height;
+    corner.RotateAround(point, angle);
+    return corner;
+}
+
+ObjectRef MakeVertexArray(const std::vector<CFloatPoint>& points) {
+    return ObjectRef(CC_CreateObject(kTypeVertexArray, points.data(),
+                                     static_cast<int>(points.size() * sizeof(CFloatPoint))));
+}
+
+void CopyFontName(char* target, const std::string& name) {
+    const std::string cut = cp932::CutToFit(name, host::kStyleFontNameSize - 1);
+    std::memcpy(target, cut.data(), cut.size());
+}
+
+// True when the image header block describes a bitmap whose colour table fits the header
+// block and whose rows fit the bits block.
+bool DibFitsBlocks(const std::vector<uint8_t>& header, const std::vector<uint8_t>& bits) {
+    BITMAPINFOHEADER info;
+    if (header.size() < sizeof info)
+        return false;
+    std::memcpy(&info, header.data(), sizeof info);
+    if (info.biSize < sizeof info || info.biSize > header.size() || info.biWidth <= 0 ||
+        info.biHeight == 0 || info.biHeight == INT32_MIN || info.biPlanes != 1)
+        return false;
+    static constexpr uint16_t kBitCounts[] = {1, 4, 8, 16, 24, 32};
+    if (std::find(std::begin(kBitCounts), std::end(kBitCounts), info.biBitCount) ==
+        std::end(kBitCounts))
+        return false;
+    if (info.biCompression != BI_RGB && info.biCompression != BI_BITFIELDS)
+        return false;
+    uint64_t colors = info.biClrUsed;
+    if (colors == 0 && info.biBitCount <= 8)
+        colors = uint64_t{1} << info.biBitCount;
+    if (info.biCompression == BI_BITFIELDS)
+        colors = std::max<uint64_t>(colors, 3);
+    if (colors > 256 && info.biBitCount <= 8)
+        return false;
+    if (info.biSize + colors * 4 > header.size())
+        return false;
+    const uint64_t stride = (static_cast<uint64_t>(info.biWidth) * info.biBitCount + 31) / 32 * 4;
+    const uint64_t rows = static_cast<uint64_t>(std::abs(static_cast<int64_t>(info.biHeight)));
+    return stride * rows <= bits.size();
+}
+
+} // namespace
+
+int ArrowKindOfCode(int code) {
+    static constexpr int kKinds[] = {0, 1, 2, 3, 3, 4, 5};
+    return code >= 0 && code < static_cast<int>(std::size(kKinds)) ? kKinds[code] : 0;
+}
+
+double ArrowSizeOfCode(int code, double size) {
+    return code == 1 || code == 2 ? size * kSmallArrowScale : size;
+}
+
+void CCorvaneReaderBase::BuildLineTypeMap() {
+    // Type 0 is solid: a pattern without values, which the host answers with its style 0.
+    m_lineTypes.assign(1, static_cast<int>(kvd::DocQuery(DOCPI_MATCH_LINE_STYLE, nullptr, 0)));
+    for (const kvd::DashPattern& pattern : kvd::kLineTypePatterns) {
+        std::array<double, 6> values = pattern.values;
+        m_lineTypes.push_back(
+            static_cast<int>(kvd::DocQuery(DOCPI_MATCH_LINE_STYLE, values.data(), pattern.count)));
+    }
+}
+
+void CCorvaneReaderBase::BuildKeywordMap() {
+    static constexpr KeywordRow kRows[] = {
+        {"LINE", static_cast<int>(Record::Line)},
+        {"RECT", static_cast<int>(Record::Rect)},
+        {"CIRCLE", static_cast<int>(Record::Circle)},
+        {"ELLIPSE", static_cast<int>(Record::Ellipse)},
+        {"ARC", static_cast<int>(Record::Arc)},
+        {"FAN", static_cast<int>(Record::Fan)},
+        {"POLYGON", static_cast<int>(Record::Polygon)},
+        {"SPLINE", static_cast<int>(Record::Spline)},
+        {"SPLINELOOP", static_cast<int>(Record::SplineLoop)},
+        {"MARK", static_cast<int>(Record::Mark)},
+        {"GROUP", static_cast<int>(Record::Group)},
+        {"BITMAP", static_cast<int>(Record::Bitmap)},
+        {"OLE2", static_cast<int>(Record::Ole)},
+        {"TEXT", static_cast<int>(Record::Text)},
+        {"MULTITEXT", static_cast<int>(Record::MultiText)},
+        {"BALLOON", static_cast<int>(Record::Balloon)},
+        {"LABEL", static_cast<int>(Record::Label)},
+        {"SIZE", static_cast<int>(Record::Size)},
+        {"RADIUS", static_cast<int>(Record::Radius)},
+        {"DIAMETER", static_cast<int>(Record::Diameter)},
+        {"ANGLE", static_cast<int>(Record::Angle)},
+    };
+    m_keywords.clear();
+    for (const KeywordRow& row : kRows)
+        m_keywords.emplace(row.keyword, static_cast<Record>(row.record));
+}
+
+CCadObject* CCorvaneReaderBase::ReadObject() {
+    while (m_input.Good()) {
+        if (m_input.Peek() == '[')
+            return nullptr;
+        const int line = m_input.CurrentLine();
+        const std::string keyword = m_input.ReadStringLine(false);
+        if (keyword.empty() || IsBlank(static_cast<unsigned char>(keyword[0])))
+            continue;
+        const auto found = m_keywords.find(keyword);
+        if (found == m_keywords.end())
+            return nullptr;
+        m_recordLine = line;
+        ObjectRef shape = ReadRecord(found->second);
+        if (m_input.Failed())
+            return nullptr;
+        return shape.Release();
+    }
+    return nullptr;
+}
+
+void CCorvaneReaderBase::RecoverFromMalformed() {
+    if (!m_input.Failed() || m_input.Bad())
+        return;
+    const int line = m_recordLine > 0 ? m_recordLine : m_input.CurrentLine();
+    m_input.ClearFailure();
+    m_input.SkipRestOfLine();
+    m_input.ClearFailure();
+    if (m_droppedRecords++ == 0)
+        m_firstDroppedLine = line;
+    m_recordLine = 0;
+}
+
+ObjectRef CCorvaneReaderBase::ReadRecord(Record record) {
+    switch (record) {
+    case Record::Line:
+        return ReadLineRecord();
+    case Record::Rect:
+        return ReadRectRecord();
+    case Record::Circle:
+        return ReadCircleRecord();
+    case Record::Ellipse:
+        return ReadEllipseRecord();
+    case Record::Arc:
+        return ReadArcRecord(false);
+    case Record::Fan:
+        return ReadArcRecord(true);
+    case Record::Polygon:
+        return ReadPolygonRecord();
+    case Record::Spline:
+        return ReadSplineRecord(false);
+    case Record::SplineLoop:
+        return ReadSplineRecord(true);
+    case Record::Mark:
+        return ReadMarkRecord();
+    case Record::Group:
+        return ReadGroupRecord();
+    case Record::Bitmap:
+        return ReadBitmapRecord();
+    case Record::Ole:
+        return ReadOleRecord();
+    case Record::Text:
+        return ReadTextRecord();
+    case Record::MultiText:
+        return ReadMultiTextRecord();
+    case Record::Balloon:
+        return ReadBalloonRecord();
+    case Record::Label:
+        return ReadLabelRecord();
+    case Record::Size:
+        return ReadSizeRecord();
+    case Record::Radius:
+        return ReadRadiusRecord(false);
+    case Record::Diameter:
+        return ReadRadiusRecord(true);
+    case Record::Angle:
+        return ReadAngleRecord();
+    }
+    return {};
+}
+
+// ---- Field groups ----
+
+// Model units to paper millimetres; a value that is not finite afterwards fails the record.
+bool CCorvaneReaderBase::Scale(double* values, int count) {
+    kvd::DocQuery(DOCPI_MODEL_TO_PAPER, values, count);
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) {
+            m_input.Fail();
+            return false;
+        }
+    return true;
+}
+
+bool CCorvaneReaderBase::ReadPoint(CFloatPoint& point) {
+    double xy[2] = {};
+    if (!m_input.ReadReal(xy[0]) || !m_input.ReadReal(xy[1]))
+        return false;
+    xy[0] += m_origin.x;
+    xy[1] += m_origin.y;
+    if (!Scale(xy, 2))
+        return false;
+    point = {xy[0], xy[1]};
+    return true;
+}
+
+bool CCorvaneReaderBase::ReadLength(double& length) {
+    return m_input.ReadReal(length) && Scale(&length, 1);
+}
+
+bool CCorvaneReaderBase::ReadLineAttributes(kvd::Input& input, LineAttributes& attributes) {
+    return input.ReadUnsigned(attributes.color) && input.ReadInt(attributes.type) &&
+           input.ReadReal(attributes.width);
+}
+
+bool CCorvaneReaderBase::ReadArrows(Arrows& arrows) {
+    return m_input.ReadInt(arrows.startCode) && m_input.ReadReal(arrows.startSize) &&
+           m_input.ReadInt(arrows.endCode) && m_input.ReadReal(arrows.endSize);
+}
+
+// A count and that many points, read across lines; a count that cannot be a vertex array
+// fails the record before anything is allocated for it.
+bool CCorvaneReaderBase::ReadPointList(std::vector<CFloatPoint>& points) {
+    int count = 0;
+    if (!m_input.ReadInt(count))
+        return false;
+    if (count < 0 || count > INT_MAX / static_cast<int>(sizeof(CFloatPoint))) {
+        m_input.Fail();
+        return false;
+    }
+    points.clear();
+    for (int i = 0; i < count && !m_input.Failed(); ++i) {
+        CFloatPoint point;
+        if (ReadPoint(point))
+            points.push_back(point);
+    }
+    return !m_input.Failed();
+}
+
+bool CCorvaneReaderBase::ReadDimensionStyle(DimensionStyle& style) {
+    style.fontName = m_input.ReadStringLine(true);
+    bool read = m_input.ReadReal(style.height);
+    for (double& value : style.values)
+        read = read && m_input.ReadReal(value);
+    read = read && m_input.ReadInt(style.arrowCode) && m_input.ReadReal(style.arrowSize);
+    m_input.SkipRestOfLine();
+    return read && !m_input.Failed();
+}
+
+ObjectRef CCorvaneReaderBase::ReadFace(kvd::Input& input) {
+    input.SkipWhitespace();
+    if (input.Peek() == 'G' || input.Peek() == 'g') {
+        input.Get();
+        int type = 0;
+        if (!input.ReadInt(type))
+            return {};
+        host::FaceData face;
+        double angle = 0;
+        bool read = true;
+        if (type == 1) {
+            read = input.ReadReal(angle);
+        } else if (type == 2) {
+            read = input.ReadReal(angle) && input.ReadReal(face.centerX) &&
+                   input.ReadReal(face.centerY);
+        } else if (type == 3) {
+            read = input.ReadReal(face.centerX) && input.ReadReal(face.centerY);
+        } else {
+            return {};
+        }
+        face.kind = host::kFaceGradation + (type - 1);
+        face.angle = DegreesOf(angle);
+        int colors = 0;
+        read = read && input.ReadInt(colors);
+        if (read && colors == 2) {
+            read = input.ReadUnsigned(face.color) && input.ReadUnsigned(face.endColor);
+        } else if (read) {
+            face.middleFlag = 1;
+            read = input.ReadUnsigned(face.color) && input.ReadUnsigned(face.middleColor) &&
+                   input.ReadUnsigned(face.endColor) && input.ReadReal(face.middlePosition);
+        }
+        return read ? kvd::Create(kTypeFace, face) : ObjectRef();
+    }
+    uint32_t color = host::kNoColor;
+    if (!input.ReadUnsigned(color) || color == host::kNoColor)
+        return {};
+    host::FaceData face;
+    face.kind = host::kFaceSolid;
+    face.color = color;
+    return ObjectRef(CC_CreateObject(kTypeFace, &face, 8));
+}
+
+void CCorvaneReaderBase::SetLineAttributes(CCadObject* shape, const LineAttributes& attributes) {
+    uint32_t color = attributes.color;
+    int type = attributes.type;
+    if (color != host::kNoColor && (type & kAuxLineTypeBit)) {
+        color = host::kAuxColorFirst;
+        type = 1;
+    }
+    const size_t index = static_cast<size_t>(type & kLineTypeMask);
+    const int style = index < m_lineTypes.size() ? m_lineTypes[index]
+                                                 : (m_lineTypes.empty() ? 0 : m_lineTypes[0]);
+    kvd::SetInt(shape, PROP_LINE_COLOR, static_cast<int32_t>(color));
+    kvd::SetInt(shape, PROP_LINE_STYLE, style);
+    kvd::SetDouble(shape, PROP_LINE_WIDTH, attributes.width);
+}
+
+void CCorvaneReaderBase::SetArrows(CCadObject* shape, const Arrows& arrows) {
+    kvd::SetInt(shape, PROP_START_ARROW, ArrowKindOfCode(arrows.startCode));
+    kvd::SetInt(shape, PROP_END_ARROW, ArrowKindOfCode(arrows.endCode));
+    kvd::SetDouble(shape, PROP_START_ARROW_SIZE,
+                   ArrowSizeOfCode(arrows.startCode, arrows.startSize));
+    kvd::SetDouble(shape, PROP_END_ARROW_SIZE, ArrowSizeOfCode(arrows.endCode, arrows.endSize));
+}
+
+void CCorvaneReaderBase::SetFace(CCadObject* shape, ObjectRef face) {
+    kvd::SetProperty(shape, PROP_FACE_COLOR, PropValue::FromObject(face.Get()));
+}
+
+void CCorvaneReaderBase::SetTextStyle(CCadObject* shape, uint32_t word) {
+    static constexpr std::pair<uint32_t, int> kBits[] = {
+        {0x1, PROP_ITALIC},    {0x2, PROP_BOLD},    {0x4, PROP_UNDERLINE},
+        {0x8, PROP_STRIKEOUT}, {0x40, PROP_FRAMED}, {kVerticalWriting, PROP_VERTICAL},
+    };
+    for (const auto& [bit, property] : kBits)
+        kvd::SetInt(shape, property, (word & bit) ? 1 : 0);
+}
+
+void CCorvaneReaderBase::SetBaseCode(CCadObject* shape, uint32_t code) {
+    kvd::SetInt(shape, PROP_HBASE, static_cast<int32_t>(code & 3));
+    kvd::SetInt(shape, PROP_VBASE, static_cast<int32_t>((code >> 2) & 3));
+}
+
+void CCorvaneReaderBase::SetAlignment(CCadObject* shape, uint32_t word) {
+    kvd::SetInt(shape, PROP_HALIGN, static_cast<int32_t>(word & 3));
+    kvd::SetInt(shape, PROP_VALIGN, static_cast<int32_t>((word >> 2) & 3));
+    kvd::SetInt(shape, PROP_WRAP, (word & 0x10) ? 1 : 0);
+}
+
+// A font line of blanks stands for no font: the shape keeps the host's.
+void CCorvaneReaderBase::SetFontName(CCadObject* shape, const std::string& name) {
+    if (name.find_first_not_of(" \t") != std::string::npos)
+        kvd::SetProperty(shape, PROP_FONT_NAME, PropValue::FromString(name.c_str()));
+}
+
+void CCorvaneReaderBase::SetStyle(CCadObject* shape, int property, ObjectRef style) {
+    if (style)
+        kvd::SetProperty(shape, property, PropValue::FromObject(style.Get()));
+}
+
+// ---- Records ----
+
+ObjectRef CCorvaneReaderBase::ReadLineRecord() {
+    host::LineData data;
+    LineAttributes attributes;
+    Arrows arrows;
+    const bool read = ReadPoint(data.p0) && ReadPoint(data.p1) &&
+                      ReadLineAttributes(m_input, attributes) && ReadArrows(arrows);
+    m_input.SkipRestOfLine();
+    if (!read || m_input.Failed())
+        return {};
+    ObjectRef line = kvd::Create(kTypeLine, data);
+    SetLineAttributes(line.Get(), attributes);
+    SetArrows(line.Get(), arrows);
+    return line;
+}
+
+ObjectRef CCorvaneReaderBase::ReadRectRecord() {
+    CFloatPoint corner;
+    double size[2] = {};
+    LineAttributes attributes;
+    bool read = ReadPoint(corner) && ReadLength(size[0]) && ReadLength(size[1]) &&
+                ReadLineAttributes(m_input, attributes);
+    ObjectRef face = read ? ReadFace(m_input) : ObjectRef();
+    m_input.SkipRestOfLine();
+    if (!read || m_input.Failed())
+        return {};
+    const std::vector<CFloatPoint> points = {corner,
+                                             {corner.x + size[0], corner.y},
+                                             {corner.x + size[0], corner.y + size[1]},
+                                             {corner.x, corner.y + size[1]}};
+    ObjectRef vertices = MakeVertexArray(points);
+    const host::VertexShapeData data{vertices.Get(), 1};
+    ObjectRef polygon = kvd::Create(kTypePolygon, data);
+    kvd::Query(polygon.Get(), OBJPI_SET_CLOSED, nullptr, 1);
+    SetLineAttributes(polygon.Get(), attributes);
+    SetFace(polygon.Get(), std::move(face));
+    return polygon;
+}
+
+ObjectRef CCorvaneReaderBase::ReadCircleRecord() {
+    host::EllipseData data;
+    LineAttributes attributes;
+    const bool read = ReadPoint(data.centre) && ReadLength(data.radius) &&
+                      ReadLineAttributes(m_input, attributes);
+    ObjectRef face = read ? ReadFace(m_input) : ObjectRef();
+    m_input.SkipRestOfLine();
+    if (!read || m_input.Failed())
+        return {};
+    data.flatness = 1;
+    ObjectRef circle = kvd::Create(kTypeCircle, data);
+    SetLineAttributes(circle.Get(), attributes);
+    SetFace(circle.Get(), std::move(face));
+    return circle;
+}
+
+ObjectRef CCorvaneReaderBase::ReadEllipseRecord() {
+    CFloatPoint centre;
+    double rx = 0;
+    double ry = 0;
+    LineAttributes attributes;
+    const bool read = ReadPoint(centre) && ReadLength(rx) && ReadLength(ry) &&
+                      ReadLineAttributes(m_input, attributes);
+    ObjectRef face = read ? ReadFace(m_input) : ObjectRef();
+    m_input.SkipRestOfLine();
+    if (!read || m_input.Failed())
+        return {};
+    if (FloatEq(rx, 0)) {
+        const host::LineData data{{centre.x, centre.y + ry}, {centre.x, centre.y - ry}};
+        ObjectRef line = kvd::Create(kTypeLine, data);
+        SetLineAttributes(line.Get(), attributes);
+        return line;
+    }
+    host::EllipseData data;
+    data.centre = centre;
+    data.radius = rx;
+    data.flatness = ry / rx;
+    ObjectRef ellipse = kvd::Create(kTypeCircle, data);
+    SetLineAttributes(ellipse.Get(), attributes);
+    SetFace(ellipse.Get(), std::move(face));
+    return ellipse;
+}
+
+// ARC, or FAN: a pie, written without arrows.
+ObjectRef CCorvaneReaderBase::ReadArcRecord(bool pie) {
+    host::ArcData data;
+    double angles[2] = {};
+    LineAttributes attributes;
+    Arrows arrows;
+    bool read = ReadPoint(data.ellipse.centre) && ReadLength(data.ellipse.radius) &&
+                m_input.ReadReal(angles[0]) && m_input.ReadReal(angles[1]) &&
+                ReadLineAttributes(m_input, attributes);
+    ObjectRef face = read ? ReadFace(m_input) : ObjectRef();
+    if (read && !pie)
+        read = ReadArrows(arrows);
+    m_input.SkipRestOfLine();
+    if (!read || m_input.Failed())
+        return {};
+    data.ellipse.flatness = 1;
+    data.start = CC_NormalizeAngle(DegreesOf(angles[0]));
+    data.end = CC_NormalizeAngle(DegreesOf(angles[1]));
+    data.flag = pie ? 1 : 0;
+    ObjectRef arc = kvd::Create(kTypeArc, data);
+    SetLineAttributes(arc.Get(), attributes);
+    SetFace(arc.Get(), std::move(face));
+    if (!pie)
+        SetArrows(arc.Get(), arrows);
+    return arc;
+}
+
+ObjectRef CCorvaneReaderBase::ReadPolygonRecord() {
+    LineAttributes attributes;
+    int closed = 0;
+    Arrows arrows;
+    bool read = ReadLineAttributes(m_input, attributes);
+    ObjectRef face = read ? ReadFace(m_input) : ObjectRef();
+    read = read && m_input.ReadInt(closed) && ReadArrows(arrows);
+    m_input.SkipRestOfLine();
+    std::vector<CFloatPoint> points;
+    if (!read || !ReadPointList(points))
+        return {};
+    ObjectRef vertices = MakeVertexArray(points);
+    const host::VertexShapeData data{vertices.Get(), closed & 1};
+    ObjectRef polygon = kvd::Create(kTypePolygon, data);
+    SetLineAttributes(polygon.Get(), attributes);
+    SetFace(polygon.Get(), std::move(face));
+    SetArrows(polygon.Get(), arrows);
+    return polygon;
+}
+
+ObjectRef CCorvaneReaderBase::ReadSplineRecord(bool closed) {
+    LineAttributes attributes;
+    Arrows arrows;
+    ObjectRef face;
+    bool read = ReadLineAttributes(m_input, attributes);
+    if (closed)
+        face = read ? ReadFace(m_input) : ObjectRef();
+    else
+        read = read && ReadArrows(arrows);
+    m_input.SkipRestOfLine();
+    std::vector<CFloatPoint> points;
+    if (!read || !ReadPointList(points))
+        return {};
+    ObjectRef vertices = MakeVertexArray(points);
+    const host::VertexShapeData data{vertices.Get(), closed ? 1 : 0};
+    ObjectRef spline = kvd::Create(kTypeSpline, data);
+    SetLineAttributes(spline.Get(), attributes);
+    if (closed)
+        SetFace(spline.Get(), std::move(face));
+    else
+        SetArrows(spline.Get(), arrows);
+    return spline;
+}
+
+ObjectRef CCorvaneReaderBase::ReadMarkRecord() {
+    host::MarkData data;
+    double size = 0;
+    const bool read = ReadPoint(data.position) && m_input.ReadReal(size);
+    m_input.SkipRestOfLine();
+    if (!read || m_input.Failed())
+        return {};
+    ObjectRef mark = kvd::Create(kTypeMark, data);
+    const host::MarkStyleData styleData{1, size * kMarkRadiusPerSize};
+    SetStyle(mark.Get(), PROP_MARK_STYLE, kvd::Create(kTypeMarkStyle, styleData));
+    kvd::SetInt(mark.Get(), PROP_LINE_COLOR, static_cast<int32_t>(host::kAuxColorFirst));
+    return mark;
+}
+
+ObjectRef CCorvaneReaderBase::ReadGroupRecord() {
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& value) : depth(++value) {}
+        ~DepthGuard() { --depth; }
+    } guard(m_groupDepth);
+    if (m_groupDepth > kMaxGroupDepth) {
+        m_input.SetBad(kFaultGroupDepth);
+        return {};
+    }
+    int count = 0;
+    if (!m_input.ReadInt(count))
+        return {};
+    m_input.SkipRestOfLine();
+    if (IsBlank(m_input.Peek())) {
+        int flags = 0;
+        CFloatPoint reference;
+        m_input.ReadInt(flags) && m_input.ReadReal(reference.x) && m_input.ReadReal(reference.y);
+        m_input.SkipRestOfLine();
+    }
+    ObjectRef group(CC_CreateObject(kTypeGroup, nullptr, 0));
+    for (int i = 0; i < count && m_input.Good() && m_input.Peek() != '['; ++i) {
+        ObjectRef member(ReadObject());
+        if (member)
+            kvd::Query(group.Get(), OBJPI_GROUP_ADD, member.Get());
+    }
+    if (m_input.Failed())
+        return {};
+    int trailing = 0;
+    if (m_input.Good() && m_input.Peek() != '[' && m_input.ReadInt(trailing)) {
+        m_input.SkipRestOfLine();
+        for (int i = 0; i < trailing && !m_input.AtEnd() && !m_input.Failed(); ++i)
+            m_input.SkipRestOfLine();
+    }
+    return group;
+}
+
+ObjectRef CCorvaneReaderBase::ReadBitmapRecord() {
+    host::BitmapData data;
+    const bool read =
+        ReadPoint(data.box.position) && ReadLength(data.box.width) && ReadLength(data.box.height);
+    m_input.SkipRestOfLine();
+    if (!read || m_input.Failed())
+        return {};
+    m_input.ReadBinaryBlock();
+    auto header = m_input.ReadBinaryBlock();
+    auto bits = header ? m_input.ReadBinaryBlock() : std::nullopt;
+    if (!header || !bits || !DibFitsBlocks(*header, *bits))
+        return {};
+    ObjectRef bitmap(CC_CreateObject(kTypeBitmap, nullptr, 0));
+    PluginDibBlocks blocks{{header->data(), static_cast<int64_t>(header->size())},
+                           {bits->data(), static_cast<int64_t>(bits->size())}};
+    if (!kvd::Query(bitmap.Get(), OBJPI_BITMAP_SET_DIB, &blocks))
+        return {};
+    kvd::Query(bitmap.Get(), OBJPI_SET_DATA, &data, sizeof data);
+    return bitmap;
+}
+
+ObjectRef CCorvaneReaderBase::ReadOleRecord() {
+    host::PlacedBoxData data;
+    const bool read = ReadPoint(data.position) && ReadLength(data.width) && ReadLength(data.height);
+    m_input.SkipRestOfLine();
+    if (!read || m_input.Failed())
+        return {};
+    auto bytes = m_input.ReadBinaryBlock();
+    if (!bytes)
+        return {};
+    ObjectRef ole = kvd::Create(kTypeOle, data);
+    PluginMemoryBlock block{bytes->data(), static_cast<int64_t>(bytes->size())};
+    if (!kvd::Query(ole.Get(), OBJPI_OLE_SET_DATA, &block))
+        return {};
+    return ole;
+}
+
+// The tail of a text record's first line (line attributes and face, through an input of its
+// own so that a short tail leaves defaults), the font line and the text.
+bool CCorvaneReaderBase::ReadTextFields(TextFields& fields) {
+    kvd::Input tail(m_input.ReadLineText());
+    if (!ReadLineAttributes(tail, fields.attributes))
+        fields.attributes = {};
+    fields.face = ReadFace(tail);
+    fields.fontName = m_input.ReadStringLine(true);
+    return m_input.ReadMultiLineText(fields.text);
+}
+
+// Properties in the order the format's texts have them; the alignment only for multi-line
+// texts.
+void CCorvaneReaderBase::ApplyTextFields(CCadObject* text, TextFields& fields,
+                                         std::optional<uint32_t> alignment) {
+    SetBaseCode(text, fields.base);
+    SetTextStyle(text, fields.style);
+    if (alignment)
+        SetAlignment(text, *alignment);
+    kvd::SetDouble(text, PROP_FONT_HEIGHT, fields.fontHeight);
+    kvd::SetDouble(text, PROP_TEXT_ANGLE, fields.angle * 180 / std::numbers::pi);
+    kvd::SetInt(text, PROP_TEXT_COLOR, static_cast<int32_t>(fields.textColor));
+    SetLineAttributes(text, fields.attributes);
+    SetFontName(text, fields.fontName);
+    kvd::Query(text, OBJPI_SET_TEXT, const_cast<char*>(fields.text.c_str()));
+    SetFace(text, std::move(fields.face));
+}
+
+ObjectRef CCorvaneReaderBase::ReadTextRecord() {
+    host::TextData data;
+    double r[4] = {};
+    TextFields fields;
+    bool read = ReadPoint(data.point);
+    for (double& value : r)
+        read = read && m_input.ReadReal(value);
+    read = read && m_input.ReadReal(fields.angle) && m_input.ReadUnsigned(fields.style) &&
+           m_input.ReadUnsigned(fields.base) && m_input.ReadUnsigned(fields.textColor) &&
+           Scale(&r[2], 1);
+    if (!read || !ReadTextFields(fields))
+        return {};
+    fields.fontHeight = r[2];
+    ObjectRef shape = kvd::Create(kTypeText, data);
+    ApplyTextFields(shape.Get(), fields, std::nullopt);
+    return shape;
+}
+
+ObjectRef CCorvaneReaderBase::ReadMultiTextRecord() {
+    CFloatPoint point;
+    double sizes[4] = {}; // width, height, font height, unused
+    TextFields fields;
+    uint32_t alignment = 0;
+    bool read = ReadPoint(point);
+    for (double& value : sizes)
+        read = read && m_input.ReadReal(value);
+    read = read && m_input.ReadReal(fields.angle) && m_input.ReadUnsigned(fields.style) &&
+           m_input.ReadUnsigned(fields.base) && m_input.ReadUnsigned(fields.textColor) &&
+           m_input.ReadUnsigned(alignment) && Scale(sizes, 4);
+    if (!read || !ReadTextFields(fields))
+        return {};
+    fields.fontHeight = sizes[2];
+    double width = sizes[0];
+    double height = sizes[1];
+    if (fields.style & kVerticalWriting) {
+        const double oldWidth = width;
+        width = -height;
+        height = -oldWidth;
+        static constexpr uint32_t kMirrored[] = {2, 1, 0, 3};
+        const uint32_t horizontal = kMirrored[(alignment >> 2) & 3];
+        const uint32_t vertical = alignment & 3;
+        alignment = (alignment & ~0xFu) | horizontal | (vertical << 2);
+    }
+    host::MultiTextData data;
+    data.corner = AnchorToTextPoint(point, width, -height, fields.angle, fields.base);
+    data.width = width;
+    data.height = -height;
+    ObjectRef shape = kvd::Create(kTypeMultiText, data);
+    ApplyTextFields(shape.Get(), fields, alignment);
+    return shape;
+}
+
+// The first line of a balloon or label: line attributes, arrow and face.
+bool CCorvaneReaderBase::ReadLeaderHead(LeaderFields& fields) {
+    const bool read = ReadLineAttributes(m_input, fields.attributes) &&
+                      m_input.ReadInt(fields.arrowCode) && m_input.ReadReal(fields.arrowSize);
+    if (read)
+        fields.face = ReadFace(m_input);
+    m_input.SkipRestOfLine();
+    return read && !m_input.Failed();
+}
+
+bool CCorvaneReaderBase::ReadLeaderTexts(LeaderFields& fields) {
+    return m_input.ReadMultiLineText(fields.text) && m_input.ReadMultiLineText(fields.fontName) &&
+           ReadLength(fields.height) && m_input.ReadUnsigned(fields.style);
+}
+
+// The arrow, the height and the font of a balloon's or a label's style record.
+template <class Style>
+Style CCorvaneReaderBase::LeaderStyleOf(const LeaderFields& fields) {
+    Style style;
+    style.arrow = ArrowKindOfCode(fields.arrowCode);
+    style.arrowSize = ArrowSizeOfCode(fields.arrowCode, fields.arrowSize);
+    style.height = kvd::FixedToPaper(fields.height);
+    CopyFontName(style.fontName, fields.fontName);
+    return style;
+}
+
+void CCorvaneReaderBase::ApplyLeaderFields(CCadObject* leader, LeaderFields& fields,
+                                           int styleProperty, ObjectRef style) {
+    SetLineAttributes(leader, fields.attributes);
+    SetFace(leader, std::move(fields.face));
+    SetStyle(leader, styleProperty, std::move(style));
+    kvd::Query(leader, OBJPI_SET_TEXT, const_cast<char*>(fields.text.c_str()));
+    SetTextStyle(leader, fields.style);
+    kvd::SetInt(leader, PROP_TEXT_COLOR, static_cast<int32_t>(fields.textColor));
+}
+
+ObjectRef CCorvaneReaderBase::ReadBalloonRecord() {
+    LeaderFields fields;
+    host::BalloonData data;
+    bool read = ReadLeaderHead(fields) && ReadLength(data.firstSize) && ReadLength(data.secondSize);
+    m_input.SkipRestOfLine();
+    std::vector<CFloatPoint> points;
+    read = read && ReadLeaderTexts(fields) && m_input.ReadUnsigned(fields.textColor) &&
+           ReadPointList(points);
+    if (!read || m_input.Failed())
+        return {};
+    ObjectRef vertices = MakeVertexArray(points);
+    data.vertices = vertices.Get();
+    ObjectRef balloon = kvd::Create(kTypeBalloon, data);
+    ApplyLeaderFields(
+        balloon.Get(), fields, PROP_BALLOON_STYLE,
+        kvd::Create(kTypeBalloonStyle, LeaderStyleOf<host::BalloonStyleData>(fields)));
+    return balloon;
+}
+
+ObjectRef CCorvaneReaderBase::ReadLabelRecord() {
+    LeaderFields fields;
+    double textGap = 0;
+    std::vector<CFloatPoint> points;
+    const bool read = ReadLeaderHead(fields) && ReadLeaderTexts(fields) && ReadLength(textGap) &&
+                      m_input.ReadUnsigned(fields.textColor) && ReadPointList(points);
+    if (!read || m_input.Failed())
+        return {};
+    ObjectRef vertices = MakeVertexArray(points);
+    host::LabelData data;
+    data.vertices = vertices.Get();
+    ObjectRef label = kvd::Create(kTypeLabel, data);
+    auto style = LeaderStyleOf<host::LabelStyleData>(fields);
+    style.textGap = kvd::FixedToPaper(textGap);
+    ApplyLeaderFields(label.Get(), fields, PROP_LABEL_STYLE, kvd::Create(kTypeLabelStyle, style));
+    return label;
+}
+
+ObjectRef CCorvaneReaderBase::ReadSizeRecord() {
+    CFloatPoint a[2];
+    CFloatPoint b[2];
+    CFloatPoint textPoint;
+    DimensionFields fields;
+    const bool read = ReadPoint(a[0]) && ReadPoint(a[1]) && ReadPoint(b[0]) && ReadPoint(b[1]) &&
+                      ReadPoint(textPoint);
+    if (!ReadDimensionFields(read, fields))
+        return {};
+
+    host::SizeData data;
+    data.p0 = b[0];
+    data.p1 = b[1];
+    const CFloatPoint span = b[1] - b[0];
+    const CFloatPoint legs[2] = {a[0] - b[0], a[1] - b[1]};
+    CFloatPoint direction = span;
+    if (direction.Normalize()) {
+        direction.Rotate(-std::numbers::pi / 2);
+    } else {
+        direction = legs[0];
+        if (!direction.Normalize()) {
+            direction = legs[1];
+            if (!direction.Normalize())
+                direction = {1, 0};
+        }
+    }
+    data.direction = direction;
+    const double legLengths[2] = {
+        DotProduct(legs[0], direction) < 0 ? -legs[0].Length() : legs[0].Length(),
+        DotProduct(legs[1], direction) < 0 ? -legs[1].Length() : legs[1].Length()};
+    data.leg0 = legLengths[0];
+    data.leg1 = legLengths[1];
+    const double spanLength = span.Length();
+    if (!FloatEq(spanLength, 0)) {
+        const CFloatPoint offset = textPoint - b[0];
+        data.textPosition = offset.Length() / spanLength;
+        if (DotProduct(offset, span) < 0)
+            data.textPosition = -data.textPosition;
+    }
+    data.flag = fields.flag & 1;
+    ObjectRef size = kvd::Create(kTypeSize, data);
+    ApplyDimensionFields(size.Get(), fields, PROP_SIZE_STYLE,
+                         kvd::Create(kTypeSizeStyle, LinearStyleOf(fields.style, true)));
+    return size;
+}
+
+ObjectRef CCorvaneReaderBase::ReadRadiusRecord(bool diameter) {
+    host::CircleDimensionData data;
+    double fileRadius = 0;
+    double angle = 0;
+    double distance = 0;
+    DimensionFields fields;
+    const bool read = ReadPoint(data.centre) && m_input.ReadReal(fileRadius) &&
+                      m_input.ReadReal(angle) && m_input.ReadReal(distance);
+    if (!ReadDimensionFields(read, fields))
+        return {};
+    data.angle = DegreesOf(angle);
+    data.textPosition = fileRadius != 0 ? distance / fileRadius : 0;
+    data.radius = fileRadius;
+    if (!Scale(&data.radius, 1) || !std::isfinite(data.textPosition)) {
+        m_input.Fail();
+        return {};
+    }
+    data.flag = fields.flag & 1;
+    ObjectRef shape = kvd::Create(diameter ? kTypeDiameter : kTypeRadius, data);
+    const DimensionStyle& style = fields.style;
+    const int arrow = ArrowKindOfCode(style.arrowCode);
+    const double arrowSize = ArrowSizeOfCode(style.arrowCode, style.arrowSize);
+    ObjectRef styleObject;
+    if (diameter) {
+        host::DiameterStyleData styleData;
+        styleData.startArrow = styleData.endArrow = arrow;
+        styleData.startArrowSize = styleData.endArrowSize = arrowSize;
+        styleData.jut = kvd::FixedToPaper(style.values[1]);
+        styleData.textGap = kvd::FixedToPaper(style.values[3]);
+        styleData.height = kvd::FixedToPaper(style.height);
+        CopyFontName(styleData.fontName, style.fontName);
+        styleObject = kvd::Create(kTypeDiameterStyle, styleData);
+    } else {
+        host::RadiusStyleData styleData;
+        styleData.arrow = arrow;
+        styleData.arrowSize = arrowSize;
+        styleData.jut = kvd::FixedToPaper(style.values[1]);
+        styleData.textGap = kvd::FixedToPaper(style.values[3]);
+        styleData.height = kvd::FixedToPaper(style.height);
+        CopyFontName(styleData.fontName, style.fontName);
+        styleObject = kvd::Create(kTypeRadiusStyle, styleData);
+    }
+    ApplyDimensionFields(shape.Get(), fields, diameter ? PROP_DIAMETER_STYLE : PROP_RADIUS_STYLE,
+                         std::move(styleObject));
+    return shape;
+}
+
+double AngleTextPosition(double start, double end, double text) {
+    const double sweep = start <= end ? end - start : end + 360 - start;
+    if (FloatEq(sweep, 0))
+        return 0;
+    // The turn of the text direction nearest to the middle of the arc, so that a text at or
+    // past 0 degrees on an arc through 0 keeps its place.
+    const double middle = start + sweep / 2;
+    double best = text;
+    for (double candidate : {text - 360, text + 360})
+        if (std::abs(candidate - middle) < std::abs(best - middle))
+            best = candidate;
+    return (best - start) / sweep;
+}
+
+ObjectRef CCorvaneReaderBase::ReadAngleRecord() {
+    host::AngleData data;
+    double angles[3] = {};
+    DimensionFields fields;
+    const bool read = ReadPoint(data.centre) && ReadLength(data.radius) &&
+                      m_input.ReadReal(angles[0]) && m_input.ReadReal(angles[1]) &&
+                      m_input.ReadReal(angles[2]);
+    if (!ReadDimensionFields(read, fields))
+        return {};
+    for (double& angle : angles)
+        angle = CC_NormalizeAngle(DegreesOf(angle));
+    data.start = angles[0];
+    data.end = angles[1];
+    data.textPosition = AngleTextPosition(angles[0], angles[1], angles[2]);
+    data.flag = fields.flag & 1;
+    ObjectRef shape = kvd::Create(kTypeAngle, data);
+    ApplyDimensionFields(shape.Get(), fields, PROP_ANGLE_STYLE,
+                         kvd::Create(kTypeAngleStyle, LinearStyleOf(fields.style, false)));
+    return shape;
+}
+
+// The fields every dimension record has after its geometry: line attributes, flag, text
+// colour and face, then the font line, the style line and the text.
+bool CCorvaneReaderBase::ReadDimensionFields(bool read, DimensionFields& fields) {
+    read = read && ReadLineAttributes(m_input, fields.attributes) && m_input.ReadInt(fields.flag) &&
+           m_input.ReadUnsigned(fields.textColor);
+    if (read)
+        fields.face = ReadFace(m_input);
+    m_input.SkipRestOfLine();
+    read = read && ReadDimensionStyle(fields.style) && m_input.ReadMultiLineText(fields.text);
+    return read && !m_input.Failed();
+}
+
+void CCorvaneReaderBase::ApplyDimensionFields(CCadObject* dimension, DimensionFields& fields,
+                                              int styleProperty, ObjectRef style) {
+    SetLineAttributes(dimension, fields.attributes);
+    SetFace(dimension, std::move(fields.face));
+    SetStyle(dimension, styleProperty, std::move(style));
+    kvd::Query(dimension, OBJPI_USE_OWN_TEXT, nullptr, 1);
+    kvd::Query(dimension, OBJPI_SET_TEXT, const_cast<char*>(fields.text.c_str()));
+    kvd::SetInt(dimension, PROP_TEXT_COLOR, static_cast<int32_t>(fields.textColor));
+}
+
+// The style record of a linear dimension; an angle dimension takes only the jut and the text
+// gap of the four values.
+kvd::host::SizeStyleData CCorvaneReaderBase::LinearStyleOf(const DimensionStyle& style,
+                                                           bool allValues) {
+    host::SizeStyleData styleData;
+    styleData.startArrow = styleData.endArrow = ArrowKindOfCode(style.arrowCode);
+    styleData.startArrowSize = styleData.endArrowSize =
+        ArrowSizeOfCode(style.arrowCode, style.arrowSize);
+    if (allValues) {
+        styleData.gap = kvd::FixedToPaper(style.values[0]);
+        styleData.drop = kvd::FixedToPaper(style.values[2]);
+    }
+    styleData.jut = kvd::FixedToPaper(style.values[1]);
+    styleData.textGap = kvd::FixedToPaper(style.values[3]);
+    styleData.height = kvd::FixedToPaper(style.height);
+    CopyFontName(styleData.fontName, style.fontName);
+    return styleData;
+}

@@ -1,0 +1,184 @@
+#pragma once
+// Turns one shape record of a Corvane drawing or parts file into one host shape. The drawing
+// reader and the parts reader both derive from it and call ReadObject wherever a record may
+// stand.
+
+#include "BrivelPlugin.h"
+#include "HostCalls.h"
+#include "HostRecords.h"
+#include "KvdStream.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CCorvaneReaderBase {
+public:
+    // Groups nested deeper than this make the file fail.
+    static constexpr int kMaxGroupDepth = 256;
+
+    explicit CCorvaneReaderBase(kvd::Input& input) : m_input(input) {}
+    virtual ~CCorvaneReaderBase() = default;
+    CCorvaneReaderBase(const CCorvaneReaderBase&) = delete;
+    CCorvaneReaderBase& operator=(const CCorvaneReaderBase&) = delete;
+
+    void BuildLineTypeMap();
+    void BuildKeywordMap();
+
+    // The next record as a shape carrying one reference for the caller, or null: for an
+    // unknown keyword (its line consumed), a malformed record (the input left failed), the
+    // end of the input, or a section header (left unread).
+    CCadObject* ReadObject();
+
+    // After a malformed record: the failed state is cleared, the rest of the line skipped and
+    // the record counted.
+    void RecoverFromMalformed();
+    int DroppedRecords() const { return m_droppedRecords; }
+    int FirstDroppedLine() const { return m_firstDroppedLine; }
+
+protected:
+    enum class Record {
+        Line,
+        Rect,
+        Circle,
+        Ellipse,
+        Arc,
+        Fan,
+        Polygon,
+        Spline,
+        SplineLoop,
+        Mark,
+        Group,
+        Bitmap,
+        Ole,
+        Text,
+        MultiText,
+        Balloon,
+        Label,
+        Size,
+        Radius,
+        Diameter,
+        Angle,
+    };
+
+    kvd::Input& m_input;
+
+private:
+    struct LineAttributes {
+        std::uint32_t color = 0;
+        int type = 0;
+        double width = 0;
+    };
+    struct Arrows {
+        int startCode = 0;
+        double startSize = 0;
+        int endCode = 0;
+        double endSize = 0;
+    };
+    struct DimensionStyle {
+        std::string fontName;
+        double height = 0;
+        double values[4] = {};
+        int arrowCode = 0;
+        double arrowSize = 0;
+    };
+
+    struct DimensionFields {
+        LineAttributes attributes;
+        int flag = 0;
+        std::uint32_t textColor = 0;
+        kvd::ObjectRef face;
+        DimensionStyle style;
+        std::string text;
+    };
+
+    struct TextFields {
+        double angle = 0;
+        std::uint32_t style = 0;
+        std::uint32_t base = 0;
+        std::uint32_t textColor = 0;
+        double fontHeight = 0;
+        LineAttributes attributes;
+        kvd::ObjectRef face;
+        std::string fontName;
+        std::string text;
+    };
+
+    struct LeaderFields {
+        LineAttributes attributes;
+        int arrowCode = 0;
+        double arrowSize = 0;
+        kvd::ObjectRef face;
+        std::string text;
+        std::string fontName;
+        double height = 0;
+        std::uint32_t style = 0;
+        std::uint32_t textColor = 0;
+    };
+
+    kvd::ObjectRef ReadRecord(Record record);
+    bool ReadLeaderHead(LeaderFields& fields);
+    bool ReadLeaderTexts(LeaderFields& fields);
+    template <class Style>
+    static Style LeaderStyleOf(const LeaderFields& fields);
+    void ApplyLeaderFields(CCadObject* leader, LeaderFields& fields, int styleProperty,
+                           kvd::ObjectRef style);
+    bool ReadTextFields(TextFields& fields);
+    void ApplyTextFields(CCadObject* text, TextFields& fields,
+                         std::optional<std::uint32_t> alignment);
+    bool ReadDimensionFields(bool read, DimensionFields& fields);
+    void ApplyDimensionFields(CCadObject* dimension, DimensionFields& fields, int styleProperty,
+                              kvd::ObjectRef style);
+    static kvd::host::SizeStyleData LinearStyleOf(const DimensionStyle& style, bool allValues);
+    bool ReadPoint(CFloatPoint& point);
+    bool ReadLength(double& length);
+    bool Scale(double* values, int count);
+    bool ReadLineAttributes(kvd::Input& input, LineAttributes& attributes);
+    bool ReadArrows(Arrows& arrows);
+    bool ReadPointList(std::vector<CFloatPoint>& points);
+    bool ReadDimensionStyle(DimensionStyle& style);
+    kvd::ObjectRef ReadFace(kvd::Input& input);
+    void SetLineAttributes(CCadObject* shape, const LineAttributes& attributes);
+    static void SetArrows(CCadObject* shape, const Arrows& arrows);
+    static void SetFace(CCadObject* shape, kvd::ObjectRef face);
+    static void SetTextStyle(CCadObject* shape, std::uint32_t word);
+    static void SetBaseCode(CCadObject* shape, std::uint32_t code);
+    static void SetAlignment(CCadObject* shape, std::uint32_t word);
+    static void SetStyle(CCadObject* shape, int property, kvd::ObjectRef style);
+    static void SetFontName(CCadObject* shape, const std::string& name);
+
+    kvd::ObjectRef ReadLineRecord();
+    kvd::ObjectRef ReadRectRecord();
+    kvd::ObjectRef ReadCircleRecord();
+    kvd::ObjectRef ReadEllipseRecord();
+    kvd::ObjectRef ReadArcRecord(bool pie);
+    kvd::ObjectRef ReadPolygonRecord();
+    kvd::ObjectRef ReadSplineRecord(bool closed);
+    kvd::ObjectRef ReadMarkRecord();
+    kvd::ObjectRef ReadGroupRecord();
+    kvd::ObjectRef ReadBitmapRecord();
+    kvd::ObjectRef ReadOleRecord();
+    kvd::ObjectRef ReadTextRecord();
+    kvd::ObjectRef ReadMultiTextRecord();
+    kvd::ObjectRef ReadBalloonRecord();
+    kvd::ObjectRef ReadLabelRecord();
+    kvd::ObjectRef ReadSizeRecord();
+    kvd::ObjectRef ReadRadiusRecord(bool diameter);
+    kvd::ObjectRef ReadAngleRecord();
+
+    CFloatPoint m_origin;
+    std::map<std::string, Record, std::less<>> m_keywords;
+    std::vector<int> m_lineTypes;
+    int m_groupDepth = 0;
+    int m_recordLine = 0;
+    int m_droppedRecords = 0;
+    int m_firstDroppedLine = 0;
+};
+
+// Corvane arrow code to the host's arrow kind, and the size of the host's arrow.
+int ArrowKindOfCode(int code);
+double ArrowSizeOfCode(int code, double size);
+// The place of an angle dimension's text along its arc (0 at start, 1 at end), all in
+// degrees within [0, 360); 0 for an arc without sweep.
+double AngleTextPosition(double start, double end, double text);

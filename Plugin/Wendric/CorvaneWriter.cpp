@@ -1,0 +1,792 @@
+#include "CorvaneWriter.h"
+
+#include "HostCalls.h"
+#include "HostRecords.h"
+#include "LineTypePatterns.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <numbers>
+#include <string>
+
+using kvd::ObjectRef;
+using kvd::Output;
+namespace host = kvd::host;
+
+namespace {
+
+constexpr char kDrawingMagic[] = "$$CorvaneText$$";
+constexpr double kMarkRadiusPerSize = 1.41421356;
+constexpr double kSmallArrowScale = 0.3;
+constexpr double kDefaultArrowSize = 3;
+constexpr uint32_t kAuxTextColor = 12632256;
+constexpr int kAuxLineType = 128;
+constexpr int kLayerFlagMask = 7;
+// What a mark that the format cannot hold breaks up into: circles and polygons stay.
+constexpr int kMarkExplodeKinds = kExplodeKeepCircles | kExplodeKeepPolygons;
+constexpr int kMaxGroupDepth = 256;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+bool IsAuxColor(uint32_t color) {
+    return color >= host::kAuxColorFirst && color <= host::kAuxColorLast;
+}
+
+double Radians(double degrees) {
+    return CC_DegToRad(degrees);
+}
+
+std::string GetString(CCadObject* object, int property) {
+    PropValue value;
+    if (!kvd::GetProperty(object, property, value) || value.kind != PROP_TYPE_STRING ||
+        !value.GetString())
+        return {};
+    return value.GetString();
+}
+
+CCadObject* GetObjectProperty(CCadObject* object, int property) {
+    PropValue value;
+    if (!kvd::GetProperty(object, property, value) || value.kind != PROP_TYPE_OBJECT)
+        return nullptr;
+    return value.GetObject();
+}
+
+// A text answered into a buffer of the size the host asks for.
+std::string DisplayText(CCadObject* shape) {
+    const intptr_t size = kvd::Query(shape, OBJPI_GET_DISPLAY_TEXT, nullptr, 0);
+    if (size <= 1)
+        return {};
+    std::string text(static_cast<size_t>(size), '\0');
+    kvd::Query(shape, OBJPI_GET_DISPLAY_TEXT, text.data(), size);
+    text.resize(static_cast<size_t>(size - 1));
+    return text;
+}
+
+std::vector<CFloatPoint> PointsOf(CCadObject* array) {
+    std::vector<CFloatPoint> points;
+    const intptr_t count = kvd::Query(array, OBJPI_ARRAY_COUNT);
+    for (intptr_t i = 0; i < count; ++i) {
+        CFloatPoint point;
+        if (kvd::Query(array, OBJPI_ARRAY_GET, &point, i))
+            points.push_back(point);
+    }
+    return points;
+}
+
+// The points a polygon, spline, label or balloon was given, from the vertex array at the
+// start of its block; not the outline drawn from them.
+std::vector<CFloatPoint> VerticesOf(CCadObject* shape) {
+    host::VertexShapeData data;
+    if (!kvd::GetData(shape, data) || !data.vertices)
+        return {};
+    return PointsOf(data.vertices);
+}
+
+uint32_t TextStyleWord(CCadObject* shape) {
+    static constexpr std::pair<uint32_t, int> kBits[] = {
+        {0x1, PROP_ITALIC},    {0x2, PROP_BOLD},    {0x4, PROP_UNDERLINE},
+        {0x8, PROP_STRIKEOUT}, {0x40, PROP_FRAMED}, {0x80, PROP_VERTICAL},
+    };
+    uint32_t word = 0;
+    for (const auto& [bit, property] : kBits)
+        if (kvd::GetInt(shape, property, 0))
+            word |= bit;
+    return word;
+}
+
+uint32_t BaseCode(CCadObject* shape) {
+    return static_cast<uint32_t>(kvd::GetInt(shape, PROP_HBASE, 0) +
+                                 4 * kvd::GetInt(shape, PROP_VBASE, 0));
+}
+
+uint32_t TextColor(CCadObject* shape) {
+    const auto color = static_cast<uint32_t>(kvd::GetInt(shape, PROP_TEXT_COLOR, 0));
+    return IsAuxColor(color) ? kAuxTextColor : color;
+}
+
+// The font name of a style record, which need not end with a zero byte.
+template <class Style>
+std::string FontOf(const Style& style) {
+    return std::string(style.fontName, strnlen(style.fontName, sizeof style.fontName));
+}
+
+double FileArrowSize(int code, double size) {
+    return code == 1 || code == 2 ? size / kSmallArrowScale : size;
+}
+
+} // namespace
+
+int ArrowCodeOfKind(int kind) {
+    static constexpr int kCodes[] = {0, 1, 2, 3, 5, 6, 1, 5};
+    return kind >= 0 && kind < static_cast<int>(std::size(kCodes)) ? kCodes[kind] : 0;
+}
+
+int MatchLineStyle(const std::vector<double>& dashes) {
+    if (dashes.empty())
+        return 0;
+    int best = 0;
+    double bestSimilarity = 0;
+    double bestDifference = std::numeric_limits<double>::max();
+    const size_t b = dashes.size();
+    for (size_t p = 0; p < std::size(kvd::kLineTypePatterns); ++p) {
+        const kvd::DashPattern& pattern = kvd::kLineTypePatterns[p];
+        const size_t c = static_cast<size_t>(pattern.count);
+        const size_t n = std::max(b, c);
+        double xy = 0;
+        double xx = 0;
+        double yy = 0;
+        for (size_t j = 0; j < n; ++j) {
+            const double x = dashes[j % b];
+            const double y = pattern.values[j % c];
+            xy += x * y;
+            xx += x * x;
+            yy += y * y;
+        }
+        const double lx = std::sqrt(xx);
+        const double ly = std::sqrt(yy);
+        if (lx == 0 || ly == 0)
+            continue;
+        const double similarity = xy / (lx * ly);
+        if (FloatEq(similarity, bestSimilarity) && best != 0) {
+            if (std::abs(lx - ly) < bestDifference) {
+                best = static_cast<int>(p) + 1;
+                bestDifference = std::abs(lx - ly);
+            }
+        } else if (similarity > bestSimilarity) {
+            best = static_cast<int>(p) + 1;
+            bestSimilarity = similarity;
+            bestDifference = std::abs(lx - ly);
+        }
+    }
+    return best;
+}
+
+CCorvaneWriter::CCorvaneWriter() {
+    m_lineTypes.push_back(0);
+    for (int i = 1;; ++i) {
+        auto* style =
+            reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_LINE_STYLE, nullptr, i));
+        if (!style)
+            break;
+        const intptr_t count = kvd::Query(style, OBJPI_GET_DASHES, nullptr, 0);
+        std::vector<double> dashes(static_cast<size_t>(std::max<intptr_t>(count, 0)));
+        if (!dashes.empty())
+            kvd::Query(style, OBJPI_GET_DASHES, dashes.data(), count);
+        m_lineTypes.push_back(MatchLineStyle(dashes));
+    }
+}
+
+// ---- The export messages ----
+
+int CCorvaneWriter::Begin(const PluginExportBegin& begin) {
+    m_file = begin.path2 ? std::make_unique<SafeFileWriter>(begin.path2) : nullptr;
+    if (!m_file || !m_file->IsOpen()) {
+        // The header cannot be written either, so the open failure ends as a write failure.
+        m_file.reset();
+        m_status = PLUGIN_STATUS_WRITE_FAILED;
+        return m_status;
+    }
+    WriteHeader(m_out, begin.layerCount);
+    Flush();
+    return m_status;
+}
+
+int CCorvaneWriter::WriteSheet(const PluginExportSheet& sheet) {
+    if (!m_file)
+        return PLUGIN_STATUS_WRITE_FAILED;
+    for (CCadObject* layer = reinterpret_cast<CCadObject*>(sheet.firstLayer); layer;) {
+        WriteLayer(m_out, layer);
+        if (!Flush() || layer == reinterpret_cast<CCadObject*>(sheet.lastLayer))
+            break;
+        layer = reinterpret_cast<CCadObject*>(kvd::Query(layer, OBJPI_NEXT_LAYER));
+    }
+    return m_status;
+}
+
+int CCorvaneWriter::End() {
+    if (!m_file)
+        return PLUGIN_STATUS_WRITE_FAILED;
+    if (m_status == PLUGIN_STATUS_OK)
+        m_out.Line("[EOF]");
+    Flush();
+    if (m_status == PLUGIN_STATUS_OK && !m_file->Commit())
+        m_status = PLUGIN_STATUS_WRITE_FAILED;
+    if (m_status != PLUGIN_STATUS_OK)
+        m_file->Abandon();
+    m_file.reset();
+    return m_status;
+}
+
+bool CCorvaneWriter::Flush() {
+    if (m_file && m_status == PLUGIN_STATUS_OK) {
+        const std::string bytes = m_out.Take();
+        if (!m_file->Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+            m_status = PLUGIN_STATUS_WRITE_FAILED;
+    }
+    m_out = Output();
+    return m_status == PLUGIN_STATUS_OK;
+}
+
+void CCorvaneWriter::WriteHeader(Output& out, int layerCount) {
+    PaperParams paper{};
+    kvd::DocQuery(DOCPI_GET_PAPER, &paper);
+    ScaleParams scale{};
+    auto* page = reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_PAGE));
+    kvd::Query(page, OBJPI_GET_SCALE, &scale);
+    paper.name[sizeof paper.name - 1] = '\0';
+    scale.name[sizeof scale.name - 1] = '\0';
+    out.Line(kDrawingMagic).Line("1").Line("[PAPER]");
+    out.Tab().Text(paper.name).EndLine();
+    out.Tab().Real(paper.width).Text("mmX").Real(paper.height).Text("mm").EndLine();
+    out.Tab().Real(paper.width).Blank().Real(paper.height).EndLine();
+    out.Tab().Text(scale.name).EndLine();
+    out.Tab().Real(scale.factor).EndLine();
+    out.Tab().Int(paper.orientation).Text(" 6").EndLine();
+    out.Line("[ORIGIN]").Line("\t0 0").Line("[GRID]").Line("\t1 1");
+    out.Line("[LAYERS]").Line("\t 0").Tab().Int(layerCount).EndLine();
+}
+
+// The layer's records are buffered first, so that its count is the number written.
+void CCorvaneWriter::WriteLayer(Output& out, CCadObject* layer) {
+    char name[kPaperNameSize] = {};
+    kvd::Query(layer, OBJPI_GET_LAYER_NAME, name, sizeof name);
+    const intptr_t flags = kvd::Query(layer, OBJPI_GET_LAYER_FLAGS);
+    Output records;
+    int count = 0;
+    for (auto* shape = reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_FIRST_SHAPE, layer));
+         shape; shape = reinterpret_cast<CCadObject*>(kvd::Query(shape, OBJPI_NEXT)))
+        if (WriteShape(records, shape))
+            ++count;
+    out.Line("[LAYER]").Tab().Text(name).EndLine();
+    out.Tab().Int(flags & kLayerFlagMask).EndLine().Tab().Int(count).EndLine();
+    out.Text(records.Bytes());
+}
+
+bool CCorvaneWriter::WriteShape(Output& out, CCadObject* shape) {
+    switch (kvd::Query(shape, OBJPI_GET_TYPE)) {
+    case kTypeLine:
+        return WriteLine(out, shape);
+    case kTypeCircle:
+        return WriteEllipse(out, shape);
+    case kTypeArc:
+        return WriteArc(out, shape);
+    case kTypePolygon:
+        return WriteVertexShape(out, shape, false);
+    case kTypeSpline:
+        return WriteVertexShape(out, shape, true);
+    case kTypeText:
+        return WriteTextShape(out, shape);
+    case kTypeMultiText:
+        return WriteMultiText(out, shape);
+    case kTypeGroup:
+        return WriteGroup(out, shape);
+    case kTypeOle:
+        return WriteOle(out, shape);
+    case kTypeBitmap:
+        return WriteBitmap(out, shape);
+    case kTypeSize:
+        return WriteSize(out, shape);
+    case kTypeRadius:
+        return WriteRadius(out, shape, false);
+    case kTypeDiameter:
+        return WriteRadius(out, shape, true);
+    case kTypeAngle:
+        return WriteAngle(out, shape);
+    case kTypeLabel:
+        return WriteLabel(out, shape);
+    case kTypeBalloon:
+        return WriteBalloon(out, shape);
+    case kTypeMark:
+        return WriteMark(out, shape);
+    default:
+        return false;
+    }
+}
+
+// ---- Field groups ----
+
+double CCorvaneWriter::ToModel(double length) {
+    kvd::DocQuery(DOCPI_PAPER_TO_MODEL, &length, 1);
+    return length;
+}
+
+void CCorvaneWriter::WritePoint(Output& out, CFloatPoint point) {
+    double xy[2] = {point.x, point.y};
+    kvd::DocQuery(DOCPI_PAPER_TO_MODEL, xy, 2);
+    out.Real(xy[0]).Blank().Real(xy[1]);
+}
+
+void CCorvaneWriter::WriteLineAttributes(Output& out, CCadObject* shape) {
+    auto color = static_cast<uint32_t>(kvd::GetInt(shape, PROP_LINE_COLOR, 0));
+    const int style = kvd::GetInt(shape, PROP_LINE_STYLE, 0);
+    int type = style >= 0 && static_cast<size_t>(style) < m_lineTypes.size()
+                   ? m_lineTypes[static_cast<size_t>(style)]
+                   : m_lineTypes[0];
+    if (IsAuxColor(color)) {
+        color = 0;
+        type = kAuxLineType;
+    }
+    out.Unsigned(color).Blank().Int(type).Blank().Real(kvd::GetDouble(shape, PROP_LINE_WIDTH, 0));
+}
+
+void CCorvaneWriter::WriteArrows(Output& out, CCadObject* shape) {
+    const std::pair<int, int> ends[] = {{PROP_START_ARROW, PROP_START_ARROW_SIZE},
+                                        {PROP_END_ARROW, PROP_END_ARROW_SIZE}};
+    bool first = true;
+    for (const auto& [kindProperty, sizeProperty] : ends) {
+        const int code = ArrowCodeOfKind(kvd::GetInt(shape, kindProperty, 0));
+        const double size =
+            code == 0 ? kDefaultArrowSize
+                      : FileArrowSize(code, kvd::GetDouble(shape, sizeProperty, kDefaultArrowSize));
+        if (!first)
+            out.Blank();
+        out.Int(code).Blank().Real(size);
+        first = false;
+    }
+}
+
+void CCorvaneWriter::WriteFace(Output& out, CCadObject* shape) {
+    host::FaceData face;
+    CCadObject* object = GetObjectProperty(shape, PROP_FACE_COLOR);
+    if (object && kvd::GetData(object, face) && face.kind == host::kFaceSolid)
+        out.Unsigned(face.color);
+    else
+        out.Unsigned(host::kNoColor);
+}
+
+// The display text as a multi-line block and one empty line. A shape without a display text
+// gets an empty block, which the readers need in its place.
+void CCorvaneWriter::WriteText(Output& out, CCadObject* shape) {
+    out.WriteMultiLineText(DisplayText(shape));
+    out.EndLine();
+}
+
+void CCorvaneWriter::WritePointList(Output& out, CCadObject* shape) {
+    const std::vector<CFloatPoint> points = VerticesOf(shape);
+    out.Tab().Int(static_cast<long long>(points.size())).EndLine();
+    for (const CFloatPoint& point : points) {
+        out.Tab();
+        WritePoint(out, point);
+        out.EndLine();
+    }
+}
+
+// ---- Records ----
+
+bool CCorvaneWriter::WriteLine(Output& out, CCadObject* shape) {
+    host::LineData data;
+    if (!kvd::GetData(shape, data))
+        return false;
+    out.Line("LINE").Tab();
+    WritePoint(out, data.p0);
+    out.Blank();
+    WritePoint(out, data.p1);
+    out.Blank();
+    WriteLineAttributes(out, shape);
+    out.Blank();
+    WriteArrows(out, shape);
+    out.EndLine();
+    return true;
+}
+
+void CCorvaneWriter::WritePolygonRecord(Output& out, CCadObject* shape, bool closed,
+                                        const std::vector<CFloatPoint>& points) {
+    out.Line("POLYGON").Tab();
+    WriteLineAttributes(out, shape);
+    out.Blank();
+    WriteFace(out, shape);
+    out.Blank().Int(closed ? 3 : 2).Blank();
+    WriteArrows(out, shape);
+    out.EndLine().Tab().Int(static_cast<long long>(points.size())).EndLine();
+    for (const CFloatPoint& point : points) {
+        out.Tab();
+        WritePoint(out, point);
+        out.EndLine();
+    }
+}
+
+// A shape the format has no record for, as the polygon the host makes of it; nothing when the
+// host makes none.
+bool CCorvaneWriter::WriteAsPolygon(Output& out, CCadObject* shape) {
+    const ObjectRef polygon(reinterpret_cast<CCadObject*>(kvd::Query(shape, OBJPI_TO_POLYGON)));
+    if (!polygon)
+        return false;
+    const std::vector<CFloatPoint> points = VerticesOf(polygon.Get());
+    if (points.empty())
+        return false;
+    WritePolygonRecord(out, polygon.Get(), kvd::Query(polygon.Get(), OBJPI_GET_CLOSED) != 0,
+                       points);
+    return true;
+}
+
+bool CCorvaneWriter::WriteEllipse(Output& out, CCadObject* shape) {
+    host::EllipseData data;
+    if (!kvd::GetData(shape, data))
+        return false;
+    const bool circle = FloatEq(data.flatness, 1);
+    if (!circle && !FloatEq(data.rotation, 0))
+        return WriteAsPolygon(out, shape);
+    out.Line(circle ? "CIRCLE" : "ELLIPSE").Tab();
+    WritePoint(out, data.centre);
+    out.Blank().Real(ToModel(data.radius));
+    if (!circle)
+        out.Blank().Real(ToModel(data.radius * data.flatness));
+    out.Blank();
+    WriteLineAttributes(out, shape);
+    out.Blank();
+    WriteFace(out, shape);
+    out.EndLine();
+    return true;
+}
+
+bool CCorvaneWriter::WriteArc(Output& out, CCadObject* shape) {
+    host::ArcData data;
+    if (!kvd::GetData(shape, data))
+        return false;
+    if (!FloatEq(data.ellipse.flatness, 1))
+        return WriteAsPolygon(out, shape);
+    const bool pie = (data.flag & 1) != 0;
+    out.Line(pie ? "FAN" : "ARC").Tab();
+    WritePoint(out, data.ellipse.centre);
+    out.Blank().Real(ToModel(data.ellipse.radius)).Blank();
+    out.Real(Radians(CC_NormalizeAngle(data.start + data.ellipse.rotation))).Blank();
+    out.Real(Radians(CC_NormalizeAngle(data.end + data.ellipse.rotation))).Blank();
+    WriteLineAttributes(out, shape);
+    out.Blank();
+    WriteFace(out, shape);
+    if (!pie) {
+        out.Blank();
+        WriteArrows(out, shape);
+    }
+    out.EndLine();
+    return true;
+}
+
+bool CCorvaneWriter::WriteVertexShape(Output& out, CCadObject* shape, bool spline) {
+    const bool closed = kvd::Query(shape, OBJPI_GET_CLOSED) != 0;
+    if (!spline) {
+        WritePolygonRecord(out, shape, closed, VerticesOf(shape));
+        return true;
+    }
+    out.Line(closed ? "SPLINELOOP" : "SPLINE").Tab();
+    WriteLineAttributes(out, shape);
+    out.Blank();
+    if (closed)
+        WriteFace(out, shape);
+    else
+        WriteArrows(out, shape);
+    out.EndLine();
+    WritePointList(out, shape);
+    return true;
+}
+
+bool CCorvaneWriter::WriteTextShape(Output& out, CCadObject* shape) {
+    host::TextData data;
+    if (!kvd::GetData(shape, data))
+        return false;
+    TextLayoutParams layout{};
+    layout.size = sizeof layout;
+    kvd::Query(shape, OBJPI_GET_TEXT_LAYOUT, &layout);
+    const CFloatPoint boxSize = layout.boxSize;
+    out.Line("TEXT").Tab();
+    WritePoint(out, data.point);
+    out.Blank().Real(ToModel(boxSize.x)).Blank().Real(-ToModel(boxSize.y)).Blank();
+    out.Real(ToModel(kvd::GetDouble(shape, PROP_FONT_HEIGHT, 1))).Text(" 0 ");
+    out.Real(Radians(kvd::GetDouble(shape, PROP_TEXT_ANGLE, 0))).Blank();
+    out.Unsigned(TextStyleWord(shape)).Blank().Unsigned(BaseCode(shape)).Blank();
+    out.Unsigned(TextColor(shape)).Blank();
+    WriteLineAttributes(out, shape);
+    out.Blank();
+    WriteFace(out, shape);
+    out.EndLine();
+    const std::string font = GetString(shape, PROP_FONT_NAME);
+    out.Tab().Text(font.empty() ? " " : font).EndLine();
+    WriteText(out, shape);
+    return true;
+}
+
+bool CCorvaneWriter::WriteMultiText(Output& out, CCadObject* shape) {
+    host::MultiTextData data;
+    if (!kvd::GetData(shape, data))
+        return false;
+    const double angle = Radians(kvd::GetDouble(shape, PROP_TEXT_ANGLE, 0));
+    const uint32_t style = TextStyleWord(shape);
+    const bool vertical = (style & 0x80) != 0;
+    CFloatPoint corner(data.corner.x, data.corner.y + data.height);
+    corner.RotateAround(data.corner, angle);
+    const double a = vertical ? data.height : data.width;
+    const double b = vertical ? -data.width : -data.height;
+    uint32_t horizontal = static_cast<uint32_t>(kvd::GetInt(shape, PROP_HALIGN, 0)) & 3;
+    uint32_t verticalAlign = static_cast<uint32_t>(kvd::GetInt(shape, PROP_VALIGN, 0)) & 3;
+    if (vertical) {
+        const uint32_t oldHorizontal = horizontal;
+        horizontal = verticalAlign;
+        verticalAlign = (2 - static_cast<int>(oldHorizontal)) & 3;
+    }
+    const uint32_t alignment =
+        horizontal + 4 * verticalAlign + (kvd::GetInt(shape, PROP_WRAP, 0) ? 0x10u : 0u);
+    out.Line("MULTITEXT").Tab();
+    WritePoint(out, corner);
+    out.Blank().Real(ToModel(a)).Blank().Real(ToModel(b)).Blank();
+    out.Real(ToModel(kvd::GetDouble(shape, PROP_FONT_HEIGHT, 1))).Text(" 0 ");
+    out.Real(angle).Blank().Unsigned(style).Text(" 0 ").Unsigned(TextColor(shape)).Blank();
+    out.Unsigned(alignment).Blank();
+    WriteLineAttributes(out, shape);
+    out.Blank();
+    WriteFace(out, shape);
+    out.EndLine();
+    out.Tab().Text(GetString(shape, PROP_FONT_NAME)).EndLine();
+    WriteText(out, shape);
+    return true;
+}
+
+bool CCorvaneWriter::WriteGroupOf(Output& out, const std::vector<CCadObject*>& members) {
+    if (m_groupDepth >= kMaxGroupDepth)
+        return false;
+    ++m_groupDepth;
+    Output records;
+    int count = 0;
+    for (CCadObject* member : members)
+        if (WriteShape(records, member))
+            ++count;
+    --m_groupDepth;
+    out.Line("GROUP").Tab().Int(count).EndLine().Line("\t0 0 0");
+    out.Text(records.Bytes()).Line("0");
+    return true;
+}
+
+bool CCorvaneWriter::WriteGroup(Output& out, CCadObject* shape) {
+    std::vector<CCadObject*> members;
+    const intptr_t count = kvd::Query(shape, OBJPI_GROUP_COUNT);
+    for (intptr_t i = 0; i < count; ++i)
+        if (auto* member =
+                reinterpret_cast<CCadObject*>(kvd::Query(shape, OBJPI_GROUP_GET, nullptr, i)))
+            members.push_back(member);
+    return WriteGroupOf(out, members);
+}
+
+bool CCorvaneWriter::WriteOle(Output& out, CCadObject* shape) {
+    host::PlacedBoxData data;
+    PluginMemoryBlock block{};
+    if (!kvd::GetData(shape, data) || !kvd::Query(shape, OBJPI_OLE_GET_DATA, &block))
+        return false;
+    const std::unique_ptr<void, decltype(&std::free)> owned(block.bytes, &std::free);
+    if (!block.bytes || block.size <= 0)
+        return false;
+    out.Line("OLE2").Tab();
+    WritePoint(out, data.position);
+    out.Blank().Real(ToModel(data.width)).Blank().Real(ToModel(data.height)).EndLine();
+    if (!out.WriteBinaryBlock(static_cast<const uint8_t*>(block.bytes),
+                              static_cast<size_t>(block.size), true))
+        m_status = PLUGIN_STATUS_WRITE_FAILED;
+    return true;
+}
+
+bool CCorvaneWriter::WriteBitmap(Output& out, CCadObject* shape) {
+    host::BitmapData data;
+    PluginDibBlocks blocks{};
+    if (!kvd::GetData(shape, data) || !kvd::Query(shape, OBJPI_BITMAP_GET_DIB, &blocks))
+        return false;
+    const std::unique_ptr<void, decltype(&std::free)> header(blocks.header.bytes, &std::free);
+    const std::unique_ptr<void, decltype(&std::free)> bits(blocks.bits.bytes, &std::free);
+    if (!header || !bits || blocks.header.size <= 0 || blocks.bits.size <= 0)
+        return false;
+    const auto headerSize = static_cast<uint32_t>(blocks.header.size);
+    const auto bitsSize = static_cast<uint32_t>(blocks.bits.size);
+    BITMAPFILEHEADER file{};
+    file.bfType = kBmpFileType;
+    file.bfSize = static_cast<uint32_t>(sizeof file) + headerSize + bitsSize;
+    file.bfOffBits = static_cast<uint32_t>(sizeof file) + headerSize;
+    out.Line("BITMAP").Tab();
+    WritePoint(out, data.box.position);
+    out.Blank().Real(ToModel(data.box.width)).Blank().Real(ToModel(data.box.height)).EndLine();
+    out.WriteBinaryBlock(reinterpret_cast<const uint8_t*>(&file), sizeof file, false);
+    out.WriteBinaryBlock(static_cast<const uint8_t*>(header.get()), headerSize, false);
+    if (!out.WriteBinaryBlock(static_cast<const uint8_t*>(bits.get()), bitsSize, true))
+        m_status = PLUGIN_STATUS_WRITE_FAILED;
+    return true;
+}
+
+// Line attributes, flag, text colour and face are written by the caller; then the font line,
+// the dimension style line and the text.
+void CCorvaneWriter::WriteDimensionTail(Output& out, CCadObject* shape, int styleProperty) {
+    CCadObject* style = GetObjectProperty(shape, styleProperty);
+    std::string font;
+    double height = 0;
+    double values[4] = {};
+    int arrowKind = 0;
+    double arrowSize = kDefaultArrowSize;
+    if (styleProperty == PROP_RADIUS_STYLE) {
+        host::RadiusStyleData data;
+        if (style && kvd::GetData(style, data)) {
+            font = FontOf(data);
+            height = data.height;
+            values[1] = data.jut;
+            values[3] = data.textGap;
+            arrowKind = data.arrow;
+            arrowSize = data.arrowSize;
+        }
+    } else if (styleProperty == PROP_DIAMETER_STYLE) {
+        host::DiameterStyleData data;
+        if (style && kvd::GetData(style, data)) {
+            font = FontOf(data);
+            height = data.height;
+            values[1] = data.jut;
+            values[3] = data.textGap;
+            arrowKind = data.startArrow;
+            arrowSize = data.startArrowSize;
+        }
+    } else {
+        host::SizeStyleData data;
+        if (style && kvd::GetData(style, data)) {
+            font = FontOf(data);
+            height = data.height;
+            values[0] = data.gap;
+            values[1] = data.jut;
+            values[2] = data.drop;
+            values[3] = data.textGap;
+            arrowKind = data.startArrow;
+            arrowSize = data.startArrowSize;
+        }
+    }
+    const int code = ArrowCodeOfKind(arrowKind);
+    out.Tab().Text(font).EndLine();
+    out.Tab().Real(kvd::PaperToFixed(height));
+    for (double value : values)
+        out.Blank().Real(kvd::PaperToFixed(value));
+    out.Blank().Int(code).Blank().Real(FileArrowSize(code, arrowSize)).EndLine();
+    WriteText(out, shape);
+}
+
+bool CCorvaneWriter::WriteSize(Output& out, CCadObject* shape) {
+    host::SizeData data;
+    SizeLayout layout{};
+    if (!kvd::GetData(shape, data) || !kvd::Query(shape, OBJPI_GET_SIZE_LAYOUT, &layout))
+        return false;
+    const CFloatPoint p0 = layout.p0;
+    const CFloatPoint p1 = layout.p1;
+    const CFloatPoint points[] = {layout.o0, layout.o1, p0, p1, p0 + (p1 - p0) * data.textPosition};
+    out.Line("SIZE").Tab();
+    for (const CFloatPoint& point : points) {
+        WritePoint(out, point);
+        out.Blank();
+    }
+    WriteLineAttributes(out, shape);
+    out.Blank().Int(data.flag & 1).Blank().Unsigned(TextColor(shape)).Blank();
+    WriteFace(out, shape);
+    out.EndLine();
+    WriteDimensionTail(out, shape, PROP_SIZE_STYLE);
+    return true;
+}
+
+bool CCorvaneWriter::WriteRadius(Output& out, CCadObject* shape, bool diameter) {
+    host::CircleDimensionData data;
+    if (!kvd::GetData(shape, data))
+        return false;
+    const double radius = ToModel(data.radius);
+    out.Line(diameter ? "DIAMETER" : "RADIUS").Tab();
+    WritePoint(out, data.centre);
+    out.Blank().Real(radius).Blank().Real(Radians(data.angle)).Blank();
+    out.Real(data.textPosition * radius).Blank();
+    WriteLineAttributes(out, shape);
+    out.Blank().Int(data.flag & 1).Blank().Unsigned(TextColor(shape)).Blank();
+    WriteFace(out, shape);
+    out.EndLine();
+    WriteDimensionTail(out, shape, diameter ? PROP_DIAMETER_STYLE : PROP_RADIUS_STYLE);
+    return true;
+}
+
+bool CCorvaneWriter::WriteAngle(Output& out, CCadObject* shape) {
+    host::AngleData data;
+    if (!kvd::GetData(shape, data))
+        return false;
+    const double start = Radians(data.start);
+    const double end = Radians(data.end);
+    double endTurned = end;
+    while (start > endTurned)
+        endTurned += kTwoPi;
+    const double text = start + data.textPosition * (endTurned - start);
+    out.Line("ANGLE").Tab();
+    WritePoint(out, data.centre);
+    out.Blank().Real(ToModel(data.radius)).Blank().Real(start).Blank().Real(end).Blank();
+    out.Real(text).Blank();
+    WriteLineAttributes(out, shape);
+    out.Blank().Int(data.flag & 1).Blank().Unsigned(TextColor(shape)).Blank();
+    WriteFace(out, shape);
+    out.EndLine();
+    WriteDimensionTail(out, shape, PROP_ANGLE_STYLE);
+    return true;
+}
+
+bool CCorvaneWriter::WriteLabel(Output& out, CCadObject* shape) {
+    host::LabelStyleData style;
+    CCadObject* styleObject = GetObjectProperty(shape, PROP_LABEL_STYLE);
+    if (!styleObject || !kvd::GetData(styleObject, style))
+        style = {};
+    const int code = ArrowCodeOfKind(style.arrow);
+    out.Line("LABEL").Tab();
+    WriteLineAttributes(out, shape);
+    out.Blank().Int(code).Blank().Real(FileArrowSize(code, style.arrowSize)).Blank();
+    WriteFace(out, shape);
+    out.EndLine();
+    WriteText(out, shape);
+    out.WriteMultiLineText(FontOf(style));
+    out.Tab().Real(ToModel(kvd::PaperToFixed(style.height))).Blank();
+    out.Unsigned(TextStyleWord(shape)).Blank().Real(ToModel(kvd::PaperToFixed(style.textGap)));
+    out.Blank().Unsigned(TextColor(shape)).EndLine();
+    WritePointList(out, shape);
+    return true;
+}
+
+bool CCorvaneWriter::WriteBalloon(Output& out, CCadObject* shape) {
+    host::BalloonData data;
+    if (!kvd::GetData(shape, data))
+        return false;
+    host::BalloonStyleData style;
+    CCadObject* styleObject = GetObjectProperty(shape, PROP_BALLOON_STYLE);
+    if (!styleObject || !kvd::GetData(styleObject, style))
+        style = {};
+    const int code = ArrowCodeOfKind(style.arrow);
+    out.Line("BALLOON").Tab();
+    WriteLineAttributes(out, shape);
+    out.Blank().Int(code).Blank().Real(FileArrowSize(code, style.arrowSize)).Blank();
+    WriteFace(out, shape);
+    out.EndLine();
+    out.Tab().Real(ToModel(data.firstSize)).Blank().Real(ToModel(data.secondSize)).EndLine();
+    WriteText(out, shape);
+    out.WriteMultiLineText(FontOf(style));
+    out.Tab().Real(ToModel(kvd::PaperToFixed(style.height))).Blank();
+    out.Unsigned(TextStyleWord(shape)).Blank().Unsigned(TextColor(shape)).EndLine();
+    WritePointList(out, shape);
+    return true;
+}
+
+// A dot mark in the auxiliary colour is a MARK record; any other mark is written as the
+// shapes it breaks up into, and a mark that breaks up into nothing is not written.
+bool CCorvaneWriter::WriteMark(Output& out, CCadObject* shape) {
+    host::MarkData data;
+    host::MarkStyleData style;
+    CCadObject* styleObject = GetObjectProperty(shape, PROP_MARK_STYLE);
+    const auto color = static_cast<uint32_t>(kvd::GetInt(shape, PROP_LINE_COLOR, 0));
+    if (kvd::GetData(shape, data) && styleObject && kvd::GetData(styleObject, style) &&
+        style.code == 1 && IsAuxColor(color)) {
+        out.Line("MARK").Tab();
+        WritePoint(out, data.position);
+        out.Blank().Real(style.radius / kMarkRadiusPerSize).EndLine();
+        return true;
+    }
+    const ObjectRef pieces(CC_CreateObject(kTypeShapeArray, nullptr, 0));
+    kvd::Query(shape, OBJPI_EXPLODE, pieces.Get(), kMarkExplodeKinds);
+    std::vector<CCadObject*> members;
+    const intptr_t count = kvd::Query(pieces.Get(), OBJPI_ARRAY_COUNT);
+    for (intptr_t i = 0; i < count; ++i) {
+        CCadObject* piece = nullptr;
+        if (kvd::Query(pieces.Get(), OBJPI_ARRAY_GET, &piece, i) && piece)
+            members.push_back(piece);
+    }
+    if (members.empty())
+        return false;
+    if (members.size() == 1)
+        return WriteShape(out, members[0]);
+    return WriteGroupOf(out, members);
+}

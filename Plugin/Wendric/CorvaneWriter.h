@@ -1,0 +1,74 @@
+#pragma once
+// Writes the current page as a Corvane drawing (KVD), driven by the host's shape-walk export
+// messages: begin, one message per sheet, end. The file replaces its target only when it is
+// complete.
+
+#include "BrivelPlugin.h"
+#include "KvdStream.h"
+#include "SafeFileWriter.h"
+
+#include <memory>
+#include <vector>
+
+class CCorvaneWriter {
+public:
+    CCorvaneWriter();
+    virtual ~CCorvaneWriter() = default;
+    CCorvaneWriter(const CCorvaneWriter&) = delete;
+    CCorvaneWriter& operator=(const CCorvaneWriter&) = delete;
+
+    // Each answers the export status (PLUGIN_STATUS_*) after the message.
+    int Begin(const PluginExportBegin& begin);
+    int WriteSheet(const PluginExportSheet& sheet);
+    int End();
+
+    // The record of one shape appended to out: false, with nothing written, for a shape the
+    // format cannot hold.
+    bool WriteShape(kvd::Output& out, CCadObject* shape);
+    // The file's header items without a file: the magic line to the [LAYERS] section.
+    void WriteHeader(kvd::Output& out, int layerCount);
+    void WriteLayer(kvd::Output& out, CCadObject* layer);
+
+private:
+    struct Attributes;
+    void WriteLineAttributes(kvd::Output& out, CCadObject* shape);
+    void WriteArrows(kvd::Output& out, CCadObject* shape);
+    void WriteFace(kvd::Output& out, CCadObject* shape);
+    void WriteText(kvd::Output& out, CCadObject* shape);
+    void WritePoint(kvd::Output& out, CFloatPoint point);
+    void WritePointList(kvd::Output& out, CCadObject* shape);
+    void WritePolygonRecord(kvd::Output& out, CCadObject* shape, bool closed,
+                            const std::vector<CFloatPoint>& points);
+    bool WriteAsPolygon(kvd::Output& out, CCadObject* shape);
+    bool WriteLine(kvd::Output& out, CCadObject* shape);
+    bool WriteEllipse(kvd::Output& out, CCadObject* shape);
+    bool WriteArc(kvd::Output& out, CCadObject* shape);
+    bool WriteVertexShape(kvd::Output& out, CCadObject* shape, bool spline);
+    bool WriteTextShape(kvd::Output& out, CCadObject* shape);
+    bool WriteMultiText(kvd::Output& out, CCadObject* shape);
+    bool WriteGroup(kvd::Output& out, CCadObject* shape);
+    bool WriteGroupOf(kvd::Output& out, const std::vector<CCadObject*>& members);
+    bool WriteOle(kvd::Output& out, CCadObject* shape);
+    bool WriteBitmap(kvd::Output& out, CCadObject* shape);
+    bool WriteSize(kvd::Output& out, CCadObject* shape);
+    bool WriteRadius(kvd::Output& out, CCadObject* shape, bool diameter);
+    bool WriteAngle(kvd::Output& out, CCadObject* shape);
+    bool WriteLabel(kvd::Output& out, CCadObject* shape);
+    bool WriteBalloon(kvd::Output& out, CCadObject* shape);
+    bool WriteMark(kvd::Output& out, CCadObject* shape);
+    void WriteDimensionTail(kvd::Output& out, CCadObject* shape, int styleProperty);
+    double ToModel(double length);
+    bool Flush();
+
+    std::unique_ptr<SafeFileWriter> m_file;
+    kvd::Output m_out;
+    std::vector<int> m_lineTypes;
+    int m_status = PLUGIN_STATUS_OK;
+    int m_groupDepth = 0;
+};
+
+// The Corvane line type (1 to 8) whose dash pattern is most like the dashes; 0 for none.
+int MatchLineStyle(const std::vector<double>& dashes);
+
+// The host's arrow kind as a Corvane arrow code.
+int ArrowCodeOfKind(int kind);

@@ -1,0 +1,497 @@
+#include "KvdStream.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kvd {
+
+namespace {
+
+constexpr char kBase64Alphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr char kFaultBlockTooLarge[] = "バイナリブロックが大きすぎます";
+constexpr char kFaultBlockShort[] = "バイナリブロックが途中で終わっています";
+constexpr char kFaultBlockCharacter[] = "バイナリブロックに読めない文字があります";
+constexpr char kFaultBlockInflate[] = "圧縮されたバイナリブロックが壊れています";
+constexpr char kFaultBlockSize[] = "バイナリブロックの大きさが合いません";
+
+bool IsSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// 0-63 for a character of the alphabet, -1 for any other.
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Decodes one base64 line and appends its bytes. False for a character outside the alphabet,
+// a length that is not a multiple of 4 or padding anywhere but at the end.
+bool DecodeBase64Line(std::string_view line, std::vector<std::uint8_t>& out) {
+    if (line.size() % 4 != 0)
+        return false;
+    for (std::size_t i = 0; i < line.size(); i += 4) {
+        const bool last = i + 4 == line.size();
+        int values[4];
+        int padding = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = line[i + k];
+            if (c == '=' && last && k >= 2) {
+                values[k] = 0;
+                ++padding;
+                continue;
+            }
+            if (padding > 0)
+                return false;
+            values[k] = Base64Value(c);
+            if (values[k] < 0)
+                return false;
+        }
+        const std::uint32_t group = (values[0] << 18) | (values[1] << 12) | (values[2] << 6) |
+                                    static_cast<std::uint32_t>(values[3]);
+        out.push_back(static_cast<std::uint8_t>(group >> 16));
+        if (padding < 2)
+            out.push_back(static_cast<std::uint8_t>(group >> 8));
+        if (padding < 1)
+            out.push_back(static_cast<std::uint8_t>(group));
+    }
+    return true;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::vector<std::string_view> SplitTokens(std::string_view text) {
+    std::vector<std::string_view> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsSpace(static_cast<unsigned char>(text[i])))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !IsSpace(static_cast<unsigned char>(text[i])))
+            ++i;
+        if (i > start)
+            tokens.push_back(text.substr(start, i - start));
+    }
+    return tokens;
+}
+
+} // namespace
+
+Input::Input(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+void Input::SetBad(std::string fault) {
+    if (m_bad)
+        return;
+    m_bad = true;
+    m_fault = std::move(fault);
+    m_faultLine = CurrentLine();
+}
+
+// Lines are counted from the last position asked for, so reading forward counts each byte
+// once.
+int Input::CurrentLine() const {
+    const std::size_t position = std::min(m_pos, m_bytes.size());
+    if (position < m_countedPos) {
+        m_countedPos = 0;
+        m_countedLine = 1;
+    }
+    const auto begin = m_bytes.begin();
+    m_countedLine +=
+        static_cast<int>(std::count(begin + static_cast<std::ptrdiff_t>(m_countedPos),
+                                    begin + static_cast<std::ptrdiff_t>(position), '\n'));
+    m_countedPos = position;
+    return m_countedLine;
+}
+
+int Input::Get() {
+    if (AtEnd()) {
+        m_failed = true;
+        return -1;
+    }
+    return static_cast<unsigned char>(m_bytes[m_pos++]);
+}
+
+void Input::SkipWhitespace() {
+    while (!AtEnd() && IsSpace(Peek()))
+        ++m_pos;
+}
+
+// The run of non-blank bytes at the read position.
+std::string_view Input::Token() const {
+    std::size_t end = m_pos;
+    while (end < m_bytes.size() && !IsSpace(static_cast<unsigned char>(m_bytes[end])))
+        ++end;
+    return std::string_view(m_bytes).substr(m_pos, end - m_pos);
+}
+
+namespace {
+
+// Parses a number at the start of token as stream extraction does: an optional sign, then the
+// longest number; answers the bytes taken, 0 when none.
+template <class Number>
+std::size_t ParseNumber(std::string_view token, Number& value) {
+    std::size_t skip = 0;
+    if (!token.empty() && token[0] == '+')
+        skip = 1;
+    if (skip == 1 && token.size() > 1 && token[1] == '-')
+        return 0;
+    const char* first = token.data() + skip;
+    const char* last = token.data() + token.size();
+    std::from_chars_result result;
+    if constexpr (std::is_floating_point_v<Number>)
+        result = std::from_chars(first, last, value, std::chars_format::general);
+    else
+        result = std::from_chars(first, last, value);
+    if (result.ec != std::errc())
+        return 0;
+    return static_cast<std::size_t>(result.ptr - token.data());
+}
+
+} // namespace
+
+template <class Integer>
+bool Input::ReadInteger(Integer& value) {
+    SkipWhitespace();
+    const std::size_t taken = Failed() ? 0 : ParseNumber(Token(), value);
+    if (taken == 0) {
+        m_failed = true;
+        return false;
+    }
+    m_pos += taken;
+    return true;
+}
+
+bool Input::ReadInt(int& value) {
+    return ReadInteger(value);
+}
+
+bool Input::ReadUnsigned(std::uint32_t& value) {
+    return ReadInteger(value);
+}
+
+bool Input::ReadReal(double& value) {
+    SkipWhitespace();
+    const std::string_view token = Failed() ? std::string_view() : Token();
+    // Words such as "inf" and "nan" are no numbers of the format.
+    const bool numeric = !token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) ||
+                                            token[0] == '-' || token[0] == '+' || token[0] == '.');
+    const std::size_t taken = numeric ? ParseNumber(token, value) : 0;
+    if (taken == 0 || !std::isfinite(value)) {
+        m_failed = true;
+        return false;
+    }
+    m_pos += taken;
+    return true;
+}
+
+void Input::SkipCommentLine() {
+    if (Peek() != '#')
+        return;
+    const std::size_t end = m_bytes.find('\n', m_pos);
+    m_pos = end == std::string::npos ? m_bytes.size() : end + 1;
+}
+
+std::string Input::ReadLineText() {
+    if (Failed() || AtEnd()) {
+        if (AtEnd())
+            m_failed = true;
+        return {};
+    }
+    std::size_t end = m_bytes.find('\n', m_pos);
+    const std::size_t next = end == std::string::npos ? m_bytes.size() : end + 1;
+    if (end == std::string::npos)
+        end = m_bytes.size();
+    std::string line = m_bytes.substr(m_pos, end - m_pos);
+    m_pos = next;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.size() > kMaxLineLength) {
+        m_failed = true;
+        return {};
+    }
+    SkipCommentLine();
+    return line;
+}
+
+std::string Input::ReadStringLine(bool skipFirst) {
+    if (skipFirst)
+        Get();
+    return ReadLineText();
+}
+
+bool Input::ReadMultiLineText(std::string& text) {
+    int count = 0;
+    if (!ReadInt(count))
+        return false;
+    SkipRestOfLine();
+    if (count < 0) {
+        m_failed = true;
+        return false;
+    }
+    text.clear();
+    for (int i = 0; i < count && !Failed(); ++i) {
+        if (i > 0)
+            text += '\n';
+        Get();
+        text += ReadLineText();
+    }
+    return !Failed();
+}
+
+std::optional<std::vector<std::uint8_t>> Input::ReadBinaryBlock() {
+    int count = 0;
+    if (!ReadInt(count))
+        return std::nullopt;
+    const std::string rest = ReadLineText();
+    if (Failed() || count <= 0)
+        return std::nullopt;
+    const std::vector<std::string_view> tokens = SplitTokens(rest);
+    if (!tokens.empty() && !EqualsIgnoringCase(tokens[0], "BASE64"))
+        return std::nullopt;
+    int compressed = 0;
+    if (tokens.size() >= 2 && ParseNumber(tokens[1], compressed) != tokens[1].size()) {
+        m_failed = true;
+        return std::nullopt;
+    }
+    if (static_cast<std::size_t>(count) > kMaxBlockSize) {
+        SetBad(kFaultBlockTooLarge);
+        return std::nullopt;
+    }
+    const std::size_t size = static_cast<std::size_t>(count);
+    std::vector<std::uint8_t> block;
+    if (tokens.empty())
+        ReadHexBlock(block, size);
+    else if (compressed != 0)
+        ReadCompressedBlock(block, size);
+    else
+        ReadBase64Block(block, size);
+    if (Bad())
+        return std::nullopt;
+    block.resize(size);
+    return block;
+}
+
+// The next data line with its leading whitespace skipped; false, with the bad state, when the
+// input ends first.
+bool Input::NextDataLine(std::string& line) {
+    SkipWhitespace();
+    if (AtEnd()) {
+        SetBad(kFaultBlockShort);
+        return false;
+    }
+    line = ReadLineText();
+    if (Failed()) {
+        SetBad(kFaultBlockShort);
+        return false;
+    }
+    return true;
+}
+
+// Lines of 32 bytes as 64 hexadecimal digits, the last line holding the rest.
+void Input::ReadHexBlock(std::vector<std::uint8_t>& block, std::size_t count) {
+    std::string line;
+    while (block.size() < count) {
+        if (!NextDataLine(line))
+            return;
+        const std::size_t bytes = std::min(kHexLineBytes, count - block.size());
+        if (line.size() < 2 * bytes) {
+            SetBad(kFaultBlockShort);
+            return;
+        }
+        for (std::size_t i = 0; i < bytes; ++i) {
+            const int high = HexDigitValue(line[2 * i]);
+            const int low = HexDigitValue(line[2 * i + 1]);
+            if (high < 0 || low < 0) {
+                SetBad(kFaultBlockCharacter);
+                return;
+            }
+            block.push_back(static_cast<std::uint8_t>(high * 16 + low));
+        }
+    }
+}
+
+void Input::ReadBase64Block(std::vector<std::uint8_t>& block, std::size_t count) {
+    std::string line;
+    while (block.size() < count) {
+        if (!NextDataLine(line))
+            return;
+        if (!DecodeBase64Line(line, block)) {
+            SetBad(kFaultBlockCharacter);
+            return;
+        }
+    }
+    if (block.size() != count)
+        SetBad(kFaultBlockSize);
+}
+
+// Inflates the data lines into exactly count bytes; one byte more of room tells a stream that
+// holds more than its count.
+void Input::ReadCompressedBlock(std::vector<std::uint8_t>& block, std::size_t count) {
+    block.assign(count + 1, 0);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        SetBad(kFaultBlockInflate);
+        return;
+    }
+    stream.next_out = block.data();
+    stream.avail_out = static_cast<uInt>(block.size());
+    std::vector<std::uint8_t> input;
+    std::string line;
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            if (!NextDataLine(line))
+                break;
+            input.clear();
+            if (!DecodeBase64Line(line, input)) {
+                SetBad(kFaultBlockCharacter);
+                break;
+            }
+            stream.next_in = input.data();
+            stream.avail_in = static_cast<uInt>(input.size());
+        }
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
+            SetBad(kFaultBlockInflate);
+            break;
+        }
+        if (stream.avail_out == 0 && result != Z_STREAM_END) {
+            SetBad(kFaultBlockSize);
+            break;
+        }
+    }
+    if (result == Z_STREAM_END && stream.total_out != count)
+        SetBad(kFaultBlockSize);
+    inflateEnd(&stream);
+}
+
+// ---- Writing ----
+
+std::string FormatReal(double value) {
+    if (!std::isfinite(value))
+        value = 0;
+    std::array<char, 40> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, 15);
+    return std::string(buffer.data(), result.ptr);
+}
+
+std::string EncodeBase64(const std::uint8_t* bytes, std::size_t count) {
+    std::string text;
+    text.reserve((count + 2) / 3 * 4);
+    for (std::size_t i = 0; i < count; i += 3) {
+        const std::size_t left = std::min<std::size_t>(3, count - i);
+        std::uint32_t group = static_cast<std::uint32_t>(bytes[i]) << 16;
+        if (left > 1)
+            group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
+        if (left > 2)
+            group |= bytes[i + 2];
+        text += kBase64Alphabet[(group >> 18) & 63];
+        text += kBase64Alphabet[(group >> 12) & 63];
+        text += left > 1 ? kBase64Alphabet[(group >> 6) & 63] : '=';
+        text += left > 2 ? kBase64Alphabet[group & 63] : '=';
+    }
+    return text;
+}
+
+Output& Output::Text(std::string_view text) {
+    m_bytes.append(text);
+    return *this;
+}
+
+Output& Output::Int(long long value) {
+    return Text(std::to_string(value));
+}
+
+Output& Output::Unsigned(std::uint32_t value) {
+    return Text(std::to_string(value));
+}
+
+Output& Output::Real(double value) {
+    return Text(FormatReal(value));
+}
+
+void Output::WriteMultiLineText(std::string_view text) {
+    if (text.empty()) {
+        Tab().Text("0").EndLine();
+        return;
+    }
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    Tab().Int(static_cast<long long>(lines.size())).EndLine();
+    for (std::string_view line : lines)
+        Tab().Text(line).EndLine();
+}
+
+// Full lines of 54 bytes while more than 54 remain, then the rest on a padded line.
+void Output::WriteBase64Lines(const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; i += kBase64LineBytes) {
+        const std::size_t part = std::min(kBase64LineBytes, count - i);
+        Tab().Text(EncodeBase64(bytes + i, part)).EndLine();
+    }
+}
+
+bool Output::WriteBinaryBlock(const std::uint8_t* bytes, std::size_t count, bool compress) {
+    Tab().Unsigned(static_cast<std::uint32_t>(count)).Text(" BASE64 ").Text(compress ? "1" : "0");
+    EndLine();
+    if (count == 0)
+        return true;
+    if (!compress) {
+        WriteBase64Lines(bytes, count);
+        return true;
+    }
+    z_stream stream{};
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    std::vector<std::uint8_t> packed(deflateBound(&stream, static_cast<uLong>(count)));
+    stream.next_in = const_cast<std::uint8_t*>(bytes);
+    stream.avail_in = static_cast<uInt>(count);
+    stream.next_out = packed.data();
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    const std::size_t packedSize = stream.total_out;
+    if (deflateEnd(&stream) != Z_OK || result != Z_STREAM_END)
+        return false;
+    WriteBase64Lines(packed.data(), packedSize);
+    return true;
+}
+
+} // namespace kvd

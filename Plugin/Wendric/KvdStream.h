@@ -1,0 +1,129 @@
+#pragma once
+// The text conventions of Corvane drawings (KVD) and parts files (KVP): whitespace-separated
+// numbers, lines, "#" comment lines, multi-line texts and base64 or hexadecimal binary blocks.
+// Numbers are read and written without a locale; texts are CP932 bytes passed through as they
+// stand. A trailing CR is stripped from every line read, so CR LF and LF files read alike.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvd {
+
+// The longest line a reader takes, without its end.
+inline constexpr std::size_t kMaxLineLength = 65535;
+// The largest binary block a reader allocates.
+inline constexpr std::size_t kMaxBlockSize = 256u << 20;
+// Bytes of one base64 data line, and of a hexadecimal one.
+inline constexpr std::size_t kBase64LineBytes = 54;
+inline constexpr std::size_t kHexLineBytes = 32;
+
+// The file's bytes with a read position and the state bits of a stream: failed (a malformed
+// value: the caller drops the record and goes on) and bad (the input cannot be read on: the
+// caller stops). Each bad state keeps the line and the fault that caused it.
+class Input {
+public:
+    explicit Input(std::string bytes);
+
+    bool AtEnd() const { return m_pos >= m_bytes.size(); }
+    bool Failed() const { return m_failed || m_bad; }
+    bool Bad() const { return m_bad; }
+    bool Good() const { return !Failed() && !AtEnd(); }
+    // Clears the failed state; a bad state stays.
+    void ClearFailure() { m_failed = false; }
+    void Fail() { m_failed = true; }
+    // Enters the bad state with the fault, which the first bad state keeps.
+    void SetBad(std::string fault);
+    const std::string& Fault() const { return m_fault; }
+    // The line, counted from 1, at which the bad state was entered.
+    int FaultLine() const { return m_faultLine; }
+    // The line, counted from 1, of the read position.
+    int CurrentLine() const;
+
+    // The read position, to come back to with Seek.
+    std::size_t Tell() const { return m_pos; }
+    void Seek(std::size_t position) { m_pos = std::min(position, m_bytes.size()); }
+
+    // The next byte, or -1 at the end.
+    int Peek() const { return AtEnd() ? -1 : static_cast<unsigned char>(m_bytes[m_pos]); }
+    // Takes one byte; -1 (and the failed state) at the end.
+    int Get();
+    void SkipWhitespace();
+
+    // Stream extraction: whitespace, line ends included, is skipped first. A token that is no
+    // number, or a number out of range or not finite, sets the failed state.
+    bool ReadInt(int& value);
+    bool ReadUnsigned(std::uint32_t& value);
+    bool ReadReal(double& value);
+
+    // When the next byte is "#", discards one whole line.
+    void SkipCommentLine();
+    // The rest of the current line, its end consumed and a trailing CR dropped; then a comment
+    // line is skipped. A line longer than kMaxLineLength sets the failed state.
+    std::string ReadLineText();
+    // As ReadLineText, after taking one byte off when skipFirst is set.
+    std::string ReadStringLine(bool skipFirst);
+    void SkipRestOfLine() { ReadLineText(); }
+    // A count line and that many lines, each without its lead byte, joined with "\n".
+    bool ReadMultiLineText(std::string& text);
+    // One binary block: nullopt for a count of 0 or less and for an unknown encoding (only
+    // the header line is consumed). A damaged block sets the bad state.
+    std::optional<std::vector<std::uint8_t>> ReadBinaryBlock();
+
+private:
+    template <class Integer>
+    bool ReadInteger(Integer& value);
+    std::string_view Token() const;
+    bool NextDataLine(std::string& line);
+    void ReadHexBlock(std::vector<std::uint8_t>& block, std::size_t count);
+    void ReadBase64Block(std::vector<std::uint8_t>& block, std::size_t count);
+    void ReadCompressedBlock(std::vector<std::uint8_t>& block, std::size_t count);
+
+    std::string m_bytes;
+    std::size_t m_pos = 0;
+    bool m_failed = false;
+    bool m_bad = false;
+    std::string m_fault;
+    int m_faultLine = 0;
+    // Where CurrentLine counted up to, and the line there.
+    mutable std::size_t m_countedPos = 0;
+    mutable int m_countedLine = 1;
+};
+
+// The writing side: a growing buffer of CP932 bytes whose lines end with CR LF. Reals are
+// written as "%.15g" would, in the C locale; a value that is not finite is written as 0.
+class Output {
+public:
+    Output& Text(std::string_view text);
+    Output& Tab() { return Text("\t"); }
+    Output& Blank() { return Text(" "); }
+    Output& EndLine() { return Text("\r\n"); }
+    Output& Int(long long value);
+    Output& Unsigned(std::uint32_t value);
+    Output& Real(double value);
+    // A whole line: the text and the line end.
+    Output& Line(std::string_view text) { return Text(text).EndLine(); }
+
+    void WriteMultiLineText(std::string_view text);
+    // Header line and data lines. False when zlib failed; the block then ends early.
+    bool WriteBinaryBlock(const std::uint8_t* bytes, std::size_t count, bool compress);
+
+    const std::string& Bytes() const { return m_bytes; }
+    std::string Take() { return std::move(m_bytes); }
+
+private:
+    void WriteBase64Lines(const std::uint8_t* bytes, std::size_t count);
+    std::string m_bytes;
+};
+
+// "%.15g" of the value in the C locale.
+std::string FormatReal(double value);
+
+// Base64 of the bytes with "=" padding.
+std::string EncodeBase64(const std::uint8_t* bytes, std::size_t count);
+
+} // namespace kvd

@@ -1,0 +1,27 @@
+#include "WendricMessages.h"
+
+namespace kvd {
+
+const char kReadCaption[] = "KVDファイル読み込み";
+
+namespace {
+
+MessageSink& Sink() {
+    static MessageSink sink;
+    return sink;
+}
+
+} // namespace
+
+MessageSink SetMessageSink(MessageSink sink) {
+    MessageSink previous = std::move(Sink());
+    Sink() = std::move(sink);
+    return previous;
+}
+
+void ShowMessage(const std::string& text, const std::string& caption) {
+    if (Sink())
+        Sink()(text, caption);
+}
+
+} // namespace kvd

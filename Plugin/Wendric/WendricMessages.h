@@ -1,0 +1,20 @@
+#pragma once
+// Every message of the plug-in goes through ShowMessage, so that tests can replace the
+// message box and read what the user would have been told.
+
+#include <functional>
+#include <string>
+
+namespace kvd {
+
+// Shows a UTF-8 text with a UTF-8 caption.
+using MessageSink = std::function<void(const std::string& text, const std::string& caption)>;
+
+// Installs the sink and answers the one it replaces. Without a sink messages are dropped.
+MessageSink SetMessageSink(MessageSink sink);
+void ShowMessage(const std::string& text, const std::string& caption);
+
+// The caption of the reading messages, "KVDファイル読み込み".
+extern const char kReadCaption[];
+
+} // namespace kvd

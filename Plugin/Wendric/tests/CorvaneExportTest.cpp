@@ -1,0 +1,564 @@
+// Pages saved as Corvane drawings through the module as built, compared with exact bytes, and
+// read back by the drawing reader.
+
+#include "CorvaneImport.h"
+#include "CorvaneTestSupport.h"
+#include "CorvaneWriter.h"
+
+#include "pluginhost/PluginManager.h"
+#include "tools/CadToolManager.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <locale>
+#include <numbers>
+
+namespace host = kvd::host;
+using kvd::ObjectRef;
+
+namespace {
+
+// A shape made through the plug-in API, its block set, with one reference for the caller.
+template <class Record>
+ObjectRef MakeShape(int type, const Record& record) {
+    return kvd::Create(type, record);
+}
+
+ObjectRef MakeVertices(const std::vector<CFloatPoint>& points) {
+    return ObjectRef(CC_CreateObject(kTypeVertexArray, points.data(),
+                                     static_cast<int>(points.size() * sizeof(CFloatPoint))));
+}
+
+ObjectRef MakeVertexShape(int type, const std::vector<CFloatPoint>& points, bool closed) {
+    const ObjectRef vertices = MakeVertices(points);
+    return MakeShape(type, host::VertexShapeData{vertices.Get(), closed ? 1 : 0});
+}
+
+void SetStyle(CCadObject* shape, int property, ObjectRef style) {
+    kvd::SetProperty(shape, property, PropValue::FromObject(style.Get()));
+}
+
+void SetFace(CCadObject* shape, const host::FaceData& face) {
+    SetStyle(shape, PROP_FACE_COLOR, kvd::Create(kTypeFace, face));
+}
+
+void SetText(CCadObject* shape, const char* text) {
+    kvd::Query(shape, OBJPI_SET_TEXT, const_cast<char*>(text));
+}
+
+// A face of one colour.
+host::FaceData Solid(uint32_t color) {
+    host::FaceData face;
+    face.color = color;
+    return face;
+}
+
+// An angle dimension of radius 5 about the origin with its text halfway along the arc.
+ObjectRef HalfwayAngle(double start, double end) {
+    host::AngleData angle;
+    angle.radius = 5;
+    angle.start = start;
+    angle.end = end;
+    angle.textPosition = 0.5;
+    return MakeShape(kTypeAngle, angle);
+}
+
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+class CorvaneExport : public CorvaneTest {
+protected:
+    void SetUp() override {
+        CorvaneTest::SetUp();
+        const auto module = std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Wendric.so";
+        ASSERT_EQ(GetPluginManager().LoadPlugin(module.string(), m_tools), 1);
+        ASSERT_TRUE(m_document.OnNewDocument());
+        kvd::SetMessageSink(
+            [this](const std::string& text, const std::string&) { m_shown.push_back(text); });
+    }
+    void TearDown() override {
+        GetPluginManager().RemoveAllPlugins();
+        CorvaneTest::TearDown();
+    }
+
+    void Add(const ObjectRef& shape) {
+        ASSERT_TRUE(shape);
+        ASSERT_EQ(kvd::DocQuery(DOCPI_ADD_SHAPE, shape.Get()), 1);
+    }
+    // The current page saved as a KVD file; its bytes.
+    std::string Save(const std::string& name = "page.kvd") {
+        const std::string path = FilePath(name);
+        EXPECT_TRUE(m_document.OnSaveDocument(path));
+        return ReadFile(path);
+    }
+    // The records of the file's first layer section, from its count line on.
+    static std::string LayerRecords(const std::string& bytes) {
+        const std::size_t layer = bytes.find("[LAYER]\r\n");
+        const std::size_t flags = bytes.find("\r\n", bytes.find("\r\n", layer + 9) + 2);
+        const std::size_t end = bytes.find("[EOF]", layer);
+        return bytes.substr(flags + 2, end - flags - 2);
+    }
+    void SetScale(double factor) {
+        auto* page = reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_PAGE));
+        kvd::Query(page, OBJPI_SET_SCALE, &factor, 0);
+    }
+
+    CCadToolManager m_tools;
+};
+
+} // namespace
+
+TEST_F(CorvaneExport, AnEmptyPageWithTwoLayers) {
+    kvd::DocQuery(DOCPI_NEW_LAYER, const_cast<char*>("second"), 3);
+    const std::string bytes = Save();
+    ScaleParams scale{};
+    kvd::Query(reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_PAGE)), OBJPI_GET_SCALE,
+               &scale);
+    const std::string first = Layers().front()->GetName();
+    EXPECT_EQ(bytes, "$$CorvaneText$$\r\n1\r\n[PAPER]\r\n\tA4\r\n\t210mmX297mm\r\n\t210 297\r\n\t" +
+                         std::string(scale.name) + "\r\n\t" + kvd::FormatReal(scale.factor) +
+                         "\r\n\t1 6\r\n[ORIGIN]\r\n\t0 0\r\n[GRID]\r\n\t1 1\r\n[LAYERS]\r\n\t "
+                         "0\r\n\t2\r\n[LAYER]\r\n\t" +
+                         first +
+                         "\r\n\t7\r\n\t0\r\n[LAYER]\r\n\tsecond\r\n\t3\r\n\t0\r\n[EOF]\r\n");
+}
+
+TEST_F(CorvaneExport, RecordsHaveTheirExactBytes) {
+    const struct {
+        const char* name;
+        std::function<ObjectRef()> make;
+        std::string expected;
+    } cases[] = {
+        {"closed triangle",
+         [] {
+             return MakeVertexShape(kTypePolygon, {{0, 0}, {10, 0}, {0, 5}}, true);
+         },
+         "POLYGON\r\n\t0 0 0 16777216 3 0 3 0 3\r\n\t3\r\n\t0 0\r\n\t10 0\r\n\t0 5\r\n"},
+        {"auxiliary line",
+         [] {
+             ObjectRef line = MakeShape(kTypeLine, host::LineData{{0, 0}, {1, 2}});
+             kvd::SetInt(line.Get(), PROP_LINE_COLOR, 0x2000005);
+             return line;
+         },
+         "LINE\r\n\t0 0 1 2 0 128 0 0 3 0 3\r\n"},
+        {"gradation face",
+         [] {
+             ObjectRef circle = MakeShape(kTypeCircle, host::EllipseData{{1, 1}, 2, 1, 0});
+             host::FaceData face;
+             face.kind = host::kFaceGradation;
+             face.color = 255;
+             face.endColor = 65280;
+             SetFace(circle.Get(), face);
+             return circle;
+         },
+         "CIRCLE\r\n\t1 1 2 0 0 0 16777216\r\n"},
+        {"angle 350 to 10", [] { return HalfwayAngle(350, 10); },
+         "ANGLE\r\n\t0 0 5 6.10865238198015 0.174532925199433 6.28318530717959 0 0 0 0 0 "
+         "16777216\r\n\t\r\n\t0 0 0 0 0 0 3\r\n\t0\r\n\r\n"},
+        {"angle 100 to 10", [] { return HalfwayAngle(100, 10); },
+         "ANGLE\r\n\t0 0 5 1.74532925199433 0.174532925199433 " +
+             kvd::FormatReal(235 * std::numbers::pi / 180) +
+             " 0 0 0 0 0 16777216\r\n\t\r\n\t0 0 0 0 0 0 3\r\n\t0\r\n\r\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_document.OnNewDocument());
+        Add(row.make());
+        const std::string records = LayerRecords(Save());
+        EXPECT_EQ(records, "\t1\r\n" + row.expected);
+    }
+}
+
+TEST_F(CorvaneExport, BytesDoNotDependOnTheGlobalLocaleAndReadBack) {
+    Add(MakeShape(kTypeLine, host::LineData{{0.5, 1.25}, {10.125, 2}}));
+    const std::string classic = Save("classic.kvd");
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    const std::string comma = Save("comma.kvd");
+    EXPECT_EQ(kvd::ImportDrawing(FilePath("comma.kvd")), 1);
+    std::locale::global(previous);
+    EXPECT_EQ(comma, classic);
+    ASSERT_EQ(LastLayerShapes().size(), 1u);
+    EXPECT_DOUBLE_EQ(DataOf<host::LineData>(LastLayerShapes()[0]).p1.x, 10.125);
+}
+
+TEST_F(CorvaneExport, LayerCountsAreTheRecordsWritten) {
+    // A bitmap without an image is left out, and the layers after it all come back.
+    Add(ObjectRef(CC_CreateObject(kTypeBitmap, nullptr, 0)));
+    Add(MakeShape(kTypeLine, host::LineData{{0, 0}, {1, 1}}));
+    kvd::DocQuery(DOCPI_NEW_LAYER, const_cast<char*>("after"), 7);
+    Add(MakeShape(kTypeLine, host::LineData{{0, 0}, {2, 2}}));
+    const std::string bytes = Save();
+    EXPECT_EQ(LayerRecords(bytes).substr(0, 8), "\t1\r\nLINE");
+    ASSERT_EQ(kvd::ImportDrawing(FilePath("page.kvd")), 1);
+    const auto layers = Layers();
+    ASSERT_GE(layers.size(), 2u);
+    EXPECT_EQ(layers.back()->GetName(), "after");
+    EXPECT_EQ(Shapes(layers.back()).size(), 1u);
+    EXPECT_EQ(Shapes(layers[layers.size() - 2]).size(), 1u);
+}
+
+TEST_F(CorvaneExport, AFailedWriteFailsTheSave) {
+    Add(MakeShape(kTypeLine, host::LineData{{0, 0}, {1, 1}}));
+    EXPECT_FALSE(m_document.OnSaveDocument(FilePath("missing/folder/page.kvd")));
+}
+
+TEST(CorvaneLineStyle, StylesMatchTheNearestPatternAndNoneIsSolid) {
+    EXPECT_EQ(MatchLineStyle({}), 0);
+    EXPECT_EQ(MatchLineStyle({1.25, -1.25}), 1);
+    EXPECT_EQ(MatchLineStyle({2.5, -2.5}), 2);
+    EXPECT_EQ(MatchLineStyle({6.25, -2.5, 2.5, -2.5}), 5);
+    EXPECT_EQ(MatchLineStyle({0.6, -1.9}), 8);
+}
+
+namespace {
+
+ObjectRef ArrowLineAttributes(ObjectRef shape, int startKind = 1, int endKind = 2) {
+    kvd::SetInt(shape.Get(), PROP_LINE_COLOR, 255);
+    kvd::SetDouble(shape.Get(), PROP_LINE_WIDTH, 0.35);
+    kvd::SetInt(shape.Get(), PROP_START_ARROW, startKind);
+    kvd::SetDouble(shape.Get(), PROP_START_ARROW_SIZE, 2);
+    kvd::SetInt(shape.Get(), PROP_END_ARROW, endKind);
+    kvd::SetDouble(shape.Get(), PROP_END_ARROW_SIZE, 2.5);
+    return shape;
+}
+
+ObjectRef ArrowLine(int startKind, int endKind) {
+    return ArrowLineAttributes(MakeShape(kTypeLine, host::LineData{{1, 2}, {31, 17}}), startKind,
+                               endKind);
+}
+
+ObjectRef Filled(ObjectRef shape) {
+    SetFace(shape.Get(), Solid(65280));
+    kvd::SetInt(shape.Get(), PROP_LINE_COLOR, 0x123456);
+    return shape;
+}
+
+ObjectRef Ellipse(double flatness, double rotation) {
+    return Filled(MakeShape(kTypeCircle, host::EllipseData{{40, 30}, 10, flatness, rotation}));
+}
+
+ObjectRef Arc(int flag) {
+    host::ArcData arc;
+    arc.ellipse = {{20, 20}, 8, 1, 0};
+    arc.start = 10;
+    arc.end = 100;
+    arc.flag = flag;
+    return flag ? Filled(MakeShape(kTypeArc, arc)) : ArrowLineAttributes(MakeShape(kTypeArc, arc));
+}
+
+const std::vector<CFloatPoint> kPoints = {{0, 0}, {20, 5}, {35, 25}, {10, 30}};
+
+// Dimension style records with gaps of one and a half millimetres.
+ObjectRef SizeStyle(int type) {
+    host::SizeStyleData style;
+    style.startArrow = style.endArrow = 1;
+    style.startArrowSize = style.endArrowSize = 2;
+    style.gap = style.jut = style.drop = style.textGap = 1.5;
+    style.height = 2.5;
+    std::strcpy(style.fontName, "Gothic");
+    return kvd::Create(type, style);
+}
+
+ObjectRef Dimension(int type) {
+    if (type == kTypeSize) {
+        host::SizeData size;
+        size.p0 = {0, 0};
+        size.p1 = {30, 0};
+        size.direction = {0, 1};
+        size.leg0 = size.leg1 = 5;
+        size.textPosition = 0.25;
+        ObjectRef shape = MakeShape(type, size);
+        SetStyle(shape.Get(), PROP_SIZE_STYLE, SizeStyle(kTypeSizeStyle));
+        return shape;
+    }
+    if (type == kTypeAngle) {
+        host::AngleData angle;
+        angle.centre = {10, 10};
+        angle.radius = 12;
+        angle.start = 20;
+        angle.end = 80;
+        angle.textPosition = 0.5;
+        ObjectRef shape = MakeShape(type, angle);
+        SetStyle(shape.Get(), PROP_ANGLE_STYLE, SizeStyle(kTypeAngleStyle));
+        return shape;
+    }
+    host::CircleDimensionData circle;
+    circle.centre = {50, 50};
+    circle.radius = 10;
+    circle.angle = 30;
+    circle.textPosition = 0.5;
+    ObjectRef shape = MakeShape(type, circle);
+    if (type == kTypeRadius) {
+        host::RadiusStyleData style;
+        style.arrow = 2;
+        style.arrowSize = 2;
+        style.jut = style.textGap = 1.5;
+        style.height = 2.5;
+        SetStyle(shape.Get(), PROP_RADIUS_STYLE, kvd::Create(kTypeRadiusStyle, style));
+    } else {
+        host::DiameterStyleData style;
+        style.startArrow = style.endArrow = 3;
+        style.startArrowSize = style.endArrowSize = 2;
+        style.jut = style.textGap = 1.5;
+        style.height = 2.5;
+        SetStyle(shape.Get(), PROP_DIAMETER_STYLE, kvd::Create(kTypeDiameterStyle, style));
+    }
+    return shape;
+}
+
+ObjectRef Group(bool nested) {
+    ObjectRef group(CC_CreateObject(kTypeGroup, nullptr, 0));
+    kvd::Query(group.Get(), OBJPI_GROUP_ADD, ArrowLine(1, 0).Get());
+    kvd::Query(group.Get(), OBJPI_GROUP_ADD, nested ? Group(false).Get() : Ellipse(1, 0).Get());
+    return group;
+}
+
+// The property values that must come back, where the original has them.
+constexpr int kKeptProperties[] = {
+    PROP_LINE_COLOR,  PROP_LINE_STYLE, PROP_LINE_WIDTH,       PROP_START_ARROW,
+    PROP_END_ARROW,   PROP_TEXT_COLOR, PROP_START_ARROW_SIZE, PROP_END_ARROW_SIZE,
+    PROP_FONT_HEIGHT, PROP_TEXT_ANGLE, PROP_VERTICAL,         PROP_WRAP,
+    PROP_HALIGN,      PROP_VALIGN,     PROP_ITALIC,           PROP_BOLD,
+};
+
+void ExpectSameShape(CCadObject* original, CCadObject* read, int type) {
+    ASSERT_EQ(TypeOf(read), type);
+    double expected[4] = {};
+    double actual[4] = {};
+    const ObjectRef polygon(type != TypeOf(original) ? reinterpret_cast<CCadObject*>(
+                                                           kvd::Query(original, OBJPI_TO_POLYGON))
+                                                     : nullptr);
+    // Texts are measured from their display text, which the layout query brings up to date.
+    TextLayoutParams layout{};
+    layout.size = sizeof layout;
+    kvd::Query(read, OBJPI_GET_TEXT_LAYOUT, &layout);
+    kvd::Query(original, OBJPI_GET_TEXT_LAYOUT, &layout);
+    kvd::Query(polygon ? polygon.Get() : original, OBJPI_GET_BOUNDS, expected);
+    kvd::Query(read, OBJPI_GET_BOUNDS, actual);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-9) << "bound " << i;
+    const auto color = static_cast<uint32_t>(kvd::GetInt(original, PROP_LINE_COLOR, 0));
+    for (int property : kKeptProperties) {
+        PropValue before;
+        PropValue after;
+        if (!kvd::GetProperty(original, property, before))
+            continue;
+        // The format keeps no size for a missing arrow, and no style for auxiliary lines.
+        if ((property == PROP_START_ARROW_SIZE && !kvd::GetInt(original, PROP_START_ARROW, 0)) ||
+            (property == PROP_END_ARROW_SIZE && !kvd::GetInt(original, PROP_END_ARROW, 0)) ||
+            (property == PROP_LINE_STYLE && color >= host::kAuxColorFirst &&
+             color <= host::kAuxColorLast))
+            continue;
+        ASSERT_TRUE(kvd::GetProperty(read, property, after)) << "property " << property;
+        if (before.kind == PROP_TYPE_DOUBLE)
+            EXPECT_NEAR(after.GetDouble(), before.GetDouble(), 1e-9) << "property " << property;
+        else
+            EXPECT_EQ(after.GetInt(), before.GetInt()) << "property " << property;
+    }
+    CCadObject* face = ObjectProperty(original, PROP_FACE_COLOR);
+    host::FaceData solid;
+    if (face && kvd::GetData(face, solid) && solid.kind == host::kFaceSolid)
+        EXPECT_EQ(StyleOf<host::FaceData>(read, PROP_FACE_COLOR).color, solid.color);
+    if (type == kTypeGroup) {
+        ASSERT_EQ(kvd::Query(read, OBJPI_GROUP_COUNT), kvd::Query(original, OBJPI_GROUP_COUNT));
+        for (intptr_t i = 0; i < kvd::Query(read, OBJPI_GROUP_COUNT); ++i) {
+            auto* member =
+                reinterpret_cast<CCadObject*>(kvd::Query(original, OBJPI_GROUP_GET, nullptr, i));
+            ExpectSameShape(
+                member,
+                reinterpret_cast<CCadObject*>(kvd::Query(read, OBJPI_GROUP_GET, nullptr, i)),
+                TypeOf(member));
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(CorvaneExport, EveryKindOfShapeComesBackAtBothScales) {
+    const struct {
+        const char* name;
+        std::function<ObjectRef()> make;
+        int type;
+        std::function<void(CCadObject* original, CCadObject* read)> check;
+    } cases[] = {
+        {"line, arrows 1 and 2", [] { return ArrowLine(1, 2); }, kTypeLine, nullptr},
+        {"line, arrows 3 and 4", [] { return ArrowLine(3, 4); }, kTypeLine, nullptr},
+        {"line, arrow 5", [] { return ArrowLine(5, 0); }, kTypeLine, nullptr},
+        {"auxiliary line",
+         [] {
+             ObjectRef line = ArrowLine(0, 0);
+             kvd::SetInt(line.Get(), PROP_LINE_COLOR, 0x2000000);
+             return line;
+         },
+         kTypeLine, nullptr},
+        {"circle", [] { return Ellipse(1, 0); }, kTypeCircle, nullptr},
+        {"ellipse", [] { return Ellipse(0.5, 0); }, kTypeCircle, nullptr},
+        {"rotated ellipse", [] { return Ellipse(0.5, 30); }, kTypePolygon, nullptr},
+        {"arc", [] { return Arc(0); }, kTypeArc, nullptr},
+        {"pie", [] { return Arc(1); }, kTypeArc,
+         [](CCadObject*, CCadObject* read) { EXPECT_EQ(DataOf<host::ArcData>(read).flag & 1, 1); }},
+        {"open polygon",
+         [] { return ArrowLineAttributes(MakeVertexShape(kTypePolygon, kPoints, false)); },
+         kTypePolygon, nullptr},
+        {"closed polygon", [] { return Filled(MakeVertexShape(kTypePolygon, kPoints, true)); },
+         kTypePolygon, nullptr},
+        {"open spline",
+         [] { return ArrowLineAttributes(MakeVertexShape(kTypeSpline, kPoints, false)); },
+         kTypeSpline, nullptr},
+        {"closed spline", [] { return Filled(MakeVertexShape(kTypeSpline, kPoints, true)); },
+         kTypeSpline, nullptr},
+        {"text",
+         [] {
+             ObjectRef text = MakeShape(kTypeText, host::TextData{{10, 20}, 0});
+             SetText(text.Get(), "abc");
+             kvd::SetDouble(text.Get(), PROP_FONT_HEIGHT, 3.5);
+             kvd::SetDouble(text.Get(), PROP_TEXT_ANGLE, 30);
+             kvd::SetInt(text.Get(), PROP_TEXT_COLOR, 255);
+             kvd::SetInt(text.Get(), PROP_BOLD, 1);
+             return text;
+         },
+         kTypeText, nullptr},
+        {"vertical wrapping multi-text",
+         [] {
+             ObjectRef text = MakeShape(kTypeMultiText, host::MultiTextData{{10, 50}, 20, 8, 0});
+             SetText(text.Get(), "ab\ncd");
+             kvd::SetInt(text.Get(), PROP_VERTICAL, 1);
+             kvd::SetInt(text.Get(), PROP_WRAP, 1);
+             kvd::SetInt(text.Get(), PROP_HALIGN, 1);
+             kvd::SetInt(text.Get(), PROP_VALIGN, 2);
+             return text;
+         },
+         kTypeMultiText,
+         [](CCadObject* original, CCadObject* read) {
+             const auto before = DataOf<host::MultiTextData>(original);
+             const auto after = DataOf<host::MultiTextData>(read);
+             EXPECT_NEAR(after.corner.x, before.corner.x, 1e-9);
+             EXPECT_NEAR(after.corner.y, before.corner.y, 1e-9);
+             EXPECT_NEAR(after.width, before.width, 1e-9);
+             EXPECT_NEAR(after.height, before.height, 1e-9);
+         }},
+        {"nested group", [] { return Group(true); }, kTypeGroup, nullptr},
+        {"bitmap",
+         [] {
+             ObjectRef bitmap(CC_CreateObject(kTypeBitmap, nullptr, 0));
+             auto header = kvdtest::SmallDibHeader();
+             auto bits = kvdtest::SmallDibBits();
+             PluginDibBlocks blocks{{header.data(), static_cast<int64_t>(header.size())},
+                                    {bits.data(), static_cast<int64_t>(bits.size())}};
+             kvd::Query(bitmap.Get(), OBJPI_BITMAP_SET_DIB, &blocks);
+             host::BitmapData data;
+             data.box = {{5, 5}, 20, 10};
+             kvd::Query(bitmap.Get(), OBJPI_SET_DATA, &data, sizeof data);
+             return bitmap;
+         },
+         kTypeBitmap, nullptr},
+        {"OLE bytes",
+         [] {
+             ObjectRef ole = MakeShape(kTypeOle, host::PlacedBoxData{{5, 5}, 20, 10});
+             std::vector<std::uint8_t> bytes(300);
+             for (std::size_t i = 0; i < bytes.size(); ++i)
+                 bytes[i] = static_cast<std::uint8_t>(i * 7);
+             PluginMemoryBlock block{bytes.data(), static_cast<int64_t>(bytes.size())};
+             kvd::Query(ole.Get(), OBJPI_OLE_SET_DATA, &block);
+             return ole;
+         },
+         kTypeOle,
+         [](CCadObject* original, CCadObject* read) {
+             PluginMemoryBlock before{};
+             PluginMemoryBlock after{};
+             ASSERT_EQ(kvd::Query(original, OBJPI_OLE_GET_DATA, &before), 1);
+             ASSERT_EQ(kvd::Query(read, OBJPI_OLE_GET_DATA, &after), 1);
+             ASSERT_EQ(after.size, before.size);
+             EXPECT_EQ(std::memcmp(after.bytes, before.bytes, static_cast<size_t>(after.size)), 0);
+             std::free(before.bytes);
+             std::free(after.bytes);
+         }},
+        {"linear dimension", [] { return Dimension(kTypeSize); }, kTypeSize,
+         [](CCadObject*, CCadObject* read) {
+             const auto style = StyleOf<host::SizeStyleData>(read, PROP_SIZE_STYLE);
+             EXPECT_DOUBLE_EQ(style.gap, 1.5);
+             EXPECT_DOUBLE_EQ(style.drop, 1.5);
+             EXPECT_DOUBLE_EQ(style.textGap, 1.5);
+             EXPECT_NEAR(DataOf<host::SizeData>(read).textPosition, 0.25, 1e-9);
+         }},
+        {"radius dimension", [] { return Dimension(kTypeRadius); }, kTypeRadius,
+         [](CCadObject*, CCadObject* read) {
+             EXPECT_DOUBLE_EQ(StyleOf<host::RadiusStyleData>(read, PROP_RADIUS_STYLE).jut, 1.5);
+         }},
+        {"diameter dimension", [] { return Dimension(kTypeDiameter); }, kTypeDiameter,
+         [](CCadObject*, CCadObject* read) {
+             EXPECT_DOUBLE_EQ(StyleOf<host::DiameterStyleData>(read, PROP_DIAMETER_STYLE).textGap,
+                              1.5);
+         }},
+        {"angle dimension", [] { return Dimension(kTypeAngle); }, kTypeAngle,
+         [](CCadObject*, CCadObject* read) {
+             EXPECT_DOUBLE_EQ(StyleOf<host::SizeStyleData>(read, PROP_ANGLE_STYLE).jut, 1.5);
+             EXPECT_NEAR(DataOf<host::AngleData>(read).textPosition, 0.5, 1e-9);
+         }},
+        {"label",
+         [] {
+             const ObjectRef vertices = MakeVertices({{0, 0}, {10, 10}, {20, 10}});
+             host::LabelData data;
+             data.vertices = vertices.Get();
+             ObjectRef label = MakeShape(kTypeLabel, data);
+             host::LabelStyleData style;
+             style.arrow = 4;
+             style.arrowSize = 2;
+             style.textGap = 1.5;
+             style.height = 2.5;
+             SetStyle(label.Get(), PROP_LABEL_STYLE, kvd::Create(kTypeLabelStyle, style));
+             SetText(label.Get(), "note");
+             return label;
+         },
+         kTypeLabel,
+         [](CCadObject*, CCadObject* read) {
+             const auto style = StyleOf<host::LabelStyleData>(read, PROP_LABEL_STYLE);
+             EXPECT_DOUBLE_EQ(style.textGap, 1.5);
+             EXPECT_DOUBLE_EQ(style.height, 2.5);
+             EXPECT_EQ(style.arrow, 4);
+         }},
+        {"balloon",
+         [] {
+             const ObjectRef vertices = MakeVertices({{0, 0}, {10, 10}});
+             ObjectRef balloon =
+                 MakeShape(kTypeBalloon, host::BalloonData{vertices.Get(), 3, 5, 0});
+             SetText(balloon.Get(), "7");
+             return balloon;
+         },
+         kTypeBalloon, nullptr},
+        {"mark",
+         [] {
+             ObjectRef mark = MakeShape(kTypeMark, host::MarkData{{3, 4}, 0});
+             SetStyle(mark.Get(), PROP_MARK_STYLE,
+                      kvd::Create(kTypeMarkStyle, host::MarkStyleData{1, 2}));
+             kvd::SetInt(mark.Get(), PROP_LINE_COLOR, 0x2000000);
+             return mark;
+         },
+         kTypeMark,
+         [](CCadObject*, CCadObject* read) {
+             EXPECT_NEAR(StyleOf<host::MarkStyleData>(read, PROP_MARK_STYLE).radius, 2, 1e-8);
+         }},
+    };
+    for (const double scale : {1.0, 0.5})
+        for (const auto& row : cases) {
+            SCOPED_TRACE(std::string(row.name) + " at " + kvd::FormatReal(scale));
+            ASSERT_TRUE(m_document.OnNewDocument());
+            SetScale(scale);
+            const ObjectRef original = row.make();
+            Add(original);
+            Save();
+            m_shown.clear();
+            ASSERT_EQ(kvd::ImportDrawing(FilePath("page.kvd")), 1);
+            EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+            const auto shapes = LastLayerShapes();
+            ASSERT_EQ(shapes.size(), 1u) << ReadFile(FilePath("page.kvd"));
+            ExpectSameShape(original.Get(), shapes[0], row.type);
+            if (row.check)
+                row.check(original.Get(), shapes[0]);
+        }
+}

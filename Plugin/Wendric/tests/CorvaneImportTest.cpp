@@ -1,0 +1,414 @@
+// Corvane drawings and parts files read into the document, from files the builder makes.
+
+#include "CorvaneImport.h"
+#include "CorvaneTestSupport.h"
+#include "Cp932Text.h"
+
+#include "shapes/CadParts.h"
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+
+using kvdtest::BlockForm;
+using kvdtest::KvdBuilder;
+using kvdtest::LineEnd;
+
+namespace {
+
+constexpr LineEnd kLineEnds[] = {LineEnd::Lf, LineEnd::CrLf};
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+class CorvaneImport : public CorvaneTest {
+protected:
+    int Import(const KvdBuilder& file, const std::string& name = "drawing.kvd") {
+        return kvd::ImportDrawing(WriteInput(file.Bytes(), name));
+    }
+    // A drawing of one layer with the records.
+    int ImportRecords(const std::vector<std::string>& lines, LineEnd end, int count = 1) {
+        KvdBuilder file = KvdBuilder::Drawing(end);
+        file.Layer("L", count).Lines(lines).Add("[EOF]");
+        return Import(file);
+    }
+};
+
+} // namespace
+
+TEST_F(CorvaneImport, DrawingSectionsMakeAPageWithItsPaperAndLayers) {
+    const struct {
+        const char* name;
+        std::function<void(KvdBuilder&)> build;
+        int result;
+        std::function<void(CorvaneImport&)> check;
+    } cases[] = {
+        {"magic with a trailing blank is refused",
+         [](KvdBuilder& file) {
+             file = KvdBuilder();
+             file.Add("$$CorvaneText$$ ").Add("1");
+         },
+         0, [](CorvaneImport& test) { EXPECT_EQ(test.m_document.GetPageCount(), 1); }},
+        {"no [EOF] reads to the end",
+         [](KvdBuilder& file) { file.Layer("A", 1).Add("LINE").Data("0 0 1 1 0 0 0 0 3 0 3"); }, 1,
+         [](CorvaneImport& test) { EXPECT_EQ(test.LastLayerShapes().size(), 1u); }},
+        {"two layers of one name",
+         [](KvdBuilder& file) { file.Layer("A", 0).Layer("A", 0).Add("[EOF]"); }, 1,
+         [](CorvaneImport& test) {
+             const auto layers = test.Layers();
+             ASSERT_GE(layers.size(), 2u);
+             EXPECT_EQ(layers[layers.size() - 2]->GetName(), "A");
+             EXPECT_NE(layers.back()->GetName(), "A");
+             EXPECT_FALSE(layers.back()->GetName().empty());
+         }},
+        {"paper turned by orientation 0",
+         [](KvdBuilder& file) { file.Paper(297, 210, 0.5, 0).Add("[EOF]"); }, 1,
+         [](CorvaneImport& test) {
+             const CFloatPoint extent = test.m_document.GetPaperExtent();
+             EXPECT_DOUBLE_EQ(extent.x, 210);
+             EXPECT_DOUBLE_EQ(extent.y, 297);
+             EXPECT_DOUBLE_EQ(test.m_document.GetPaperScaleFactor(), 0.5);
+         }},
+        {"comment after the version line",
+         [](KvdBuilder& file) { file.Add("# note").Layer("C", 0).Add("[EOF]"); }, 1,
+         [](CorvaneImport& test) { EXPECT_EQ(test.Layers().back()->GetName(), "C"); }},
+        {"unlisted header right before [LAYER]",
+         [](KvdBuilder& file) {
+             file.Add("[VIEW]").Layer("V", 1).Add("CIRCLE").Data("0 0 1 0 0 0 16777216");
+             file.Add("[COLORS]").Data("1 2 3").Add("[EOF]");
+         },
+         1,
+         [](CorvaneImport& test) {
+             EXPECT_EQ(test.Layers().back()->GetName(), "V");
+             EXPECT_EQ(test.LastLayerShapes().size(), 1u);
+         }},
+        {"layer with fewer records than its count",
+         [](KvdBuilder& file) {
+             file.Layer("F", 5).Add("MARK").Data("0 0 1").Layer("G", 1);
+             file.Add("MARK").Data("1 1 1").Add("[EOF]");
+         },
+         1,
+         [](CorvaneImport& test) {
+             const auto layers = test.Layers();
+             EXPECT_EQ(layers.back()->GetName(), "G");
+             EXPECT_EQ(test.Shapes(layers[layers.size() - 2]).size(), 1u);
+             EXPECT_EQ(test.Shapes(layers.back()).size(), 1u);
+         }},
+    };
+    for (LineEnd end : kLineEnds)
+        for (const auto& row : cases) {
+            SCOPED_TRACE(std::string(row.name) + " " + kvdtest::LineEndName(end));
+            ASSERT_TRUE(m_document.OnNewDocument());
+            KvdBuilder file = KvdBuilder::Drawing(end);
+            row.build(file);
+            EXPECT_EQ(Import(file), row.result);
+            if (row.result == 1)
+                EXPECT_EQ(m_document.GetPageCount(), 2);
+            row.check(*this);
+            EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+        }
+}
+
+TEST_F(CorvaneImport, ThePageIsNamedAfterTheFile) {
+    const KvdBuilder file = KvdBuilder::Drawing(LineEnd::Lf);
+    ASSERT_EQ(Import(file, "平面図.kvd"), 1);
+    EXPECT_EQ(Page()->GetName(), cp932::FromUtf8("平面図"));
+    ASSERT_EQ(Import(file, "plan\xF0\x9F\x98\x80.kvd"), 1);
+    const std::string defaultName = Page()->GetName();
+    EXPECT_FALSE(defaultName.empty());
+    EXPECT_EQ(defaultName.find('?'), std::string::npos);
+}
+
+TEST_F(CorvaneImport, RecordsBecomeTheShapesTheirFieldsDescribe) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::function<void(CCadObject*)> check;
+    } cases[] = {
+        {"ellipse without x radius",
+         {"ELLIPSE", "\t3 4 0 5 0 0 0 16777216"},
+         [](CCadObject* shape) {
+             ASSERT_EQ(TypeOf(shape), kTypeLine);
+             const auto line = DataOf<kvd::host::LineData>(shape);
+             EXPECT_DOUBLE_EQ(line.p0.x, 3);
+             EXPECT_DOUBLE_EQ(line.p0.y, 9);
+             EXPECT_DOUBLE_EQ(line.p1.y, -1);
+         }},
+        {"size with coinciding measured points",
+         {"SIZE", "\t5 8 5 8 5 5 5 5 5 5 0 0 0 0 0 16777216", "\tF", "\t2 1 1 1 1 0 3", "\t0", ""},
+         [](CCadObject* shape) {
+             const auto size = DataOf<kvd::host::SizeData>(shape);
+             EXPECT_NEAR(size.direction.x, 0, 1e-12);
+             EXPECT_NEAR(size.direction.y, 1, 1e-12);
+             EXPECT_NEAR(size.leg0, 3, 1e-12);
+         }},
+        {"angle through 0 degrees",
+         {"ANGLE",
+          "\t0 0 5 6.10865238198015 0.174532925199433 6.19591884457987 0 0 0 0 0 "
+          "16777216",
+          "\tF", "\t2 1 1 1 1 0 3", "\t0", ""},
+         [](CCadObject* shape) {
+             EXPECT_NEAR(DataOf<kvd::host::AngleData>(shape).textPosition, 0.25, 1e-9);
+         }},
+        {"angle 30 to 90",
+         {"ANGLE",
+          "\t0 0 5 0.523598775598299 1.5707963267949 1.0471975511966 0 0 0 0 0 "
+          "16777216",
+          "\tF", "\t2 1 1 1 1 0 3", "\t0", ""},
+         [](CCadObject* shape) {
+             EXPECT_NEAR(DataOf<kvd::host::AngleData>(shape).textPosition, 0.5, 1e-9);
+         }},
+        {"angle without sweep",
+         {"ANGLE", "\t0 0 5 1 1 2 0 0 0 0 0 16777216", "\tF", "\t2 1 1 1 1 0 3", "\t0", ""},
+         [](CCadObject* shape) { EXPECT_EQ(DataOf<kvd::host::AngleData>(shape).textPosition, 0); }},
+        {"radius 0",
+         {"RADIUS", "\t0 0 0 0 2 0 0 0 0 0 16777216", "\tF", "\t2 1 1 1 1 0 3", "\t0", ""},
+         [](CCadObject* shape) {
+             EXPECT_EQ(DataOf<kvd::host::CircleDimensionData>(shape).textPosition, 0);
+         }},
+        {"mark of size 2",
+         {"MARK", "\t1 1 2"},
+         [](CCadObject* shape) {
+             const auto style = StyleOf<kvd::host::MarkStyleData>(shape, PROP_MARK_STYLE);
+             EXPECT_EQ(style.code, 1);
+             EXPECT_NEAR(style.radius, 2.82842712, 1e-9);
+             EXPECT_EQ(static_cast<uint32_t>(kvd::GetInt(shape, PROP_LINE_COLOR, 0)),
+                       kvd::host::kAuxColorFirst);
+         }},
+        {"polygon flag 3",
+         {"POLYGON", "\t0 0 0 16777216 3 0 3 0 3", "\t3 0 0 1 0 0 1"},
+         [](CCadObject* shape) { EXPECT_EQ(kvd::Query(shape, OBJPI_GET_CLOSED), 1); }},
+        {"polygon flag 2",
+         {"POLYGON", "\t0 0 0 16777216 2 0 3 0 3", "\t3 0 0 1 0 0 1"},
+         [](CCadObject* shape) { EXPECT_EQ(kvd::Query(shape, OBJPI_GET_CLOSED), 0); }},
+        {"line type 9",
+         {"LINE", "\t0 0 1 1 0 9 0 0 3 0 3"},
+         [](CCadObject* shape) { EXPECT_EQ(kvd::GetInt(shape, PROP_LINE_STYLE, -1), 0); }},
+        {"auxiliary line type",
+         {"LINE", "\t0 0 1 1 255 129 0 0 3 0 3"},
+         [](CCadObject* shape) {
+             EXPECT_EQ(static_cast<uint32_t>(kvd::GetInt(shape, PROP_LINE_COLOR, 0)),
+                       kvd::host::kAuxColorFirst);
+             EXPECT_NE(kvd::GetInt(shape, PROP_LINE_STYLE, 0), 0);
+         }},
+        {"linear gradation",
+         {"CIRCLE", "\t0 0 1 0 0 0 G 1 0.5 2 255 65280"},
+         [](CCadObject* shape) {
+             const auto face = StyleOf<kvd::host::FaceData>(shape, PROP_FACE_COLOR);
+             EXPECT_EQ(face.kind, kvd::host::kFaceGradation);
+             EXPECT_NEAR(face.angle, 28.64788975654116, 1e-9);
+             EXPECT_EQ(face.color, 255u);
+             EXPECT_EQ(face.endColor, 65280u);
+         }},
+        {"fan",
+         {"FAN", "\t0 0 3 0 1.5707963267949 0 0 0 255"},
+         [](CCadObject* shape) {
+             ASSERT_EQ(TypeOf(shape), kTypeArc);
+             EXPECT_EQ(DataOf<kvd::host::ArcData>(shape).flag & 1, 1);
+         }},
+    };
+    for (LineEnd end : kLineEnds)
+        for (const auto& row : cases) {
+            SCOPED_TRACE(std::string(row.name) + " " + kvdtest::LineEndName(end));
+            ASSERT_EQ(ImportRecords(row.lines, end), 1);
+            const auto shapes = LastLayerShapes();
+            ASSERT_EQ(shapes.size(), 1u);
+            row.check(shapes[0]);
+            EXPECT_TRUE(m_shown.empty());
+        }
+}
+
+TEST_F(CorvaneImport, BitmapRecordsAdoptOnlyImagesThatFitTheirBlocks) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> header;
+        std::vector<std::uint8_t> bits;
+        bool made;
+    } cases[] = {
+        {"2 x 2 of 24 bits", kvdtest::SmallDibHeader(), kvdtest::SmallDibBits(), true},
+        {"bits too short", kvdtest::SmallDibHeader(), std::vector<std::uint8_t>(15), false},
+        {"header too short", std::vector<std::uint8_t>(20, 40), kvdtest::SmallDibBits(), false},
+        {"bit count 7", kvdtest::SmallDibHeader(2, 2, 7), kvdtest::SmallDibBits(), false},
+        {"palette missing", kvdtest::SmallDibHeader(2, 2, 8), kvdtest::SmallDibBits(), false},
+    };
+    for (LineEnd end : kLineEnds)
+        for (const auto& row : cases) {
+            SCOPED_TRACE(std::string(row.name) + " " + kvdtest::LineEndName(end));
+            KvdBuilder file = KvdBuilder::Drawing(end);
+            file.Layer("B", 2).Add("BITMAP").Data("1 2 3 4");
+            file.Block(std::vector<std::uint8_t>(14), BlockForm::Base64);
+            file.Block(row.header, BlockForm::Base64).Block(row.bits, BlockForm::Compressed);
+            file.Add("MARK").Data("0 0 1").Add("[EOF]");
+            ASSERT_EQ(Import(file), 1);
+            const auto shapes = LastLayerShapes();
+            ASSERT_EQ(shapes.size(), row.made ? 2u : 1u);
+            if (!row.made)
+                continue;
+            PluginDibBlocks blocks{};
+            ASSERT_EQ(kvd::Query(shapes[0], OBJPI_BITMAP_GET_DIB, &blocks), 1);
+            BITMAPINFOHEADER info{};
+            std::memcpy(&info, blocks.header.bytes, sizeof info);
+            EXPECT_EQ(info.biWidth, 2);
+            EXPECT_EQ(info.biHeight, 2);
+            EXPECT_EQ(info.biBitCount, 24);
+            std::free(blocks.header.bytes);
+            std::free(blocks.bits.bytes);
+            const auto data = DataOf<kvd::host::BitmapData>(shapes[0]);
+            EXPECT_DOUBLE_EQ(data.box.width, 3);
+        }
+}
+
+TEST_F(CorvaneImport, ANonNumberInAnyFieldDropsOnlyItsRecord) {
+    for (const auto& record : kvdtest::SampleRecords()) {
+        std::vector<std::string> tokens;
+        std::string first = record[1].substr(1);
+        for (std::size_t start = 0, end; start < first.size(); start = end + 1) {
+            end = first.find(' ', start);
+            if (end == std::string::npos)
+                end = first.size();
+            tokens.push_back(first.substr(start, end - start));
+        }
+        for (std::size_t field = 0; field < tokens.size(); ++field) {
+            if (tokens[field] == "G")
+                continue;
+            std::vector<std::string> broken = tokens;
+            broken[field] = "x";
+            std::string line = "\t";
+            for (std::size_t i = 0; i < broken.size(); ++i)
+                line += (i ? " " : "") + broken[i];
+            std::vector<std::string> lines = record;
+            lines[1] = line;
+            lines.insert(lines.end(), {"MARK", "\t0 0 1"});
+            SCOPED_TRACE(record[0] + " field " + std::to_string(field));
+            m_shown.clear();
+            ASSERT_EQ(ImportRecords(lines, LineEnd::CrLf, 100), 1);
+            const auto shapes = LastLayerShapes();
+            ASSERT_FALSE(shapes.empty());
+            EXPECT_EQ(TypeOf(shapes.back()), kTypeMark);
+            // TEXT and MULTITEXT keep defaults for a short tail of their line.
+            if (shapes.size() == 1) {
+                ASSERT_EQ(m_shown.size(), 1u);
+                EXPECT_NE(m_shown[0].find(" 1 "), std::string::npos) << m_shown[0];
+                EXPECT_NE(m_shown[0].find(" 7 "), std::string::npos) << m_shown[0];
+            }
+        }
+    }
+}
+
+TEST_F(CorvaneImport, DamagedFilesFailWithTheirLineOrDropTheirRecords) {
+    std::string nested;
+    for (int i = 0; i < 10000; ++i)
+        nested += "GROUP\n\t1\n";
+    // Each case fails the file, naming its line, or drops records, counting them and naming
+    // the first one's line; both tell the user once.
+    const struct {
+        const char* name;
+        std::string body;
+        int result;
+    } cases[] = {
+        {"layer count 10^9", "[LAYER]\n\tL\n\t7\n\t1000000000\nMARK\n\t0 0 x\n", 1},
+        {"point count 10^9", "[LAYER]\n\tL\n\t7\n\t1\nPOLYGON\n\t0 0 0 0 2 0 3 0 3\n\t1000000000\n",
+         1},
+        {"text lines 10^9",
+         "[LAYER]\n\tL\n\t7\n\t1\nTEXT\n\t0 0 1 1 1 0 0 0 0 0\n\tF\n\t1000000000\n\ta\n", 1},
+        {"group members 10^9", "[LAYER]\n\tL\n\t7\n\t1\nGROUP\n\t1000000000\nMARK\n\t0 0 x\n", 1},
+        {"block size 2^31 - 1",
+         "[LAYER]\n\tL\n\t7\n\t1\nOLE2\n\t0 0 1 1\n\t2147483647 BASE64 1\n\tAAAA\n", 0},
+        {"10000 nested groups", "[LAYER]\n\tL\n\t7\n\t1\n" + nested, 0},
+        {"coordinates beyond any length after scaling",
+         "[PAPER]\n\tA4\n\tx\n\t297 210\n\t1:1\n\t1e300\n\t1 "
+         "6\n[LAYER]\n\tL\n\t7\n\t2\nLINE\n\t1e300 0 1 "
+         "1 0 0 0 0 3 0 3\nMARK\n\t0 0 1\n",
+         1},
+        {"corrupt compressed block",
+         "[LAYER]\n\tL\n\t7\n\t1\nOLE2\n\t0 0 1 1\n\t100 BASE64 1\n\teJzLSM3JyVco\n", 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        m_shown.clear();
+        const std::string path = WriteInput("$$CorvaneText$$\n1\n" + row.body, "damaged.kvd");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(kvd::ImportDrawing(path), row.result);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_NE(m_shown[0].find("行目"), std::string::npos);
+    }
+}
+
+TEST_F(CorvaneImport, AFullDrawingCutAtEveryLineNeverBreaksTheReader) {
+    for (LineEnd end : kLineEnds) {
+        const KvdBuilder file = kvdtest::FullDrawing(end);
+        m_shown.clear();
+        ASSERT_EQ(Import(file), 1);
+        EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+        EXPECT_EQ(LastLayerShapes().size(), kvdtest::SampleRecords().size() + 2);
+        for (std::size_t lines = 0; lines < file.LineCount(); ++lines) {
+            SCOPED_TRACE(lines);
+            const int result = kvd::ImportDrawing(WriteInput(file.Bytes(lines), "cut.kvd"));
+            EXPECT_EQ(result, lines == 0 ? 0 : result);
+        }
+    }
+}
+
+class CorvanePartsImport : public CorvaneImport {
+protected:
+    void SetUp() override {
+        CorvaneImport::SetUp();
+        CBrivelDoc::SetPartsFilePrompt([this](CBrivelDoc::PartsFileDialog, std::string& path) {
+            path = FilePath("library" + std::to_string(m_libraries++) + ".bpt");
+            return true;
+        });
+    }
+    void TearDown() override {
+        CBrivelDoc::SetPartsFilePrompt(nullptr);
+        CorvaneImport::TearDown();
+    }
+    int m_libraries = 0;
+};
+
+TEST_F(CorvanePartsImport, PartsFilesAddAGroupWithOnePartPerSection) {
+    for (LineEnd end : kLineEnds) {
+        SCOPED_TRACE(kvdtest::LineEndName(end));
+        const int groups = m_document.GetPartsGroupCount();
+        KvdBuilder file = KvdBuilder::Parts(end, 2);
+        file.Add("# parts").Add("").Add("[NAME]").Data("Bolts").Add("[SIZE]").Data("10 10");
+        file.Add("[PARTS]").Data("first").Data("0 2").Add("CIRCLE").Data("4 6 2 0 0 0 16777216");
+        file.Add("[PARTS]").Data("second").Data("0").Add("LINE").Data("0 0 10 2 0 0 0 0 3 0 3");
+        file.Add("[EOF]");
+        ASSERT_EQ(kvd::ImportParts(WriteInput(file.Bytes(), "bolts.kvp")), 1);
+        ASSERT_EQ(m_document.GetPartsGroupCount(), groups + 1);
+        const CPartsGroup* group = m_document.GetPartsGroup(groups);
+        ASSERT_EQ(group->GetCount(), 2);
+        const CObjectPtr<CCadParts> first = group->GetParts(0);
+        EXPECT_EQ(first->GetName(), "first");
+        EXPECT_DOUBLE_EQ(first->GetScale(), 2);
+        EXPECT_NEAR(first->GetInsertionPoint().x, 4, 1e-9);
+        EXPECT_NEAR(first->GetInsertionPoint().y, 6, 1e-9);
+        const CObjectPtr<CCadParts> second = group->GetParts(1);
+        EXPECT_DOUBLE_EQ(second->GetScale(), 1);
+        EXPECT_NEAR(second->GetInsertionPoint().x, 5, 1e-9);
+        EXPECT_NEAR(second->GetInsertionPoint().y, 1, 1e-9);
+        EXPECT_TRUE(m_shown.empty());
+    }
+}
+
+TEST_F(CorvanePartsImport, AFileWithoutNameOrSizeStillGivesItsParts) {
+    KvdBuilder file = KvdBuilder::Parts(LineEnd::CrLf, 1);
+    file.Add("[PARTS]").Data("only").Data("0 1").Add("MARK").Data("1 1 1").Add("[EOF]");
+    ASSERT_EQ(kvd::ImportParts(WriteInput(file.Bytes(), "plain.kvp")), 1);
+    ASSERT_EQ(m_document.GetPartsGroupCount(), 1);
+    EXPECT_EQ(m_document.GetPartsGroup(0)->GetCount(), 1);
+}
+
+TEST_F(CorvanePartsImport, VersionsFromThreeOnAreRefused) {
+    for (const int version : {2, 3}) {
+        KvdBuilder file = KvdBuilder::Parts(LineEnd::Lf, version);
+        file.Add("[NAME]").Data("V").Add("[EOF]");
+        EXPECT_EQ(kvd::ImportParts(WriteInput(file.Bytes(), "v.kvp")), version < 3 ? 1 : 0);
+    }
+    EXPECT_EQ(kvd::ImportParts(WriteInput(Join({"$$CorvaneText$$", "1"}), "w.kvp")), 0);
+}
