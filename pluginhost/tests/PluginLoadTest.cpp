@@ -155,7 +155,8 @@ TEST_F(PluginLoad, ToolIsListedInTheMenuOfItsKind) {
     for (int group = 0; group < 10; ++group) {
         if (group == PLUGIN_KIND_FIXED_FORM)
             continue;
-        for (QAction* action : m_tools.CreateToolMenu(group)->actions())
+        const std::unique_ptr<CToolMenu> other = m_tools.CreateToolMenu(group);
+        for (QAction* action : other->actions())
             EXPECT_LT(action->data().toInt(), kFirstPluginToolId) << group;
     }
 }
