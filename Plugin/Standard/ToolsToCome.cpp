@@ -1,0 +1,25 @@
+// Entries whose tools are not built yet answer nothing, so the host lists none of them.
+
+#include "StandardTools.h"
+
+#define STANDARD_TOOL_TO_COME(name)                                                              \
+    intptr_t name(int, void*, intptr_t) { return 0; }
+
+STANDARD_TOOL_TO_COME(ChamferCallback)
+STANDARD_TOOL_TO_COME(LineExtensionCallback)
+STANDARD_TOOL_TO_COME(LineLineCutCallback)
+STANDARD_TOOL_TO_COME(EraseCallback)
+STANDARD_TOOL_TO_COME(HalfCircleCallback)
+STANDARD_TOOL_TO_COME(CircleCircleLineCallback)
+STANDARD_TOOL_TO_COME(MeasureCallback)
+STANDARD_TOOL_TO_COME(CopyCircleCallback)
+STANDARD_TOOL_TO_COME(BooleanOperationCallback)
+STANDARD_TOOL_TO_COME(NPolygonCallback)
+STANDARD_TOOL_TO_COME(DuplicateLineCallback)
+STANDARD_TOOL_TO_COME(FreeRotateCallback)
+STANDARD_TOOL_TO_COME(TwoLineCallback)
+STANDARD_TOOL_TO_COME(MidLineCallback)
+STANDARD_TOOL_TO_COME(CircleCenterCallback)
+STANDARD_TOOL_TO_COME(FontOutlineCallback)
+STANDARD_TOOL_TO_COME(MeasureAngleCallback)
+STANDARD_TOOL_TO_COME(TwoLineAngleCallback)

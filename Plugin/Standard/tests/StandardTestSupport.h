@@ -1,0 +1,141 @@
+#pragma once
+// The Standard library loaded into the program's plug-in manager over a new document, with
+// the host's ways of driving a tool: picks, bands, right clicks and press, drag, release.
+
+#include "DocumentTestSupport.h"
+
+#include "TextConversion.h"
+
+#include "core/CadPage.h"
+#include "core/ScreenViewProxy.h"
+#include "pluginhost/PluginManager.h"
+#include "pluginhost/PluginTool.h"
+#include "shapes/CircleShape.h"
+#include "shapes/PolygonShape.h"
+#include "tools/CadToolManager.h"
+#include "tools/tests/ToolBaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline constexpr int kStandardEntryCount = 31;
+
+inline std::string StandardPluginPath() {
+    return (std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Standard.so").string();
+}
+
+inline std::string Cp932(const char* utf8) {
+    return Utf8ToCp932(utf8);
+}
+
+class StandardToolTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        ASSERT_TRUE(m_document.OnNewDocument());
+        GetPluginManager().SetCurrentDocument(&m_document);
+        ASSERT_EQ(GetPluginManager().LoadPlugin(StandardPluginPath(), m_tools), 1);
+    }
+    void TearDown() override {
+        if (m_tool)
+            m_tool->Deactivate(&m_document);
+        GetPluginManager().RemoveAllPlugins();
+        GetPluginManager().SetCurrentDocument(nullptr);
+        DocumentTest::TearDown();
+    }
+
+    const CPlugin& Plugin() const { return *GetPluginManager().GetPlugin(0); }
+    // The tool of the entry of that name; null when the entry has no tool.
+    CPluginTool* ToolOf(const char* name) {
+        for (int index = 0; index < m_tools.GetToolCount(); ++index) {
+            auto* tool = dynamic_cast<CPluginTool*>(m_tools.GetTool(index));
+            if (tool && std::string(tool->GetToolName()) == name)
+                return tool;
+        }
+        return nullptr;
+    }
+    // Makes the tool current, as choosing it in its menu does.
+    CPluginTool& Use(const char* name) {
+        m_tool = ToolOf(name);
+        EXPECT_NE(m_tool, nullptr) << name;
+        m_tool->Activate(&m_document);
+        return *m_tool;
+    }
+
+    CLayerLocation Here() const {
+        return {m_document.GetCurrentPage().Get(), m_document.GetCurrentSheet().Get(),
+                m_document.GetCurrentLayer().Get()};
+    }
+    CShapeLocation AddShape(CCadShape* shape) {
+        const CObjectPtr<CCadShape> held(shape);
+        return m_document.AddShape(CShapeLocation(Here(), nullptr), shape);
+    }
+    CShapeLocation AddLine(CFloatPoint from, CFloatPoint to) { return AddShape(MakeLine(from, to)); }
+    CShapeLocation AddCircle(CFloatPoint centre, double radius) {
+        auto* circle = new CCircleShape;
+        circle->SetCenterPoint(centre);
+        circle->SetRadius(radius);
+        return AddShape(circle);
+    }
+    CShapeLocation AddPolygon(const std::vector<CFloatPoint>& points, bool closed = true) {
+        auto* polygon = new CPolygonShape;
+        for (const CFloatPoint& point : points)
+            polygon->AddVertex(point);
+        polygon->SetLoop(closed ? 1 : 0);
+        return AddShape(polygon);
+    }
+    std::vector<CCadShape*> Shapes() const {
+        std::vector<CCadShape*> shapes;
+        const CObjectPtr<CShapeList> list = Here().GetShapeList();
+        for (CCadShape* shape = list->GetHead(); shape; shape = shape->GetNext())
+            shapes.push_back(shape);
+        return shapes;
+    }
+
+    // --- The host's input ------------------------------------------------------------------
+
+    // A click on the shape at the point: it joins the picks and the tool hears of it.
+    void Pick(const CShapeLocation& location, CFloatPoint point) {
+        m_tool->AddSelection(&m_document, location, point);
+        m_tool->OnSelect(m_proxy, 1);
+    }
+    // A band dragged over the shapes given, which the band selection picked.
+    void Band(CFloatPoint from, CFloatPoint to, const std::vector<CShapeLocation>& picked) {
+        CFloatRect band(from.x, from.y, to.x, to.y);
+        band.Normalize();
+        m_tool->SetBandRect(band);
+        for (const CShapeLocation& location : picked)
+            m_tool->AddSelection(&m_document, location, from);
+        m_tool->OnSelect(m_proxy, 1);
+    }
+    // Press, drags, release, as the mouse gives them in drawing mode.
+    void Press(CFloatPoint point, unsigned keys = 0) { m_tool->ButtonDownAt(m_proxy, keys, point); }
+    void Drag(CFloatPoint point, unsigned keys = 0) { m_tool->DragAt(m_proxy, keys, point); }
+    void Release(CFloatPoint point, unsigned keys = 0) { m_tool->ButtonUpAt(m_proxy, keys, point); }
+    void Click(CFloatPoint point) {
+        Press(point);
+        Release(point);
+    }
+    void RightClick(CFloatPoint point) { m_tool->RButtonDownAt(m_proxy, 0, point); }
+
+    // --- Undo ----------------------------------------------------------------------------------
+
+    // Counts the steps on the undo ring by undoing them all; the drawing is then as before.
+    int UndoAll() {
+        int steps = 0;
+        while (m_document.CanUndo() && steps < 100) {
+            m_document.OnEditUndo();
+            ++steps;
+        }
+        return steps;
+    }
+
+    CCadToolManager m_tools;
+    CBrivelDoc m_document;
+    ToolImageView m_view{m_document};
+    CScreenViewProxy m_proxy{&m_view, nullptr};
+    CPluginTool* m_tool = nullptr;
+};
