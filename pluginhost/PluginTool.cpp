@@ -11,7 +11,6 @@
 #include "tools/ToolOptionBar.h"
 #include "tools/ToolTable.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -58,8 +58,7 @@ CToolOptionDialogBar::CToolOptionDialogBar(CToolOptionOwner* tool, int templateI
                                            std::span<const COptionBarControl> controls)
     : m_tool(tool), m_templateId(templateId), m_definitions(controls.begin(), controls.end()) {}
 
-CToolOptionDialogBar::CToolOptionDialogBar(CToolOptionOwner* tool, int templateId,
-                                           QWidget* panel)
+CToolOptionDialogBar::CToolOptionDialogBar(CToolOptionOwner* tool, int templateId, QWidget* panel)
     : m_tool(tool), m_templateId(templateId), m_panel(panel) {
     if (panel)
         panel->setParent(this);

@@ -165,8 +165,8 @@ inline int SetToolPrompts(CPluginTool* tool, const char* drawText, const char* p
 }
 inline int AddToolValueOption(CPluginTool* tool, const char* name, int valueId, int checkId,
                               int kind, int count, int history) {
-    ToolValueOptionDef def{sizeof(ToolValueOptionDef), name, valueId, checkId, count, kind,
-                           history};
+    ToolValueOptionDef def{
+        sizeof(ToolValueOptionDef), name, valueId, checkId, count, kind, history};
     return int(ToolInfo(tool, TOOLI_ADD_VALUE_OPTION, &def));
 }
 inline int AddToolCheckOption(CPluginTool* tool, const char* name, int id) {
@@ -264,6 +264,6 @@ inline void FixedToPaper(double values[4]) {
     CC_DocumentParametersInfo(DOCPI_FIXED_TO_PAPER, values, 4);
 }
 inline int DocumentContainsShape(const CShapeLocation* location) {
-    return int(CC_DocumentParametersInfo(DOCPI_CONTAINS_SHAPE,
-                                         const_cast<CShapeLocation*>(location), 0));
+    return int(
+        CC_DocumentParametersInfo(DOCPI_CONTAINS_SHAPE, const_cast<CShapeLocation*>(location), 0));
 }

@@ -75,8 +75,8 @@ char g_captions[kStandardEntryCount][plugin_frame::kCaptionSize];
 PluginEntry* MakeEntries() {
     static PluginEntry entries[kStandardEntryCount];
     for (int i = 0; i < kStandardEntryCount; ++i)
-        entries[i] = {kEntryRows[i].name, g_captions[i], kEntryRows[i].kind, 0,
-                      kEntryRows[i].callback, 0};
+        entries[i] = {
+            kEntryRows[i].name, g_captions[i], kEntryRows[i].kind, 0, kEntryRows[i].callback, 0};
     return entries;
 }
 
@@ -96,9 +96,8 @@ const ToolImage& LoadToolImage(int imageId) {
         return found->second;
     InitStandardResources();
     ToolImage image;
-    const QImage loaded =
-        QImage(QStringLiteral(":/standard/icons/%1.xpm").arg(imageId))
-            .convertToFormat(QImage::Format_ARGB32);
+    const QImage loaded = QImage(QStringLiteral(":/standard/icons/%1.xpm").arg(imageId))
+                              .convertToFormat(QImage::Format_ARGB32);
     if (!loaded.isNull()) {
         image.width = loaded.width();
         image.height = loaded.height();
@@ -118,7 +117,7 @@ enum class PanelKind { Label, Value, Check, Radio, Button };
 
 struct PanelControl {
     PanelKind kind;
-    int id; // 0 for a label
+    int id;              // 0 for a label
     const char* caption; // UTF-8
     bool groupStart = false;
 };
@@ -137,18 +136,18 @@ constexpr PanelControl kHalfCirclePanel[] = {{K::Check, 1005, "半径"},
                                              {K::Value, 1031, nullptr},
                                              {K::Check, 1006, "扇形"}};
 constexpr PanelControl kMeasurePanel[] = {
-    {K::Radio, 1012, "長さ", true}, {K::Radio, 1013, "面積"},      {K::Label, 0, "計測結果"},
+    {K::Radio, 1012, "長さ", true}, {K::Radio, 1013, "面積"},         {K::Label, 0, "計測結果"},
     {K::Value, 1011, nullptr},      {K::Radio, 1010, "mm,mm2", true}, {K::Radio, 1015, "m,m2"}};
-constexpr PanelControl kCopyCirclePanel[] = {
-    {K::Label, 0, "複写数"}, {K::Value, 1121, nullptr}, {K::Check, 1124, "回転"},
-    {K::Check, 1005, "半径"}, {K::Value, 1027, nullptr}, {K::Check, 1008, "角度"},
-    {K::Value, 1031, nullptr}, {K::Check, 1026, "コピー"}};
+constexpr PanelControl kCopyCirclePanel[] = {{K::Label, 0, "複写数"},   {K::Value, 1121, nullptr},
+                                             {K::Check, 1124, "回転"},  {K::Check, 1005, "半径"},
+                                             {K::Value, 1027, nullptr}, {K::Check, 1008, "角度"},
+                                             {K::Value, 1031, nullptr}, {K::Check, 1026, "コピー"}};
 constexpr PanelControl kBooleanPanel[] = {
     {K::Radio, 1015, "AND", true}, {K::Radio, 1016, "OR"}, {K::Radio, 1017, "SUB"}};
-constexpr PanelControl kNPolygonPanel[] = {
-    {K::Label, 0, "角数"},      {K::Value, 1018, nullptr}, {K::Check, 1005, "半径"},
-    {K::Value, 1027, nullptr}, {K::Check, 1008, "角度"},  {K::Value, 1031, nullptr},
-    {K::Check, 1040, "外接"}};
+constexpr PanelControl kNPolygonPanel[] = {{K::Label, 0, "角数"},    {K::Value, 1018, nullptr},
+                                           {K::Check, 1005, "半径"}, {K::Value, 1027, nullptr},
+                                           {K::Check, 1008, "角度"}, {K::Value, 1031, nullptr},
+                                           {K::Check, 1040, "外接"}};
 constexpr PanelControl kDuplicateLinePanel[] = {{K::Check, 1005, "間隔"},
                                                 {K::Value, 1024, nullptr},
                                                 {K::Check, 1026, "コピー"},
@@ -169,11 +168,11 @@ constexpr PanelControl kMeasureAnglePanel[] = {{K::Label, 0, "計測結果"},
 constexpr PanelControl kTwoLineAnglePanel[] = {{K::Check, 1044, "文字中央"}};
 
 constexpr PanelRow kPanels[] = {
-    {103, kChamferPanel},      {278, kErasePanel},         {180, kHalfCirclePanel},
-    {118, kMeasurePanel},      {267, kCopyCirclePanel},    {268, kBooleanPanel},
-    {269, kNPolygonPanel},     {270, kDuplicateLinePanel}, {271, kFreeRotatePanel},
-    {272, kTwoLinePanel},      {282, kMidLinePanel},       {273, kCircleCenterPanel},
-    {275, kFontOutlinePanel},  {279, kMeasureAnglePanel},  {281, kTwoLineAnglePanel},
+    {103, kChamferPanel},     {278, kErasePanel},         {180, kHalfCirclePanel},
+    {118, kMeasurePanel},     {267, kCopyCirclePanel},    {268, kBooleanPanel},
+    {269, kNPolygonPanel},    {270, kDuplicateLinePanel}, {271, kFreeRotatePanel},
+    {272, kTwoLinePanel},     {282, kMidLinePanel},       {273, kCircleCenterPanel},
+    {275, kFontOutlinePanel}, {279, kMeasureAnglePanel},  {281, kTwoLineAnglePanel},
 };
 
 constexpr int kValueFieldWidth = 80;

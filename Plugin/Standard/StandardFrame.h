@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 
-
 inline constexpr int kStandardEntryCount = 31;
 inline constexpr char kStandardDescription[] = "Standard tool ver 0.8";
 

@@ -2,8 +2,10 @@
 
 #include "StandardTools.h"
 
-#define STANDARD_TOOL_TO_COME(name)                                                              \
-    intptr_t name(int, void*, intptr_t) { return 0; }
+#define STANDARD_TOOL_TO_COME(name)                                                                \
+    intptr_t name(int, void*, intptr_t) {                                                          \
+        return 0;                                                                                  \
+    }
 
 STANDARD_TOOL_TO_COME(ChamferCallback)
 STANDARD_TOOL_TO_COME(LineExtensionCallback)
@@ -13,7 +15,6 @@ STANDARD_TOOL_TO_COME(HalfCircleCallback)
 STANDARD_TOOL_TO_COME(CircleCircleLineCallback)
 STANDARD_TOOL_TO_COME(MeasureCallback)
 STANDARD_TOOL_TO_COME(CopyCircleCallback)
-STANDARD_TOOL_TO_COME(BooleanOperationCallback)
 STANDARD_TOOL_TO_COME(NPolygonCallback)
 STANDARD_TOOL_TO_COME(DuplicateLineCallback)
 STANDARD_TOOL_TO_COME(FreeRotateCallback)

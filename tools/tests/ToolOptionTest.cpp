@@ -502,9 +502,9 @@ TEST_F(ToolOptionTest, AdoptedPanelControlsAreTheBarsByTheirIds) {
     SizeLikeTool sizeTool;
     auto* length = new QComboBox;
     length->setEditable(true);
-    QPointer<QWidget> sizePanel = makePanel({tag(new QCheckBox("長さ"), kLengthCheck),
-                                             tag(length, kLength),
-                                             tag(new QCheckBox("中央"), kCentre)});
+    QPointer<QWidget> sizePanel =
+        makePanel({tag(new QCheckBox("長さ"), kLengthCheck), tag(length, kLength),
+                   tag(new QCheckBox("中央"), kCentre)});
     sizeTool.SetOptionBar(std::make_unique<CToolOptionDialogBar>(&sizeTool, 0, sizePanel.data()));
     CToolOptionDialogBar& bar = *sizeTool.GetOptionBar();
     EXPECT_EQ(sizePanel->parent(), &bar);

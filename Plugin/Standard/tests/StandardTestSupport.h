@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,60 @@ inline std::string Cp932(const char* utf8) {
     return Utf8ToCp932(utf8);
 }
 
+// The data block of a shape, read as a plug-in reads it.
+template <class Record>
+Record DataOf(CCadShape* shape) {
+    Record record{};
+    CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(shape), OBJPI_GET_DATA, &record,
+                            sizeof record);
+    return record;
+}
+struct LineEnds {
+    CFloatPoint start;
+    CFloatPoint end;
+};
+struct CircleFields {
+    CFloatPoint centre;
+    double radius;
+    double ratio;
+    double rotation;
+};
+#pragma pack(push, 4)
+struct ArcFields {
+    CFloatPoint centre;
+    double radius;
+    double ratio;
+    double rotation;
+    double start;
+    double end;
+    int32_t flag;
+};
+#pragma pack(pop)
+inline int TypeOf(CCadShape* shape) {
+    return static_cast<int>(
+        CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(shape), OBJPI_GET_TYPE, nullptr, 0));
+}
+inline std::vector<CFloatPoint> VerticesOf(CCadShape* shape) {
+    std::vector<CFloatPoint> points;
+    if (auto* polygon = dynamic_cast<CPolygonShape*>(shape))
+        for (int i = 0; i < polygon->GetVertexCount(); ++i) {
+            CFloatPoint point;
+            polygon->GetVertex(i, point);
+            points.push_back(point);
+        }
+    return points;
+}
+// The shoelace area, positive counter-clockwise.
+inline double SignedArea(const std::vector<CFloatPoint>& points) {
+    double twice = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+        twice += CrossProduct(points[i], points[(i + 1) % points.size()]);
+    return twice / 2;
+}
+inline bool Near(CFloatPoint a, CFloatPoint b, double tolerance = 1e-6) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
+}
+
 class StandardToolTest : public DocumentTest {
 protected:
     void SetUp() override {
@@ -42,6 +97,7 @@ protected:
     void TearDown() override {
         if (m_tool)
             m_tool->Deactivate(&m_document);
+        m_tool = nullptr;
         GetPluginManager().RemoveAllPlugins();
         GetPluginManager().SetCurrentDocument(nullptr);
         DocumentTest::TearDown();
@@ -50,9 +106,8 @@ protected:
     const CPlugin& Plugin() const { return *GetPluginManager().GetPlugin(0); }
     // The tool of the entry of that name; null when the entry has no tool.
     CPluginTool* ToolOf(const char* name) {
-        for (int index = 0; index < m_tools.GetToolCount(); ++index) {
-            auto* tool = dynamic_cast<CPluginTool*>(m_tools.GetTool(index));
-            if (tool && std::string(tool->GetToolName()) == name)
+        for (CPluginTool* tool : Plugin().GetTools()) {
+            if (std::string(tool->GetToolName()) == name)
                 return tool;
         }
         return nullptr;
@@ -73,7 +128,9 @@ protected:
         const CObjectPtr<CCadShape> held(shape);
         return m_document.AddShape(CShapeLocation(Here(), nullptr), shape);
     }
-    CShapeLocation AddLine(CFloatPoint from, CFloatPoint to) { return AddShape(MakeLine(from, to)); }
+    CShapeLocation AddLine(CFloatPoint from, CFloatPoint to) {
+        return AddShape(MakeLine(from, to));
+    }
     CShapeLocation AddCircle(CFloatPoint centre, double radius) {
         auto* circle = new CCircleShape;
         circle->SetCenterPoint(centre);
