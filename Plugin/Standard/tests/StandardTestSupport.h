@@ -178,6 +178,39 @@ protected:
     }
     void RightClick(CFloatPoint point) { m_tool->RButtonDownAt(m_proxy, 0, point); }
 
+    // The rest of a picking click once the pick has switched the tool to drawing, then a
+    // click at each point.
+    void PickThenClick(const CShapeLocation& location, CFloatPoint pickPoint,
+                       std::initializer_list<CFloatPoint> clicks) {
+        Pick(location, pickPoint);
+        Click(pickPoint);
+        for (CFloatPoint point : clicks)
+            Click(point);
+    }
+    // Values typed into the option bar, as the option infos hand them over.
+    int SetNumbers(int controlId, std::initializer_list<double> numbers) {
+        std::vector<OptionValue> records(numbers.size());
+        size_t i = 0;
+        for (double number : numbers) {
+            records[i].valid = 1;
+            records[i++].SetValue(number);
+        }
+        const int count = static_cast<int>(records.size());
+        if (!m_tool->IsValidValue(controlId, records.data(), count))
+            return 0;
+        return m_tool->SetValue(controlId, records.data(), count);
+    }
+    double GetNumber(int controlId, int index = 0) {
+        std::vector<OptionValue> records(4);
+        m_tool->GetValue(controlId, records.data(), 4);
+        return records[size_t(index)].GetValue();
+    }
+    // The paper-scale factor of the current sheet (0.01 for 1:100).
+    void SetSheetScale(double factor) {
+        CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(m_document.GetCurrentSheet().Get()),
+                                OBJPI_SET_SCALE, &factor, 1);
+    }
+
     // --- Undo ----------------------------------------------------------------------------------
 
     // Counts the steps on the undo ring by undoing them all; the drawing is then as before.
