@@ -2,6 +2,8 @@
 
 #include "StandardTestSupport.h"
 
+#include "shapes/CircleArcShape.h"
+
 namespace {
 
 constexpr int kKeepInside = 1042;
@@ -47,7 +49,7 @@ std::string Describe(CCadShape* shape) {
 
 TEST_F(Erase, TheBandCutsThePickedShapesInOneStep) {
     using Texts = std::vector<std::string>;
-    enum Shape { Line, InnerLine, Circle, Square };
+    enum Shape { Line, InnerLine, Circle, Arc, Square };
     const struct Case {
         const char* name;
         Shape shape;
@@ -61,6 +63,7 @@ TEST_F(Erase, TheBandCutsThePickedShapesInOneStep) {
         {"line inside, keep inside", InnerLine, 1, {3, -1}, {6, 1}, {}},
         {"circle cut on one side", Circle, 0, {3, -2}, {8, 2}, {"arc 23.58-336.4"}},
         {"circle cut, keep inside", Circle, 1, {3, -2}, {8, 2}, {"arc 336.4-383.6"}},
+        {"quarter arc cut in the middle", Arc, 0, {2, 2}, {6, 6}, {"arc 0-23.58", "arc 66.42-90"}},
         {"square cut over a corner", Square, 0, {8, 8}, {12, 12}, {"open 5"}},
         {"square apart from the band", Square, 0, {20, 20}, {30, 30}, {}},
     };
@@ -80,6 +83,15 @@ TEST_F(Erase, TheBandCutsThePickedShapesInOneStep) {
         case Circle:
             shape = AddCircle({0, 0}, 5);
             break;
+        case Arc: {
+            auto* arc = new CCircleArcShape;
+            arc->SetCenterPoint({0, 0});
+            arc->SetRadius(5);
+            arc->SetStartAngle(0);
+            arc->SetEndAngle(90);
+            shape = AddShape(arc);
+            break;
+        }
         case Square:
             shape = AddPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
             break;
