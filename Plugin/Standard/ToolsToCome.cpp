@@ -7,9 +7,6 @@
         return 0;                                                                                  \
     }
 
-STANDARD_TOOL_TO_COME(ChamferCallback)
-STANDARD_TOOL_TO_COME(LineExtensionCallback)
-STANDARD_TOOL_TO_COME(LineLineCutCallback)
 STANDARD_TOOL_TO_COME(HalfCircleCallback)
 STANDARD_TOOL_TO_COME(CircleCircleLineCallback)
 STANDARD_TOOL_TO_COME(MeasureCallback)
