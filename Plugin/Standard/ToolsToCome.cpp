@@ -9,7 +9,5 @@
 
 STANDARD_TOOL_TO_COME(HalfCircleCallback)
 STANDARD_TOOL_TO_COME(CircleCircleLineCallback)
-STANDARD_TOOL_TO_COME(MeasureCallback)
 STANDARD_TOOL_TO_COME(NPolygonCallback)
-STANDARD_TOOL_TO_COME(MeasureAngleCallback)
 STANDARD_TOOL_TO_COME(TwoLineAngleCallback)
