@@ -7,7 +7,5 @@
         return 0;                                                                                  \
     }
 
-STANDARD_TOOL_TO_COME(HalfCircleCallback)
 STANDARD_TOOL_TO_COME(CircleCircleLineCallback)
-STANDARD_TOOL_TO_COME(NPolygonCallback)
 STANDARD_TOOL_TO_COME(TwoLineAngleCallback)
