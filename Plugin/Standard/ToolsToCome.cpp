@@ -7,5 +7,4 @@
         return 0;                                                                                  \
     }
 
-STANDARD_TOOL_TO_COME(CircleCircleLineCallback)
 STANDARD_TOOL_TO_COME(TwoLineAngleCallback)
