@@ -6,6 +6,7 @@
 #include "platform/DynamicLibrary.h"
 #include "tools/ToolOptionBar.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -101,6 +102,59 @@ TEST_F(StandardFrame, AHostOfAnotherSignatureIsRefused) {
     info.signature = kPluginSignature;
     EXPECT_EQ(init("", &info), 1);
     EXPECT_EQ(exit(), 1);
+}
+
+TEST_F(StandardFrame, EachPanelGivesTheBarItsControlsAndIgnoresEnterAndEsc) {
+    const struct Panel {
+        const char* tool;
+        std::vector<int> ids;
+    } panels[] = {
+        {"Chamfer", {1000, 1001}},
+        {"Erase", {1042}},
+        {"HalfCircle", {1005, 1027, 1008, 1031, 1006}},
+        {"Measure", {1012, 1013, 1011, 1010, 1015}},
+        {"CopyCircle", {1121, 1124, 1005, 1027, 1008, 1031, 1026}},
+        {"BooleanOperation", {1015, 1016, 1017}},
+        {"N-Polygon", {1018, 1005, 1027, 1008, 1031, 1040}},
+        {"DuplicateLine", {1005, 1024, 1026, 1000, 1041}},
+        {"FreeRotate", {1026, 1008, 1031, 1000}},
+        {"2Line", {1003, 1004}},
+        {"MidLine", {1003, 1004}},
+        {"CircleCenter", {1000, 1001}},
+        {"FontOutline", {1036}},
+        {"MeasureAngle", {1011}},
+        {"2LineAngle", {1044}},
+    };
+    QMainWindow window;
+    int shortcuts = 0;
+    auto* action = new QAction(&window);
+    action->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return)});
+    window.addAction(action);
+    QObject::connect(action, &QAction::triggered, [&] { ++shortcuts; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const Panel& panel : panels) {
+        SCOPED_TRACE(panel.tool);
+        CPluginTool& tool = Use(panel.tool);
+        CToolOptionDialogBar* bar = tool.GetOptionBar();
+        ASSERT_NE(bar, nullptr);
+        bar->CreateBar(&window);
+        window.setCentralWidget(bar);
+        bar->show();
+        for (int id : panel.ids)
+            EXPECT_NE(bar->FindControl(id), nullptr) << id;
+        QWidget* focus = bar->FindControl(panel.ids.front());
+        if (auto* combo = qobject_cast<QComboBox*>(focus))
+            focus = combo->lineEdit();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(shortcuts, 0);
+        window.takeCentralWidget();
+        tool.Deactivate(&m_document);
+        m_tool = nullptr;
+    }
 }
 
 } // namespace
