@@ -59,10 +59,14 @@ void OnSelect() {
     ClearToolPicks(g_tool, 0);
 }
 
+constexpr IntControl kIntControls[] = {{kModeControl, &g_mode}};
+
 } // namespace
 
 intptr_t BooleanOperationCallback(int message, void* data, intptr_t param) {
-    Panel();
+    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -76,15 +80,6 @@ intptr_t BooleanOperationCallback(int message, void* data, intptr_t param) {
     case PLUGIN_MSG_ON_SELECT:
         OnSelect();
         return 1;
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return Panel().Create(data);
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT: {
-        const IntControl controls[] = {{kModeControl, &g_mode}};
-        return AnswerIntControls(controls, message, data, param);
-    }
     default:
         return 0;
     }

@@ -117,10 +117,14 @@ intptr_t AnswerValue(int message, PluginValueData* values) {
     }
 }
 
+constexpr IntControl kIntControls[] = {{kSizeCheck, &g_sizeCheck}};
+
 } // namespace
 
 intptr_t ChamferCallback(int message, void* data, intptr_t param) {
-    Panel();
+    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -144,15 +148,6 @@ intptr_t ChamferCallback(int message, void* data, intptr_t param) {
     case PLUGIN_MSG_GET_VALUE:
     case PLUGIN_MSG_SET_VALUE:
         return AnswerValue(message, ValuesOf(data));
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT: {
-        const IntControl controls[] = {{kSizeCheck, &g_sizeCheck}};
-        return AnswerIntControls(controls, message, data, param);
-    }
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return Panel().Create(data);
     default:
         return 0;
     }

@@ -52,23 +52,15 @@ intptr_t Step(const PluginStepData* step) {
     return 1;
 }
 
-intptr_t AnswerValue(int message, PluginValueData* values) {
-    if (!values || values->controlId != kSizeControl)
-        return 0;
-    switch (message) {
-    case PLUGIN_MSG_IS_VALID_VALUE:
-        return FirstValueValid(values, [](double v) { return v > 0; });
-    case PLUGIN_MSG_GET_VALUE:
-        return ReportValue(values, g_size);
-    default:
-        return StoreValue(values, g_size);
-    }
-}
+constexpr IntControl kIntControls[] = {{kSizeCheck, &g_sizeCheck}};
+constexpr ValueControl kValueControls[] = {{kSizeControl, &g_size, nullptr, Positive}};
 
 } // namespace
 
 intptr_t CircleCenterCallback(int message, void* data, intptr_t param) {
-    Panel();
+    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -91,19 +83,6 @@ intptr_t CircleCenterCallback(int message, void* data, intptr_t param) {
         return 1;
     case PLUGIN_MSG_STEP:
         return Step(StepOf(data));
-    case PLUGIN_MSG_IS_VALID_VALUE:
-    case PLUGIN_MSG_GET_VALUE:
-    case PLUGIN_MSG_SET_VALUE:
-        return AnswerValue(message, ValuesOf(data));
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT: {
-        const IntControl controls[] = {{kSizeCheck, &g_sizeCheck}};
-        return AnswerIntControls(controls, message, data, param);
-    }
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return Panel().Create(data);
     default:
         return 0;
     }

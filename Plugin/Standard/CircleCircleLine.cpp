@@ -169,6 +169,9 @@ void Construct() {
 } // namespace
 
 intptr_t CircleCircleLineCallback(int message, void* data, intptr_t param) {
+    const ToolFrame frame{kImage, nullptr, {}, {}};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -190,8 +193,6 @@ intptr_t CircleCircleLineCallback(int message, void* data, intptr_t param) {
             ClearToolPicks(g_tool, 0);
         }
         return 1;
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
     default:
         return 0;
     }

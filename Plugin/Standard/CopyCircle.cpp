@@ -24,6 +24,10 @@ constexpr int kPickAndBand = 3;
 // More copies than this are refused: each is a shape of the drawing.
 constexpr double kMaxCopies = 3600;
 
+bool AcceptedCount(double v) {
+    return v >= 2 && v <= kMaxCopies;
+}
+
 CPluginTool* g_tool = nullptr;
 int g_count = 6;
 double g_radius = 10.0;
@@ -97,39 +101,20 @@ intptr_t Step(const PluginStepData* step) {
     return 1;
 }
 
-intptr_t AnswerValue(int message, PluginValueData* values) {
-    if (!values)
-        return 0;
-    const int id = values->controlId;
-    if (message == PLUGIN_MSG_IS_VALID_VALUE) {
-        if (id == kRadiusControl)
-            return FirstValueValid(values, [](double v) { return v > 0; });
-        if (id == kAngleControl)
-            return FirstValueValid(values, [](double) { return true; });
-        if (id == kCountControl)
-            return FirstValueValid(values, [](double v) { return v >= 2 && v <= kMaxCopies; });
-        return 0;
-    }
-    if (id == kCountControl) {
-        if (message == PLUGIN_MSG_GET_VALUE)
-            return ReportValue(values, g_count);
-        double count = g_count;
-        if (!StoreValue(values, count) || !(count >= 2 && count <= kMaxCopies))
-            return 0;
-        g_count = static_cast<int>(count);
-        return 1;
-    }
-    double* value = id == kRadiusControl ? &g_radius : id == kAngleControl ? &g_angle : nullptr;
-    if (!value)
-        return 0;
-    return message == PLUGIN_MSG_GET_VALUE ? ReportValue(values, *value)
-                                           : StoreValue(values, *value);
-}
+constexpr IntControl kIntControls[] = {{kRadiusCheck, &g_radiusCheck},
+                                       {kAngleCheck, &g_angleCheck},
+                                       {kCopyCheck, &g_copyCheck},
+                                       {kRotateCheck, &g_rotateCheck}};
+constexpr ValueControl kValueControls[] = {{kCountControl, nullptr, &g_count, AcceptedCount},
+                                           {kRadiusControl, &g_radius, nullptr, Positive},
+                                           {kAngleControl, &g_angle, nullptr, AnyNumber}};
 
 } // namespace
 
 intptr_t CopyCircleCallback(int message, void* data, intptr_t param) {
-    Panel();
+    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -152,22 +137,6 @@ intptr_t CopyCircleCallback(int message, void* data, intptr_t param) {
         return 1;
     case PLUGIN_MSG_STEP:
         return Step(StepOf(data));
-    case PLUGIN_MSG_IS_VALID_VALUE:
-    case PLUGIN_MSG_GET_VALUE:
-    case PLUGIN_MSG_SET_VALUE:
-        return AnswerValue(message, ValuesOf(data));
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT: {
-        const IntControl controls[] = {{kRadiusCheck, &g_radiusCheck},
-                                       {kAngleCheck, &g_angleCheck},
-                                       {kCopyCheck, &g_copyCheck},
-                                       {kRotateCheck, &g_rotateCheck}};
-        return AnswerIntControls(controls, message, data, param);
-    }
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return Panel().Create(data);
     default:
         return 0;
     }

@@ -363,23 +363,16 @@ void Repeat() {
         AddToolDelete(g_tool, &last);
 }
 
-intptr_t AnswerValue(int message, PluginValueData* values) {
-    if (!values || values->controlId != kSpacingControl)
-        return 0;
-    switch (message) {
-    case PLUGIN_MSG_IS_VALID_VALUE:
-        return FirstValueValid(values, [](double v) { return v > 0; });
-    case PLUGIN_MSG_GET_VALUE:
-        return ReportValue(values, g_spacing);
-    default:
-        return StoreValue(values, g_spacing);
-    }
-}
+constexpr IntControl kIntControls[] = {
+    {kSpacingCheck, &g_spacingCheck}, {kFormatCheck, &g_formatCheck}, {kCopyCheck, &g_copyCheck}};
+constexpr ValueControl kValueControls[] = {{kSpacingControl, &g_spacing, nullptr, Positive}};
 
 } // namespace
 
 intptr_t DuplicateLineCallback(int message, void* data, intptr_t param) {
-    Panel();
+    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -411,21 +404,6 @@ intptr_t DuplicateLineCallback(int message, void* data, intptr_t param) {
         return 1;
     case PLUGIN_MSG_DEACTIVATE:
         return 1;
-    case PLUGIN_MSG_IS_VALID_VALUE:
-    case PLUGIN_MSG_GET_VALUE:
-    case PLUGIN_MSG_SET_VALUE:
-        return AnswerValue(message, ValuesOf(data));
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT: {
-        const IntControl controls[] = {{kSpacingCheck, &g_spacingCheck},
-                                       {kFormatCheck, &g_formatCheck},
-                                       {kCopyCheck, &g_copyCheck}};
-        return AnswerIntControls(controls, message, data, param);
-    }
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return Panel().Create(data);
     default:
         return 0;
     }

@@ -273,10 +273,14 @@ void EraseInBand() {
     CommitTool(g_tool);
 }
 
+constexpr IntControl kIntControls[] = {{kKeepInsideCheck, &g_keepInside}};
+
 } // namespace
 
 intptr_t EraseCallback(int message, void* data, intptr_t param) {
-    Panel();
+    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -291,15 +295,6 @@ intptr_t EraseCallback(int message, void* data, intptr_t param) {
     case PLUGIN_MSG_ON_SELECT:
         EraseInBand();
         return 1;
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT: {
-        const IntControl controls[] = {{kKeepInsideCheck, &g_keepInside}};
-        return AnswerIntControls(controls, message, data, param);
-    }
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return Panel().Create(data);
     default:
         return 0;
     }

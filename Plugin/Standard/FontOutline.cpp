@@ -98,7 +98,10 @@ intptr_t AnswerString(int message, PluginStringData* record) {
 } // namespace
 
 intptr_t FontOutlineCallback(int message, void* data, intptr_t param) {
-    Panel();
+    const ToolFrame frame{kImage, &Panel(), std::span<const IntControl>(),
+                          std::span<const ValueControl>()};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -113,10 +116,6 @@ intptr_t FontOutlineCallback(int message, void* data, intptr_t param) {
     case PLUGIN_MSG_GET_STRING:
     case PLUGIN_MSG_SET_STRING:
         return AnswerString(message, static_cast<PluginStringData*>(data));
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return Panel().Create(data);
     default:
         return 0;
     }

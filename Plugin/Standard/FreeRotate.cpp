@@ -75,23 +75,16 @@ intptr_t Step(const PluginStepData* step) {
     return 1;
 }
 
-intptr_t AnswerValue(int message, PluginValueData* values) {
-    if (!values || values->controlId != kAngleControl)
-        return 0;
-    switch (message) {
-    case PLUGIN_MSG_IS_VALID_VALUE:
-        return FirstValueValid(values, [](double) { return true; });
-    case PLUGIN_MSG_GET_VALUE:
-        return ReportValue(values, g_angle);
-    default:
-        return StoreValue(values, g_angle);
-    }
-}
+constexpr IntControl kIntControls[] = {
+    {kFormatCheck, &g_formatCheck}, {kAngleCheck, &g_angleCheck}, {kCopyCheck, &g_copyCheck}};
+constexpr ValueControl kValueControls[] = {{kAngleControl, &g_angle, nullptr, AnyNumber}};
 
 } // namespace
 
 intptr_t FreeRotateCallback(int message, void* data, intptr_t param) {
-    Panel();
+    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -113,21 +106,6 @@ intptr_t FreeRotateCallback(int message, void* data, intptr_t param) {
         return 1;
     case PLUGIN_MSG_STEP:
         return Step(StepOf(data));
-    case PLUGIN_MSG_IS_VALID_VALUE:
-    case PLUGIN_MSG_GET_VALUE:
-    case PLUGIN_MSG_SET_VALUE:
-        return AnswerValue(message, ValuesOf(data));
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT: {
-        const IntControl controls[] = {{kFormatCheck, &g_formatCheck},
-                                       {kAngleCheck, &g_angleCheck},
-                                       {kCopyCheck, &g_copyCheck}};
-        return AnswerIntControls(controls, message, data, param);
-    }
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return Panel().Create(data);
     default:
         return 0;
     }

@@ -76,27 +76,17 @@ intptr_t Step(const PluginStepData* given) {
     return step.phase == kStepRelease && k == 2 ? 1 : 0;
 }
 
-intptr_t AnswerValue(int message, PluginValueData* values) {
-    if (!values)
-        return 0;
-    const int id = values->controlId;
-    double* value = id == kRadiusControl ? &g_radius : id == kAngleControl ? &g_angle : nullptr;
-    if (!value)
-        return 0;
-    switch (message) {
-    case PLUGIN_MSG_IS_VALID_VALUE:
-        return FirstValueValid(values, [id](double v) { return id == kAngleControl || v >= 0; });
-    case PLUGIN_MSG_GET_VALUE:
-        return ReportValue(values, *value);
-    default:
-        return StoreValue(values, *value);
-    }
-}
+constexpr IntControl kIntControls[] = {
+    {kRadiusCheck, &g_radiusCheck}, {kFanCheck, &g_fanCheck}, {kAngleCheck, &g_angleCheck}};
+constexpr ValueControl kValueControls[] = {{kRadiusControl, &g_radius, nullptr, NotNegative},
+                                           {kAngleControl, &g_angle, nullptr, AnyNumber}};
 
 } // namespace
 
 intptr_t HalfCircleCallback(int message, void* data, intptr_t param) {
-    Panel();
+    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -116,20 +106,6 @@ intptr_t HalfCircleCallback(int message, void* data, intptr_t param) {
     }
     case PLUGIN_MSG_STEP:
         return Step(StepOf(data));
-    case PLUGIN_MSG_IS_VALID_VALUE:
-    case PLUGIN_MSG_GET_VALUE:
-    case PLUGIN_MSG_SET_VALUE:
-        return AnswerValue(message, ValuesOf(data));
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT: {
-        const IntControl controls[] = {
-            {kRadiusCheck, &g_radiusCheck}, {kFanCheck, &g_fanCheck}, {kAngleCheck, &g_angleCheck}};
-        return AnswerIntControls(controls, message, data, param);
-    }
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return Panel().Create(data);
     default:
         return 0;
     }

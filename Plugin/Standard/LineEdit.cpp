@@ -78,7 +78,10 @@ void Cut() {
 
 } // namespace
 
-intptr_t LineExtensionCallback(int message, void* data, intptr_t) {
+intptr_t LineExtensionCallback(int message, void* data, intptr_t param) {
+    const ToolFrame frame{kExtensionImage, nullptr, {}, {}};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_extensionTool = ToolOf(data);
@@ -92,14 +95,15 @@ intptr_t LineExtensionCallback(int message, void* data, intptr_t) {
     case PLUGIN_MSG_ON_SELECT:
         Extend();
         return 1;
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kExtensionImage, data);
     default:
         return 0;
     }
 }
 
-intptr_t LineLineCutCallback(int message, void* data, intptr_t) {
+intptr_t LineLineCutCallback(int message, void* data, intptr_t param) {
+    const ToolFrame frame{kCutImage, nullptr, {}, {}};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_cutTool = ToolOf(data);
@@ -112,8 +116,6 @@ intptr_t LineLineCutCallback(int message, void* data, intptr_t) {
     case PLUGIN_MSG_ON_SELECT:
         Cut();
         return 1;
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kCutImage, data);
     default:
         return 0;
     }

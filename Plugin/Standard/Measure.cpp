@@ -74,10 +74,20 @@ void MeasureAngle() {
     RefreshToolOptions(g_angleTool, kResultControl);
 }
 
+constexpr IntControl kMeasureInts[] = {{kUnitControl, &g_unit}, {kKindControl, &g_kind}};
+
 } // namespace
 
 intptr_t MeasureCallback(int message, void* data, intptr_t param) {
-    MeasurePanel();
+    if (message == PLUGIN_MSG_SET_INT || message == PLUGIN_MSG_GET_INT) {
+        const intptr_t answer = AnswerIntControls(kMeasureInts, message, data, param);
+        if (answer && message == PLUGIN_MSG_SET_INT)
+            RefreshToolOptions(g_measureTool, kResultControl);
+        return answer;
+    }
+    const ToolFrame frame{kMeasureImage, &MeasurePanel(), {}, {}};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_measureTool = ToolOf(data);
@@ -100,25 +110,15 @@ intptr_t MeasureCallback(int message, void* data, intptr_t param) {
             return 0;
         return ReportValue(values, MeasuredValue());
     }
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT: {
-        const IntControl controls[] = {{kUnitControl, &g_unit}, {kKindControl, &g_kind}};
-        const intptr_t answer = AnswerIntControls(controls, message, data, param);
-        if (answer && message == PLUGIN_MSG_SET_INT)
-            RefreshToolOptions(g_measureTool, kResultControl);
-        return answer;
-    }
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kMeasureImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return MeasurePanel().Create(data);
     default:
         return 0;
     }
 }
 
-intptr_t MeasureAngleCallback(int message, void* data, intptr_t) {
-    AnglePanel();
+intptr_t MeasureAngleCallback(int message, void* data, intptr_t param) {
+    const ToolFrame frame{kAngleImage, &AnglePanel(), {}, {}};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_angleTool = ToolOf(data);
@@ -139,10 +139,6 @@ intptr_t MeasureAngleCallback(int message, void* data, intptr_t) {
             return 0;
         return ReportValue(values, g_lastAngle);
     }
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kAngleImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return AnglePanel().Create(data);
     default:
         return 0;
     }

@@ -24,6 +24,10 @@ constexpr int kOuterCheck = 1040;
 // More corners than this are refused: each is a vertex built at every mouse step.
 constexpr double kMaxCorners = 3600;
 
+bool AcceptedCorners(double v) {
+    return v >= 3 && v <= kMaxCorners;
+}
+
 CPluginTool* g_tool = nullptr;
 int g_corners = 3;
 double g_radius = 100.0;
@@ -64,39 +68,18 @@ intptr_t Step(const PluginStepData* given) {
     return step.phase == kStepRelease && step.stepCount == 1 ? 1 : 0;
 }
 
-intptr_t AnswerValue(int message, PluginValueData* values) {
-    if (!values)
-        return 0;
-    const int id = values->controlId;
-    if (id == kCornerControl) {
-        const auto accept = [](double v) { return v >= 3 && v <= kMaxCorners; };
-        if (message == PLUGIN_MSG_IS_VALID_VALUE)
-            return FirstValueValid(values, accept);
-        if (message == PLUGIN_MSG_GET_VALUE)
-            return ReportValue(values, g_corners);
-        double corners = g_corners;
-        if (!StoreValue(values, corners) || !accept(corners))
-            return 0;
-        g_corners = static_cast<int>(corners);
-        return 1;
-    }
-    double* value = id == kRadiusControl ? &g_radius : id == kAngleControl ? &g_angle : nullptr;
-    if (!value)
-        return 0;
-    switch (message) {
-    case PLUGIN_MSG_IS_VALID_VALUE:
-        return FirstValueValid(values, [id](double v) { return id == kAngleControl || v >= 0; });
-    case PLUGIN_MSG_GET_VALUE:
-        return ReportValue(values, *value);
-    default:
-        return StoreValue(values, *value);
-    }
-}
+constexpr IntControl kIntControls[] = {
+    {kRadiusCheck, &g_radiusCheck}, {kAngleCheck, &g_angleCheck}, {kOuterCheck, &g_outerCheck}};
+constexpr ValueControl kValueControls[] = {{kCornerControl, nullptr, &g_corners, AcceptedCorners},
+                                           {kRadiusControl, &g_radius, nullptr, NotNegative},
+                                           {kAngleControl, &g_angle, nullptr, AnyNumber}};
 
 } // namespace
 
 intptr_t NPolygonCallback(int message, void* data, intptr_t param) {
-    Panel();
+    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -117,21 +100,6 @@ intptr_t NPolygonCallback(int message, void* data, intptr_t param) {
     }
     case PLUGIN_MSG_STEP:
         return Step(StepOf(data));
-    case PLUGIN_MSG_IS_VALID_VALUE:
-    case PLUGIN_MSG_GET_VALUE:
-    case PLUGIN_MSG_SET_VALUE:
-        return AnswerValue(message, ValuesOf(data));
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT: {
-        const IntControl controls[] = {{kRadiusCheck, &g_radiusCheck},
-                                       {kAngleCheck, &g_angleCheck},
-                                       {kOuterCheck, &g_outerCheck}};
-        return AnswerIntControls(controls, message, data, param);
-    }
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return Panel().Create(data);
     default:
         return 0;
     }

@@ -269,3 +269,69 @@ intptr_t COptionDialog::Create(void* parent) {
     m_window = panel;
     return reinterpret_cast<intptr_t>(panel);
 }
+
+intptr_t AnswerIntControls(std::span<const IntControl> controls, int message, void* data,
+                           intptr_t param) {
+    const int id = ControlIdOf(data);
+    for (const IntControl& control : controls) {
+        if (control.id != id)
+            continue;
+        if (message == PLUGIN_MSG_SET_INT) {
+            *control.value = static_cast<int>(param);
+            return 1;
+        }
+        return ReportInt(param, *control.value);
+    }
+    return 0;
+}
+
+intptr_t AnswerValueControls(std::span<const ValueControl> controls, int message,
+                             PluginValueData* values) {
+    if (!values)
+        return 0;
+    for (const ValueControl& control : controls) {
+        if (control.id != values->controlId)
+            continue;
+        switch (message) {
+        case PLUGIN_MSG_IS_VALID_VALUE:
+            return FirstValueValid(values, control.accept);
+        case PLUGIN_MSG_GET_VALUE:
+            return ReportValue(values, control.integer ? *control.integer : *control.number);
+        default: {
+            double number = 0;
+            if (!StoreValue(values, number))
+                return 0;
+            if (!control.integer) {
+                *control.number = number;
+                return 1;
+            }
+            if (!std::isfinite(number) || !control.accept(number))
+                return 0;
+            *control.integer = static_cast<int>(number);
+            return 1;
+        }
+        }
+    }
+    return 0;
+}
+
+std::optional<intptr_t> AnswerFrameMessage(const ToolFrame& frame, int message, void* data,
+                                           intptr_t param) {
+    switch (message) {
+    case PLUGIN_MSG_GET_BITMAP:
+        return AnswerToolImage(frame.imageId, data);
+    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
+        return frame.panel ? frame.panel->Create(data) : 0;
+    case PLUGIN_MSG_SET_INT:
+    case PLUGIN_MSG_GET_INT:
+        return AnswerIntControls(frame.ints, message, data, param);
+    case PLUGIN_MSG_IS_VALID_VALUE:
+    case PLUGIN_MSG_GET_VALUE:
+    case PLUGIN_MSG_SET_VALUE:
+        if (frame.values.empty())
+            return std::nullopt;
+        return AnswerValueControls(frame.values, message, ValuesOf(data));
+    default:
+        return std::nullopt;
+    }
+}

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 
 inline constexpr int kStandardEntryCount = 31;
 inline constexpr char kStandardDescription[] = "Standard tool ver 0.8";
@@ -126,21 +128,44 @@ struct IntControl {
     int* value;
 };
 // Messages 211 and 212 over the tool's table of states; 0 for another id.
-template <size_t N>
-intptr_t AnswerIntControls(const IntControl (&controls)[N], int message, void* data,
-                           intptr_t param) {
-    const int id = ControlIdOf(data);
-    for (const IntControl& control : controls) {
-        if (control.id != id)
-            continue;
-        if (message == PLUGIN_MSG_SET_INT) {
-            *control.value = static_cast<int>(param);
-            return 1;
-        }
-        return ReportInt(param, *control.value);
-    }
-    return 0;
+intptr_t AnswerIntControls(std::span<const IntControl> controls, int message, void* data,
+                           intptr_t param);
+
+// A one-number option of a tool: its value control, where the number is kept (a double, or an
+// int that a stored number is truncated to) and which finite numbers the tool takes.
+struct ValueControl {
+    int id;
+    double* number;
+    int* integer;
+    bool (*accept)(double);
+};
+// Messages 208 to 210 over the tool's one-number options: 208 answers whether the first
+// record is finite and accepted, 209 reports the number, 210 stores the first record (an int
+// only when accepted); 0 for another id.
+intptr_t AnswerValueControls(std::span<const ValueControl> controls, int message,
+                             PluginValueData* values);
+
+inline bool AnyNumber(double) {
+    return true;
 }
+inline bool NotNegative(double v) {
+    return v >= 0;
+}
+inline bool Positive(double v) {
+    return v > 0;
+}
+
+// What a tool answers as every tool of the set does: its image, its panel (null: none), its
+// check and radio states and its one-number options.
+struct ToolFrame {
+    int imageId;
+    COptionDialog* panel;
+    std::span<const IntControl> ints;
+    std::span<const ValueControl> values;
+};
+// The answer to a message the frame handles; nullopt for the tool's own messages.
+std::optional<intptr_t> AnswerFrameMessage(const ToolFrame& frame, int message, void* data,
+                                           intptr_t param);
 
 // A step message's record.
 inline const PluginStepData* StepOf(void* data) {

@@ -117,6 +117,8 @@ intptr_t Step(const PluginStepData* step) {
     return 1;
 }
 
+constexpr IntControl kIntControls[] = {{kCentredCheck, &g_textCentred}};
+
 } // namespace
 
 double TextPositionOnArc(double start, double end, double mouse) {
@@ -137,7 +139,9 @@ double TextPositionOnArc(double start, double end, double mouse) {
 }
 
 intptr_t TwoLineAngleCallback(int message, void* data, intptr_t param) {
-    Panel();
+    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
@@ -157,15 +161,6 @@ intptr_t TwoLineAngleCallback(int message, void* data, intptr_t param) {
         return 1;
     case PLUGIN_MSG_STEP:
         return Step(StepOf(data));
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT: {
-        const IntControl controls[] = {{kCentredCheck, &g_textCentred}};
-        return AnswerIntControls(controls, message, data, param);
-    }
-    case PLUGIN_MSG_GET_BITMAP:
-        return AnswerToolImage(kImage, data);
-    case PLUGIN_MSG_CREATE_OPTION_DIALOG:
-        return Panel().Create(data);
     default:
         return 0;
     }
