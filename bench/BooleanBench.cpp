@@ -11,6 +11,7 @@
 #include "core/OptionManager.h"
 #include "core/ScreenViewProxy.h"
 #include "core/ShapeList.h"
+#include "platform/Dc.h"
 #include "pluginhost/PluginManager.h"
 #include "pluginhost/PluginTool.h"
 #include "shapes/PolygonShape.h"

@@ -104,19 +104,6 @@ intptr_t Step(const PluginStepData* step) {
     return 1;
 }
 
-intptr_t AnswerValue(int message, PluginValueData* values) {
-    if (!values || values->controlId != kSizeControl)
-        return 0;
-    switch (message) {
-    case PLUGIN_MSG_IS_VALID_VALUE:
-        return AllValuesValid(values, [](double v) { return v >= 0; });
-    case PLUGIN_MSG_GET_VALUE:
-        return ReportTwoValues(values, g_length0, g_length1);
-    default:
-        return StoreTwoValues(values, g_length0, g_length1);
-    }
-}
-
 constexpr IntControl kIntControls[] = {{kSizeCheck, &g_sizeCheck}};
 
 } // namespace
@@ -147,7 +134,7 @@ intptr_t ChamferCallback(int message, void* data, intptr_t param) {
     case PLUGIN_MSG_IS_VALID_VALUE:
     case PLUGIN_MSG_GET_VALUE:
     case PLUGIN_MSG_SET_VALUE:
-        return AnswerValue(message, ValuesOf(data));
+        return AnswerLengthPair(kSizeControl, g_length0, g_length1, message, ValuesOf(data));
     default:
         return 0;
     }

@@ -68,35 +68,24 @@ intptr_t Step(const PluginStepData* step) {
     else if (k == 2)
         theta = v.GetAngle();
     RemoveAllPending(g_tool);
-    const int picks = GetToolPickCount(g_tool);
     for (int j = 0; j < g_count; ++j) {
         const double thetaJ = theta + j * 2 * std::numbers::pi / g_count;
         const CFloatPoint place =
             g_centre + CFloatPoint(std::cos(thetaJ), std::sin(thetaJ)) * g_currentRadius;
         if (!IsFinitePoint(place))
             continue;
-        for (int i = 0; i < picks; ++i) {
-            CSelectionEntry pick{};
-            if (!GetToolPick(g_tool, i, &pick))
-                continue;
-            ObjectRef copy(CloneObject(AsObject(pick.location.shape)));
-            if (!copy)
-                continue;
+        AddPickCopies(g_tool, 0, [&](CCadObject* copy) {
             if (g_rotateCheck)
-                RotateObject(copy.get(), g_reference, thetaJ);
-            MoveObject(copy.get(), place - g_reference);
-            AddNewShape(g_tool, &pick.location, copy.get(), 0);
-        }
+                RotateObject(copy, g_reference, thetaJ);
+            MoveObject(copy, place - g_reference);
+        });
     }
     const bool finished = step->phase == kStepRelease &&
                           (step->stepCount == 2 || (step->stepCount == 1 && g_angleCheck));
     if (!finished)
         return 0;
-    for (int i = 0; !g_copyCheck && i < picks; ++i) {
-        CSelectionEntry pick{};
-        if (GetToolPick(g_tool, i, &pick))
-            AddToolDelete(g_tool, &pick.location);
-    }
+    if (!g_copyCheck)
+        DeleteAllPicks(g_tool);
     SetToolSelectMode(g_tool, 1);
     return 1;
 }

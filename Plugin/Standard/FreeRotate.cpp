@@ -52,24 +52,12 @@ intptr_t Step(const PluginStepData* step) {
     }
     SetToolGuide(g_tool, guide, 0);
     RemoveAllPending(g_tool);
-    const int picks = GetToolPickCount(g_tool);
-    for (int i = 0; i < picks; ++i) {
-        CSelectionEntry pick{};
-        if (!GetToolPick(g_tool, i, &pick))
-            continue;
-        ObjectRef copy(CloneObject(AsObject(pick.location.shape)));
-        if (!copy)
-            continue;
-        RotateObject(copy.get(), g_centre, theta);
-        AddNewShape(g_tool, &pick.location, copy.get(), 1 - g_formatCheck);
-    }
+    AddPickCopies(g_tool, 1 - g_formatCheck,
+                  [&](CCadObject* copy) { RotateObject(copy, g_centre, theta); });
     if (step->phase != kStepRelease || k != 1)
         return 0;
-    for (int i = 0; !g_copyCheck && i < picks; ++i) {
-        CSelectionEntry pick{};
-        if (GetToolPick(g_tool, i, &pick))
-            AddToolDelete(g_tool, &pick.location);
-    }
+    if (!g_copyCheck)
+        DeleteAllPicks(g_tool);
     SetToolAuxState(g_tool, 0);
     SetToolSelectMode(g_tool, 1);
     return 1;

@@ -335,3 +335,17 @@ std::optional<intptr_t> AnswerFrameMessage(const ToolFrame& frame, int message, 
         return std::nullopt;
     }
 }
+
+intptr_t AnswerLengthPair(int controlId, double& first, double& second, int message,
+                          PluginValueData* values) {
+    if (!values || values->controlId != controlId)
+        return 0;
+    switch (message) {
+    case PLUGIN_MSG_IS_VALID_VALUE:
+        return AllValuesValid(values, NotNegative);
+    case PLUGIN_MSG_GET_VALUE:
+        return ReportTwoValues(values, first, second);
+    default:
+        return StoreTwoValues(values, first, second);
+    }
+}

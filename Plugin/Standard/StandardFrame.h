@@ -145,6 +145,11 @@ struct ValueControl {
 intptr_t AnswerValueControls(std::span<const ValueControl> controls, int message,
                              PluginValueData* values);
 
+// Messages 208 to 210 for an option of two lengths in one field (a single number sets both):
+// 208 answers whether every record is finite and not negative.
+intptr_t AnswerLengthPair(int controlId, double& first, double& second, int message,
+                          PluginValueData* values);
+
 inline bool AnyNumber(double) {
     return true;
 }

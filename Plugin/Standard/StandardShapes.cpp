@@ -76,3 +76,27 @@ void ReplaceVertices(CCadObject* polygon, const std::vector<CFloatPoint>& points
     for (const CFloatPoint& point : points)
         AddVertex(polygon, point);
 }
+
+void DeleteAllPicks(CPluginTool* tool) {
+    const int count = GetToolPickCount(tool);
+    for (int i = 0; i < count; ++i) {
+        CSelectionEntry pick{};
+        if (GetToolPick(tool, i, &pick))
+            AddToolDelete(tool, &pick.location);
+    }
+}
+
+void AddPickCopies(CPluginTool* tool, int apply,
+                   const std::function<void(CCadObject*)>& transform) {
+    const int count = GetToolPickCount(tool);
+    for (int i = 0; i < count; ++i) {
+        CSelectionEntry pick{};
+        if (!GetToolPick(tool, i, &pick))
+            continue;
+        ObjectRef copy(CloneObject(AsObject(pick.location.shape)));
+        if (!copy)
+            continue;
+        transform(copy.get());
+        AddNewShape(tool, &pick.location, copy.get(), apply);
+    }
+}

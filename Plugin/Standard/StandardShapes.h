@@ -3,6 +3,7 @@
 
 #include "StandardApi.h"
 
+#include <functional>
 #include <vector>
 
 // The picked shape's vertex list (OBJPI_GET_VERTICES); empty when it has none.
@@ -21,3 +22,9 @@ CCadObject* NewLine(CFloatPoint start, CFloatPoint end);
 void ReplaceVertices(CCadObject* polygon, const std::vector<CFloatPoint>& points);
 // 1 when the host's polygon test counts the point inside.
 int IsLeftTurning(const std::vector<CFloatPoint>& points);
+
+// Every pick's shape goes on the tool's delete list.
+void DeleteAllPicks(CPluginTool* tool);
+// For every pick, a clone of its shape, changed by transform, becomes a pending shape at the
+// pick's place; apply: take the current attributes.
+void AddPickCopies(CPluginTool* tool, int apply, const std::function<void(CCadObject*)>& transform);

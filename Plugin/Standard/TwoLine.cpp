@@ -85,19 +85,6 @@ intptr_t Step(const PluginStepData* given) {
     return step.phase == kStepRelease && step.stepCount == 2 ? 1 : 0;
 }
 
-intptr_t AnswerValue(int message, PluginValueData* values) {
-    if (!values || values->controlId != kLengthControl)
-        return 0;
-    switch (message) {
-    case PLUGIN_MSG_IS_VALID_VALUE:
-        return AllValuesValid(values, [](double v) { return v >= 0; });
-    case PLUGIN_MSG_GET_VALUE:
-        return ReportTwoValues(values, g_length1, g_length2);
-    default:
-        return StoreTwoValues(values, g_length1, g_length2);
-    }
-}
-
 constexpr IntControl kIntControls[] = {{kLengthCheck, &g_lengthCheck}};
 
 } // namespace
@@ -128,7 +115,7 @@ intptr_t TwoLineCallback(int message, void* data, intptr_t param) {
     case PLUGIN_MSG_IS_VALID_VALUE:
     case PLUGIN_MSG_GET_VALUE:
     case PLUGIN_MSG_SET_VALUE:
-        return AnswerValue(message, ValuesOf(data));
+        return AnswerLengthPair(kLengthControl, g_length1, g_length2, message, ValuesOf(data));
     default:
         return 0;
     }
