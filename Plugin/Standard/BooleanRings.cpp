@@ -100,10 +100,103 @@ bool SplitRing(const std::vector<CFloatPoint>& p, const std::vector<CFloatPoint>
     return found;
 }
 
+// Answers whether points lie inside a ring without walking every edge: the edges sit in a
+// grid of cells, a point clear of every edge is decided by counting the edges that cross a
+// ray to its right, and only a point near an edge is left to the host's test.
+class RingLocator {
+public:
+    explicit RingLocator(const std::vector<CFloatPoint>& ring) : m_ring(ring) {
+        m_bounds = {ring[0].x, ring[0].y, ring[0].x, ring[0].y};
+        for (const CFloatPoint& p : ring)
+            m_bounds = {std::min(m_bounds.left, p.x), std::min(m_bounds.bottom, p.y),
+                        std::max(m_bounds.right, p.x), std::max(m_bounds.top, p.y)};
+        m_side = std::max(1, static_cast<int>(std::sqrt(double(ring.size()))));
+        m_cellWidth = std::max((m_bounds.right - m_bounds.left) / m_side, kNearMargin);
+        m_cellHeight = std::max((m_bounds.top - m_bounds.bottom) / m_side, kNearMargin);
+        m_cells.resize(size_t(m_side) * size_t(m_side));
+        m_stamps.assign(ring.size(), 0);
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const Box box = BoxOf(ring[i], ring[(i + 1) % ring.size()]);
+            for (int row = Row(box.bottom - kNearMargin); row <= Row(box.top + kNearMargin); ++row)
+                for (int column = Column(box.left - kNearMargin);
+                     column <= Column(box.right + kNearMargin); ++column)
+                    m_cells[size_t(row) * size_t(m_side) + size_t(column)].push_back(i);
+        }
+    }
+
+    // 1 inside, 0 outside, -1 too near an edge to say.
+    int Locate(const CFloatPoint& p) {
+        if (p.x < m_bounds.left - kNearMargin || p.x > m_bounds.right + kNearMargin ||
+            p.y < m_bounds.bottom - kNearMargin || p.y > m_bounds.top + kNearMargin)
+            return 0;
+        const int row = Row(p.y);
+        const int column = Column(p.x);
+        for (size_t i : Cell(row, column))
+            if (DistanceToEdge(p, i) <= kNearMargin)
+                return -1;
+        ++m_stamp;
+        bool inside = false;
+        for (int c = column; c < m_side; ++c) {
+            for (size_t i : Cell(row, c)) {
+                if (m_stamps[i] == m_stamp)
+                    continue;
+                m_stamps[i] = m_stamp;
+                const CFloatPoint& a = m_ring[i];
+                const CFloatPoint& b = m_ring[(i + 1) % m_ring.size()];
+                if ((a.y > p.y) == (b.y > p.y))
+                    continue;
+                const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+                if (x > p.x)
+                    inside = !inside;
+            }
+        }
+        return inside ? 1 : 0;
+    }
+
+private:
+    // Clear of every edge by this much, a point is inside or outside beyond any tolerance.
+    static constexpr double kNearMargin = 100 * kFloatTolerance;
+
+    int Row(double y) const {
+        return std::clamp(static_cast<int>((y - m_bounds.bottom) / m_cellHeight), 0, m_side - 1);
+    }
+    int Column(double x) const {
+        return std::clamp(static_cast<int>((x - m_bounds.left) / m_cellWidth), 0, m_side - 1);
+    }
+    const std::vector<size_t>& Cell(int row, int column) const {
+        return m_cells[size_t(row) * size_t(m_side) + size_t(column)];
+    }
+    double DistanceToEdge(const CFloatPoint& p, size_t i) const {
+        const CFloatPoint& a = m_ring[i];
+        const CFloatPoint edge = m_ring[(i + 1) % m_ring.size()] - a;
+        const double lengthSquared = DotProduct(edge, edge);
+        const double t =
+            lengthSquared > 0 ? std::clamp(DotProduct(p - a, edge) / lengthSquared, 0.0, 1.0) : 0;
+        return (p - (a + edge * t)).Length();
+    }
+
+    const std::vector<CFloatPoint>& m_ring;
+    Box m_bounds{};
+    int m_side = 1;
+    double m_cellWidth = 1;
+    double m_cellHeight = 1;
+    std::vector<std::vector<size_t>> m_cells;
+    std::vector<unsigned> m_stamps;
+    unsigned m_stamp = 0;
+};
+
 void Classify(SegmentList& segments, const std::vector<CFloatPoint>& ring) {
     const int count = static_cast<int>(ring.size());
+    RingLocator locator(ring);
     for (BooleanSegment& segment : segments) {
         const CFloatPoint middle = (segment.start + segment.end) * 0.5;
+        const int located = locator.Locate(middle);
+        if (located == 0)
+            continue;
+        if (located == 1) {
+            segment.state = kInside;
+            continue;
+        }
         if (!CC_PtInPolygon(ring.data(), count, &middle))
             continue;
         segment.state = IsPointOnPolygonEdge(ring.data(), count, &middle) ? kOnEdge : kInside;
