@@ -2,6 +2,8 @@
 
 #include "StandardTestSupport.h"
 
+#include "shapes/CircleShape.h"
+
 #include <random>
 
 namespace {
@@ -100,6 +102,43 @@ TEST_F(CircleCircleLine, EveryLineBetweenCirclesTouchesBoth) {
         EXPECT_NEAR((line->end - c1).Length(), r1, 1e-6);
     }
     EXPECT_GT(drawn, 30);
+}
+
+TEST_F(CircleCircleLine, AnEllipseAndACircleGetACommonTangent) {
+    const struct Case {
+        const char* name;
+        CFloatPoint circleCentre, ellipsePick, circlePick;
+        bool drawn;
+    } cases[] = {
+        {"side by side, tops", {10, 0}, {0, 2}, {10, 1}, true},
+        // In the solver's frame the centres stand one above the other: no candidate.
+        {"one above the other", {0, 10}, {2, 1.8}, {1, 10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto* ellipse = new CCircleShape;
+        ellipse->SetCenterPoint({0, 0});
+        ellipse->SetRadius(4);
+        ellipse->SetFlatness(0.5);
+        const CShapeLocation first = AddShape(ellipse);
+        const CShapeLocation second = AddCircle(c.circleCentre, 1);
+        Pick(first, c.ellipsePick);
+        Pick(second, c.circlePick);
+        EXPECT_EQ(m_tool->GetPickCount(), 0);
+        const std::vector<CCadShape*> shapes = Shapes();
+        ASSERT_EQ(shapes.size(), c.drawn ? 3u : 2u);
+        if (!c.drawn)
+            continue;
+        const LineEnds line = DataOf<LineEnds>(shapes[2]);
+        EXPECT_NEAR(DistanceToLine(c.circleCentre, line), 1, 1e-3);
+        // The line a x + b y = d touches x²/16 + y²/4 = 1 when 16 a² + 4 b² = d².
+        const CFloatPoint normal(line.start.y - line.end.y, line.end.x - line.start.x);
+        const double d = DotProduct(normal, line.start);
+        EXPECT_NEAR(16 * normal.x * normal.x + 4 * normal.y * normal.y, d * d, 1e-3 * d * d);
+        EXPECT_NEAR(line.start.x * line.start.x / 16 + line.start.y * line.start.y / 4, 1, 1e-3);
+    }
 }
 
 } // namespace
