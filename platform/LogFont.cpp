@@ -1,5 +1,7 @@
 #include "platform/LogFont.h"
 
+#include "Plugin/common/FaceSubstitutes.h"
+
 #include "platform/Dc.h"
 #include "platform/TextCodec.h"
 
@@ -23,45 +25,10 @@ constexpr int kReferencePixelSize = 1000;
 // The cell height of a record whose height is 0.
 constexpr double kDefaultCellHeight = 16;
 
-struct FaceSubstitute {
-    const char* windowsFace; // UTF-8
-    const char* installed[3];
-};
-
-// Windows faces the drawings name, with installed faces of the same kind, best first.
-constexpr FaceSubstitute kFaceSubstitutes[] = {
-    {"ＭＳ ゴシック", {"IPAGothic", "IPAexGothic", "DejaVu Sans"}},
-    {"MS Gothic", {"IPAGothic", "IPAexGothic", "DejaVu Sans"}},
-    {"ＭＳ Ｐゴシック", {"IPAPGothic", "IPAGothic", "DejaVu Sans"}},
-    {"MS PGothic", {"IPAPGothic", "IPAGothic", "DejaVu Sans"}},
-    {"MS UI Gothic", {"IPAPGothic", "IPAGothic", "DejaVu Sans"}},
-    {"ＭＳ 明朝", {"IPAMincho", "IPAexMincho", "DejaVu Serif"}},
-    {"MS Mincho", {"IPAMincho", "IPAexMincho", "DejaVu Serif"}},
-    {"ＭＳ Ｐ明朝", {"IPAPMincho", "IPAMincho", "DejaVu Serif"}},
-    {"MS PMincho", {"IPAPMincho", "IPAMincho", "DejaVu Serif"}},
-    {"Arial", {"Liberation Sans", "DejaVu Sans", nullptr}},
-    {"Helvetica", {"Liberation Sans", "DejaVu Sans", nullptr}},
-    {"Times New Roman", {"Liberation Serif", "DejaVu Serif", nullptr}},
-    {"Courier New", {"Liberation Mono", "DejaVu Sans Mono", nullptr}},
-    {"Century", {"Liberation Serif", "DejaVu Serif", nullptr}},
-};
-
-// Faces tried after the named one, so that Japanese text always finds glyphs.
-constexpr const char* kFallbackFaces[] = {"IPAGothic", "DejaVu Sans"};
-
 QStringList FamiliesFor(const QString& face) {
     QStringList families;
-    for (const FaceSubstitute& row : kFaceSubstitutes) {
-        if (face.compare(QString::fromUtf8(row.windowsFace), Qt::CaseInsensitive) != 0)
-            continue;
-        for (const char* installed : row.installed)
-            if (installed)
-                families << QString::fromUtf8(installed);
-    }
-    if (!face.isEmpty())
-        families << face;
-    for (const char* fallback : kFallbackFaces)
-        families << QString::fromUtf8(fallback);
+    for (const std::string& family : FontFamiliesFor(face.toStdString()))
+        families << QString::fromStdString(family);
     return families;
 }
 

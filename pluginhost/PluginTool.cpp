@@ -11,8 +11,6 @@
 #include "tools/ToolOptionBar.h"
 #include "tools/ToolTable.h"
 
-#include <QHBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -304,18 +302,14 @@ int CPluginTool::GetInt(int controlId, int* value) {
     return static_cast<int>(Send(PLUGIN_MSG_GET_INT, AsData(controlId), AsParam(value)));
 }
 
-// The plug-in answers a widget made for the main window; the bar takes it over and the base
-// then loads the options into it.
+// The plug-in answers a widget made for the main window; the bar takes it over, with the
+// controls the panel tags by id, and the base then loads the options into them.
 std::unique_ptr<CToolOptionDialogBar> CPluginTool::CreateOptionBar() {
     auto* widget = reinterpret_cast<QWidget*>(
         Send(PLUGIN_MSG_CREATE_OPTION_DIALOG, GetPluginManager().GetMainFrame()));
     if (!widget)
         return nullptr;
-    auto bar = std::make_unique<CToolOptionDialogBar>(this, 0);
-    auto* layout = new QHBoxLayout(bar.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(widget);
-    return bar;
+    return std::make_unique<CToolOptionDialogBar>(this, 0, widget);
 }
 
 void CPluginTool::InitPrompts() {}

@@ -58,6 +58,12 @@ CToolOptionDialogBar::CToolOptionDialogBar(CToolOptionOwner* tool, int templateI
                                            std::span<const COptionBarControl> controls)
     : m_tool(tool), m_templateId(templateId), m_definitions(controls.begin(), controls.end()) {}
 
+CToolOptionDialogBar::CToolOptionDialogBar(CToolOptionOwner* tool, int templateId, QWidget* panel)
+    : m_tool(tool), m_templateId(templateId), m_panel(panel) {
+    if (panel)
+        panel->setParent(this);
+}
+
 // The children outlive this part of the object: they must not call back into it while Qt
 // deletes them (a focused edit field reports its focus loss then).
 CToolOptionDialogBar::~CToolOptionDialogBar() {
@@ -83,6 +89,10 @@ void CToolOptionDialogBar::CreateBar(QWidget* parent) {
         QWidget* widget = MakeControl(definition);
         layout->addWidget(widget);
         m_controls.push_back({definition, widget});
+    }
+    if (m_panel) {
+        layout->addWidget(m_panel);
+        AdoptPanelControls();
     }
     layout->addStretch(1);
     AssignGroups();
@@ -138,6 +148,43 @@ QWidget* CToolOptionDialogBar::MakeControl(const COptionBarControl& definition) 
         widget->setFixedWidth(definition.width);
     WatchKeys(widget);
     return widget;
+}
+
+namespace {
+
+// The kind of a panel's control by its class; a plain widget counts as a label.
+OptionControlKind KindOfPanelControl(QWidget* widget) {
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->isEditable() ? OptionControlKind::EditCombo : OptionControlKind::ListCombo;
+    if (qobject_cast<QCheckBox*>(widget))
+        return OptionControlKind::CheckBox;
+    if (qobject_cast<QRadioButton*>(widget))
+        return OptionControlKind::RadioButton;
+    if (qobject_cast<QPushButton*>(widget))
+        return OptionControlKind::PushButton;
+    return OptionControlKind::Label;
+}
+
+} // namespace
+
+void CToolOptionDialogBar::AdoptPanelControls() {
+    WatchKeys(m_panel);
+    for (QWidget* widget : m_panel->findChildren<QWidget*>()) {
+        bool tagged = false;
+        const int id = widget->property(kPanelControlIdProperty).toInt(&tagged);
+        if (!tagged || id <= 0)
+            continue;
+        COptionBarControl definition{KindOfPanelControl(widget), id, nullptr};
+        definition.groupStart = widget->property(kPanelGroupStartProperty).toBool();
+        m_definitions.push_back(definition);
+        m_controls.push_back({definition, widget});
+        WatchKeys(widget);
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+            WatchKeys(combo->lineEdit());
+        // A button that would be the default of a dialog must not take Enter either.
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+            button->setAutoDefault(false);
+    }
 }
 
 void CToolOptionDialogBar::WatchKeys(QWidget* widget) {

@@ -23,6 +23,10 @@ inline constexpr int OPTION_NOTIFY_KILL_FOCUS = 4;  // the edit field lost the f
 inline constexpr int OPTION_NOTIFY_EDIT_CHANGE = 5; // the user changed the edit text
 inline constexpr int OPTION_NOTIFY_SELECT = 9;      // an item of the list was chosen
 
+// The dynamic properties by which an adopted panel marks its controls.
+inline constexpr char kPanelControlIdProperty[] = "controlId";
+inline constexpr char kPanelGroupStartProperty[] = "groupStart";
+
 // The commands that Enter and Esc would give in a dialog; the bar swallows both.
 inline constexpr int kOptionBarOk = 1;
 inline constexpr int kOptionBarCancel = 2;
@@ -66,6 +70,11 @@ public:
     // The same on an explicit list of controls.
     CToolOptionDialogBar(CToolOptionOwner* tool, int templateId,
                          std::span<const COptionBarControl> controls);
+    // A bar around a panel built elsewhere (a plug-in's): the bar owns the panel from now on.
+    // CreateBar takes as the bar's controls the panel's descendants that carry the dynamic
+    // property kPanelControlIdProperty (an int id above 0), in creation order; a radio button
+    // with kPanelGroupStartProperty set begins a new group.
+    CToolOptionDialogBar(CToolOptionOwner* tool, int templateId, QWidget* panel);
     ~CToolOptionDialogBar() override;
 
     // Makes the controls as children of the bar, puts the bar into parent (null: a window of
@@ -131,12 +140,15 @@ private:
     void AssignGroups();
     const Control* FindEntry(int controlId) const;
     void WatchKeys(QWidget* widget);
+    // The tagged controls of the adopted panel, as if a template had listed them.
+    void AdoptPanelControls();
 
     CToolOptionOwner* m_tool; // not owned
     int m_templateId;
     std::vector<COptionBarControl> m_definitions;
     std::vector<Control> m_controls;
     std::vector<QButtonGroup*> m_radioGroups; // children of the bar
+    QPointer<QWidget> m_panel;                // adopted; a child of the bar
     bool m_created = false;
 };
 

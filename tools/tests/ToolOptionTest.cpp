@@ -4,10 +4,12 @@
 #include "platform/TextCodec.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -476,6 +478,67 @@ TEST_F(ToolOptionTest, EnterAndEscInTheBarDoNothing) {
     EXPECT_EQ(bar.OnCommand(kOptionBarOk, 0), 1);
     EXPECT_EQ(bar.OnCommand(kOptionBarCancel, 0), 1);
     tool.SetOptionBar(nullptr);
+}
+
+// A panel as a plug-in builds it: plain widgets tagged with their ids, inside a layout of its
+// own. The bar finds them, loads the options into them and routes their notifications.
+TEST_F(ToolOptionTest, AdoptedPanelControlsAreTheBarsByTheirIds) {
+    WriteIni("SizeTool", "[CENTER]\nCheck=1\n[SIZE]\nSelect=25\nCheck=1\n");
+    WriteIni("RadioTool", "[ALIGN]\nRadio=1\n");
+    const auto tag = [](QWidget* widget, int id, bool groupStart = false) {
+        widget->setProperty(kPanelControlIdProperty, id);
+        if (groupStart)
+            widget->setProperty(kPanelGroupStartProperty, true);
+        return widget;
+    };
+    const auto makePanel = [&](std::vector<QWidget*> controls) {
+        auto* panel = new QWidget;
+        auto* inner = new QWidget(panel);
+        for (QWidget* control : controls)
+            control->setParent(inner);
+        return panel;
+    };
+
+    SizeLikeTool sizeTool;
+    auto* length = new QComboBox;
+    length->setEditable(true);
+    QPointer<QWidget> sizePanel =
+        makePanel({tag(new QCheckBox("長さ"), kLengthCheck), tag(length, kLength),
+                   tag(new QCheckBox("中央"), kCentre)});
+    sizeTool.SetOptionBar(std::make_unique<CToolOptionDialogBar>(&sizeTool, 0, sizePanel.data()));
+    CToolOptionDialogBar& bar = *sizeTool.GetOptionBar();
+    EXPECT_EQ(sizePanel->parent(), &bar);
+    bar.CreateBar(nullptr);
+    EXPECT_EQ(bar.FindControl(kLength), length);
+    EXPECT_EQ(sizeTool.length, 25);
+    EXPECT_EQ(bar.IsButtonChecked(kCentre), 1);
+    EXPECT_EQ(bar.GetControlText(kLength), "25");
+    Type(bar, kLength, "3*4");
+    LeaveField(bar, kLength);
+    EXPECT_EQ(sizeTool.length, 12);
+    static_cast<QCheckBox*>(bar.FindControl(kCentre))->click();
+    EXPECT_EQ(sizeTool.centreText, 0);
+
+    RadioTool radioTool;
+    QPointer<QWidget> radioPanel = makePanel({tag(new QRadioButton("上"), kFirstRadio, true),
+                                              tag(new QRadioButton("中"), kFirstRadio + 1),
+                                              tag(new QRadioButton("別"), kFirstRadio + 2, true)});
+    radioTool.SetOptionBar(
+        std::make_unique<CToolOptionDialogBar>(&radioTool, 0, radioPanel.data()));
+    CToolOptionDialogBar& radioBar = *radioTool.GetOptionBar();
+    radioBar.CreateBar(nullptr);
+    EXPECT_EQ(radioTool.align, 1);
+    EXPECT_EQ(radioBar.IsButtonChecked(kFirstRadio + 1), 1);
+    EXPECT_EQ(radioBar.GetNextGroupItem(kFirstRadio + 1), kFirstRadio);
+    EXPECT_EQ(radioBar.GetNextGroupItem(kFirstRadio + 2), kFirstRadio + 2);
+    static_cast<QRadioButton*>(radioBar.FindControl(kFirstRadio))->click();
+    EXPECT_EQ(radioTool.align, 0);
+
+    // The bar owns the panels.
+    sizeTool.SetOptionBar(nullptr);
+    radioTool.SetOptionBar(nullptr);
+    EXPECT_TRUE(sizePanel.isNull());
+    EXPECT_TRUE(radioPanel.isNull());
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+// The chamfer tool: the corner between two picked lines cut by a straight line placed by the
+// mouse (square to the corner's bisector) or by two typed lengths.
+
+#include "StandardFrame.h"
+#include "StandardShapes.h"
+#include "StandardText.h"
+#include "StandardTools.h"
+
+namespace {
+
+constexpr int kImage = 102;
+constexpr int kPanel = 103;
+constexpr int kSizeControl = 1001;
+constexpr int kSizeCheck = 1000;
+constexpr int kPickTypes[] = {kTypeLine};
+
+CPluginTool* g_tool = nullptr;
+double g_length0 = 5.0;
+double g_length1 = 5.0;
+int g_sizeCheck = 0;
+CFloatPoint g_crossing;
+CFloatPoint g_kept[2];
+CFloatPoint g_unit[2];
+CFloatPoint g_direction;
+
+COptionDialog& Panel() {
+    static COptionDialog panel(kPanel);
+    return panel;
+}
+
+bool Prepare() {
+    CSelectionEntry picks[2]{};
+    LineData lines[2];
+    for (int j = 0; j < 2; ++j)
+        if (!GetToolPick(g_tool, j, &picks[j]) ||
+            !ReadBlock(AsObject(picks[j].location.shape), lines[j]))
+            return false;
+    if (!CC_CrossLinePoint(&lines[0].start, &lines[0].end, &lines[1].start, &lines[1].end,
+                           &g_crossing))
+        return false;
+    for (int j = 0; j < 2; ++j) {
+        const CFloatPoint r = picks[j].point;
+        const CFloatPoint s = lines[j].start;
+        const bool startTowardsCorner =
+            DotProduct(g_crossing - r, s - r) > 0 || CC_FLOAT_EQ((s - r).Length(), 0);
+        g_kept[j] = startTowardsCorner ? lines[j].end : s;
+        g_unit[j] = g_kept[j] - g_crossing;
+        if (!g_unit[j].Normalize())
+            return false;
+    }
+    g_direction = g_unit[0] + g_unit[1];
+    g_direction.Perpendicular();
+    return true;
+}
+
+void OnSelect() {
+    if (GetToolPickCount(g_tool) != 2)
+        return;
+    if (!Prepare()) {
+        ClearToolPicks(g_tool, 0);
+        return;
+    }
+    SetToolSelectMode(g_tool, 0);
+}
+
+void CreateShapes() {
+    for (int j = 0; j < 2; ++j) {
+        CSelectionEntry pick{};
+        if (!GetToolPick(g_tool, j, &pick))
+            continue;
+        ObjectRef copy(CloneObject(AsObject(pick.location.shape)));
+        if (copy)
+            AddNewShape(g_tool, &pick.location, copy.get(), 0);
+        AddToolDelete(g_tool, &pick.location);
+    }
+    ObjectRef chamfer(NewLine({}, {}));
+    AddNewShape(g_tool, nullptr, chamfer.get(), 1);
+}
+
+intptr_t Step(const PluginStepData* step) {
+    if (!step)
+        return 0;
+    CFloatPoint a;
+    CFloatPoint b;
+    if (g_sizeCheck) {
+        a = g_crossing + g_unit[0] * ModelToPaperValue(g_length0);
+        b = g_crossing + g_unit[1] * ModelToPaperValue(g_length1);
+    } else {
+        const CFloatPoint q = step->point;
+        const CFloatPoint along = q + g_direction;
+        if (!CC_CrossLinePoint(&g_kept[0], &g_crossing, &q, &along, &a) ||
+            !CC_CrossLinePoint(&g_kept[1], &g_crossing, &q, &along, &b))
+            return 0;
+    }
+    const LineData blocks[3] = {{g_kept[0], a}, {g_kept[1], b}, {a, b}};
+    for (int i = 0; i < 3 && IsFinitePoint(a) && IsFinitePoint(b); ++i) {
+        CCadObject* line = nullptr;
+        if (GetToolPending(g_tool, i, &line, nullptr))
+            WriteBlock(line, blocks[i]);
+    }
+    if (step->phase != kStepRelease || (!g_sizeCheck && step->stepCount != 1))
+        return 0;
+    SetToolSelectMode(g_tool, 1);
+    return 1;
+}
+
+constexpr IntControl kIntControls[] = {{kSizeCheck, &g_sizeCheck}};
+
+} // namespace
+
+intptr_t ChamferCallback(int message, void* data, intptr_t param) {
+    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
+    switch (message) {
+    case PLUGIN_MSG_ATTACH:
+        g_tool = ToolOf(data);
+        AddToolValueOption(g_tool, "SIZE", kSizeControl, kSizeCheck, 0, 2, 1);
+        return 1;
+    case PLUGIN_MSG_ACTIVATE:
+        SetToolSelectMode(g_tool, 1);
+        SetToolSelectFlags(g_tool, 1);
+        SetToolPickTypes(g_tool, kPickTypes, 1);
+        SetToolPrompts(g_tool, StandardString(2), StandardString(3));
+        return 1;
+    case PLUGIN_MSG_ON_SELECT:
+        OnSelect();
+        return 1;
+    case PLUGIN_MSG_CREATE_SHAPE:
+        CreateShapes();
+        return 1;
+    case PLUGIN_MSG_STEP:
+        return Step(StepOf(data));
+    case PLUGIN_MSG_IS_VALID_VALUE:
+    case PLUGIN_MSG_GET_VALUE:
+    case PLUGIN_MSG_SET_VALUE:
+        return AnswerLengthPair(kSizeControl, g_length0, g_length1, message, ValuesOf(data));
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,199 @@
+// The circle tangent line tool: the common tangent of two picked circles, ellipses or arcs
+// whose tangent points lie nearest to where the shapes were picked.
+
+#include "StandardFrame.h"
+#include "StandardShapes.h"
+#include "StandardText.h"
+#include "StandardTools.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr int kImage = 112;
+constexpr int kQuarticDegree = 4;
+constexpr int kSolverIterations = 40;
+constexpr double kSolverTolerance = 0.001;
+
+CPluginTool* g_tool = nullptr;
+
+struct TangentPoints {
+    CFloatPoint t0; // on the first shape
+    CFloatPoint t1; // on the second
+};
+
+struct Picked {
+    CFloatPoint point;
+    CircleData circle;
+    CCadObject* shape;
+};
+
+// The candidate whose tangent points lie nearest to the picked points, by the sum of the
+// two distances; a later candidate must be strictly nearer.
+std::optional<TangentPoints> Nearest(const std::vector<TangentPoints>& candidates,
+                                     const Picked (&picks)[2]) {
+    std::optional<TangentPoints> best;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (const TangentPoints& c : candidates) {
+        if (!IsFinitePoint(c.t0) || !IsFinitePoint(c.t1))
+            continue;
+        const double distance = (picks[0].point - c.t0).Length() + (picks[1].point - c.t1).Length();
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = c;
+        }
+    }
+    return best;
+}
+
+std::vector<TangentPoints> CircleTangents(const CircleData& a, const CircleData& b) {
+    std::vector<TangentPoints> candidates;
+    const CFloatPoint d = b.centre - a.centre;
+    const double dd = DotProduct(d, d);
+    const double w = b.radius - a.radius;
+    if (dd - w * w <= 0)
+        return candidates;
+    const double u = std::sqrt(dd - w * w);
+    const CFloatPoint outer[2] = {{(u * d.y - w * d.x) / dd, (-w * d.y - u * d.x) / dd},
+                                  {(-w * d.x - u * d.y) / dd, (u * d.x - w * d.y) / dd}};
+    for (const CFloatPoint& n : outer)
+        candidates.push_back({a.centre + n * a.radius, b.centre + n * b.radius});
+    const double f = -(a.radius + b.radius);
+    if (dd - f * f >= 0) {
+        const double g = std::sqrt(dd - f * f);
+        const CFloatPoint inner[2] = {{(g * d.y - f * d.x) / dd, (-f * d.y - g * d.x) / dd},
+                                      {(-f * d.x - g * d.y) / dd, (g * d.x - f * d.y) / dd}};
+        for (const CFloatPoint& n : inner)
+            candidates.push_back({a.centre + n * a.radius, b.centre - n * b.radius});
+    }
+    return candidates;
+}
+
+// The shapes are brought into a frame where the first is a circle, the tangency is solved as
+// a quartic there, and the tangent points are taken back.
+std::vector<TangentPoints> EllipseTangents(const Picked (&picks)[2]) {
+    std::vector<TangentPoints> candidates;
+    const CFloatPoint c0 = picks[0].circle.centre;
+    const double k0 = picks[0].circle.ratio;
+    const double phi0 = CC_DegToRad(picks[0].circle.rotation);
+    const double phi1 = CC_DegToRad(picks[1].circle.rotation);
+    if (CC_FLOAT_EQ(k0, 0))
+        return candidates;
+    CircleData frame[2];
+    for (int j = 0; j < 2; ++j) {
+        ObjectRef clone(CloneObject(picks[j].shape));
+        if (!clone)
+            return candidates;
+        RotateObject(clone.get(), c0, -phi0);
+        ScaleObject(clone.get(), c0, k0, 1);
+        RotateObject(clone.get(), c0, -phi1);
+        if (!ReadBlock(clone.get(), frame[j]))
+            return candidates;
+    }
+    const double l = frame[0].ratio;
+    if (CC_FLOAT_EQ(l, 0) || CC_FLOAT_EQ(frame[1].ratio, 0))
+        return candidates;
+    const double x0 = frame[0].centre.x;
+    const double y0 = frame[0].centre.y;
+    const double m = (l * frame[0].radius) * (l * frame[0].radius);
+    const double o = (l * frame[1].radius) * (l * frame[1].radius);
+    const double u = (frame[1].ratio / l) * (frame[1].ratio / l);
+    const double v = l * (frame[1].centre.x - x0);
+    const double s = frame[1].centre.y - y0;
+    const double w = v * v;
+    // [a2 Y² + a1 Y + a0]² - 4w (m - sY)² (m - Y²).
+    const double a2 = -o + o * u - s * s + w;
+    const double a1 = 2 * m * s;
+    const double a0 = o * m - m * m - w * m;
+    double coefficients[kQuarticDegree + 1] = {
+        a2 * a2 + 4 * w * s * s,
+        2 * a2 * a1 - 8 * w * m * s,
+        a1 * a1 + 2 * a2 * a0 - 4 * w * (s * s * m - m * m),
+        2 * a1 * a0 + 8 * w * m * m * s,
+        a0 * a0 - 4 * w * m * m * m,
+    };
+    double re[kQuarticDegree] = {};
+    double im[kQuarticDegree] = {};
+    CC_Bairstow(kQuarticDegree, kSolverIterations, kSolverTolerance, 0, 0, coefficients, re, im);
+    const auto back = [&](CFloatPoint p) {
+        p.RotateAround(c0, phi1);
+        p.x = c0.x + (p.x - c0.x) / k0;
+        p.RotateAround(c0, phi0);
+        return p;
+    };
+    for (int i = 0; i < kQuarticDegree; ++i) {
+        if (!CC_FLOAT_EQ(im[i], 0))
+            continue;
+        const double y = re[i];
+        const double across = 2 * v * (m - s * y);
+        const double quadratic = a2 * y * y + a1 * y + a0;
+        // A tangent point on the circle's horizontal axis, or centres one above the other,
+        // leave the formulas without a value: such a candidate is dropped.
+        if (across == 0 || y == 0)
+            continue;
+        const double x = -quadratic / across;
+        const double denominator = x * x + u * y * y;
+        if (denominator == 0)
+            continue;
+        const double xs = (u * y * y * v - s * y * x + m * x) / denominator;
+        const double ys = m / y - x * xs / y;
+        candidates.push_back({back({x / l + x0, y + y0}), back({xs / l + x0, ys + y0})});
+    }
+    return candidates;
+}
+
+void Construct() {
+    Picked picks[2]{};
+    for (int j = 0; j < 2; ++j) {
+        CSelectionEntry pick{};
+        if (!GetToolPick(g_tool, j, &pick))
+            return;
+        picks[j].point = pick.point;
+        picks[j].shape = AsObject(pick.location.shape);
+        if (!ReadBlock(picks[j].shape, picks[j].circle))
+            return;
+    }
+    const bool circles =
+        CC_FLOAT_EQ(picks[0].circle.ratio, 1) && CC_FLOAT_EQ(picks[1].circle.ratio, 1);
+    const std::optional<TangentPoints> best = Nearest(
+        circles ? CircleTangents(picks[0].circle, picks[1].circle) : EllipseTangents(picks), picks);
+    if (!best)
+        return;
+    ObjectRef line(NewLine(best->t0, best->t1));
+    if (line && AddNewShape(g_tool, nullptr, line.get(), 1))
+        CommitTool(g_tool);
+}
+
+} // namespace
+
+intptr_t CircleCircleLineCallback(int message, void* data, intptr_t param) {
+    const ToolFrame frame{kImage, nullptr, {}, {}};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
+    switch (message) {
+    case PLUGIN_MSG_ATTACH:
+        g_tool = ToolOf(data);
+        return 1;
+    case PLUGIN_MSG_ACTIVATE:
+        SetToolSelectMode(g_tool, 1);
+        SetToolPrompts(g_tool, nullptr, StandardString(24));
+        return 1;
+    case PLUGIN_MSG_CAN_PICK: {
+        const int type = GetObjectType(AsObject(static_cast<CCadShape*>(data)));
+        if (param && (type == kTypeCircle || type == kTypeArc))
+            *reinterpret_cast<int*>(param) = 1;
+        return 1;
+    }
+    case PLUGIN_MSG_ON_SELECT:
+        // The picks go after every attempt, whether or not a tangent was found.
+        if (GetToolPickCount(g_tool) >= 2) {
+            Construct();
+            ClearToolPicks(g_tool, 0);
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,112 @@
+// The half-circle tool: a half circle (or half-circle fan) on a diameter given by two points,
+// on the side of a third point; a typed radius or angle can fix the diameter.
+
+#include "PluginGeometry.h"
+#include "StandardFrame.h"
+#include "StandardShapes.h"
+#include "StandardText.h"
+#include "StandardTools.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int kImage = 108;
+constexpr int kPanel = 180;
+constexpr int kRadiusControl = 1027;
+constexpr int kRadiusCheck = 1005;
+constexpr int kAngleControl = 1031;
+constexpr int kAngleCheck = 1008;
+constexpr int kFanCheck = 1006;
+
+CPluginTool* g_tool = nullptr;
+double g_radius = 100.0;
+int g_radiusCheck = 0;
+double g_angle = 0.0; // degrees
+int g_angleCheck = 0;
+int g_fanCheck = 0;
+CFloatPoint g_p1;
+CFloatPoint g_p2;
+
+COptionDialog& Panel() {
+    static COptionDialog panel(kPanel);
+    return panel;
+}
+
+intptr_t Step(const PluginStepData* given) {
+    CCadObject* shape = nullptr;
+    ArcData arc;
+    if (!given || !GetToolPending(g_tool, 0, &shape, nullptr) || !ReadBlock(shape, arc))
+        return 0;
+    PluginStepData step = *given;
+    const int k = step.stepCount;
+    if (k == 0)
+        g_p1 = g_p2 = step.point;
+    ConstrainStepPoint(&step, &g_p1);
+    if (k == 1)
+        g_p2 = step.point;
+    CFloatPoint s = g_p2 - g_p1;
+    double theta = 0;
+    if (g_angleCheck) {
+        theta = CC_DegToRad(g_angle);
+        const double length = g_radiusCheck ? 2 * ModelToPaperValue(g_radius) : s.Length();
+        s = CFloatPoint(std::cos(theta), std::sin(theta)) * length;
+    } else {
+        theta = s.GetAngle();
+    }
+    if (k == 2) {
+        const CFloatPoint v = (step.point - g_p1).GetRotated(-theta);
+        if (v.y < 0)
+            theta += std::numbers::pi;
+    }
+    arc.rotation = CC_RadToDeg(theta);
+    if (g_radiusCheck) {
+        arc.radius = ModelToPaperValue(g_radius);
+        if (!s.Normalize())
+            s = {1, 0};
+        arc.centre = g_p1 + s * arc.radius;
+    } else {
+        arc.radius = s.Length() / 2;
+        arc.centre = g_p1 + s * 0.5;
+    }
+    arc.flag = g_fanCheck;
+    if (IsFinitePoint(arc.centre) && std::isfinite(arc.radius) && std::isfinite(arc.rotation))
+        WriteBlock(shape, arc);
+    return step.phase == kStepRelease && k == 2 ? 1 : 0;
+}
+
+constexpr IntControl kIntControls[] = {
+    {kRadiusCheck, &g_radiusCheck}, {kFanCheck, &g_fanCheck}, {kAngleCheck, &g_angleCheck}};
+constexpr ValueControl kValueControls[] = {{kRadiusControl, &g_radius, nullptr, NotNegative},
+                                           {kAngleControl, &g_angle, nullptr, AnyNumber}};
+
+} // namespace
+
+intptr_t HalfCircleCallback(int message, void* data, intptr_t param) {
+    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
+    switch (message) {
+    case PLUGIN_MSG_ATTACH:
+        g_tool = ToolOf(data);
+        AddToolCheckOption(g_tool, "FAN", kFanCheck);
+        AddToolValueOption(g_tool, "RADIUS", kRadiusControl, kRadiusCheck, 0, 1, 1);
+        AddToolValueOption(g_tool, "ANGLE", kAngleControl, kAngleCheck, 0, 1, 1);
+        return 1;
+    case PLUGIN_MSG_ACTIVATE:
+        SetToolSelectMode(g_tool, 0);
+        SetToolPrompts(g_tool, StandardString(16), nullptr);
+        return 1;
+    case PLUGIN_MSG_CREATE_SHAPE: {
+        const ArcData block{{0, 0}, 0, 1, 0, 0, 180.0, 0};
+        ObjectRef arc(CC_CreateObject(kTypeArc, &block, sizeof block));
+        AddNewShape(g_tool, nullptr, arc.get(), 1);
+        return 1;
+    }
+    case PLUGIN_MSG_STEP:
+        return Step(StepOf(data));
+    default:
+        return 0;
+    }
+}

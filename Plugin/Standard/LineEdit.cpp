@@ -1,0 +1,122 @@
+// Two line tools without options: extending (or trimming) a line to a target line, and
+// cutting a line where another crosses it.
+
+#include "StandardFrame.h"
+#include "StandardShapes.h"
+#include "StandardText.h"
+#include "StandardTools.h"
+
+namespace {
+
+constexpr int kExtensionImage = 104;
+constexpr int kCutImage = 105;
+constexpr int kPickTypes[] = {kTypeLine};
+constexpr int kCrossInsideFirst = 0x1;
+
+CPluginTool* g_extensionTool = nullptr;
+CPluginTool* g_cutTool = nullptr;
+
+bool ReadPicks(CPluginTool* tool, CSelectionEntry (&picks)[2], LineData (&lines)[2]) {
+    for (int j = 0; j < 2; ++j)
+        if (!GetToolPick(tool, j, &picks[j]) ||
+            !ReadBlock(AsObject(picks[j].location.shape), lines[j]))
+            return false;
+    return true;
+}
+
+// A copy of the picked line with new ends, at the pick's place.
+void AddChangedCopy(CPluginTool* tool, const CSelectionEntry& pick, const LineData& ends) {
+    ObjectRef copy(CloneObject(AsObject(pick.location.shape)));
+    if (copy && WriteBlock(copy.get(), ends))
+        AddNewShape(tool, &pick.location, copy.get(), 0);
+}
+
+// Pick 0 is the target, pick 1 the line to change; the target stays picked for the next.
+void Extend() {
+    if (GetToolPickCount(g_extensionTool) != 2)
+        return;
+    CSelectionEntry picks[2]{};
+    LineData lines[2];
+    CFloatPoint crossing;
+    if (!ReadPicks(g_extensionTool, picks, lines) ||
+        !CC_CrossLinePoint(&lines[0].start, &lines[0].end, &lines[1].start, &lines[1].end,
+                           &crossing)) {
+        RemoveToolPick(g_extensionTool, 1);
+        return;
+    }
+    LineData changed = lines[1];
+    const CFloatPoint r = picks[1].point;
+    if (DotProduct(r - crossing, r - changed.start) > 0)
+        changed.start = crossing;
+    else
+        changed.end = crossing;
+    AddChangedCopy(g_extensionTool, picks[1], changed);
+    AddToolDelete(g_extensionTool, &picks[1].location);
+    RemoveToolPick(g_extensionTool, 1);
+    CommitTool(g_extensionTool);
+}
+
+// Pick 0 is the line to cut, pick 1 the line that cuts it.
+void Cut() {
+    if (GetToolPickCount(g_cutTool) != 2)
+        return;
+    CSelectionEntry picks[2]{};
+    LineData lines[2];
+    CFloatPoint crossing;
+    if (!ReadPicks(g_cutTool, picks, lines) ||
+        !(CC_CrossLinePoint(&lines[0].start, &lines[0].end, &lines[1].start, &lines[1].end,
+                            &crossing) &
+          kCrossInsideFirst)) {
+        ClearToolPicks(g_cutTool, 0);
+        return;
+    }
+    AddChangedCopy(g_cutTool, picks[0], {crossing, lines[0].end});
+    AddChangedCopy(g_cutTool, picks[0], {lines[0].start, crossing});
+    AddToolDelete(g_cutTool, &picks[0].location);
+    CommitTool(g_cutTool);
+}
+
+} // namespace
+
+intptr_t LineExtensionCallback(int message, void* data, intptr_t param) {
+    const ToolFrame frame{kExtensionImage, nullptr, {}, {}};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
+    switch (message) {
+    case PLUGIN_MSG_ATTACH:
+        g_extensionTool = ToolOf(data);
+        return 1;
+    case PLUGIN_MSG_ACTIVATE:
+        SetToolSelectMode(g_extensionTool, 1);
+        SetToolPickTypes(g_extensionTool, kPickTypes, 1);
+        SetToolPrompts(g_extensionTool, nullptr, StandardString(7));
+        SetToolFlags(g_extensionTool, 0);
+        return 1;
+    case PLUGIN_MSG_ON_SELECT:
+        Extend();
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+intptr_t LineLineCutCallback(int message, void* data, intptr_t param) {
+    const ToolFrame frame{kCutImage, nullptr, {}, {}};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
+    switch (message) {
+    case PLUGIN_MSG_ATTACH:
+        g_cutTool = ToolOf(data);
+        return 1;
+    case PLUGIN_MSG_ACTIVATE:
+        SetToolSelectMode(g_cutTool, 1);
+        SetToolPickTypes(g_cutTool, kPickTypes, 1);
+        SetToolPrompts(g_cutTool, nullptr, StandardString(9));
+        return 1;
+    case PLUGIN_MSG_ON_SELECT:
+        Cut();
+        return 1;
+    default:
+        return 0;
+    }
+}

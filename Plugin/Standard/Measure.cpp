@@ -1,0 +1,145 @@
+// The two measuring tools: the length or area of a picked shape, and the angle between two
+// picked lines, shown in a read-only field of the option bar. They change nothing.
+
+#include "PluginGeometry.h"
+#include "StandardFrame.h"
+#include "StandardShapes.h"
+#include "StandardText.h"
+#include "StandardTools.h"
+
+namespace {
+
+constexpr int kMeasureImage = 119;
+constexpr int kMeasurePanel = 118;
+constexpr int kAngleImage = 175;
+constexpr int kAnglePanel = 279;
+constexpr int kResultControl = 1011;
+constexpr int kKindControl = 1012; // 0 length, 1 area
+constexpr int kUnitControl = 1010; // 0 millimetres, 1 metres
+constexpr int kMeasureSelectFlags = 25;
+constexpr int kLineTypes[] = {kTypeLine};
+constexpr double kMillimetresPerMetre = 1000;
+
+CPluginTool* g_measureTool = nullptr;
+int g_kind = 0;
+int g_unit = 0;
+CPluginTool* g_angleTool = nullptr;
+double g_lastAngle = 0; // degrees
+
+COptionDialog& MeasurePanel() {
+    static COptionDialog panel(kMeasurePanel);
+    return panel;
+}
+COptionDialog& AnglePanel() {
+    static COptionDialog panel(kAnglePanel);
+    return panel;
+}
+
+// The picked shape's length or area in drawing units of the current sheet.
+double MeasuredValue() {
+    double length = 0;
+    double area = 0;
+    CSelectionEntry pick{};
+    if (GetToolPickCount(g_measureTool) >= 1 && GetToolPick(g_measureTool, 0, &pick)) {
+        CCadObject* shape = AsObject(pick.location.shape);
+        CC_ObjectParametersInfo(shape, OBJPI_MEASURE, &length, kMeasureLength);
+        CC_ObjectParametersInfo(shape, OBJPI_MEASURE, &area, kMeasureArea);
+    }
+    if (g_kind == 0) {
+        PaperToModel(&length);
+        return g_unit ? length / kMillimetresPerMetre : length;
+    }
+    double factor = 1;
+    PaperToModel(&factor);
+    const double model = factor * factor * area;
+    return g_unit ? model / (kMillimetresPerMetre * kMillimetresPerMetre) : model;
+}
+
+void MeasureAngle() {
+    g_lastAngle = 0;
+    if (GetToolPickCount(g_angleTool) == 2) {
+        CSelectionEntry picks[2]{};
+        LineData lines[2];
+        bool read = true;
+        for (int j = 0; j < 2; ++j)
+            read = GetToolPick(g_angleTool, j, &picks[j]) &&
+                   ReadBlock(AsObject(picks[j].location.shape), lines[j]) && read;
+        ClearToolPicks(g_angleTool, 0);
+        CFloatPoint crossing;
+        double angle = 0;
+        if (read && GetCrossingAngle(&lines[0].start, &lines[1].start, &picks[0].point,
+                                     &picks[1].point, &crossing, &angle))
+            g_lastAngle = angle > 180 ? 360 - angle : angle;
+    }
+    RefreshToolOptions(g_angleTool, kResultControl);
+}
+
+constexpr IntControl kMeasureInts[] = {{kUnitControl, &g_unit}, {kKindControl, &g_kind}};
+
+} // namespace
+
+intptr_t MeasureCallback(int message, void* data, intptr_t param) {
+    if (message == PLUGIN_MSG_SET_INT || message == PLUGIN_MSG_GET_INT) {
+        const intptr_t answer = AnswerIntControls(kMeasureInts, message, data, param);
+        if (answer && message == PLUGIN_MSG_SET_INT)
+            RefreshToolOptions(g_measureTool, kResultControl);
+        return answer;
+    }
+    const ToolFrame frame{kMeasureImage, &MeasurePanel(), {}, {}};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
+    switch (message) {
+    case PLUGIN_MSG_ATTACH:
+        g_measureTool = ToolOf(data);
+        AddToolRadioOption(g_measureTool, "LENGTH", kKindControl);
+        AddToolRadioOption(g_measureTool, "UNIT", kUnitControl);
+        AddToolValueOption(g_measureTool, "MEASURE", kResultControl, 0, 0, 1, 0);
+        return 1;
+    case PLUGIN_MSG_ACTIVATE:
+        SetToolSelectMode(g_measureTool, 1);
+        SetToolSelectFlags(g_measureTool, kMeasureSelectFlags);
+        SetToolSelectMode(g_measureTool, 1);
+        SetToolPrompts(g_measureTool, nullptr, StandardString(41));
+        return 1;
+    case PLUGIN_MSG_ON_SELECT:
+        RefreshToolOptions(g_measureTool, kResultControl);
+        return 1;
+    case PLUGIN_MSG_GET_VALUE: {
+        PluginValueData* values = ValuesOf(data);
+        if (!values || values->controlId != kResultControl)
+            return 0;
+        return ReportValue(values, MeasuredValue());
+    }
+    default:
+        return 0;
+    }
+}
+
+intptr_t MeasureAngleCallback(int message, void* data, intptr_t param) {
+    const ToolFrame frame{kAngleImage, &AnglePanel(), {}, {}};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
+    switch (message) {
+    case PLUGIN_MSG_ATTACH:
+        g_angleTool = ToolOf(data);
+        AddToolValueOption(g_angleTool, "MEASURE", kResultControl, 0, 0, 1, 0);
+        return 1;
+    case PLUGIN_MSG_ACTIVATE:
+        SetToolSelectMode(g_angleTool, 1);
+        SetToolSelectFlags(g_angleTool, 1);
+        SetToolPickTypes(g_angleTool, kLineTypes, 1);
+        SetToolPrompts(g_angleTool, nullptr, StandardString(70));
+        return 1;
+    case PLUGIN_MSG_ON_SELECT:
+        MeasureAngle();
+        return 1;
+    case PLUGIN_MSG_GET_VALUE: {
+        PluginValueData* values = ValuesOf(data);
+        if (!values || values->controlId != kResultControl)
+            return 0;
+        return ReportValue(values, g_lastAngle);
+    }
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,169 @@
+// The mid-line tool: a line on the bisector of two picked lines (midway between them when
+// they are parallel), from a start to an end point projected onto it.
+
+#include "PluginGeometry.h"
+#include "StandardFrame.h"
+#include "StandardShapes.h"
+#include "StandardText.h"
+#include "StandardTools.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kImage = 126;
+constexpr int kPanel = 282;
+constexpr int kLengthControl = 1004;
+constexpr int kLengthCheck = 1003;
+constexpr int kPickTypes[] = {kTypeLine};
+
+CPluginTool* g_tool = nullptr;
+CFloatPoint g_crossing;
+CFloatPoint g_middle; // (d1 + d2) / 2
+double g_guideLength = 0;
+double g_length = 100.0;
+int g_lengthCheck = 0;
+
+COptionDialog& Panel() {
+    static COptionDialog panel(kPanel);
+    return panel;
+}
+
+// The bisector of the two picked lines; false, with the picks cleared, for a line of no
+// length or lines whose picked rays point apart.
+bool Prepare() {
+    CSelectionEntry picks[2]{};
+    LineData lines[2];
+    for (int j = 0; j < 2; ++j)
+        if (!GetToolPick(g_tool, j, &picks[j]) ||
+            !ReadBlock(AsObject(picks[j].location.shape), lines[j]))
+            return false;
+    g_guideLength =
+        (lines[0].end - lines[0].start).Length() + (lines[1].end - lines[1].start).Length();
+    CFloatPoint directions[2];
+    if (CC_CrossLinePoint(&lines[0].start, &lines[0].end, &lines[1].start, &lines[1].end,
+                          &g_crossing)) {
+        for (int j = 0; j < 2; ++j) {
+            const CFloatPoint r = picks[j].point;
+            const bool towardsEnd = DotProduct(r - g_crossing, r - lines[j].start) > 0;
+            directions[j] = (towardsEnd ? lines[j].end : lines[j].start) - g_crossing;
+        }
+    } else {
+        directions[0] = directions[1] = lines[0].end - lines[0].start;
+        g_guideLength *= 2;
+        CFloatPoint foot;
+        if (!CC_PerpPoint(&lines[0].start, &lines[0].end, &lines[1].start, &foot))
+            return false;
+        g_crossing = (lines[1].start + foot) * 0.5;
+    }
+    if (!directions[0].Normalize() || !directions[1].Normalize())
+        return false;
+    g_middle = (directions[0] + directions[1]) * 0.5;
+    return !CC_FLOAT_EQ(g_middle.Length(), 0);
+}
+
+void OnSelect() {
+    if (GetToolPickCount(g_tool) != 2)
+        return;
+    if (!Prepare()) {
+        // Nothing to draw on: the tool keeps picking.
+        ClearToolPicks(g_tool, 0);
+        return;
+    }
+    SetToolSelectMode(g_tool, 0);
+}
+
+intptr_t Step(const PluginStepData* step) {
+    CCadObject* line = nullptr;
+    if (!step || !GetToolPending(g_tool, 0, &line, nullptr))
+        return 0;
+    LineData ends;
+    if (!ReadBlock(line, ends))
+        return 0;
+    const CFloatPoint along = g_crossing + g_middle;
+    CFloatPoint foot;
+    if (!CC_PerpPoint(&g_crossing, &along, &step->point, &foot))
+        return 0;
+    if (step->stepCount < 2) {
+        ends = {foot, foot};
+        const CFloatPoint guide[2] = {g_crossing, along};
+        SetToolGuide(g_tool, guide, 1);
+    } else {
+        ends.end = foot;
+        SetToolGuide(g_tool, nullptr, 0);
+        if (g_lengthCheck) {
+            CFloatPoint direction = ends.end - ends.start;
+            if (direction.Normalize())
+                ends.end = ends.start + direction * ModelToPaperValue(g_length);
+        }
+    }
+    if (IsFinitePoint(ends.start) && IsFinitePoint(ends.end))
+        WriteBlock(line, ends);
+    if (step->phase != kStepRelease || step->stepCount != 2)
+        return 0;
+    SetToolSelectMode(g_tool, 1);
+    return 1;
+}
+
+// A line along the bisector through the point being placed, for snapping.
+intptr_t SnapShape(int stepCount) {
+    CCadObject* line = nullptr;
+    LineData ends;
+    if (!GetToolPending(g_tool, 0, &line, nullptr) || !ReadBlock(line, ends))
+        return 0;
+    const CFloatPoint b = stepCount > 1 ? ends.end : ends.start;
+    return reinterpret_cast<intptr_t>(
+        NewLine(b - g_middle * g_guideLength, b + g_middle * g_guideLength));
+}
+
+intptr_t AnswerValue(int message, PluginValueData* values) {
+    if (!values || values->controlId != kLengthControl)
+        return 0;
+    switch (message) {
+    case PLUGIN_MSG_IS_VALID_VALUE:
+        return AllValuesValid(values, [](double v) { return !CC_FLOAT_EQ(v, 0); });
+    case PLUGIN_MSG_GET_VALUE:
+        return ReportValue(values, g_length);
+    default:
+        return StoreValue(values, g_length);
+    }
+}
+
+constexpr IntControl kIntControls[] = {{kLengthCheck, &g_lengthCheck}};
+
+} // namespace
+
+intptr_t MidLineCallback(int message, void* data, intptr_t param) {
+    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
+    switch (message) {
+    case PLUGIN_MSG_ATTACH:
+        g_tool = ToolOf(data);
+        AddToolValueOption(g_tool, "LENGTH", kLengthControl, kLengthCheck, 0, 1, 1);
+        return 1;
+    case PLUGIN_MSG_ACTIVATE:
+        SetToolSelectMode(g_tool, 1);
+        SetToolPickTypes(g_tool, kPickTypes, 1);
+        SetToolPrompts(g_tool, StandardString(59), StandardString(58));
+        return 1;
+    case PLUGIN_MSG_ON_SELECT:
+        OnSelect();
+        return 1;
+    case PLUGIN_MSG_CREATE_SHAPE: {
+        ObjectRef line(NewLine({}, {}));
+        AddNewShape(g_tool, nullptr, line.get(), 1);
+        return 1;
+    }
+    case PLUGIN_MSG_STEP:
+        return Step(StepOf(data));
+    case PLUGIN_MSG_GET_SNAP_SHAPE:
+        return SnapShape(ControlIdOf(data));
+    case PLUGIN_MSG_IS_VALID_VALUE:
+    case PLUGIN_MSG_GET_VALUE:
+    case PLUGIN_MSG_SET_VALUE:
+        return AnswerValue(message, ValuesOf(data));
+    default:
+        return 0;
+    }
+}
