@@ -4,6 +4,7 @@
 // bar with its button panes, the menus, dropped files, and the placement, splitter positions
 // and bar layout that it saves when it closes and restores at the next start.
 
+#include "app/CommandTable.h"
 #include "platform/CommandRouter.h"
 #include "tools/ToolOptionBar.h"
 
@@ -23,10 +24,6 @@ class QDockWidget;
 class QSplitter;
 class QToolBar;
 class QToolButton;
-
-// The seven tool bars in the order of their index.
-enum class MainToolBar { File, Style, Tools, Text, Snap, LayerDisplay, Print };
-inline constexpr int kMainToolBarCount = 7;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -74,7 +71,6 @@ private:
     void CreateStatusBar();
     void CreateToolBars();
     QToolBar* AddToolBar(MainToolBar index, int captionId, Qt::ToolBarArea area);
-    void AddCommandButtons(QToolBar& bar, std::initializer_list<int> commandIds);
     void CreateToolsBar();
     void OnGroupDropDown(int group);
     // The current tool's image and command on the button of its group.
