@@ -240,8 +240,8 @@ void CMainFrame::RegisterCommands() {
                                                        {ID_INDICATOR_CAPS, plat::LockKey::Caps},
                                                        {ID_INDICATOR_NUM, plat::LockKey::Num}};
     for (const auto& [id, key] : lockPanes)
-        m_commands.OnUpdate(id, [key](int paneId, plat::CommandUI& ui) {
-            const bool on = plat::IsLockKeyOn(key);
+        m_commands.OnUpdate(id, [this, key](int paneId, plat::CommandUI& ui) {
+            const bool on = m_lockLamps.IsOn(key);
             ui.Enable(on);
             ui.SetText(on ? CommandCaption(paneId) : QString());
         });

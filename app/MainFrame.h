@@ -6,6 +6,7 @@
 
 #include "app/CommandTable.h"
 #include "platform/CommandRouter.h"
+#include "platform/KeyLocks.h"
 #include "tools/ToolOptionBar.h"
 
 #include <QMainWindow>
@@ -89,5 +90,6 @@ private:
     std::vector<std::unique_ptr<QMenu>> m_groupMenus; // the tool menu's popups
     std::unique_ptr<CToolOptionBarSite> m_optionBarSite;
     plat::CommandTarget m_commands;
+    plat::LockKeyLamps m_lockLamps;
     MenuRunner m_runMenu;
 };

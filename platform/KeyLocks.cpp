@@ -50,4 +50,18 @@ bool IsLockKeyOn(LockKey key, const std::filesystem::path& ledFolder) {
     return false;
 }
 
+LockKeyLamps::LockKeyLamps(std::filesystem::path ledFolder, std::chrono::milliseconds interval)
+    : m_ledFolder(std::move(ledFolder)), m_interval(interval) {}
+
+bool LockKeyLamps::IsOn(LockKey key) {
+    Reading& reading = m_readings.at(size_t(key));
+    const auto now = std::chrono::steady_clock::now();
+    if (!reading.read || now - reading.when >= m_interval) {
+        reading.on = IsLockKeyOn(key, m_ledFolder);
+        reading.when = now;
+        reading.read = true;
+    }
+    return reading.on;
+}
+
 } // namespace plat

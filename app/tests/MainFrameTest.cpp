@@ -193,8 +193,9 @@ TEST_F(MainFrameTest, EveryListedCommandHasAHandlerAndAPlaceToReachIt) {
             if (kExceptions.contains(id))
                 continue;
             EXPECT_TRUE(HasHandlerOrText(Router(), id)) << "no handler for " << id;
-            if (!kContextMenuOnly.contains(id))
+            if (!kContextMenuOnly.contains(id)) {
                 EXPECT_TRUE(Router().IsBound(id)) << "no menu item or button for " << id;
+            }
         }
     }
     for (const auto& [id, why] : kContextMenuOnly)
@@ -378,8 +379,9 @@ TEST_F(MainFrameTest, BarButtonsFollowTheirUpdateRules) {
         QAction* action = FindButton(row.bar, row.id);
         ASSERT_NE(action, nullptr) << row.id;
         EXPECT_EQ(action->isEnabled(), row.enabled) << row.id;
-        if (row.checked >= 0)
+        if (row.checked >= 0) {
             EXPECT_EQ(action->isChecked(), row.checked == 1) << row.id;
+        }
     }
     for (MainToolBar bar : {MainToolBar::File, MainToolBar::Tools, MainToolBar::Snap})
         EXPECT_TRUE(Frame().GetToolBar(bar)->isVisible());

@@ -42,3 +42,18 @@ TEST(KeyLocks, KeysFollowTheirLampsAndBadReadingsAreOff) {
         EXPECT_EQ(plat::IsLockKeyOn(c.key, leds), c.on) << int(c.key);
     EXPECT_FALSE(plat::IsLockKeyOn(plat::LockKey::Caps, leds / "missing"));
 }
+
+// A reading stands until the interval has passed.
+TEST(KeyLocks, LampsAreReadAgainOnlyAfterTheInterval) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path leds = dir.path().toStdString();
+    AddLamp(leds, "input3::numlock", "1\n");
+    plat::LockKeyLamps held(leds, std::chrono::hours(1));
+    plat::LockKeyLamps fresh(leds, std::chrono::milliseconds(0));
+    EXPECT_TRUE(held.IsOn(plat::LockKey::Num));
+    EXPECT_TRUE(fresh.IsOn(plat::LockKey::Num));
+    AddLamp(leds, "input3::numlock", "0\n");
+    EXPECT_TRUE(held.IsOn(plat::LockKey::Num));
+    EXPECT_FALSE(fresh.IsOn(plat::LockKey::Num));
+}
