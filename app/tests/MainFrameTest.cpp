@@ -532,6 +532,8 @@ TEST_F(MainFrameTest, EveryRowOfTheCommandTableStandsWhereItSaysAndFollowsItsOwn
         CreateLayerTabMenu(LayerTabMenu::BesideTabs, Router());
     for (const CommandRow& row : CommandTable()) {
         SCOPED_TRACE(row.id);
+        EXPECT_TRUE(row.menu != MainMenu::None || row.bar || row.contextMenus != 0 ||
+                    row.pane != PaneKind::None);
         if (row.menu != MainMenu::None) {
             QMenu* menu = MenuOf(bar, row.menu);
             ASSERT_NE(menu, nullptr);
