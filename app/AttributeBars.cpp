@@ -3,6 +3,7 @@
 #include "app/AttributeControls.h"
 #include "app/ColorMenu.h"
 #include "app/CommandIds.h"
+#include "app/CommandTable.h"
 #include "app/SizeManager.h"
 #include "app/ToolDialogs.h"
 #include "platform/CommandRouter.h"
@@ -60,14 +61,6 @@ void AddColorButton(QToolBar& bar, int commandId, int attributeIndex, void (*fil
     router.BindAction(bar.addWidget(button), commandId);
 }
 
-void AddButtons(QToolBar& bar, std::initializer_list<int> commandIds, plat::CommandRouter& router) {
-    for (int id : commandIds) {
-        QAction* action = bar.addAction(CommandCaption(id));
-        action->setToolTip(CommandCaption(id));
-        router.BindAction(action, id);
-    }
-}
-
 QToolBar* CreateStyleBar(QMainWindow& frame, plat::CommandRouter& router) {
     QToolBar& bar = *AddBar(frame, Qt::BottomToolBarArea, "スタイル");
     AddColorButton(bar, ID_LINE_COLOR, PROP_LINE_COLOR, AppendLineColorMenu, router);
@@ -110,17 +103,13 @@ QToolBar* CreateTextBar(QMainWindow& frame, plat::CommandRouter& router) {
     AddControl(bar, font, ID_FONT_NAME, kFontComboChars, router);
     AddSizeCombo(bar, new CSizeComboBox(ID_FONT_SIZE, &bar), ID_FONT_SIZE, GetFontHeightManager(),
                  PROP_FONT_HEIGHT, router);
-    AddButtons(bar, {ID_TEXT_BOLD, ID_TEXT_ITALIC, ID_TEXT_UNDERLINE, ID_TEXT_FRAME, ID_FONT_WIDTH},
-               router);
+    AddBarButtons(bar, MainToolBar::Text, router);
     return &bar;
 }
 
 QToolBar* CreateLayerBar(QMainWindow& frame, plat::CommandRouter& router) {
     QToolBar& bar = *AddBar(frame, Qt::TopToolBarArea, "レイヤー表示");
-    AddButtons(
-        bar,
-        {ID_OTHER_LAYERS_HIDE, ID_OTHER_LAYERS_GREY, ID_OTHER_LAYERS_SNAP, ID_OTHER_LAYERS_EDIT},
-        router);
+    AddBarButtons(bar, MainToolBar::LayerDisplay, router);
     return &bar;
 }
 
@@ -198,17 +187,8 @@ void InsertFormatMenu(QMenuBar& bar, int position, plat::CommandRouter& router) 
     format->addMenu(fontWidths);
     QObject::connect(fontWidths, &QMenu::aboutToShow, fontWidths,
                      [&router] { router.UpdateActions(); });
-    for (int id :
-         std::initializer_list<int>{ID_TEXT_ALIGN_LEFT, ID_TEXT_ALIGN_CENTER, ID_TEXT_ALIGN_RIGHT,
-                                    0, ID_FACE_TRANSPARENT_BUTTON, ID_MARK_SETUP}) {
-        if (id == 0) {
-            format->addSeparator();
-            continue;
-        }
-        QAction* action = format->addAction(CommandCaption(id));
-        action->setData(id);
-        router.BindAction(action, id);
-    }
+    format->addSeparator();
+    AddMenuItems(*format, MainMenu::Format, router);
     QObject::connect(format, &QMenu::aboutToShow, format, [&router] { router.UpdateActions(); });
     bar.insertMenu(bar.actions().value(position), format);
 }

@@ -176,7 +176,7 @@ void CBrivelApp::CreateDocument() {
     m_document = std::make_unique<CBrivelDoc>();
     m_document->SetTitleListener([this] { UpdateFrameTitle(); });
     // The tools answer a command before the document does.
-    GetToolManager().AttachCommands(m_router, m_document.get(), &m_document->GetCommandTarget());
+    GetToolManager().AttachCommands(m_router, m_document.get());
     m_router.Attach(m_document->GetCommandTarget(), plat::RoutingStage::Document);
 }
 

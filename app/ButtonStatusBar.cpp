@@ -5,11 +5,36 @@
 #include <QAction>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
+#include <QTimer>
 
 #include <algorithm>
 
 CButtonStatusBar::CButtonStatusBar(plat::CommandRouter& router, QWidget* parent)
-    : QStatusBar(parent), m_router(router) {}
+    : QStatusBar(parent), m_router(router), m_progress(new QProgressBar(this)) {
+    m_progress->setRange(0, 100);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+}
+
+void CButtonStatusBar::resizeEvent(QResizeEvent* event) {
+    QStatusBar::resizeEvent(event);
+    // The panes take their places in the layout after this event.
+    QTimer::singleShot(0, this, [this] { PlaceProgressBar(); });
+    PlaceProgressBar();
+}
+
+// Over the message pane: from the bar's left edge to the first pane.
+void CButtonStatusBar::PlaceProgressBar() {
+    constexpr int kMargin = 2;
+    int right = width() - kMargin;
+    for (const Pane& pane : m_panes)
+        if (pane.label->isVisible())
+            right = std::min(right, pane.label->geometry().left() - kMargin);
+    m_progress->setGeometry(
+        QRect(QPoint(kMargin, kMargin), QPoint(right - 1, height() - kMargin - 1)));
+    m_progress->raise();
+}
 
 void CButtonStatusBar::AddPane(int commandId, const QString& sizingText) {
     auto* label = new QLabel(this);

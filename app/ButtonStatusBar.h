@@ -2,7 +2,8 @@
 // The main window's status bar: the message pane, then one pane per indicator command whose
 // text the command chain's update handlers give. Chosen panes work as push buttons: pressing
 // one pushes it in, and releasing over the same pane sends its command; moving off it first
-// lets it out again and sends nothing.
+// lets it out again and sends nothing. A progress bar, hidden until a long operation shows
+// it, lies over the message pane.
 
 #include <QStatusBar>
 
@@ -11,6 +12,7 @@
 
 class QAction;
 class QLabel;
+class QProgressBar;
 namespace plat {
 class CommandRouter;
 }
@@ -31,9 +33,12 @@ public:
     QLabel* GetPane(int commandId) const;
     bool IsPaneButton(int commandId) const;
     bool IsPanePressed(int commandId) const;
+    // The progress bar over the message pane; hidden until its user shows it.
+    QProgressBar* GetProgressBar() const { return m_progress; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Pane {
@@ -44,8 +49,10 @@ private:
     };
     Pane* FindPane(const QObject* label);
     void SetPushed(Pane& pane, bool pushed);
+    void PlaceProgressBar();
 
     plat::CommandRouter& m_router;
     std::vector<Pane> m_panes;
-    int m_pressed = -1; // command id of the pressed pane, -1 for none
+    int m_pressed = -1;                 // command id of the pressed pane, -1 for none
+    QProgressBar* m_progress = nullptr; // a child of the bar, outside its layout
 };

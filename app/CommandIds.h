@@ -55,10 +55,24 @@ enum CommandId : int {
     ID_MARK_SETUP = 37396,
     ID_PAPER_SETUP = 37248,
     ID_SCALE_SETUP = 37322,
+    // Style and format dialogs of the dimensions, leaders and balloons.
+    ID_DIMENSION_FORMAT = 37258,
+    ID_RADIUS_FORMAT = 37259,
+    ID_LEADER_FORMAT = 37260,
+    ID_BALLOON_FORMAT = 37261,
+    ID_DIAMETER_FORMAT = 37307,
+    ID_ANGLE_FORMAT = 37308,
+    // The tools that set the grid origin and the print area, on the snap and print bars.
+    ID_TOOL_ORIGIN = 37313,
+    ID_TOOL_PRINT_AREA = 37262,
     // Status-bar panes the document fills; the paper and scale panes are also buttons.
     ID_INDICATOR_PAGE = 178,
     ID_INDICATOR_PAPER = 37317,
     ID_INDICATOR_SCALE = 37296,
+    // Panes of the frame that show the state of the lock keys.
+    ID_INDICATOR_CAPS = 59137,
+    ID_INDICATOR_NUM = 59138,
+    ID_INDICATOR_KANA = 59142,
     // The main window's own commands.
     ID_VIEW_OPTION_BAR = 37287,
     ID_VIEW_TOOLBARS = 59392,

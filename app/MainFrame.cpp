@@ -15,6 +15,7 @@
 #include "app/ToolBarDialog.h"
 #include "app/ToolHost.h"
 #include "core/UpdateHint.h"
+#include "platform/KeyLocks.h"
 #include "platform/Profile.h"
 #include "pluginhost/PluginManager.h"
 #include "tools/CadToolHelpers.h"
@@ -234,6 +235,16 @@ void CMainFrame::RegisterCommands() {
         ui.SetCheck(GetOptionBarDock()->isVisible() ? 1 : 0);
     });
     m_commands.OnCommand(ID_VIEW_TOOLBARS, [this](int) { OnToolBarDialog(); });
+    // The lock-key panes show their word while the key's lamp is lit, and nothing else.
+    const std::pair<int, plat::LockKey> lockPanes[] = {{ID_INDICATOR_KANA, plat::LockKey::Kana},
+                                                       {ID_INDICATOR_CAPS, plat::LockKey::Caps},
+                                                       {ID_INDICATOR_NUM, plat::LockKey::Num}};
+    for (const auto& [id, key] : lockPanes)
+        m_commands.OnUpdate(id, [this, key](int paneId, plat::CommandUI& ui) {
+            const bool on = m_lockLamps.IsOn(key);
+            ui.Enable(on);
+            ui.SetText(on ? CommandCaption(paneId) : QString());
+        });
     m_app.GetCommandRouter().Attach(m_commands, plat::RoutingStage::Frame);
 }
 

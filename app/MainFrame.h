@@ -4,7 +4,9 @@
 // bar with its button panes, the menus, dropped files, and the placement, splitter positions
 // and bar layout that it saves when it closes and restores at the next start.
 
+#include "app/CommandTable.h"
 #include "platform/CommandRouter.h"
+#include "platform/KeyLocks.h"
 #include "tools/ToolOptionBar.h"
 
 #include <QMainWindow>
@@ -23,10 +25,6 @@ class QDockWidget;
 class QSplitter;
 class QToolBar;
 class QToolButton;
-
-// The seven tool bars in the order of their index.
-enum class MainToolBar { File, Style, Tools, Text, Snap, LayerDisplay, Print };
-inline constexpr int kMainToolBarCount = 7;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -74,7 +72,6 @@ private:
     void CreateStatusBar();
     void CreateToolBars();
     QToolBar* AddToolBar(MainToolBar index, int captionId, Qt::ToolBarArea area);
-    void AddCommandButtons(QToolBar& bar, std::initializer_list<int> commandIds);
     void CreateToolsBar();
     void OnGroupDropDown(int group);
     // The current tool's image and command on the button of its group.
@@ -93,5 +90,6 @@ private:
     std::vector<std::unique_ptr<QMenu>> m_groupMenus; // the tool menu's popups
     std::unique_ptr<CToolOptionBarSite> m_optionBarSite;
     plat::CommandTarget m_commands;
+    plat::LockKeyLamps m_lockLamps;
     MenuRunner m_runMenu;
 };

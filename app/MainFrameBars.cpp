@@ -6,15 +6,13 @@
 #include "app/BrivelApp.h"
 #include "app/BrivelView.h"
 #include "app/ButtonStatusBar.h"
-#include "app/ClipboardHost.h"
 #include "app/CommandIds.h"
+#include "app/CommandTable.h"
 #include "app/MainFrame.h"
-#include "app/MainMenus.h"
 #include "platform/Profile.h"
 #include "tools/CadToolHelpers.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
-#include "tools/SelectToolClipboard.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolTable.h"
 #include "tools/icons/ToolIcons.h"
@@ -27,29 +25,10 @@
 namespace {
 
 constexpr int kToolTipLength = 80;
-// The tools that set the grid origin and the print area, on the snap and print bars.
-constexpr int ID_TOOL_ORIGIN = 37313;
-constexpr int ID_TOOL_PRINT_AREA = 37262;
 
 // The drop-down button beside each tool group's button, by group.
 constexpr int kGroupDropDownIds[kToolGroupCount] = {36866, 37232, 36867, 37360, 36878,
                                                     37270, 37271, 37364, 37330, 37332};
-
-struct StatusPane {
-    int commandId;
-    const char* sizingText;
-    bool button;
-};
-
-// After the message pane: pointer position, distance from the last point, paper, page and
-// sheet scale.
-constexpr StatusPane kStatusPanes[] = {
-    {ID_INDICATOR_POSITION, "-00000.000, -00000.000", true},
-    {ID_INDICATOR_DELTA, "-00000.000, -00000.000", true},
-    {ID_INDICATOR_PAPER, "A0 Extra 横", true},
-    {ID_INDICATOR_PAGE, "999/999", false},
-    {ID_INDICATOR_SCALE, "1:1000 [0.001]", true},
-};
 
 // The saved layout of the bars, and the marks that tell whether the last start read it
 // through to the end.
@@ -77,6 +56,15 @@ void ShowTool(QAction& action, const CCadTool& tool, plat::CommandRouter& router
     router.BindAction(&action, tool.GetCommandId());
 }
 
+// A tool's button shows the tool's own image and name.
+bool ShowToolButton(QAction& action, int id, plat::CommandRouter& router) {
+    const CCadTool* tool = GetToolManager().FindTool(id);
+    if (!tool)
+        return false;
+    ShowTool(action, *tool, router);
+    return true;
+}
+
 // The first tool of the group in registration order, preferring one that can be chosen.
 const CCadTool* FirstToolOf(int group) {
     const CCadToolManager& manager = GetToolManager();
@@ -98,10 +86,12 @@ const CCadTool* FirstToolOf(int group) {
 void CMainFrame::CreateStatusBar() {
     m_statusBar = new CButtonStatusBar(m_app.GetCommandRouter(), this);
     setStatusBar(m_statusBar);
-    for (const StatusPane& pane : kStatusPanes) {
-        m_statusBar->AddPane(pane.commandId, QString::fromUtf8(pane.sizingText));
-        if (pane.button)
-            m_statusBar->SetPaneButton(pane.commandId);
+    for (const CommandRow& row : CommandTable()) {
+        if (row.pane == PaneKind::None)
+            continue;
+        m_statusBar->AddPane(row.id, QString::fromUtf8(row.paneSizing));
+        if (row.pane == PaneKind::Button)
+            m_statusBar->SetPaneButton(row.id);
     }
 }
 
@@ -113,36 +103,17 @@ QToolBar* CMainFrame::AddToolBar(MainToolBar index, int captionId, Qt::ToolBarAr
     return bar;
 }
 
-void CMainFrame::AddCommandButtons(QToolBar& bar, std::initializer_list<int> commandIds) {
-    plat::CommandRouter& router = m_app.GetCommandRouter();
-    for (int id : commandIds) {
-        if (const CCadTool* tool = GetToolManager().FindTool(id)) {
-            auto* action = new QAction(&bar);
-            ShowTool(*action, *tool, router);
-            bar.addAction(action);
-            continue;
-        }
-        QAction* action = bar.addAction(CommandCaption(id));
-        action->setData(id);
-        action->setToolTip(CommandToolTip(id).left(kToolTipLength));
-        router.BindAction(action, id);
-    }
-}
-
 // The bars in the order of their index: file on the right, the snap and print bars after it;
 // the tools bar on the top with the layer display after it; style and text at the bottom.
 void CMainFrame::CreateToolBars() {
-    AddCommandButtons(*AddToolBar(MainToolBar::File, 4105, Qt::RightToolBarArea),
-                      {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_COPY,
-                       ID_EDIT_PASTE, ID_EDIT_UNDO, ID_EDIT_REDO});
+    plat::CommandRouter& router = m_app.GetCommandRouter();
+    AddBarButtons(*AddToolBar(MainToolBar::File, 4105, Qt::RightToolBarArea), MainToolBar::File,
+                  router, ShowToolButton);
     CreateToolsBar();
-    AddCommandButtons(*AddToolBar(MainToolBar::Snap, 4102, Qt::RightToolBarArea),
-                      {ID_SNAP_GRID, ID_SNAP_END_POINT, ID_SNAP_CROSSING, ID_SNAP_CENTER,
-                       ID_SNAP_MIDDLE, ID_SNAP_SURFACE, ID_SNAP_ANGLE, ID_SNAP_SUSPEND,
-                       ID_SNAP_SETTINGS, ID_TOOL_ORIGIN});
-    AddCommandButtons(*AddToolBar(MainToolBar::Print, 4108, Qt::RightToolBarArea),
-                      {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
-                       ID_TOOL_PRINT_AREA, ID_PAPER_SETUP});
+    AddBarButtons(*AddToolBar(MainToolBar::Snap, 4102, Qt::RightToolBarArea), MainToolBar::Snap,
+                  router, ShowToolButton);
+    AddBarButtons(*AddToolBar(MainToolBar::Print, 4108, Qt::RightToolBarArea), MainToolBar::Print,
+                  router, ShowToolButton);
     const AttributeBars attributes = CreateAttributeBars(*this, m_app.GetCommandRouter());
     m_toolBars[size_t(MainToolBar::Style)] = attributes.style;
     m_toolBars[size_t(MainToolBar::Text)] = attributes.text;
@@ -157,12 +128,14 @@ void CMainFrame::CreateToolBars() {
 void CMainFrame::CreateToolsBar() {
     QToolBar& bar = *AddToolBar(MainToolBar::Tools, 4106, Qt::TopToolBarArea);
     plat::CommandRouter& router = m_app.GetCommandRouter();
-    AddCommandButtons(bar, {ID_TOOL_SELECT});
+    AddBarButtons(bar, MainToolBar::Tools, router, ShowToolButton);
+    // The group buttons go between the select tool and the option bar switch.
+    QAction* const optionBarSwitch = bar.actions().value(1);
     for (int group = 0; group < kToolGroupCount; ++group) {
         auto* action = new QAction(&bar);
         if (const CCadTool* tool = FirstToolOf(group))
             ShowTool(*action, *tool, router);
-        bar.addAction(action);
+        bar.insertAction(optionBarSwitch, action);
         m_groupButtons.push_back(action);
 
         const int dropDownId = kGroupDropDownIds[group];
@@ -172,11 +145,10 @@ void CMainFrame::CreateToolsBar() {
         dropDown->setFixedWidth(bar.iconSize().width() / 2 + 4);
         connect(dropDown, &QToolButton::clicked, this,
                 [&router, dropDownId] { router.Route(dropDownId); });
-        router.BindAction(bar.addWidget(dropDown), dropDownId);
+        router.BindAction(bar.insertWidget(optionBarSwitch, dropDown), dropDownId);
         m_groupDropDowns.push_back(dropDown);
         m_commands.OnCommand(dropDownId, [this, group](int) { OnGroupDropDown(group); });
     }
-    AddCommandButtons(bar, {ID_VIEW_OPTION_BAR});
 }
 
 QAction* CMainFrame::GetGroupButton(int group) const {

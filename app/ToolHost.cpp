@@ -1,6 +1,7 @@
 #include "app/ToolHost.h"
 
 #include "app/BrivelView.h"
+#include "app/ButtonStatusBar.h"
 #include "app/JumpDialog.h"
 #include "platform/CommandRouter.h"
 
@@ -88,8 +89,12 @@ void CMainToolHost::BeginProgress(int lower, int upper, int step) {
     if (!m_statusBar)
         return;
     if (!m_progress) {
-        m_progress = new QProgressBar(m_statusBar);
-        m_statusBar->addPermanentWidget(m_progress);
+        if (auto* buttonBar = qobject_cast<CButtonStatusBar*>(m_statusBar.data())) {
+            m_progress = buttonBar->GetProgressBar();
+        } else {
+            m_progress = new QProgressBar(m_statusBar);
+            m_statusBar->addPermanentWidget(m_progress);
+        }
     }
     m_progress->setRange(lower, upper);
     m_progress->setValue(lower);

@@ -40,8 +40,8 @@ public:
     // The current drawing view takes the focus, so that its keys (Esc) reach the tool; the
     // main window when there is no view.
     void FocusMainWindow() override;
-    // A progress bar in the status bar, and the wait cursor, from BeginProgress to
-    // EndProgress. A step past the upper end starts again at the lower end.
+    // A progress bar over the status bar's message pane, and the wait cursor, from
+    // BeginProgress to EndProgress. A step past the upper end starts again at the lower end.
     void BeginProgress(int lower, int upper, int step) override;
     void StepProgress() override;
     void EndProgress() override;

@@ -23,19 +23,35 @@ CommandTarget::~CommandTarget() {
 }
 
 void CommandTarget::OnCommand(int id, CommandHandler handler) {
-    m_commands.push_back({id, id, std::move(handler)});
+    OnCommandRange(id, id, std::move(handler));
 }
 
 void CommandTarget::OnCommandRange(int firstId, int lastId, CommandHandler handler) {
+    OnDecliningCommandRange(firstId, lastId, [run = std::move(handler)](int id) {
+        run(id);
+        return true;
+    });
+}
+
+void CommandTarget::OnUpdate(int id, CommandUpdateHandler handler) {
+    OnUpdateRange(id, id, std::move(handler));
+}
+
+void CommandTarget::OnUpdateRange(int firstId, int lastId, CommandUpdateHandler handler) {
+    OnDecliningUpdateRange(firstId, lastId, [run = std::move(handler)](int id, CommandUI& ui) {
+        run(id, ui);
+        return true;
+    });
+}
+
+void CommandTarget::OnDecliningCommandRange(int firstId, int lastId,
+                                            DecliningCommandHandler handler) {
     RequireRange(firstId, lastId);
     m_commands.push_back({firstId, lastId, std::move(handler)});
 }
 
-void CommandTarget::OnUpdate(int id, CommandUpdateHandler handler) {
-    m_updates.push_back({id, id, std::move(handler)});
-}
-
-void CommandTarget::OnUpdateRange(int firstId, int lastId, CommandUpdateHandler handler) {
+void CommandTarget::OnDecliningUpdateRange(int firstId, int lastId,
+                                           DecliningUpdateHandler handler) {
     RequireRange(firstId, lastId);
     m_updates.push_back({firstId, lastId, std::move(handler)});
 }
@@ -48,11 +64,11 @@ const Handler* CommandTarget::Find(const std::vector<Entry<Handler>>& entries, i
     return found != entries.end() ? &found->handler : nullptr;
 }
 
-const CommandHandler* CommandTarget::FindCommandHandler(int id) const {
+const DecliningCommandHandler* CommandTarget::FindCommandHandler(int id) const {
     return Find(m_commands, id);
 }
 
-const CommandUpdateHandler* CommandTarget::FindUpdateHandler(int id) const {
+const DecliningUpdateHandler* CommandTarget::FindUpdateHandler(int id) const {
     return Find(m_updates, id);
 }
 
@@ -80,31 +96,66 @@ void CommandRouter::Detach(CommandTarget& target) {
 }
 
 bool CommandRouter::Route(int id) {
-    for (const Link& link : m_chain) {
-        if (const CommandHandler* handler = link.target->FindCommandHandler(id)) {
-            // A handler may destroy its own target (closing a view), and with it the
-            // stored function; the copy keeps what runs alive.
-            const CommandHandler run = *handler;
-            run(id);
-            return true;
+    // A handler may change the chain (closing a view detaches its target); the snapshot
+    // keeps the walk valid, and a target detached meanwhile is skipped.
+    const std::vector<Link> chain = m_chain;
+    for (const Link& link : chain) {
+        if (!IsInChain(link.target))
+            continue;
+        if (const DecliningCommandHandler* handler = link.target->FindCommandHandler(id)) {
+            // A handler may destroy its own target, and with it the stored function; the
+            // copy keeps what runs alive.
+            const DecliningCommandHandler run = *handler;
+            if (run(id))
+                return true;
         }
     }
     return false;
 }
 
 bool CommandRouter::UpdateUI(int id, CommandUI& ui) {
+    const std::vector<Link> chain = m_chain;
+    std::vector<const CommandTarget*> declined;
     bool answered = false;
-    for (const Link& link : m_chain) {
-        if (const CommandUpdateHandler* handler = link.target->FindUpdateHandler(id)) {
-            const CommandUpdateHandler run = *handler;
-            run(id, ui);
-            answered = true;
-            break;
+    for (const Link& link : chain) {
+        if (!IsInChain(link.target))
+            continue;
+        if (const DecliningUpdateHandler* handler = link.target->FindUpdateHandler(id)) {
+            const DecliningUpdateHandler run = *handler;
+            if (run(id, ui)) {
+                answered = true;
+                break;
+            }
+            declined.push_back(link.target);
         }
     }
     if (!ui.m_enabled.has_value())
-        ui.m_enabled = HasCommandHandler(id);
+        ui.m_enabled = std::any_of(m_chain.begin(), m_chain.end(), [&](const Link& link) {
+            return std::find(declined.begin(), declined.end(), link.target) == declined.end() &&
+                   link.target->FindCommandHandler(id) != nullptr;
+        });
     return answered;
+}
+
+std::optional<RoutingStage> CommandRouter::FindCommandStage(int id) {
+    const std::vector<Link> chain = m_chain;
+    for (const Link& link : chain) {
+        if (!IsInChain(link.target) || !link.target->FindCommandHandler(id))
+            continue;
+        if (const DecliningUpdateHandler* update = link.target->FindUpdateHandler(id)) {
+            CommandUI scratch;
+            const DecliningUpdateHandler run = *update;
+            if (!run(id, scratch))
+                continue;
+        }
+        return link.stage;
+    }
+    return std::nullopt;
+}
+
+bool CommandRouter::IsInChain(const CommandTarget* target) const {
+    return std::any_of(m_chain.begin(), m_chain.end(),
+                       [target](const Link& link) { return link.target == target; });
 }
 
 bool CommandRouter::HasCommandHandler(int id) const {

@@ -2,7 +2,9 @@
 // Command routing: menu and tool-bar commands are integer ids, handled by the first target
 // along a chain (view, document, frame, application) that has a handler for the id. The
 // same chain answers whether a command is enabled or checked, and bound QActions follow
-// those answers.
+// those answers. A handler may decline an id (the tool manager does for a command the
+// current tool has no handler for): the command then goes on to the next target that has
+// one, as if the declining target had no handler at all.
 //
 // A CommandTarget belongs to the object whose handlers it holds (a view, the document...);
 // the router only points at it. Destroying an attached target detaches it, so a view may
@@ -43,6 +45,10 @@ private:
 
 using CommandHandler = std::function<void(int id)>;
 using CommandUpdateHandler = std::function<void(int id, CommandUI& ui)>;
+// Handlers that answer false to decline the id. A target whose update handler declines an id
+// counts as having no command handler for it when the router decides the enabled state.
+using DecliningCommandHandler = std::function<bool(int id)>;
+using DecliningUpdateHandler = std::function<bool(int id, CommandUI& ui)>;
 
 class CommandRouter;
 
@@ -60,9 +66,13 @@ public:
     void OnCommandRange(int firstId, int lastId, CommandHandler handler);
     void OnUpdate(int id, CommandUpdateHandler handler);
     void OnUpdateRange(int firstId, int lastId, CommandUpdateHandler handler);
+    // Handlers of a range that may decline each id; the next target is then asked.
+    void OnDecliningCommandRange(int firstId, int lastId, DecliningCommandHandler handler);
+    void OnDecliningUpdateRange(int firstId, int lastId, DecliningUpdateHandler handler);
 
-    const CommandHandler* FindCommandHandler(int id) const;
-    const CommandUpdateHandler* FindUpdateHandler(int id) const;
+    // A handler answers true unless it declined the id.
+    const DecliningCommandHandler* FindCommandHandler(int id) const;
+    const DecliningUpdateHandler* FindUpdateHandler(int id) const;
     bool IsAttached() const { return m_router != nullptr; }
 
 private:
@@ -77,14 +87,14 @@ private:
     template <typename Handler>
     static const Handler* Find(const std::vector<Entry<Handler>>& entries, int id);
 
-    std::vector<Entry<CommandHandler>> m_commands;
-    std::vector<Entry<CommandUpdateHandler>> m_updates;
+    std::vector<Entry<DecliningCommandHandler>> m_commands;
+    std::vector<Entry<DecliningUpdateHandler>> m_updates;
     CommandRouter* m_router = nullptr;
 };
 
 // Where a target stands in the chain. Targets of one stage are asked in the order they
-// were attached.
-enum class RoutingStage { View, Document, Frame, Application };
+// were attached. The tools answer for the document before its own commands do.
+enum class RoutingStage { View, Tool, Document, Frame, Application };
 
 class CommandRouter : public QObject {
 public:
@@ -97,13 +107,19 @@ public:
     // Takes the target out of the chain; nothing happens when it is not in it.
     void Detach(CommandTarget& target);
 
-    // Runs the first handler along the chain for id. False when there is none.
+    // Runs the handlers along the chain for id until one does not decline it. False when
+    // every handler declined or there is none.
     bool Route(int id);
-    // Asks the first target with an update handler for id. When no handler enabled or
-    // disabled the command, it is enabled exactly when a command handler exists. Returns
-    // whether an update handler ran.
+    // Asks the targets with an update handler for id until one does not decline it. When no
+    // handler enabled or disabled the command, it is enabled exactly when a target that did
+    // not decline the update has a command handler. Returns whether an update handler
+    // answered.
     bool UpdateUI(int id, CommandUI& ui);
+    // Whether some target has a handler for id (it may still decline it when run).
     bool HasCommandHandler(int id) const;
+    // The stage of the target that would run the command: the first with a command handler
+    // whose target does not decline the command's update. None when no target would.
+    std::optional<RoutingStage> FindCommandStage(int id);
 
     // Makes the action route id when triggered; binding an action again replaces its id.
     // The router does not own the action; a destroyed action is dropped.
@@ -119,6 +135,8 @@ private:
         RoutingStage stage;
         CommandTarget* target;
     };
+    bool IsInChain(const CommandTarget* target) const;
+
     struct Binding {
         QPointer<QAction> action;
         int id;

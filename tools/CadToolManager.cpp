@@ -191,50 +191,20 @@ void CCadToolManager::ClaimCommandRange(int firstId, int lastId) {
 void CCadToolManager::AddCommandRange(int firstId, int lastId) {
     for (int id = firstId; id <= lastId; ++id)
         m_claimedCommands.insert(id);
-    m_commands.OnCommandRange(firstId, lastId, [this](int id) { OnCommand(id); });
-    m_commands.OnUpdateRange(firstId, lastId,
-                             [this](int id, plat::CommandUI& ui) { OnUpdate(id, ui); });
+    m_commands.OnDecliningCommandRange(
+        firstId, lastId, [this](int id) { return RouteCommand(m_commandDocument, id); });
+    m_commands.OnDecliningUpdateRange(
+        firstId, lastId, [this](int id, plat::CommandUI& ui) { return RouteUpdate(id, ui); });
 }
 
-void CCadToolManager::AttachCommands(plat::CommandRouter& router, CCadDocument* document,
-                                     const plat::CommandTarget* documentCommands) {
+void CCadToolManager::AttachCommands(plat::CommandRouter& router, CCadDocument* document) {
     m_router = &router;
     m_commandDocument = document;
-    m_documentCommands = documentCommands;
-    router.Attach(m_commands, plat::RoutingStage::Document);
+    router.Attach(m_commands, plat::RoutingStage::Tool);
 }
 
 void CCadToolManager::SetToolChangedListener(std::function<void()> listener) {
     m_toolChanged = std::move(listener);
-}
-
-void CCadToolManager::OnCommand(int commandId) {
-    if (RouteCommand(m_commandDocument, commandId) || !m_documentCommands)
-        return;
-    if (const plat::CommandHandler* handler = m_documentCommands->FindCommandHandler(commandId)) {
-        const plat::CommandHandler run = *handler;
-        run(commandId);
-    }
-}
-
-// A command the current tool declines is the document's to answer; with no handler there it
-// is disabled, as the chain would have left it.
-void CCadToolManager::OnUpdate(int commandId, plat::CommandUI& ui) {
-    if (RouteUpdate(commandId, ui))
-        return;
-    if (m_documentCommands) {
-        if (const plat::CommandUpdateHandler* update =
-                m_documentCommands->FindUpdateHandler(commandId)) {
-            const plat::CommandUpdateHandler run = *update;
-            run(commandId, ui);
-            return;
-        }
-        if (m_documentCommands->FindCommandHandler(commandId)) {
-            ui.Enable(true);
-            return;
-        }
-    }
-    ui.Enable(false);
 }
 
 CCadToolManager& GetToolManager() {

@@ -81,12 +81,11 @@ public:
     // order every tool of that group. Any other group gives an empty menu without a caption.
     std::unique_ptr<CToolMenu> CreateToolMenu(int group) const;
 
-    // Puts the manager's commands into the router's chain at the document stage, for the
-    // document. Commands of the tools' own maps that the current tool declines go to
-    // documentCommands (the document's own target; may be null). Attach it before the
-    // document's own target, so that tools answer first.
-    void AttachCommands(plat::CommandRouter& router, CCadDocument* document,
-                        const plat::CommandTarget* documentCommands);
+    // Puts the manager's commands into the router's chain at the tool stage, for the
+    // document, so that tools answer before the document's own commands. A command of the
+    // tools' own maps that the current tool has no handler for is declined, so the chain
+    // takes it on to the next target (the document's own).
+    void AttachCommands(plat::CommandRouter& router, CCadDocument* document);
     plat::CommandTarget& GetCommandTarget() { return m_commands; }
     // Called after a tool was chosen by command, so that the main window can show the new
     // current tool in its menus and bars.
@@ -106,8 +105,6 @@ private:
     // each run of them.
     void ClaimCommandRange(int firstId, int lastId);
     void AddCommandRange(int firstId, int lastId);
-    void OnCommand(int commandId);
-    void OnUpdate(int commandId, plat::CommandUI& ui);
 
     std::vector<RegisteredTool> m_tools;
     CCadTool* m_currentTool = nullptr; // one of m_tools
@@ -116,9 +113,8 @@ private:
     plat::CommandTarget m_commands;
     std::set<int> m_claimedCommands;
     std::set<std::type_index> m_scannedToolClasses;
-    plat::CommandRouter* m_router = nullptr;                 // valid while m_commands is attached
-    CCadDocument* m_commandDocument = nullptr;               // not owned
-    const plat::CommandTarget* m_documentCommands = nullptr; // not owned
+    plat::CommandRouter* m_router = nullptr;   // valid while m_commands is attached
+    CCadDocument* m_commandDocument = nullptr; // not owned
     std::function<void()> m_toolChanged;
 };
 

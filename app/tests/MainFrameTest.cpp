@@ -10,7 +10,9 @@
 #include "app/BrivelView.h"
 #include "app/ButtonStatusBar.h"
 #include "app/CommandIds.h"
+#include "app/CommandTable.h"
 #include "app/MainFrame.h"
+#include "app/MainMenus.h"
 #include "app/ShellRegistration.h"
 #include "app/ToolBarDialog.h"
 #include "core/CadGrid.h"
@@ -21,9 +23,11 @@
 #include "platform/CommandRouter.h"
 #include "platform/Profile.h"
 #include "platform/SettingsFolder.h"
+#include "tools/CadToolHelpers.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectDialogBar.h"
 #include "tools/SelectTool.h"
+#include "tools/SelectToolCommands.h"
 #include "tools/icons/ToolIcons.h"
 
 #include <QDateTime>
@@ -34,6 +38,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -44,6 +50,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +146,36 @@ protected:
     }
 };
 
+// Commands of the table whose handler comes with another change (the dialogs of paper,
+// scale, snap settings and the dimension formats): until then they stand disabled.
+const std::set<int> kHandlerComesLater = {
+    ID_PAPER_SETUP,   ID_SCALE_SETUP,     ID_SNAP_SETTINGS,   ID_DIMENSION_FORMAT,
+    ID_RADIUS_FORMAT, ID_LEADER_FORMAT,   ID_BALLOON_FORMAT,  ID_DIAMETER_FORMAT,
+    ID_ANGLE_FORMAT,  ID_INDICATOR_PAPER, ID_INDICATOR_SCALE,
+};
+
+// The menu-bar menu of a table menu, by the first row's item.
+QMenu* MenuOf(QMenuBar& bar, MainMenu which) {
+    for (const CommandRow& row : CommandTable()) {
+        if (row.menu != which)
+            continue;
+        for (QAction* top : bar.actions())
+            if (QMenu* menu = top->menu())
+                for (QAction* item : menu->actions())
+                    if (item->data().toInt() == row.id && item->text() == MenuText(row))
+                        return menu;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+QAction* FindItem(const QMenu& menu, int id) {
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator() && action->data().toInt() == id)
+            return action;
+    return nullptr;
+}
+
 // A command counts as handled when a handler runs it or, for a pane, an update fills it.
 bool HasHandlerOrText(plat::CommandRouter& router, int id) {
     if (router.HasCommandHandler(id))
@@ -156,8 +193,9 @@ TEST_F(MainFrameTest, EveryListedCommandHasAHandlerAndAPlaceToReachIt) {
             if (kExceptions.contains(id))
                 continue;
             EXPECT_TRUE(HasHandlerOrText(Router(), id)) << "no handler for " << id;
-            if (!kContextMenuOnly.contains(id))
+            if (!kContextMenuOnly.contains(id)) {
                 EXPECT_TRUE(Router().IsBound(id)) << "no menu item or button for " << id;
+            }
         }
     }
     for (const auto& [id, why] : kContextMenuOnly)
@@ -341,8 +379,9 @@ TEST_F(MainFrameTest, BarButtonsFollowTheirUpdateRules) {
         QAction* action = FindButton(row.bar, row.id);
         ASSERT_NE(action, nullptr) << row.id;
         EXPECT_EQ(action->isEnabled(), row.enabled) << row.id;
-        if (row.checked >= 0)
+        if (row.checked >= 0) {
             EXPECT_EQ(action->isChecked(), row.checked == 1) << row.id;
+        }
     }
     for (MainToolBar bar : {MainToolBar::File, MainToolBar::Tools, MainToolBar::Snap})
         EXPECT_TRUE(Frame().GetToolBar(bar)->isVisible());
@@ -478,4 +517,125 @@ TEST_F(MainFrameTest, StartRegistersTheDrawingTypeWithTheDesktop) {
     entry.close();
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(entry.readAll().contains("Exec=\"/opt/my \\$apps/bri\\\"vel\" %f"));
+}
+
+// Every row of the command table stands where it says, with its text, and its state comes
+// from its owner as its rule says: the owner's handler runs it, a check command is a toggle,
+// a conditional one has an update, a pane shows its owner's text; a row whose handler comes
+// later stands disabled. The plain buttons of the file, snap and print bars show pictures.
+TEST_F(MainFrameTest, EveryRowOfTheCommandTableStandsWhereItSaysAndFollowsItsOwner) {
+    ActivateSelectTool(&Document());
+    Idle();
+    QMenuBar& bar = *Frame().menuBar();
+    const std::unique_ptr<QMenu> overTab = CreateLayerTabMenu(LayerTabMenu::OverTab, Router());
+    const std::unique_ptr<QMenu> besideTabs =
+        CreateLayerTabMenu(LayerTabMenu::BesideTabs, Router());
+    for (const CommandRow& row : CommandTable()) {
+        SCOPED_TRACE(row.id);
+        EXPECT_TRUE(row.menu != MainMenu::None || row.bar || row.contextMenus != 0 ||
+                    row.pane != PaneKind::None);
+        if (row.menu != MainMenu::None) {
+            QMenu* menu = MenuOf(bar, row.menu);
+            ASSERT_NE(menu, nullptr);
+            QAction* item = FindItem(*menu, row.id);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->text(), MenuText(row));
+            EXPECT_EQ(item->isCheckable(), row.rule == UpdateRule::Check);
+        }
+        if (row.bar) {
+            QAction* button = FindButton(row.bar->bar, row.id);
+            ASSERT_NE(button, nullptr);
+            const bool pictured = row.bar->bar == MainToolBar::File ||
+                                  row.bar->bar == MainToolBar::Snap ||
+                                  row.bar->bar == MainToolBar::Print;
+            if (pictured) {
+                EXPECT_FALSE(button->icon().isNull());
+            }
+        }
+        if (row.contextMenus & kInLayerTabMenu) {
+            EXPECT_NE(FindItem(*overTab, row.id), nullptr);
+        }
+        if (row.contextMenus & kBesideLayerTabsMenu) {
+            EXPECT_NE(FindItem(*besideTabs, row.id), nullptr);
+        }
+        if (row.pane != PaneKind::None) {
+            EXPECT_EQ(Frame().GetStatusBar()->IsPaneButton(row.id), row.pane == PaneKind::Button);
+            EXPECT_NE(Frame().GetStatusBar()->GetPane(row.id), nullptr);
+        }
+
+        plat::CommandUI ui;
+        const bool answered = Router().UpdateUI(row.id, ui);
+        if (row.rule == UpdateRule::Text) {
+            EXPECT_TRUE(answered);
+            EXPECT_TRUE(ui.GetText().has_value());
+        } else if (row.rule != UpdateRule::Handler) {
+            EXPECT_TRUE(answered);
+        }
+        if (!Router().HasCommandHandler(row.id)) {
+            // Only a pane that is no button, or a command whose handler comes later, has
+            // none; such a command stands disabled, such a pane still shows its text.
+            if (row.rule == UpdateRule::Text) {
+                EXPECT_TRUE(row.pane == PaneKind::Indicator || kHandlerComesLater.contains(row.id));
+                continue;
+            }
+            EXPECT_TRUE(kHandlerComesLater.contains(row.id));
+            EXPECT_FALSE(ui.IsEnabled());
+            continue;
+        }
+        EXPECT_EQ(Router().FindCommandStage(row.id), row.owner);
+        if (row.rule == UpdateRule::Check && row.owner != plat::RoutingStage::Tool) {
+            EXPECT_TRUE(ui.GetCheck().has_value());
+        }
+    }
+}
+
+// A command of a tool's own map that the current tool has no handler for goes on along the
+// chain to the next owner that has one; without one it stays disabled.
+TEST_F(MainFrameTest, ACommandTheCurrentToolDeclinesReachesTheNextOwner) {
+    ASSERT_NE(GetToolManager().SelectTool(&Document(), ID_TOOL_LINE), nullptr);
+    plat::CommandUI before;
+    Router().UpdateUI(ID_SELECT_GROUP, before);
+    EXPECT_FALSE(before.IsEnabled());
+
+    int documentRuns = 0;
+    plat::CommandTarget nextOwner;
+    nextOwner.OnCommand(ID_SELECT_GROUP, [&documentRuns](int) { ++documentRuns; });
+    Router().Attach(nextOwner, plat::RoutingStage::Document);
+    plat::CommandUI after;
+    Router().UpdateUI(ID_SELECT_GROUP, after);
+    EXPECT_TRUE(after.IsEnabled());
+    EXPECT_TRUE(Router().Route(ID_SELECT_GROUP));
+    EXPECT_EQ(documentRuns, 1);
+    EXPECT_EQ(Router().FindCommandStage(ID_SELECT_GROUP), plat::RoutingStage::Document);
+
+    // With the select tool current the tool takes it first.
+    ActivateSelectTool(&Document());
+    EXPECT_TRUE(Router().Route(ID_SELECT_GROUP));
+    EXPECT_EQ(documentRuns, 1);
+}
+
+// The lock-key panes close the status bar; a long operation shows its progress over the
+// message pane, left of every other pane, until it ends.
+TEST_F(MainFrameTest, ProgressCoversTheMessagePaneAndTheLockKeysCloseTheBar) {
+    CButtonStatusBar& bar = *Frame().GetStatusBar();
+    const int scaleRight = Pane(ID_INDICATOR_SCALE).geometry().right();
+    for (int id : {ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM}) {
+        EXPECT_GT(Pane(id).geometry().left(), scaleRight) << id;
+        EXPECT_FALSE(bar.IsPaneButton(id)) << id;
+        const QString text = Pane(id).text();
+        EXPECT_TRUE(text.isEmpty() || text == CommandCaption(id)) << id;
+    }
+
+    GetCurrentTool()->BeginProgress(0, 10, 1);
+    QCoreApplication::processEvents();
+    QProgressBar* progress = bar.GetProgressBar();
+    ASSERT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->parentWidget(), &bar);
+    EXPECT_GE(progress->geometry().left(), 0);
+    EXPECT_LT(progress->geometry().right(), Pane(ID_INDICATOR_POSITION).geometry().left());
+    EXPECT_GT(progress->width(), bar.width() / 4);
+    GetCurrentTool()->StepProgress();
+    EXPECT_EQ(progress->value(), 1);
+    GetCurrentTool()->EndProgress();
+    EXPECT_FALSE(progress->isVisible());
 }

@@ -94,6 +94,50 @@ TEST_F(RouterFixture, UpdateDecidesEnableAndCheck) {
     }
 }
 
+// A target that declines an id passes it on: the command and its update reach the next
+// target with a handler, and an id that every target declines stays disabled.
+TEST_F(RouterFixture, DeclinedCommandsGoOnToTheNextTarget) {
+    m_router.Attach(m_view, RoutingStage::View);
+    m_router.Attach(m_document, RoutingStage::Document);
+    m_router.Attach(m_frame, RoutingStage::Frame);
+    // The view takes only the first id of its range.
+    m_view.OnDecliningCommandRange(kFirstTool, kLastTool, [this](int id) {
+        if (id != kFirstTool)
+            return false;
+        m_log += "view:" + std::to_string(id) + " ";
+        return true;
+    });
+    m_view.OnDecliningUpdateRange(kFirstTool, kLastTool, [](int id, CommandUI& ui) {
+        if (id != kFirstTool)
+            return false;
+        ui.SetCheck();
+        return true;
+    });
+    Handles(m_document, "doc", kFirstTool);
+    Handles(m_document, "doc", kFirstTool + 1);
+    m_frame.OnUpdate(kFirstTool + 1, [](int, CommandUI& ui) { ui.SetCheck(0); });
+
+    struct Case {
+        int id;
+        bool routed;
+        bool enabled;
+        std::optional<int> check;
+    };
+    const Case cases[] = {
+        {kFirstTool, true, true, 1},        // the view takes it
+        {kFirstTool + 1, true, true, 0},    // the document runs it, the frame's update answers
+        {kFirstTool + 2, false, false, {}}, // declined by the only target that has it
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_router.Route(c.id), c.routed) << c.id;
+        CommandUI ui;
+        m_router.UpdateUI(c.id, ui);
+        EXPECT_EQ(ui.IsEnabled(), c.enabled) << c.id;
+        EXPECT_EQ(ui.GetCheck(), c.check) << c.id;
+    }
+    EXPECT_EQ(m_log, "view:50000 doc:50001 ");
+}
+
 TEST_F(RouterFixture, BoundActionRoutesAndFollowsUpdates) {
     m_router.Attach(m_document, RoutingStage::Document);
     Handles(m_document, "doc", kFileSave);

@@ -229,7 +229,7 @@ TEST_F(ToolBaseInput, TheBaseCommandsActThroughTheCommandChain) {
         CCadToolManager manager;
         manager.AddTool(std::make_unique<StepTool>());
         plat::CommandRouter router;
-        manager.AttachCommands(router, &doc, nullptr);
+        manager.AttachCommands(router, &doc);
         auto* stepTool = dynamic_cast<StepTool*>(manager.SelectTool(&doc, 50201));
         ASSERT_NE(stepTool, nullptr);
         stepTool->OnLButtonDown(viewProxy, MK_LBUTTON, 10, 10);

@@ -172,7 +172,7 @@ TEST(CadToolManager, CommandsTheCurrentToolDeclinesGoOnToTheDocument) {
     plat::CommandTarget documentCommands;
     int documentRuns = 0;
     documentCommands.OnCommand(kOwnCommand, [&documentRuns](int) { ++documentRuns; });
-    manager.AttachCommands(router, &document, &documentCommands);
+    manager.AttachCommands(router, &document);
     router.Attach(documentCommands, plat::RoutingStage::Document);
 
     EXPECT_TRUE(router.Route(kOwnCommand));
