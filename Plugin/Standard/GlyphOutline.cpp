@@ -1,7 +1,7 @@
 #include "GlyphOutline.h"
 
 #include "FaceSubstitutes.h"
-#include "TextConversion.h"
+#include "Cp932Text.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -195,13 +195,16 @@ bool TextToPolygons(const std::string& text, const OutlineFont& font, CFloatPoin
         return false;
     LibraryPtr library(raw);
     std::vector<OpenFace> faces;
-    for (const std::string& family : FontFamiliesFor(Cp932ToUtf8(font.face))) {
+    for (const std::string& family : FontFamiliesFor(cp932::ToUtf8(font.face))) {
         OpenFace open = OpenFamily(library.get(), family, font);
         if (open.face)
             faces.push_back(std::move(open));
     }
     CFloatPoint position = origin;
-    for (char32_t c : Cp932ToCodePoints(text)) {
+    for (char32_t c : cp932::ToCodePoints(text)) {
+        // Bytes that are no CP932 character have no glyph to outline.
+        if (c == U'\uFFFD')
+            continue;
         OpenFace* chosen = nullptr;
         FT_UInt glyph = 0;
         for (OpenFace& open : faces) {

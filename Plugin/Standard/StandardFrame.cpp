@@ -3,7 +3,6 @@
 #include "PluginFrame.h"
 #include "StandardText.h"
 #include "StandardTools.h"
-#include "TextConversion.h"
 
 #include <QCheckBox>
 #include <QComboBox>

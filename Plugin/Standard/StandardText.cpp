@@ -1,6 +1,6 @@
 #include "StandardText.h"
 
-#include "TextConversion.h"
+#include "Cp932Text.h"
 
 #include <map>
 #include <string>
@@ -84,7 +84,7 @@ const char* StandardString(int id) {
     auto found = converted.find(id);
     if (found == converted.end()) {
         const char* text = StandardStringUtf8(id);
-        found = converted.emplace(id, text ? Utf8ToCp932(text) : std::string()).first;
+        found = converted.emplace(id, text ? cp932::FromUtf8(text) : std::string()).first;
     }
     return found->second.c_str();
 }

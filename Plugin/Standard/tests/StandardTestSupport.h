@@ -4,7 +4,7 @@
 
 #include "DocumentTestSupport.h"
 
-#include "TextConversion.h"
+#include "Cp932Text.h"
 
 #include "core/CadPage.h"
 #include "core/ScreenViewProxy.h"
@@ -29,7 +29,7 @@ inline std::string StandardPluginPath() {
 }
 
 inline std::string Cp932(const char* utf8) {
-    return Utf8ToCp932(utf8);
+    return cp932::FromUtf8(utf8);
 }
 
 // The data block of a shape, read as a plug-in reads it.
