@@ -7,6 +7,7 @@
 #include "tools/LineTool.h"
 #include "tools/MultiTextTool.h"
 #include "tools/PolygonTool.h"
+#include "tools/RadiusTool.h"
 #include "tools/RectTool.h"
 #include "tools/SelectDialogBar.h"
 #include "tools/SelectTool.h"
@@ -43,8 +44,8 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {ID_TOOL_SIZE, "SizeTool", 5, 200, 202, 229, 0, &Make<CSizeTool>},
     {ID_TOOL_SIZE_X, "SizeXTool", 5, 200, 197, 229, 0, &Make<CSizeXTool>},
     {ID_TOOL_SIZE_Y, "SizeYTool", 5, 200, 201, 229, 0, &Make<CSizeYTool>},
-    {37251, "RadiusTool", 5, 255, 200, 231, 230, nullptr},
-    {37257, "DiameterTool", 5, 256, 206, 231, 230, nullptr},
+    {ID_TOOL_RADIUS, "RadiusTool", 5, 255, 200, 231, 230, &Make<CRadiusTool>},
+    {ID_TOOL_DIAMETER, "DiameterTool", 5, 256, 206, 231, 230, &Make<CDiamterTool>},
     {37254, "AngleTool", 5, 213, 203, 189, 0, nullptr},
     {37250, "LabelTool", 5, 257, 198, 209, 0, nullptr},
     {37255, "BalloonTool", 5, 203, 204, 0, 0, nullptr},

@@ -74,6 +74,27 @@ public:
         return 1;
     }
 
+    // The current layer is the only one searched.
+    int LocateShape(const CCadShape* shape, SheetScope, CShapeLocation& result,
+                    LayerScope) override {
+        if (!shape || !List()->Contains(shape))
+            return 0;
+        result = CShapeLocation(Here(), const_cast<CCadShape*>(shape));
+        return 1;
+    }
+    // The first shape of the current layer drawn within 3 pixels of the point.
+    int HitTestShape(CViewProxy& proxy, const CFloatPoint& point, CShapeLocation& result,
+                     int searchFlag, LayerScope) override {
+        const QPoint pixel = proxy.PaperToLP(point);
+        for (CCadShape* shape : Shapes()) {
+            if (searchFlag && shape->HitTestPixel(proxy, pixel.x(), pixel.y(), 3)) {
+                result = CShapeLocation(Here(), shape);
+                return 1;
+            }
+        }
+        return 0;
+    }
+
     CLayerLocation Here() const {
         return {m_page.Get(), m_page->GetCurrentSheet(), m_page->GetCurrentLayer()};
     }
