@@ -1,5 +1,6 @@
 #include "tools/ToolTable.h"
 
+#include "tools/AngleTool.h"
 #include "tools/ArcTool.h"
 #include "tools/CadTool.h"
 #include "tools/CircleTool.h"
@@ -46,7 +47,7 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {ID_TOOL_SIZE_Y, "SizeYTool", 5, 200, 201, 229, 0, &Make<CSizeYTool>},
     {ID_TOOL_RADIUS, "RadiusTool", 5, 255, 200, 231, 230, &Make<CRadiusTool>},
     {ID_TOOL_DIAMETER, "DiameterTool", 5, 256, 206, 231, 230, &Make<CDiamterTool>},
-    {37254, "AngleTool", 5, 213, 203, 189, 0, nullptr},
+    {ID_TOOL_ANGLE, "AngleTool", 5, 213, 203, 189, 0, &Make<CAngleTool>},
     {37250, "LabelTool", 5, 257, 198, 209, 0, nullptr},
     {37255, "BalloonTool", 5, 203, 204, 0, 0, nullptr},
     {ID_TOOL_SPLINE, "SplineTool", 0, 202, 205, 228, 0, &Make<CSplineTool>},
