@@ -2,9 +2,11 @@
 
 #include "tools/AngleTool.h"
 #include "tools/ArcTool.h"
+#include "tools/BalloonTool.h"
 #include "tools/CadTool.h"
 #include "tools/CircleTool.h"
 #include "tools/EllipseTool.h"
+#include "tools/LabelTool.h"
 #include "tools/LineTool.h"
 #include "tools/MultiTextTool.h"
 #include "tools/PolygonTool.h"
@@ -48,8 +50,8 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {ID_TOOL_RADIUS, "RadiusTool", 5, 255, 200, 231, 230, &Make<CRadiusTool>},
     {ID_TOOL_DIAMETER, "DiameterTool", 5, 256, 206, 231, 230, &Make<CDiamterTool>},
     {ID_TOOL_ANGLE, "AngleTool", 5, 213, 203, 189, 0, &Make<CAngleTool>},
-    {37250, "LabelTool", 5, 257, 198, 209, 0, nullptr},
-    {37255, "BalloonTool", 5, 203, 204, 0, 0, nullptr},
+    {ID_TOOL_LABEL, "LabelTool", 5, 257, 198, 209, 0, &Make<CLabelTool>},
+    {ID_TOOL_BALLOON, "BalloonTool", 5, 203, 204, 0, 0, &Make<CBalloonTool>},
     {ID_TOOL_SPLINE, "SplineTool", 0, 202, 205, 228, 0, &Make<CSplineTool>},
     {37262, "PrintAreaTool", kNone, 208, 207, 0, 0, nullptr},
     {37263, "ZoomTool", kNone, 0, 208, 0, 0, nullptr},
