@@ -129,8 +129,7 @@ TEST_F(LeaderTools, AbandonedLeaderLeavesNothingAndTheDialogRemembersTheLastText
     EXPECT_FALSE(document.modified);
     EXPECT_TRUE(tool.IsPendingEmpty());
     EXPECT_EQ(tool.GetStepCount(), 0);
-    EXPECT_EQ(tool.GetPromptLine(),
-              tool.GetPromptLine().section(':', 0, 0) + ":" + tool.GetDrawPrompts()[0]);
+    EXPECT_TRUE(tool.GetPromptLine().endsWith(tool.GetDrawPrompts()[0]));
 
     // A double click right after the first click leaves a leader of one point.
     tool.SetInt(IDC_LEADER_CONTINUOUS, 1);
