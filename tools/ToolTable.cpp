@@ -6,6 +6,7 @@
 #include "tools/CadTool.h"
 #include "tools/CircleTool.h"
 #include "tools/EllipseTool.h"
+#include "tools/HatchingTool.h"
 #include "tools/LabelTool.h"
 #include "tools/LineTool.h"
 #include "tools/MultiTextTool.h"
@@ -56,7 +57,7 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {37262, "PrintAreaTool", kNone, 208, 207, 0, 0, nullptr},
     {37263, "ZoomTool", kNone, 0, 208, 0, 0, nullptr},
     {ID_TOOL_MULTI_TEXT, "MultiTextTool", 4, 0, 209, 0, 0, &Make<CMultiTextTool>},
-    {37273, "HatchingTool", 9, 0, 210, 0, 191, nullptr},
+    {ID_TOOL_HATCHING, "HatchingTool", 9, IDD_HATCHING_BAR, 210, 0, 191, &Make<CHatchingTool>},
     {37203, "CornerTool", 6, 0, 178, 0, 188, nullptr},
     {ID_TOOL_3P_ARC, "3PArcTool", 2, 214, 211, 190, 0, &Make<C3PArcTool>},
     {37313, "OriginTool", kNone, 0, 4109, 0, 0, nullptr},

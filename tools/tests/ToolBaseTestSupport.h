@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class ToolTestDocument : public CScaleTestDocument {
@@ -172,8 +173,13 @@ public:
     }
     CViewProxy* GetCurrentViewProxy() override { return currentProxy; }
     void FocusMainWindow() override {}
-    void BeginProgress(int, int, int) override {}
-    void StepProgress() override {}
-    void EndProgress() override {}
+    // The progress calls in order: "begin lower upper step", "step", "end".
+    std::vector<std::string> progress;
+    void BeginProgress(int lower, int upper, int step) override {
+        progress.push_back("begin " + std::to_string(lower) + " " + std::to_string(upper) + " " +
+                           std::to_string(step));
+    }
+    void StepProgress() override { progress.push_back("step"); }
+    void EndProgress() override { progress.push_back("end"); }
     void BindCommandAction(QAction*, int commandId) override { boundCommands.push_back(commandId); }
 };
