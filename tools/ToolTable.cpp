@@ -5,6 +5,8 @@
 #include "tools/BalloonTool.h"
 #include "tools/CadTool.h"
 #include "tools/CircleTool.h"
+#include "tools/CopyLineTool.h"
+#include "tools/CornerTool.h"
 #include "tools/EllipseTool.h"
 #include "tools/HatchingTool.h"
 #include "tools/LabelTool.h"
@@ -58,11 +60,11 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {37263, "ZoomTool", kNone, 0, 208, 0, 0, nullptr},
     {ID_TOOL_MULTI_TEXT, "MultiTextTool", 4, 0, 209, 0, 0, &Make<CMultiTextTool>},
     {ID_TOOL_HATCHING, "HatchingTool", 9, IDD_HATCHING_BAR, 210, 0, 191, &Make<CHatchingTool>},
-    {37203, "CornerTool", 6, 0, 178, 0, 188, nullptr},
+    {ID_TOOL_CORNER, "CornerTool", 6, 0, 178, 0, 188, &Make<CCornerTool>},
     {ID_TOOL_3P_ARC, "3PArcTool", 2, 214, 211, 190, 0, &Make<C3PArcTool>},
     {37313, "OriginTool", kNone, 0, 4109, 0, 0, nullptr},
     {37331, "MeasureLengthTool", 8, 266, 4110, 215, 0, nullptr},
-    {37363, "CopyLineTool", 7, 267, 4112, 233, 232, nullptr},
+    {ID_TOOL_COPY_LINE, "CopyLineTool", 7, 267, 4112, 233, 232, &Make<CCopyLineTool>},
 });
 
 // The caption string of each group menu, by group.
