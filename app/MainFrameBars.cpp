@@ -19,16 +19,17 @@
 #include "tools/ToolTable.h"
 #include "tools/icons/ToolIcons.h"
 
+#include "tools/OriginTool.h"
 #include <QByteArray>
 #include <QPixmap>
 #include <QToolBar>
+
 #include <QToolButton>
 
 namespace {
 
 constexpr int kToolTipLength = 80;
-// The tools that set the grid origin and the print area, on the snap and print bars.
-constexpr int ID_TOOL_ORIGIN = 37313;
+// The tool that sets the print area, on the print bar (the origin tool's is on the snap bar).
 constexpr int ID_TOOL_PRINT_AREA = 37262;
 
 // The drop-down button beside each tool group's button, by group.

@@ -11,7 +11,9 @@
 #include "tools/HatchingTool.h"
 #include "tools/LabelTool.h"
 #include "tools/LineTool.h"
+#include "tools/MeasureTool.h"
 #include "tools/MultiTextTool.h"
+#include "tools/OriginTool.h"
 #include "tools/PolygonTool.h"
 #include "tools/RadiusTool.h"
 #include "tools/RectTool.h"
@@ -20,6 +22,7 @@
 #include "tools/SizeTool.h"
 #include "tools/SplineTool.h"
 #include "tools/TextTool.h"
+#include "tools/ZoomTool.h"
 
 #include <algorithm>
 #include <array>
@@ -57,13 +60,13 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {ID_TOOL_BALLOON, "BalloonTool", 5, 203, 204, 0, 0, &Make<CBalloonTool>},
     {ID_TOOL_SPLINE, "SplineTool", 0, 202, 205, 228, 0, &Make<CSplineTool>},
     {37262, "PrintAreaTool", kNone, 208, 207, 0, 0, nullptr},
-    {37263, "ZoomTool", kNone, 0, 208, 0, 0, nullptr},
+    {ID_TOOL_ZOOM, "ZoomTool", kNone, 0, 208, 0, 0, &Make<CZoomTool>},
     {ID_TOOL_MULTI_TEXT, "MultiTextTool", 4, 0, 209, 0, 0, &Make<CMultiTextTool>},
     {ID_TOOL_HATCHING, "HatchingTool", 9, IDD_HATCHING_BAR, 210, 0, 191, &Make<CHatchingTool>},
     {ID_TOOL_CORNER, "CornerTool", 6, 0, 178, 0, 188, &Make<CCornerTool>},
     {ID_TOOL_3P_ARC, "3PArcTool", 2, 214, 211, 190, 0, &Make<C3PArcTool>},
-    {37313, "OriginTool", kNone, 0, 4109, 0, 0, nullptr},
-    {37331, "MeasureLengthTool", 8, 266, 4110, 215, 0, nullptr},
+    {ID_TOOL_ORIGIN, "OriginTool", kNone, 0, 4109, 0, 0, &Make<COriginTool>},
+    {ID_TOOL_MEASURE, "MeasureLengthTool", 8, 266, 4110, 215, 0, &Make<CMeasureLengthTool>},
     {ID_TOOL_COPY_LINE, "CopyLineTool", 7, 267, 4112, 233, 232, &Make<CCopyLineTool>},
 });
 

@@ -45,6 +45,9 @@ public:
             listener(hint);
     }
     void SetModifiedFlag(bool value) override { modified = value; }
+    CFloatPoint gridOrigin;
+    CFloatPoint GetGridOrigin() const override { return gridOrigin; }
+    void SetGridOrigin(const CFloatPoint& origin) override { gridOrigin = origin; }
     bool IsModified() const override { return modified; }
 
     void BeginUndoPack() override {
