@@ -97,7 +97,7 @@ int CMeasureLengthTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsign
     if (!line)
         return 0;
     const int step = GetStepCount();
-    if (step == 0) {
+    if (step == 0 && phase == STEP_PRESS) {
         line->SetPoint(0, point);
         line->SetPoint(1, point);
         return 0;
@@ -109,7 +109,9 @@ int CMeasureLengthTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsign
     m_length = FloatEq(factor, 0) ? 0 : span.Length() / factor;
     m_angle = RadToDeg(span.GetAngle());
     RefreshOptions(IDC_MEASURE_RESULT);
-    if (step != 1 || phase != STEP_RELEASE)
+    // A drag from the first press, or a second click, ends the measurement.
+    const bool ended = step == 1 || (step == 0 && IsDragging());
+    if (!ended || phase != STEP_RELEASE)
         return 0;
     RemovePending(0);
     return 1;

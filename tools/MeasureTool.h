@@ -39,7 +39,8 @@ public:
     int CreateShape(CCadDocument* document) override;
     // After the first point, Shift holds the line horizontal or vertical.
     void ConstrainPoint(CViewProxy& proxy, CFloatPoint& point, unsigned keyFlags) override;
-    // The line follows the pointer and the bar shows its measure; the release ends it.
+    // The first press starts the line; it follows the pointer and the bar shows its measure.
+    // The release of a drag from the first press, or of a second click, ends it.
     int Step(CViewProxy& proxy, const CFloatPoint& point, unsigned keyFlags, int phase) override;
     // Nothing is ever committed: the steps only start again.
     void Commit(CCadDocument* document) override;
