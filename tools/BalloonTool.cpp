@@ -20,12 +20,7 @@ CLeaderShapeBase* CBalloonTool::NewAnnotation() const {
 }
 
 bool CBalloonTool::AskText(std::string& text) {
-    CBalloonDialog dialog(DialogParent(), RememberedText());
-    if (!RunEntryDialog(dialog))
-        return false;
-    RememberedText() = dialog.GetText();
-    text = RememberedText();
-    return true;
+    return AskTextIn<CBalloonDialog>(RememberedText(), text);
 }
 
 int CBalloonTool::FinishAnnotation(CLeaderShapeBase& annotation) {

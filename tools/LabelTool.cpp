@@ -22,12 +22,7 @@ CLeaderShapeBase* CLabelTool::NewAnnotation() const {
 }
 
 bool CLabelTool::AskText(std::string& text) {
-    CLabelDialog dialog(DialogParent(), RememberedText());
-    if (!RunEntryDialog(dialog))
-        return false;
-    RememberedText() = dialog.GetText();
-    text = RememberedText();
-    return true;
+    return AskTextIn<CLabelDialog>(RememberedText(), text);
 }
 
 int CLabelTool::FinishAnnotation(CLeaderShapeBase& annotation) {

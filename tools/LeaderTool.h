@@ -47,6 +47,17 @@ protected:
     virtual int TextStep(CViewProxy& proxy, const CFloatPoint& point, int phase);
 
     CPolygonShape* PendingLeader() const;
+    // Runs a Dialog (an annotation text dialog) on the remembered text; on OK the remembered
+    // text becomes the dialog's and is the answer.
+    template <class Dialog>
+    bool AskTextIn(std::string& remembered, std::string& text) {
+        Dialog dialog(DialogParent(), remembered);
+        if (!RunEntryDialog(dialog))
+            return false;
+        remembered = dialog.GetText();
+        text = remembered;
+        return true;
+    }
 
 private:
     // Drops whatever is pending and marks the leader abandoned: 0.

@@ -14,13 +14,6 @@
 
 namespace {
 
-OptionValue Number(double value) {
-    OptionValue record;
-    record.valid = 1;
-    record.SetValue(value);
-    return record;
-}
-
 CFloatPoint End(ToolTestDocument& document, const CCadShape* shape, int index) {
     CFloatPoint point;
     shape->GetHandlePoint(&document, index, point);
@@ -115,15 +108,15 @@ TEST(CopyLineTool, CopiesAreLaidOutAlongTheLine) {
         ToolImageView view(document);
         CScreenViewProxy proxy(&view, nullptr);
         CCopyLineTool tool;
-        OptionValue pieces = Number(c.pieces);
+        OptionValue pieces = NumberRecord(c.pieces);
         ASSERT_EQ(tool.SetValue(IDC_COPY_PIECE, &pieces, 1), 1);
         if (c.spacing > 0) {
-            OptionValue spacing = Number(c.spacing);
+            OptionValue spacing = NumberRecord(c.spacing);
             ASSERT_EQ(tool.SetValue(IDC_COPY_SPACE, &spacing, 1), 1);
             tool.SetInt(IDC_COPY_SPACE_CHECK, 1);
         }
         if (!std::isnan(c.angle)) {
-            OptionValue angle = Number(c.angle);
+            OptionValue angle = NumberRecord(c.angle);
             ASSERT_EQ(tool.SetValue(IDC_COPY_ANGLE, &angle, 1), 1);
             tool.SetInt(IDC_COPY_ANGLE_CHECK, 1);
         }
@@ -159,13 +152,13 @@ TEST(CopyLineTool, PieceCountIsAWholeNumberOfAtLeastTwo) {
         int valid;
     } rows[] = {{1.5, 0}, {1, 0}, {0, 0}, {-3, 0}, {2, 1}, {2.9, 1}, {1e12, 0}};
     for (const auto& row : rows) {
-        OptionValue record = Number(row.value);
+        OptionValue record = NumberRecord(row.value);
         EXPECT_EQ(tool.IsValidValue(IDC_COPY_PIECE, &record, 1), row.valid) << row.value;
     }
-    OptionValue record = Number(2.9);
+    OptionValue record = NumberRecord(2.9);
     ASSERT_EQ(tool.SetValue(IDC_COPY_PIECE, &record, 1), 1);
     EXPECT_EQ(tool.GetPieceCount(), 2);
-    record = Number(1.5);
+    record = NumberRecord(1.5);
     EXPECT_EQ(tool.SetValue(IDC_COPY_PIECE, &record, 1), 0);
     EXPECT_EQ(tool.GetPieceCount(), 2);
 }

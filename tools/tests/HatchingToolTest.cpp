@@ -23,13 +23,6 @@
 
 namespace {
 
-OptionValue Number(double value) {
-    OptionValue record;
-    record.valid = 1;
-    record.SetValue(value);
-    return record;
-}
-
 CCadShape* MakeRectangle(double width, double height) {
     auto* polygon = new CPolygonShape;
     polygon->SetLoop(1);
@@ -57,20 +50,20 @@ protected:
 };
 
 TEST_F(HatchingToolTest, PitchesAngleAndStyleOptions) {
-    OptionValue one[] = {Number(4)};
+    OptionValue one[] = {NumberRecord(4)};
     ASSERT_EQ(tool.SetValue(IDC_HATCH_PITCH, one, 1), 1);
     EXPECT_EQ(tool.GetPitch(), 4);
     EXPECT_EQ(tool.GetSecondPitch(), 1);
-    OptionValue two[] = {Number(3), Number(0.5)};
+    OptionValue two[] = {NumberRecord(3), NumberRecord(0.5)};
     ASSERT_EQ(tool.SetValue(IDC_HATCH_PITCH, two, 2), 1);
     EXPECT_EQ(tool.GetSecondPitch(), 0.5);
     for (const double bad : {0.0, -1.0}) {
-        OptionValue refused[] = {Number(bad)};
+        OptionValue refused[] = {NumberRecord(bad)};
         EXPECT_EQ(tool.IsValidValue(IDC_HATCH_PITCH, refused, 1), 0) << bad;
-        OptionValue secondBad[] = {Number(2), Number(bad)};
+        OptionValue secondBad[] = {NumberRecord(2), NumberRecord(bad)};
         EXPECT_EQ(tool.IsValidValue(IDC_HATCH_PITCH, secondBad, 2), 0) << bad;
     }
-    OptionValue angle[] = {Number(-30)};
+    OptionValue angle[] = {NumberRecord(-30)};
     EXPECT_EQ(tool.IsValidValue(IDC_HATCH_ANGLE, angle, 1), 1);
 
     tool.SetInt(IDC_HATCH_TYPE, 3);

@@ -127,6 +127,14 @@ private:
     int m_nodes = 0;
 };
 
+// A valid value record holding the number.
+inline OptionValue NumberRecord(double value) {
+    OptionValue record;
+    record.valid = 1;
+    record.SetValue(value);
+    return record;
+}
+
 // A windowless view over an image: client pixels are logical pixels.
 class ToolImageView : public CProxyOwner {
 public:
