@@ -9,7 +9,9 @@
 #include "shapes/GroupShape.h"
 #include "shapes/PolygonShape.h"
 #include "tools/HatchingTool.h"
+#include "tools/LineTool.h"
 #include "tools/MeasureTool.h"
+#include "tools/OriginTool.h"
 #include "tools/ToolOptionBar.h"
 #include "tools/ZoomTool.h"
 
@@ -132,4 +134,18 @@ TEST_F(ViewToolsGui, HatchingARectangleAddsOneGroupThatUndoRemoves) {
 
     ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_UNDO));
     EXPECT_EQ(LayerShapes().size(), 1u);
+}
+
+TEST_F(ViewToolsGui, OriginToolMovesTheGridOriginAndGivesBackThePreviousTool) {
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_LINE));
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_ORIGIN));
+    ASSERT_EQ(GetCurrentTool()->GetCommandId(), ID_TOOL_ORIGIN);
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({80, 60}));
+    const CFloatPoint origin = Document().GetGridOrigin();
+    // The click lands on a whole pixel.
+    EXPECT_NEAR(origin.x, 80, 0.5);
+    EXPECT_NEAR(origin.y, 60, 0.5);
+    EXPECT_EQ(GetCurrentTool()->GetCommandId(), ID_TOOL_LINE);
+    EXPECT_FALSE(Document().CanUndo());
+    EXPECT_TRUE(LayerShapes().empty());
 }
