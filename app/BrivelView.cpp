@@ -388,6 +388,16 @@ CFloatPoint CBrivelView::GetHalfPaperOffset() const {
     return {paper.x * 0.5, paper.y * -0.5};
 }
 
+CFloatRect CBrivelView::GetVisiblePaperRect() {
+    CFloatRect visible = ClientPaperRect();
+    visible.Normalize();
+    return visible;
+}
+
+void CBrivelView::ZoomAtRelative(const CFloatPoint& paperPoint, double factor) {
+    ZoomAt(paperPoint, factor, ZoomMode::Relative);
+}
+
 // The client area in paper mm, through the device-context preparation of painting.
 CFloatRect CBrivelView::ClientPaperRect() {
     BufferDc dc(m_backBuffer, nullptr);

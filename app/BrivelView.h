@@ -22,6 +22,7 @@
 #include "app/TabScrollView.h"
 #include "core/ViewProxy.h"
 #include "platform/CommandRouter.h"
+#include "tools/CadTool.h"
 
 #include <QImage>
 #include <QPoint>
@@ -55,7 +56,10 @@ inline constexpr int kScrollLinePixels = 16;
 // Whether ZoomAt multiplies the current zoom or replaces it.
 enum class ZoomMode { Absolute, Relative };
 
-class CBrivelView : public CTabScrollView, public CProxyOwner, public CDocumentView {
+class CBrivelView : public CTabScrollView,
+                    public CProxyOwner,
+                    public CDocumentView,
+                    public CZoomView {
     Q_OBJECT
 public:
     // Attaches itself to the document, which must outlive the view, and becomes the plug-in
@@ -105,7 +109,10 @@ public:
     CFloatPoint GetCenterPoint();
     // The paper offset (W / 2, -H / 2) that the operations zooming to a paper place add, as
     // ZoomAt ignores the margins.
-    CFloatPoint GetHalfPaperOffset() const;
+    CFloatPoint GetHalfPaperOffset() const override;
+    // CZoomView: the client area in paper mm, and ZoomAt with ZoomMode::Relative.
+    CFloatRect GetVisiblePaperRect() override;
+    void ZoomAtRelative(const CFloatPoint& paperPoint, double factor) override;
 
     // Scale, scroll sizes and margins for the document's zoom and paper; a zoom whose canvas
     // would be too large is halved until it fits, and the document keeps the halved zoom.

@@ -1,6 +1,8 @@
 #pragma once
 // Command ids of the menus and bars. Plug-in tools get ids from kFirstPluginCommand upward.
 
+#include "tools/OriginTool.h"
+
 enum CommandId : int {
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
@@ -62,8 +64,8 @@ enum CommandId : int {
     ID_BALLOON_FORMAT = 37261,
     ID_DIAMETER_FORMAT = 37307,
     ID_ANGLE_FORMAT = 37308,
-    // The tools that set the grid origin and the print area, on the snap and print bars.
-    ID_TOOL_ORIGIN = 37313,
+    // The tool that sets the print area, on the print bar (the origin tool, ID_TOOL_ORIGIN, is
+    // on the snap bar).
     ID_TOOL_PRINT_AREA = 37262,
     // Status-bar panes the document fills; the paper and scale panes are also buttons.
     ID_INDICATOR_PAGE = 178,

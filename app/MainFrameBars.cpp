@@ -17,9 +17,11 @@
 #include "tools/ToolTable.h"
 #include "tools/icons/ToolIcons.h"
 
+#include "tools/OriginTool.h"
 #include <QByteArray>
 #include <QPixmap>
 #include <QToolBar>
+
 #include <QToolButton>
 
 namespace {

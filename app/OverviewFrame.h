@@ -4,6 +4,8 @@
 // command router like any other, so they act on the main view; the combo shows and sets the
 // main view's zoom in percent through the current tool (attribute 38).
 
+#include "tools/ZoomTool.h"
+
 #include <QWidget>
 
 class CBrivelDoc;
@@ -14,7 +16,6 @@ namespace plat {
 class CommandRouter;
 }
 
-inline constexpr int ID_TOOL_ZOOM = 37263;
 // The caption of the overview's pane.
 inline constexpr int IDS_OVERVIEW_CAPTION = 235;
 

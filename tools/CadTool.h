@@ -163,6 +163,20 @@ public:
     virtual void BindCommandAction(QAction* action, int commandId) = 0;
 };
 
+// What the zoom tool needs of a drawing view; the view's owner (CProxyOwner) implements it.
+class CZoomView {
+public:
+    virtual ~CZoomView() = default;
+
+    // The paper rectangle the window shows, normalised.
+    virtual CFloatRect GetVisiblePaperRect() = 0;
+    // Multiplies the zoom by factor and scrolls so that the paper point (plus the half-paper
+    // offset) comes to the window's middle.
+    virtual void ZoomAtRelative(const CFloatPoint& paperPoint, double factor) = 0;
+    // The offset the zoom operations add to a paper place.
+    virtual CFloatPoint GetHalfPaperOffset() const = 0;
+};
+
 // Installs the host (not owned; null removes it).
 void SetToolHost(CToolHost* host);
 CToolHost* GetToolHost();

@@ -1,6 +1,7 @@
 #include "tools/CadToolManager.h"
 
 #include "platform/StringTable.h"
+#include "shapes/HatchStyle.h"
 #include "tools/CadTool.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolTable.h"
@@ -34,6 +35,18 @@ private:
     const BuiltinToolInfo& m_info; // a row of the static table
 };
 
+// Long hatchings report their progress through the current tool, which shows it in the
+// status bar when there is a tool host.
+void InstallHatchingProgress() {
+    HatchingProgress progress;
+    progress.begin = [](int lower, int upper, int step) {
+        GetCurrentTool()->BeginProgress(lower, upper, step);
+    };
+    progress.step = [] { GetCurrentTool()->StepProgress(); };
+    progress.end = [] { GetCurrentTool()->EndProgress(); };
+    SetHatchingProgress(progress);
+}
+
 } // namespace
 
 CToolMenu::CToolMenu(const QString& title) : QMenu(title) {}
@@ -49,6 +62,8 @@ QAction* CToolMenu::AppendTool(const CCadTool& tool, bool available) {
 }
 
 CCadToolManager::CCadToolManager() {
+    static const bool progressInstalled = (InstallHatchingProgress(), true);
+    (void)progressInstalled;
     for (const BuiltinToolInfo& info : BuiltinTools()) {
         if (info.create)
             Register(info.create(), true);

@@ -9,25 +9,6 @@
 #include <QDialog>
 #include <QWidget>
 
-void CTextEntryTool::SetDialogRunner(DialogRunner runner) {
-    m_runDialog = std::move(runner);
-}
-
-bool CTextEntryTool::RunEntryDialog(QDialog& dialog) const {
-    const int result = m_runDialog ? m_runDialog(dialog) : dialog.exec();
-    return result == QDialog::Accepted;
-}
-
-QWidget* CTextEntryTool::DialogParent() {
-    if (CToolHost* host = GetToolHost())
-        if (CViewProxy* proxy = host->GetCurrentViewProxy())
-            if (auto* view = dynamic_cast<QWidget*>(proxy->GetOwner()))
-                return view->window();
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return QApplication::activeWindow();
-    return nullptr;
-}
-
 int CTextEntryTool::AddNewText(CCadDocument* document, CTextShapeBase& text) {
     SetStepCount(0);
     return AddNewShape(document, &text, 1);

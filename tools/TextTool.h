@@ -5,22 +5,15 @@
 // it. A cancelled dialog leaves nothing pending.
 
 #include "tools/CadTool.h"
-
-#include <functional>
+#include "tools/ToolDialogRunner.h"
 
 class CTextShapeBase;
-class QDialog;
-class QWidget;
 
 inline constexpr int ID_TOOL_TEXT = 36877;
 
-class CTextEntryTool : public CCadTool {
+// The entry dialog runs through the tool's dialog runner (ToolDialogRunner.h).
+class CTextEntryTool : public CCadTool, public CToolDialogRunner {
 public:
-    // How the entry dialog is run: answers QDialog::Accepted when the user took its values.
-    // By default the dialog's exec(); a test fills the dialog in instead.
-    using DialogRunner = std::function<int(QDialog& dialog)>;
-    void SetDialogRunner(DialogRunner runner);
-
     // The press of step 0 only counts the step (the dialog that has just closed took its
     // release); every later event moves the text to the point, and the release of step 1
     // places it.
@@ -29,19 +22,12 @@ public:
 protected:
     explicit CTextEntryTool(int commandId) : CCadTool(commandId) {}
 
-    // True when the dialog ended with OK.
-    bool RunEntryDialog(QDialog& dialog) const;
     // The new text pending with the current attributes, its steps counted from 0 (a release
     // after a cancelled dialog counted one with nothing pending): 1 when added.
     int AddNewText(CCadDocument* document, CTextShapeBase& text);
-    // The window the entry dialog belongs to: the one holding the current drawing view, else
-    // the application's active window (may be null).
-    static QWidget* DialogParent();
 
 private:
     CTextShapeBase* PendingText() const;
-
-    DialogRunner m_runDialog;
 };
 
 class CTextTool : public CTextEntryTool {

@@ -112,7 +112,16 @@ int CToolOptionDialogBar::OnInitDialog() {
     return 1;
 }
 
+QWidget* CToolOptionDialogBar::MakeOwnControl(const COptionBarControl&) {
+    return nullptr;
+}
+
 QWidget* CToolOptionDialogBar::MakeControl(const COptionBarControl& definition) {
+    if (QWidget* own = MakeOwnControl(definition)) {
+        if (definition.width > 0)
+            own->setFixedWidth(definition.width);
+        return own;
+    }
     const QString caption = definition.caption ? QString::fromUtf8(definition.caption) : QString();
     QWidget* widget = nullptr;
     switch (definition.kind) {

@@ -125,6 +125,9 @@ public:
     int GetNextGroupItem(int controlId) const;
 
 protected:
+    // A control the bar makes itself in place of the template's kind (a style list, for
+    // example); null here, so the template's kind is made.
+    virtual QWidget* MakeOwnControl(const COptionBarControl& definition);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

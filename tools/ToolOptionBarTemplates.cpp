@@ -68,6 +68,54 @@ constexpr COptionBarControl kSizeToolBar[] = {
     {Kind::CheckBox, 1062, "中央"}, {Kind::PushButton, 37258, "書式"},
 };
 
+constexpr COptionBarControl kCircleDimensionToolBar[] = {
+    {Kind::CheckBox, 1063, "文字"},
+    {Kind::EditCombo, 1064, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1062, "中央"},
+    {Kind::PushButton, 37258, "書式"},
+};
+
+constexpr COptionBarControl kAngleToolBar[] = {
+    {Kind::CheckBox, 1008, "角度"},
+    {Kind::EditCombo, 1031, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1062, "文字中央"},
+};
+
+constexpr COptionBarControl kLabelToolBar[] = {
+    {Kind::CheckBox, 1096, "連続"},
+    {Kind::CheckBox, 1128, "文字配置自動"},
+};
+
+constexpr COptionBarControl kBalloonToolBar[] = {
+    {Kind::CheckBox, 1062, "最小半径"}, {Kind::EditCombo, 1064, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1063, "最大半径"}, {Kind::EditCombo, 1065, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1096, "連続"},
+};
+
+constexpr COptionBarControl kHatchingToolBar[] = {
+    {Kind::ListCombo, 1081, nullptr, false, 120},
+    {Kind::Label, 0, "角度"},
+    {Kind::EditCombo, 1031, nullptr, false, kValueWidth},
+    {Kind::Label, 0, "ピッチ,間隔"},
+    {Kind::EditCombo, 1082, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1096, "連結線選択"},
+    {Kind::PushButton, 1083, "再選択"},
+};
+
+constexpr COptionBarControl kMeasureToolBar[] = {
+    {Kind::EditCombo, 1077, nullptr, false, kValueWidth},
+    {Kind::RadioButton, 1112, "mm", true},
+    {Kind::RadioButton, 1113, "m"},
+    {Kind::RadioButton, 1115, "角度"},
+};
+
+constexpr COptionBarControl kCopyLineToolBar[] = {
+    {Kind::CheckBox, 1122, "間隔"}, {Kind::EditCombo, 1123, nullptr, false, kValueWidth},
+    {Kind::Label, 0, "複写数"},     {Kind::EditCombo, 1121, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1008, "角度"}, {Kind::EditCombo, 1031, nullptr, false, kValueWidth},
+    {Kind::CheckBox, 1124, "回転"}, {Kind::CheckBox, 1109, "コピー"},
+};
+
 constexpr std::array kTemplates = std::to_array<COptionBarTemplate>({
     {103, kLineToolBar},
     {104, kCircleToolBar},
@@ -78,7 +126,15 @@ constexpr std::array kTemplates = std::to_array<COptionBarTemplate>({
     {193, kPolygonToolBar},
     {200, kSizeToolBar},
     {202, kSplineToolBar},
+    {203, kBalloonToolBar},
+    {212, kHatchingToolBar},
+    {213, kAngleToolBar},
     {214, k3PArcToolBar},
+    {255, kCircleDimensionToolBar},
+    {256, kCircleDimensionToolBar},
+    {257, kLabelToolBar},
+    {266, kMeasureToolBar},
+    {267, kCopyLineToolBar},
 });
 
 } // namespace

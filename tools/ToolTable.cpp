@@ -1,18 +1,28 @@
 #include "tools/ToolTable.h"
 
+#include "tools/AngleTool.h"
 #include "tools/ArcTool.h"
+#include "tools/BalloonTool.h"
 #include "tools/CadTool.h"
 #include "tools/CircleTool.h"
+#include "tools/CopyLineTool.h"
+#include "tools/CornerTool.h"
 #include "tools/EllipseTool.h"
+#include "tools/HatchingTool.h"
+#include "tools/LabelTool.h"
 #include "tools/LineTool.h"
+#include "tools/MeasureTool.h"
 #include "tools/MultiTextTool.h"
+#include "tools/OriginTool.h"
 #include "tools/PolygonTool.h"
+#include "tools/RadiusTool.h"
 #include "tools/RectTool.h"
 #include "tools/SelectDialogBar.h"
 #include "tools/SelectTool.h"
 #include "tools/SizeTool.h"
 #include "tools/SplineTool.h"
 #include "tools/TextTool.h"
+#include "tools/ZoomTool.h"
 
 #include <algorithm>
 #include <array>
@@ -43,21 +53,21 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {ID_TOOL_SIZE, "SizeTool", 5, 200, 202, 229, 0, &Make<CSizeTool>},
     {ID_TOOL_SIZE_X, "SizeXTool", 5, 200, 197, 229, 0, &Make<CSizeXTool>},
     {ID_TOOL_SIZE_Y, "SizeYTool", 5, 200, 201, 229, 0, &Make<CSizeYTool>},
-    {37251, "RadiusTool", 5, 255, 200, 231, 230, nullptr},
-    {37257, "DiameterTool", 5, 256, 206, 231, 230, nullptr},
-    {37254, "AngleTool", 5, 213, 203, 189, 0, nullptr},
-    {37250, "LabelTool", 5, 257, 198, 209, 0, nullptr},
-    {37255, "BalloonTool", 5, 203, 204, 0, 0, nullptr},
+    {ID_TOOL_RADIUS, "RadiusTool", 5, 255, 200, 231, 230, &Make<CRadiusTool>},
+    {ID_TOOL_DIAMETER, "DiameterTool", 5, 256, 206, 231, 230, &Make<CDiamterTool>},
+    {ID_TOOL_ANGLE, "AngleTool", 5, 213, 203, 189, 0, &Make<CAngleTool>},
+    {ID_TOOL_LABEL, "LabelTool", 5, 257, 198, 209, 0, &Make<CLabelTool>},
+    {ID_TOOL_BALLOON, "BalloonTool", 5, 203, 204, 0, 0, &Make<CBalloonTool>},
     {ID_TOOL_SPLINE, "SplineTool", 0, 202, 205, 228, 0, &Make<CSplineTool>},
     {37262, "PrintAreaTool", kNone, 208, 207, 0, 0, nullptr},
-    {37263, "ZoomTool", kNone, 0, 208, 0, 0, nullptr},
+    {ID_TOOL_ZOOM, "ZoomTool", kNone, 0, 208, 0, 0, &Make<CZoomTool>},
     {ID_TOOL_MULTI_TEXT, "MultiTextTool", 4, 0, 209, 0, 0, &Make<CMultiTextTool>},
-    {37273, "HatchingTool", 9, 0, 210, 0, 191, nullptr},
-    {37203, "CornerTool", 6, 0, 178, 0, 188, nullptr},
+    {ID_TOOL_HATCHING, "HatchingTool", 9, IDD_HATCHING_BAR, 210, 0, 191, &Make<CHatchingTool>},
+    {ID_TOOL_CORNER, "CornerTool", 6, 0, 178, 0, 188, &Make<CCornerTool>},
     {ID_TOOL_3P_ARC, "3PArcTool", 2, 214, 211, 190, 0, &Make<C3PArcTool>},
-    {37313, "OriginTool", kNone, 0, 4109, 0, 0, nullptr},
-    {37331, "MeasureLengthTool", 8, 266, 4110, 215, 0, nullptr},
-    {37363, "CopyLineTool", 7, 267, 4112, 233, 232, nullptr},
+    {ID_TOOL_ORIGIN, "OriginTool", kNone, 0, 4109, 0, 0, &Make<COriginTool>},
+    {ID_TOOL_MEASURE, "MeasureLengthTool", 8, 266, 4110, 215, 0, &Make<CMeasureLengthTool>},
+    {ID_TOOL_COPY_LINE, "CopyLineTool", 7, 267, 4112, 233, 232, &Make<CCopyLineTool>},
 });
 
 // The caption string of each group menu, by group.

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class ToolTestDocument : public CScaleTestDocument {
@@ -44,6 +45,9 @@ public:
             listener(hint);
     }
     void SetModifiedFlag(bool value) override { modified = value; }
+    CFloatPoint gridOrigin;
+    CFloatPoint GetGridOrigin() const override { return gridOrigin; }
+    void SetGridOrigin(const CFloatPoint& origin) override { gridOrigin = origin; }
     bool IsModified() const override { return modified; }
 
     void BeginUndoPack() override {
@@ -74,6 +78,27 @@ public:
         return 1;
     }
 
+    // The current layer is the only one searched.
+    int LocateShape(const CCadShape* shape, SheetScope, CShapeLocation& result,
+                    LayerScope) override {
+        if (!shape || !List()->Contains(shape))
+            return 0;
+        result = CShapeLocation(Here(), const_cast<CCadShape*>(shape));
+        return 1;
+    }
+    // The first shape of the current layer drawn within 3 pixels of the point.
+    int HitTestShape(CViewProxy& proxy, const CFloatPoint& point, CShapeLocation& result,
+                     int searchFlag, LayerScope) override {
+        const QPoint pixel = proxy.PaperToLP(point);
+        for (CCadShape* shape : Shapes()) {
+            if (searchFlag && shape->HitTestPixel(proxy, pixel.x(), pixel.y(), 3)) {
+                result = CShapeLocation(Here(), shape);
+                return 1;
+            }
+        }
+        return 0;
+    }
+
     CLayerLocation Here() const {
         return {m_page.Get(), m_page->GetCurrentSheet(), m_page->GetCurrentLayer()};
     }
@@ -101,6 +126,14 @@ private:
     int m_depth = 0;
     int m_nodes = 0;
 };
+
+// A valid value record holding the number.
+inline OptionValue NumberRecord(double value) {
+    OptionValue record;
+    record.valid = 1;
+    record.SetValue(value);
+    return record;
+}
 
 // A windowless view over an image: client pixels are logical pixels.
 class ToolImageView : public CProxyOwner {
@@ -151,8 +184,13 @@ public:
     }
     CViewProxy* GetCurrentViewProxy() override { return currentProxy; }
     void FocusMainWindow() override {}
-    void BeginProgress(int, int, int) override {}
-    void StepProgress() override {}
-    void EndProgress() override {}
+    // The progress calls in order: "begin lower upper step", "step", "end".
+    std::vector<std::string> progress;
+    void BeginProgress(int lower, int upper, int step) override {
+        progress.push_back("begin " + std::to_string(lower) + " " + std::to_string(upper) + " " +
+                           std::to_string(step));
+    }
+    void StepProgress() override { progress.push_back("step"); }
+    void EndProgress() override { progress.push_back("end"); }
     void BindCommandAction(QAction*, int commandId) override { boundCommands.push_back(commandId); }
 };
