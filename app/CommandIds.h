@@ -1,8 +1,6 @@
 #pragma once
 // Command ids of the menus and bars. Plug-in tools get ids from kFirstPluginCommand upward.
 
-#include "tools/OriginTool.h"
-
 enum CommandId : int {
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,

@@ -7,6 +7,7 @@
 #include "app/MainMenus.h"
 #include "tools/CadTool.h"
 #include "tools/CadToolHelpers.h"
+#include "tools/OriginTool.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolClipboard.h"
 #include "tools/SelectToolCommands.h"
