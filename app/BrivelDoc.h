@@ -102,8 +102,8 @@ public:
     int GetPaperDirect() const override;
     void SetPaperDirect(int direction) override;
     // The scale chosen for the current sheet: it becomes the default scale of new sheets
-    // and the current sheet's scale (its shapes keep their real size); marks the document
-    // modified and sends hint 6 kind 4.
+    // and the current sheet's scale (its shapes keep their real size, and the change goes
+    // into the open undo pack); marks the document modified and sends hint 6 kind 4.
     void SetPaperScale(const CPaperScaleInfo& scale);
 
     CCadGrid& GetGrid() { return m_grid; }
@@ -368,6 +368,12 @@ private:
     void OnLayerSettingsCommand();
     void OnMoveLayerCommand(LayerMove mode);
     void OnGeneralOptionsCommand();
+
+    // Paper, scale and snap settings (BrivelDocSettings.cpp).
+    void RegisterSettingsCommands();
+    void OnPaperSetupCommand();
+    void OnScaleSetupCommand();
+    void OnSnapSettingsCommand();
 
     // Switches, select all, mark setup and the status panes (BrivelDocSwitches.cpp).
     void RegisterSwitchCommands();

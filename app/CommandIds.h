@@ -55,6 +55,14 @@ enum CommandId : int {
     ID_MARK_SETUP = 37396,
     ID_PAPER_SETUP = 37248,
     ID_SCALE_SETUP = 37322,
+    // The dimension and annotation formats.
+    ID_FORMAT_SIZE = 37258,
+    ID_FORMAT_RADIUS = 37259,
+    ID_FORMAT_LABEL = 37260,
+    ID_FORMAT_BALLOON = 37261,
+    ID_FORMAT_DIAMETER = 37307,
+    ID_FORMAT_ANGLE = 37308,
+    ID_EDIT_PASTE_SPECIAL = 57639,
     // Status-bar panes the document fills; the paper and scale panes are also buttons.
     ID_INDICATOR_PAGE = 178,
     ID_INDICATOR_PAPER = 37317,

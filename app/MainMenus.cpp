@@ -139,6 +139,13 @@ constexpr MenuItem kPageItems[] = {
     {ID_PAGE_NEXT_FOCUS}, kSeparator,       {ID_SHEET_NEW},     {ID_SHEET_DELETE},
 };
 
+// The paper, the scale and the formats of dimensions and marks.
+constexpr MenuItem kFormatItems[] = {
+    {ID_PAPER_SETUP},    {ID_SCALE_SETUP},     kSeparator,        {ID_FORMAT_SIZE},
+    {ID_FORMAT_RADIUS},  {ID_FORMAT_DIAMETER}, {ID_FORMAT_ANGLE}, {ID_FORMAT_LABEL},
+    {ID_FORMAT_BALLOON}, {ID_MARK_SETUP},
+};
+
 // The layer menu of the menu bar is also the menu over a layer tab.
 constexpr MenuItem kLayerItems[] = {
     {ID_LAYER_NEW},    {ID_LAYER_INSERT},   {ID_LAYER_MOVE}, {ID_LAYER_COPY},
@@ -158,9 +165,9 @@ constexpr MenuItem kHelpItems[] = {
 };
 
 constexpr MenuDefinition kMenus[] = {
-    {"ファイル(&F)", kFileItems},  {"編集(&E)", kEditItems},     {"表示(&V)", kViewItems},
-    {"図形(&S)", kShapeItems},     {"スナップ(&N)", kSnapItems}, {"ページ(&P)", kPageItems},
-    {"レイヤー(&L)", kLayerItems}, {"ヘルプ(&H)", kHelpItems},
+    {"ファイル(&F)", kFileItems}, {"編集(&E)", kEditItems},      {"表示(&V)", kViewItems},
+    {"図形(&S)", kShapeItems},    {"スナップ(&N)", kSnapItems},  {"書式(&O)", kFormatItems},
+    {"ページ(&P)", kPageItems},   {"レイヤー(&L)", kLayerItems}, {"ヘルプ(&H)", kHelpItems},
 };
 
 QString CaptionOf(const MenuItem& item) {

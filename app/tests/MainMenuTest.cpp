@@ -148,5 +148,5 @@ TEST_F(MainMenus, PluginHostKnowsTheMainFrameAndView) {
     QMenuBar bar;
     BuildMainMenus(bar, m_app->GetCommandRouter());
     BuildMainMenus(bar, m_app->GetCommandRouter());
-    EXPECT_EQ(bar.actions().size(), 8);
+    EXPECT_EQ(bar.actions().size(), 9);
 }
