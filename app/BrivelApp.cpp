@@ -5,6 +5,7 @@
 #include "app/BrivelView.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/PaperDialogs.h"
 #include "app/PrintBWDialog.h"
 #include "app/ProfileFolder.h"
 #include "app/ShellRegistration.h"
@@ -94,6 +95,7 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     GetOptionManager().Load();
     LoadAppCursors();
     CBrivelDocManager::SetPluginFilterSource(AppendPluginFileFilters);
+    CBrivelDoc::SetPaperSetupPrompt(RunPaperSetupPrompt);
     GetPluginManager().LoadPlugins();
 
     CreateDocument();

@@ -374,6 +374,7 @@ private:
     void OnPaperSetupCommand();
     void OnScaleSetupCommand();
     void OnSnapSettingsCommand();
+    void OnFormatCommand(int styleAttribute, int formatAttribute, int caption);
 
     // Switches, select all, mark setup and the status panes (BrivelDocSwitches.cpp).
     void RegisterSwitchCommands();

@@ -1,12 +1,11 @@
 #include "app/PaperDialogs.h"
 
-#include "core/ExprEvaluator.h"
 #include "platform/Number.h"
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "shapes/NumberField.h"
 
-#include <QButtonGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -220,4 +219,13 @@ void CPaperScaleDialog::accept() {
     if (m_free->isChecked())
         OnValueEdited();
     QDialog::accept();
+}
+
+bool RunPaperSetupPrompt(CPaperSizeInfo& paper, int& direction) {
+    CPaperSetupDialog dialog(QApplication::activeWindow(), paper, direction);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    paper = dialog.GetPaperSize();
+    direction = dialog.GetDirection();
+    return true;
 }

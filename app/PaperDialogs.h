@@ -78,3 +78,7 @@ private:
     QLineEdit* m_value;
     QListWidget* m_list;
 };
+
+// The paper dialog over the active window on paper and direction, which take the choice on
+// OK; false for Cancel. The program's paper-setup prompt for imports.
+bool RunPaperSetupPrompt(CPaperSizeInfo& paper, int& direction);

@@ -11,9 +11,16 @@
 #include "core/PaperInfo.h"
 #include "platform/CommandRouter.h"
 #include "platform/TextCodec.h"
+#include "shapes/DimensionTextDialog.h"
+#include "shapes/SizeSetupPropSheet.h"
+#include "shapes/SizeShape.h"
+#include "tools/CurrentAttributes.h"
+#include "tools/SizeTool.h"
+#include "tools/ToolOptionBar.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -255,4 +262,102 @@ TEST(SnapSetupDialogTest, DivisionsFollowTheSubdivideBox) {
     EXPECT_FALSE(dialog.GetEdit(IDC_GRID_DIVISIONS)->isEnabled());
     dialog.GetSubdivideBox()->click();
     EXPECT_TRUE(dialog.GetEdit(IDC_GRID_DIVISIONS)->isEnabled());
+}
+
+namespace {
+
+// A linear dimension of 30 mm in the current layer; the shape in the drawing.
+CCadShape* AddDimension(CBrivelDoc& document) {
+    CObjectPtr<CSizeShape> size(new CSizeShape);
+    size->SetPoint(0, {50, 100});
+    size->SetPoint(1, {80, 100});
+    size->SetVector({0, 10});
+    const CShapeLocation location(document.GetCurrentPage().Get(), document.GetCurrentSheet().Get(),
+                                  document.GetCurrentLayer().Get(), nullptr);
+    return document.AddShape(location, size.Get()).m_shape.Get();
+}
+
+struct DimensionLook {
+    double fontHeight = 0;
+    double round = 0;
+    std::string text;
+    int flag = 0;
+};
+
+DimensionLook LookOf(CCadShape* shape) {
+    DimensionLook look;
+    auto* size = dynamic_cast<CSizeShape*>(shape);
+    if (!size)
+        return look;
+    CSizeStyle* style = nullptr;
+    CFormatStyle* format = nullptr;
+    if (size->GetSizeStyle(style) && style)
+        look.fontHeight = style->GetValues().fontHeight;
+    if (size->GetFormatStyle(format) && format)
+        look.round = format->GetRound();
+    size->GetText(look.text);
+    look.flag = size->GetValues().flag;
+    return look;
+}
+
+} // namespace
+
+TEST_F(SettingsCommands, LinearFormatChangesTheSelectedDimensionAsOneUndoStep) {
+    ASSERT_NE(AddDimension(Document()), nullptr);
+    ASSERT_TRUE(Route(ID_EDIT_SELECT_ALL));
+    const DimensionLook before = LookOf(LayerShapes().at(0));
+    WhenShown<CSizeSetupPropSheet>([](CSizeSetupPropSheet& sheet) { sheet.reject(); });
+    ASSERT_TRUE(Route(ID_FORMAT_SIZE));
+    EXPECT_FALSE(Document().CanUndo());
+
+    WhenShown<CSizeSetupPropSheet>([](CSizeSetupPropSheet& sheet) {
+        sheet.GetStylePage()->GetEdit(IDC_STYLE_HEIGHT)->setText(QStringLiteral("5"));
+        sheet.GetFormatPage()->GetCombo(IDC_FORMAT_ROUND)->setCurrentText(QStringLiteral("0.5"));
+        sheet.accept();
+    });
+    ASSERT_TRUE(Route(ID_FORMAT_SIZE));
+    ASSERT_EQ(LayerShapes().size(), 1u);
+    const DimensionLook after = LookOf(LayerShapes()[0]);
+    EXPECT_EQ(after.fontHeight, 5);
+    EXPECT_EQ(after.round, 0.5);
+    EXPECT_EQ(after.text, "30") << "30 rounded to 0.5 drops its zero decimals";
+
+    Document().OnEditUndo();
+    ASSERT_EQ(LayerShapes().size(), 1u);
+    EXPECT_EQ(LookOf(LayerShapes()[0]).fontHeight, before.fontHeight);
+    EXPECT_EQ(LookOf(LayerShapes()[0]).round, before.round);
+    EXPECT_FALSE(Document().CanUndo()) << "style and format were one step";
+}
+
+TEST_F(SettingsCommands, DoubleClickOnALinearDimensionEditsItsOwnText) {
+    CCadShape* added = AddDimension(Document());
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(Route(ID_EDIT_SELECT_ALL));
+    const QPoint text =
+        ClientPoint(dynamic_cast<CSizeShape*>(added)->GetDefinitionPoint(kSizeTextPoint));
+    WhenShown<CSizeDialog>([](CSizeDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QString::number(IDC_DIMENSION_OWN_TEXT))->setChecked(true);
+        dialog.findChild<QLineEdit*>(QString::number(IDC_DIMENSION_TEXT))
+            ->setText(QString::fromUtf8("W=30"));
+        dialog.accept();
+    });
+    QTest::mouseDClick(View(), Qt::LeftButton, {}, text);
+    ASSERT_EQ(LayerShapes().size(), 1u);
+    const DimensionLook look = LookOf(LayerShapes()[0]);
+    EXPECT_EQ(look.text, "W=30");
+    EXPECT_EQ(look.flag & SIZE_FLAG_OWN_TEXT, SIZE_FLAG_OWN_TEXT);
+}
+
+// The linear tool's bar button sends the format command, which opens the sheet.
+TEST_F(SettingsCommands, LinearBarFormatButtonOpensTheSheet) {
+    ASSERT_TRUE(Route(ID_TOOL_SIZE));
+    CToolOptionDialogBar* bar = GetCurrentTool()->GetOptionBar();
+    ASSERT_NE(bar, nullptr);
+    QString caption;
+    WhenShown<CSizeSetupPropSheet>([&caption](CSizeSetupPropSheet& sheet) {
+        caption = sheet.windowTitle();
+        sheet.reject();
+    });
+    bar->OnCommand(ID_SIZE_FORMAT, OPTION_NOTIFY_CLICKED);
+    EXPECT_EQ(caption, QString::fromUtf8("寸法線設定"));
 }
