@@ -6,6 +6,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/PaperDialogs.h"
+#include "app/PartsAddDialog.h"
 #include "app/PrintBWDialog.h"
 #include "app/ProfileFolder.h"
 #include "app/ShellRegistration.h"
@@ -18,7 +19,9 @@
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/HatchStyle.h"
 #include "shapes/ShapePrototypes.h"
+#include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
 #include "tools/CurrentAttributes.h"
 #include "tools/icons/ToolCursors.h"
@@ -54,6 +57,22 @@ void AppendPluginFileFilters(std::vector<FileFilter>& filters, int entryKind, in
         filters.push_back({plat::ToQString(filter.caption), patterns});
     }
 }
+
+// Hatching shows its progress in the status bar, through the tool host.
+constexpr HatchingProgress kHatchingProgress{
+    [](int lower, int upper, int step) {
+        if (CToolHost* host = GetToolHost())
+            host->BeginProgress(lower, upper, step);
+    },
+    [] {
+        if (CToolHost* host = GetToolHost())
+            host->StepProgress();
+    },
+    [] {
+        if (CToolHost* host = GetToolHost())
+            host->EndProgress();
+    },
+};
 
 } // namespace
 
@@ -96,6 +115,8 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     LoadAppCursors();
     CBrivelDocManager::SetPluginFilterSource(AppendPluginFileFilters);
     CBrivelDoc::SetPaperSetupPrompt(RunPaperSetupPrompt);
+    SetPartsNameEditor(RunPartsNameEditor);
+    SetHatchingProgress(kHatchingProgress);
     GetPluginManager().LoadPlugins();
 
     CreateDocument();
@@ -112,6 +133,8 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
         return false;
     }
 
+    // The parts libraries of the last run.
+    m_document->LoadPartsGroupList();
     // The drawing attributes of the last run, once the drawing is there.
     GetCurrentAttributes().Load();
     m_mainFrame->setAcceptDrops(true);

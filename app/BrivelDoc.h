@@ -251,6 +251,7 @@ public:
     // cannot set up its paper and fails.
     using PaperSetupPrompt = std::function<bool(CPaperSizeInfo& paper, int& direction)>;
     static void SetPaperSetupPrompt(PaperSetupPrompt prompt);
+    static bool HasPaperSetupPrompt();
 
     // The current page recorded as an enhanced metafile for the default printer, or for the
     // screen without one, as it is printed (DocumentDrawing.cpp). The caller owns it.

@@ -60,6 +60,18 @@ int FindListedScale(double factor) {
     return -1;
 }
 
+// The selected row of a single-selection list, -1 for none. The current row does not serve:
+// a list that gets the focus makes its first row current without the user choosing it.
+int SelectedRow(const QListWidget& list) {
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.row(selected.front());
+}
+
+void SelectRow(QListWidget& list, int row) {
+    list.clearSelection();
+    list.setCurrentRow(row);
+}
+
 } // namespace
 
 CPaperSetupDialog::CPaperSetupDialog(QWidget* parent, const CPaperSizeInfo& paper, int direction)
@@ -103,15 +115,16 @@ CPaperSetupDialog::CPaperSetupDialog(QWidget* parent, const CPaperSizeInfo& pape
 
     m_width->setText(FormatG(m_paper.m_width));
     m_height->setText(FormatG(m_paper.m_height));
-    m_list->setCurrentRow(FindListedSize(m_paper.m_width, m_paper.m_height));
+    SelectRow(*m_list, FindListedSize(m_paper.m_width, m_paper.m_height));
     OnListChanged();
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { OnListChanged(); });
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { OnListChanged(); });
+    m_width->setFocus();
     connect(m_width, &QLineEdit::textEdited, this, [this] { OnSideEdited(); });
     connect(m_height, &QLineEdit::textEdited, this, [this] { OnSideEdited(); });
 }
 
 void CPaperSetupDialog::OnListChanged() {
-    const int row = m_list->currentRow();
+    const int row = SelectedRow(*m_list);
     if (row < 0)
         return;
     m_paper = GetPaperInfoManager().GetPaperSize(row);
@@ -123,7 +136,7 @@ void CPaperSetupDialog::OnSideEdited() {
     const double width = ParseNumberField(*m_width).value_or(0);
     const double height = ParseNumberField(*m_height).value_or(0);
     const QSignalBlocker quiet(m_list);
-    m_list->setCurrentRow(FindListedSize(width, height));
+    SelectRow(*m_list, FindListedSize(width, height));
 }
 
 void CPaperSetupDialog::accept() {
@@ -134,7 +147,7 @@ void CPaperSetupDialog::accept() {
     const std::optional<double> height = ReadNumberField(*m_height, kSides);
     if (!height)
         return;
-    const int row = m_list->currentRow();
+    const int row = SelectedRow(*m_list);
     if (row >= 0) {
         m_paper = GetPaperInfoManager().GetPaperSize(row);
     } else {
@@ -170,12 +183,12 @@ CPaperScaleDialog::CPaperScaleDialog(QWidget* parent, const CPaperScaleInfo& sca
     const int listed = FindListedScale(scale.m_factor);
     {
         const QSignalBlocker quiet(m_list);
-        m_list->setCurrentRow(listed >= 0 ? listed : 0);
+        SelectRow(*m_list, listed >= 0 ? listed : 0);
     }
     m_free->setChecked(freeValue);
     OnFreeClicked();
     connect(m_free, &QCheckBox::clicked, this, [this] { OnFreeClicked(); });
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { OnListChanged(); });
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { OnListChanged(); });
     connect(m_value, &QLineEdit::textEdited, this, [this] { OnValueEdited(); });
 }
 
@@ -189,7 +202,7 @@ void CPaperScaleDialog::OnFreeClicked() {
 }
 
 void CPaperScaleDialog::OnListChanged() {
-    const int row = m_list->currentRow();
+    const int row = SelectedRow(*m_list);
     if (row < 0)
         return;
     m_scale = GetPaperInfoManager().GetPaperScale(row);
@@ -205,12 +218,12 @@ void CPaperScaleDialog::OnValueEdited() {
     const int listed = FindListedScale(value);
     const QSignalBlocker quiet(m_list);
     if (listed >= 0) {
-        m_list->setCurrentRow(listed);
+        SelectRow(*m_list, listed);
         m_scale = GetPaperInfoManager().GetPaperScale(listed);
         return;
     }
     m_scale = CPaperScaleInfo(plat::FormatG(value), value);
-    m_list->setCurrentRow(-1);
+    SelectRow(*m_list, -1);
 }
 
 void CPaperScaleDialog::accept() {

@@ -41,8 +41,9 @@ int RowOfName(const QListWidget& list, const QString& name) {
 }
 
 QString SelectedName(const QListWidget& list) {
-    const int row = list.currentRow();
-    return row < 0 ? QString() : list.item(row)->text().section(QLatin1Char(' '), 0, 0);
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? QString()
+                              : selected.front()->text().section(QLatin1Char(' '), 0, 0);
 }
 
 class PaperDialogs : public ConfigFolderTest {
@@ -143,7 +144,7 @@ TEST_F(PaperDialogs, ScaleDialogTakesFreeValuesAndListedScales) {
 
 TEST_F(PaperDialogs, ScaleDialogOpensOnTheFirstEntryForAnUnlistedScaleAndFollowsTheList) {
     CPaperScaleDialog dialog(nullptr, CPaperScaleInfo("0.012", 0.012), false);
-    EXPECT_EQ(dialog.GetList()->currentRow(), 0);
+    EXPECT_EQ(dialog.GetList()->row(dialog.GetList()->selectedItems().value(0)), 0);
     EXPECT_EQ(dialog.GetValueEdit()->text(), QStringLiteral("0.012"));
     dialog.GetList()->setCurrentRow(RowOfName(*dialog.GetList(), QStringLiteral("1:200")));
     EXPECT_EQ(dialog.GetValueEdit()->text(), QStringLiteral("0.005"));
