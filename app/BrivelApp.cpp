@@ -87,6 +87,10 @@ CBrivelApp::CBrivelApp() {
 CBrivelApp::~CBrivelApp() {
     m_mainFrame.reset();
     m_document.reset();
+    // The hooks go with the program that installed them; their dialogs need its windows.
+    CBrivelDoc::SetPaperSetupPrompt(nullptr);
+    SetPartsNameEditor(nullptr);
+    SetHatchingProgress({});
     if (g_app == this)
         g_app = nullptr;
 }

@@ -3,11 +3,11 @@
 #include "platform/Number.h"
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
+#include "shapes/DialogButtons.h"
 #include "shapes/NumberField.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,15 +25,6 @@ constexpr int kCustomPaperName = 236;
 
 void Name(QWidget* widget, int id) {
     widget->setObjectName(QString::number(id));
-}
-
-QDialogButtonBox* AddOkCancel(QDialog& dialog, QLayout& layout) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout.addWidget(buttons);
-    return buttons;
 }
 
 QString FormatG(double value) {
@@ -111,7 +102,7 @@ CPaperSetupDialog::CPaperSetupDialog(QWidget* parent, const CPaperSizeInfo& pape
     sides->addWidget(m_height, 1, 1);
     sides->addWidget(new QLabel(QStringLiteral("mm"), this), 1, 2);
     layout->addLayout(sides);
-    AddOkCancel(*this, *layout);
+    AddOkCancelButtons(*this, *layout);
 
     m_width->setText(FormatG(m_paper.m_width));
     m_height->setText(FormatG(m_paper.m_height));
@@ -175,7 +166,7 @@ CPaperScaleDialog::CPaperScaleDialog(QWidget* parent, const CPaperScaleInfo& sca
     boxLayout->addLayout(freeRow);
     boxLayout->addWidget(m_list);
     layout->addWidget(box);
-    AddOkCancel(*this, *layout);
+    AddOkCancelButtons(*this, *layout);
 
     const CPaperInfoManager& papers = GetPaperInfoManager();
     for (int i = 0; i < papers.GetPaperScaleCount(); ++i)

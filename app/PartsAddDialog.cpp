@@ -2,9 +2,9 @@
 
 #include "platform/TextCodec.h"
 #include "shapes/CadParts.h"
+#include "shapes/DialogButtons.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,11 +18,7 @@ CPartsAddDialog::CPartsAddDialog(QWidget* parent, const std::string& name) : QDi
     m_name->setObjectName(QString::number(IDC_PARTS_NAME));
     fields->addRow(QString::fromUtf8("名称"), m_name);
     layout->addLayout(fields);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    AddOkCancelButtons(*this, *layout);
 }
 
 std::string CPartsAddDialog::GetName() const {

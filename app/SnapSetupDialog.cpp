@@ -1,11 +1,11 @@
 #include "app/SnapSetupDialog.h"
 
 #include "platform/Number.h"
+#include "shapes/DialogButtons.h"
 #include "shapes/NumberField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,11 +91,7 @@ CSnapSetupDialog::CSnapSetupDialog(QWidget* parent, const SnapSettings& values)
     m_style = AddRadioGroup(this, *layout, "種類", kStyles, values.drawingStyle);
     m_behaviour = AddRadioGroup(this, *layout, "スナップ動作", kBehaviours, values.snapBehaviour);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    AddOkCancelButtons(*this, *layout);
 
     connect(m_subdivide, &QCheckBox::clicked, this, [this] { OnSubdivideClicked(); });
     OnSubdivideClicked();

@@ -1,9 +1,9 @@
 #include "shapes/DimensionTextDialog.h"
 
 #include "platform/TextCodec.h"
+#include "shapes/DialogButtons.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,11 +23,7 @@ CDimensionTextDialog::CDimensionTextDialog(QWidget* parent, const char* caption,
     fields->addWidget(m_ownText, 0, 0);
     fields->addWidget(m_text, 0, 1);
     layout->addLayout(fields);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    AddOkCancelButtons(*this, *layout);
 }
 
 std::string CDimensionTextDialog::GetText() const {

@@ -5,11 +5,11 @@
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "shapes/ArrowStyleCombo.h"
+#include "shapes/DialogButtons.h"
 #include "shapes/NumberField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
@@ -304,11 +304,7 @@ CSizeSetupPropSheet::CSizeSetupPropSheet(QWidget* parent, int captionId, bool wi
         m_tabs->addTab(m_formatPage, QString::fromUtf8("フォーマット"));
     }
     layout->addWidget(m_tabs);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    AddOkCancelButtons(*this, *layout);
 }
 
 void CSizeSetupPropSheet::SetSizeStyle(const CSizeStyle* style) {
