@@ -5,6 +5,8 @@
 #include "app/BrivelView.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/PaperDialogs.h"
+#include "app/PartsAddDialog.h"
 #include "app/PrintBWDialog.h"
 #include "app/ProfileFolder.h"
 #include "app/ShellRegistration.h"
@@ -17,7 +19,9 @@
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/HatchStyle.h"
 #include "shapes/ShapePrototypes.h"
+#include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
 #include "tools/CurrentAttributes.h"
 #include "tools/icons/ToolCursors.h"
@@ -54,6 +58,22 @@ void AppendPluginFileFilters(std::vector<FileFilter>& filters, int entryKind, in
     }
 }
 
+// Hatching shows its progress in the status bar, through the tool host.
+constexpr HatchingProgress kHatchingProgress{
+    [](int lower, int upper, int step) {
+        if (CToolHost* host = GetToolHost())
+            host->BeginProgress(lower, upper, step);
+    },
+    [] {
+        if (CToolHost* host = GetToolHost())
+            host->StepProgress();
+    },
+    [] {
+        if (CToolHost* host = GetToolHost())
+            host->EndProgress();
+    },
+};
+
 } // namespace
 
 CBrivelApp* GetBrivelApp() {
@@ -67,6 +87,10 @@ CBrivelApp::CBrivelApp() {
 CBrivelApp::~CBrivelApp() {
     m_mainFrame.reset();
     m_document.reset();
+    // The hooks go with the program that installed them; their dialogs need its windows.
+    CBrivelDoc::SetPaperSetupPrompt(nullptr);
+    SetPartsNameEditor(nullptr);
+    SetHatchingProgress({});
     if (g_app == this)
         g_app = nullptr;
 }
@@ -94,6 +118,9 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     GetOptionManager().Load();
     LoadAppCursors();
     CBrivelDocManager::SetPluginFilterSource(AppendPluginFileFilters);
+    CBrivelDoc::SetPaperSetupPrompt(RunPaperSetupPrompt);
+    SetPartsNameEditor(RunPartsNameEditor);
+    SetHatchingProgress(kHatchingProgress);
     GetPluginManager().LoadPlugins();
 
     CreateDocument();
@@ -110,6 +137,8 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
         return false;
     }
 
+    // The parts libraries of the last run.
+    m_document->LoadPartsGroupList();
     // The drawing attributes of the last run, once the drawing is there.
     GetCurrentAttributes().Load();
     m_mainFrame->setAcceptDrops(true);

@@ -239,7 +239,11 @@ void CBrivelDoc::SetPaperScale(const CPaperScaleInfo& scale) {
     GetOptionManager().paperScale = scale;
     if (!m_currentPage)
         return;
-    m_currentPage->SetPaperScaleInfo(scale);
+    if (const CObjectPtr<CCadSheet> sheet = GetCurrentSheet()) {
+        const CPaperScaleInfo previous = sheet->GetPaperScale();
+        m_currentPage->SetPaperScaleInfo(scale);
+        RecordUndo(std::make_unique<CUndoSheetScaleNode>(sheet.Get(), previous));
+    }
     SetModifiedFlag(true);
     SendPageHint(*this, kPageHintPaperChanged, m_currentPage.Get(), nullptr);
 }
@@ -679,6 +683,7 @@ void CBrivelDoc::RegisterCommands() {
     target.OnCommand(ID_FILE_SAVE_AS, [this](int) { DoSave({}); });
     target.OnCommand(ID_FILE_INSERT, [this](int) { OnInsertFromFile(); });
     RegisterPartsCommands();
+    RegisterSettingsCommands();
     // The view prints, or shows the print preview, when it receives the hint.
     target.OnCommand(ID_FILE_PRINT, [this](int) { UpdateAllViews(nullptr, HINT_PRINT, {}); });
     target.OnCommand(ID_FILE_PRINT_PREVIEW,

@@ -102,8 +102,8 @@ public:
     int GetPaperDirect() const override;
     void SetPaperDirect(int direction) override;
     // The scale chosen for the current sheet: it becomes the default scale of new sheets
-    // and the current sheet's scale (its shapes keep their real size); marks the document
-    // modified and sends hint 6 kind 4.
+    // and the current sheet's scale (its shapes keep their real size, and the change goes
+    // into the open undo pack); marks the document modified and sends hint 6 kind 4.
     void SetPaperScale(const CPaperScaleInfo& scale);
 
     CCadGrid& GetGrid() { return m_grid; }
@@ -251,6 +251,7 @@ public:
     // cannot set up its paper and fails.
     using PaperSetupPrompt = std::function<bool(CPaperSizeInfo& paper, int& direction)>;
     static void SetPaperSetupPrompt(PaperSetupPrompt prompt);
+    static bool HasPaperSetupPrompt();
 
     // The current page recorded as an enhanced metafile for the default printer, or for the
     // screen without one, as it is printed (DocumentDrawing.cpp). The caller owns it.
@@ -368,6 +369,13 @@ private:
     void OnLayerSettingsCommand();
     void OnMoveLayerCommand(LayerMove mode);
     void OnGeneralOptionsCommand();
+
+    // Paper, scale and snap settings (BrivelDocSettings.cpp).
+    void RegisterSettingsCommands();
+    void OnPaperSetupCommand();
+    void OnScaleSetupCommand();
+    void OnSnapSettingsCommand();
+    void OnFormatCommand(int styleAttribute, int formatAttribute, int caption);
 
     // Switches, select all, mark setup and the status panes (BrivelDocSwitches.cpp).
     void RegisterSwitchCommands();

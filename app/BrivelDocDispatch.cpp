@@ -146,6 +146,10 @@ void CBrivelDoc::SetPaperSetupPrompt(PaperSetupPrompt prompt) {
     PaperSetup() = std::move(prompt);
 }
 
+bool CBrivelDoc::HasPaperSetupPrompt() {
+    return static_cast<bool>(PaperSetup());
+}
+
 bool CBrivelDoc::OnOpenDocument(const std::string& path) {
     bool foreign = m_foreign;
     if (!OpenWithDefaults(path, foreign, ClearOnLoad::Yes))

@@ -332,6 +332,23 @@ void ExprEvaluateList(std::string_view text) {
     ExprParse();
 }
 
+std::optional<double> ExprEvaluateNumber(std::string_view text) {
+    // A plain number the scanner does not take as one (".5") is still a number.
+    size_t used = 0;
+    const double plain = plat::Strtod(text, &used);
+    const size_t end = text.find_last_not_of(" \t\r\n");
+    if (used > 0 && end != std::string_view::npos && used == end + 1)
+        return std::isfinite(plain) ? std::optional<double>(plain) : std::nullopt;
+    ResultList().clear();
+    std::istringstream input{std::string(text)};
+    yyFlexLexer scanner(input);
+    CurrentScannerScope scope(scanner);
+    if (ExprParse() != kExprAccepted || ResultList().size() != 1 ||
+        !std::isfinite(ResultList().front()))
+        return std::nullopt;
+    return ResultList().front();
+}
+
 const std::vector<double>& ExprGetValues() {
     return ResultList();
 }

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,11 @@ private:
 void ExprEvaluateList(std::string_view text);
 // The result list itself; it keeps its values until the next ExprEvaluateList.
 const std::vector<double>& ExprGetValues();
+// The value of text when the whole text is one number (".5") or one expression with a
+// finite value ("2*3", " -1.5 "); empty for anything else: no expression, a list, trailing text, an
+// infinity or a NaN. Every number field of the program's dialogs reads through it. Uses the result
+// list.
+std::optional<double> ExprEvaluateNumber(std::string_view text);
 // The next token of the evaluation under way; 0 when none is under way.
 int ExprNextToken();
 // Parses the text of the evaluation under way, appending to the result list; answers one

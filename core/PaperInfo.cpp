@@ -47,7 +47,19 @@ std::vector<std::string> SplitFields(std::string_view text, std::string_view sep
     return fields;
 }
 
-// Fills each "%g" of the resource text with the next value; "%%" is a percent sign.
+CPaperSizeInfo LongSideFirst(const CPaperSizeInfo& size) {
+    return CPaperSizeInfo(size.m_name, std::max(size.m_width, size.m_height),
+                          std::min(size.m_width, size.m_height));
+}
+
+double SquaredSideDistance(const CPaperSizeInfo& longFirst, double longSide, double shortSide) {
+    const double longDifference = longFirst.m_width - longSide;
+    const double shortDifference = longFirst.m_height - shortSide;
+    return longDifference * longDifference + shortDifference * shortDifference;
+}
+
+} // namespace
+
 std::string FormatCustomPaperName(double longSide, double shortSide) {
     const std::string format = plat::LoadStringCp932(kCustomPaperNameStringId);
     const double values[] = {longSide, shortSide};
@@ -67,19 +79,6 @@ std::string FormatCustomPaperName(double longSide, double shortSide) {
     }
     return name;
 }
-
-CPaperSizeInfo LongSideFirst(const CPaperSizeInfo& size) {
-    return CPaperSizeInfo(size.m_name, std::max(size.m_width, size.m_height),
-                          std::min(size.m_width, size.m_height));
-}
-
-double SquaredSideDistance(const CPaperSizeInfo& longFirst, double longSide, double shortSide) {
-    const double longDifference = longFirst.m_width - longSide;
-    const double shortDifference = longFirst.m_height - shortSide;
-    return longDifference * longDifference + shortDifference * shortDifference;
-}
-
-} // namespace
 
 CPaperSizeInfo::CPaperSizeInfo() = default;
 

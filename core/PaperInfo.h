@@ -4,6 +4,7 @@
 
 #include "BrivelTypes.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -104,6 +105,10 @@ private:
     std::vector<CPaperSizeInfo> m_sizes;
     std::vector<CPaperScaleInfo> m_scales;
 };
+
+// The name of a paper that is not predefined: resource string 236 ("(%gX%g)") with each
+// "%g" filled by the next side in the order given ("%%" is a percent sign). CP932.
+std::string FormatCustomPaperName(double first, double second);
 
 // The program's one manager.
 CPaperInfoManager& GetPaperInfoManager();

@@ -31,6 +31,22 @@ void FreeSheetName(CCadPage& page, CCadSheet& sheet) {
 
 CUndoNode::~CUndoNode() = default;
 
+CUndoSheetScaleNode::CUndoSheetScaleNode(CCadSheet* sheet, const CPaperScaleInfo& previous)
+    : m_sheet(sheet), m_previous(previous) {}
+
+CUndoSheetScaleNode::~CUndoSheetScaleNode() = default;
+
+std::unique_ptr<CUndoNode> CUndoSheetScaleNode::Execute(CCadDocument* document) {
+    CCadPage* page = m_sheet ? m_sheet->GetPage() : nullptr;
+    if (!page || !page->ContainsSheet(m_sheet.Get()))
+        return nullptr;
+    const CPaperScaleInfo current = m_sheet->GetPaperScale();
+    m_sheet->SetPaperScale(m_previous);
+    const CCadPageUpdater changed(kPageHintPaperChanged, page, nullptr);
+    Notify(document, HINT_PAGE, &changed);
+    return std::make_unique<CUndoSheetScaleNode>(m_sheet.Get(), current);
+}
+
 CUndoAddShapeNode::CUndoAddShapeNode(const CShapeLocation& location) : m_location(location) {}
 
 std::unique_ptr<CUndoNode> CUndoAddShapeNode::Execute(CCadDocument* document) {

@@ -8,6 +8,7 @@
 // removal puts back the very same objects.
 
 #include "core/CadObject.h"
+#include "core/PaperInfo.h"
 #include "core/ShapeLocation.h"
 
 #include <memory>
@@ -118,6 +119,19 @@ public:
 private:
     CObjectPtr<CCadPage> m_position;
     CObjectPtr<CCadPage> m_page;
+};
+
+// A sheet's scale was changed and its shapes rescaled to keep their real size: executing
+// sets the previous scale back, which rescales the shapes back.
+class CUndoSheetScaleNode : public CUndoNode {
+public:
+    CUndoSheetScaleNode(CCadSheet* sheet, const CPaperScaleInfo& previous);
+    ~CUndoSheetScaleNode() override;
+    std::unique_ptr<CUndoNode> Execute(CCadDocument* document) override;
+
+private:
+    CObjectPtr<CCadSheet> m_sheet;
+    CPaperScaleInfo m_previous;
 };
 
 // The nodes of one user action, in recording order.

@@ -2,27 +2,15 @@
 // The dialog that edits an angle dimension's own text: the text and whether the dimension
 // shows it instead of the measured angle.
 
-#include <QDialog>
-
-#include <string>
-
-class QCheckBox;
-class QLineEdit;
+#include "shapes/DimensionTextDialog.h"
 
 // Control ids.
-inline constexpr int IDC_ANGLE_TEXT = 1008;
-inline constexpr int IDC_ANGLE_OWN_TEXT = 1063;
+inline constexpr int IDC_ANGLE_TEXT = IDC_DIMENSION_TEXT;
+inline constexpr int IDC_ANGLE_OWN_TEXT = IDC_DIMENSION_OWN_TEXT;
 
-class CAngleDialog : public QDialog {
+class CAngleDialog : public CDimensionTextDialog {
 public:
     // text is CP932.
-    CAngleDialog(QWidget* parent, const std::string& text, bool ownText);
-
-    // The values as the controls hold them; the text in CP932.
-    std::string GetText() const;
-    bool IsOwnText() const;
-
-private:
-    QLineEdit* m_text;
-    QCheckBox* m_ownText;
+    CAngleDialog(QWidget* parent, const std::string& text, bool ownText)
+        : CDimensionTextDialog(parent, "角度", text, ownText) {}
 };

@@ -190,13 +190,13 @@ int CAngleShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
         return CGroupShape::DoCommand(document, code, param);
     std::string text;
     GetText(text);
-    CAngleDialog dialog(DialogParentOf(param), text, (m_data.flag & ANGLE_FLAG_OWN_TEXT) != 0);
-    if (dialog.exec() != QDialog::Accepted)
+    int32_t flag = m_data.flag;
+    CAngleDialog dialog(DialogParentOf(param), text, (flag & ANGLE_FLAG_OWN_TEXT) != 0);
+    if (!RunDimensionTextDialog(dialog, ANGLE_FLAG_OWN_TEXT, flag, text))
         return 0;
-    const bool ownText = dialog.IsOwnText();
-    SetFlag(ownText ? (m_data.flag | ANGLE_FLAG_OWN_TEXT) : (m_data.flag & ~ANGLE_FLAG_OWN_TEXT));
-    if (ownText)
-        SetText(dialog.GetText().c_str());
+    SetFlag(flag);
+    if (flag & ANGLE_FLAG_OWN_TEXT)
+        SetText(text.c_str());
     InvalidateCache();
     return 1;
 }

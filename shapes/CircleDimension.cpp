@@ -4,6 +4,8 @@
 #include "core/FloatCompare.h"
 #include "core/Geometry.h"
 #include "core/TextArchive.h"
+#include "shapes/DialogParent.h"
+#include "shapes/DimensionTextDialog.h"
 #include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/TextShape.h"
 
@@ -104,9 +106,20 @@ int CCircleDimension::ReadAttr(CCadDocument* document, plat::Archive& archive, C
 }
 
 int CCircleDimension::DoCommand(CCadDocument* document, int code, intptr_t param) {
-    if (code == kCommandEditDialog)
+    if (code != kCommandEditDialog)
+        return CGroupShape::DoCommand(document, code, param);
+    std::string text;
+    GetText(text);
+    int32_t flag = m_data.flag;
+    const std::unique_ptr<CDimensionTextDialog> dialog =
+        NewTextDialog(DialogParentOf(param), text, (flag & CIRCLE_DIMENSION_FLAG_OWN_TEXT) != 0);
+    if (!RunDimensionTextDialog(*dialog, CIRCLE_DIMENSION_FLAG_OWN_TEXT, flag, text))
         return 0;
-    return CGroupShape::DoCommand(document, code, param);
+    SetFlag(flag);
+    if (flag & CIRCLE_DIMENSION_FLAG_OWN_TEXT)
+        SetText(text.c_str());
+    InvalidateCache();
+    return 1;
 }
 
 void CCircleDimension::GetCenter(CFloatPoint& center) const {

@@ -12,8 +12,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
+class CDimensionTextDialog;
 class CShapeStyle;
+class QWidget;
 
 // FLAG bit: the dimension shows its own text instead of the measured value.
 inline constexpr int32_t CIRCLE_DIMENSION_FLAG_OWN_TEXT = 0x1;
@@ -98,6 +102,9 @@ protected:
     virtual const char* GetStyleKey() const = 0;
     // A new style of the subclass's class, for reading a style block.
     virtual CShapeStyle* NewStyle() const = 0;
+    // The subclass's own-text dialog on text (CP932) and the own-text flag.
+    virtual std::unique_ptr<CDimensionTextDialog>
+    NewTextDialog(QWidget* parent, const std::string& text, bool ownText) const = 0;
 
     // The copy gets the block, the format, the text, line and face attributes; no members.
     void CopyDimensionInto(CCircleDimension& copy) const;

@@ -4,6 +4,7 @@
 #include "core/FloatCompare.h"
 #include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
+#include "shapes/DimensionTextDialog.h"
 #include "shapes/LineShape.h"
 
 namespace {
@@ -190,4 +191,9 @@ const char* CDiameterShape::GetStyleKey() const {
 
 CShapeStyle* CDiameterShape::NewStyle() const {
     return new CDiameterStyle;
+}
+
+std::unique_ptr<CDimensionTextDialog>
+CDiameterShape::NewTextDialog(QWidget* parent, const std::string& text, bool ownText) const {
+    return std::make_unique<CDiameterDialog>(parent, text, ownText);
 }

@@ -465,6 +465,10 @@ void SetHatchingProgress(const HatchingProgress& progress) {
     g_progress = progress;
 }
 
+const HatchingProgress& GetHatchingProgress() {
+    return g_progress;
+}
+
 // --- Generators -------------------------------------------------------------------------------
 
 void HatchLineCrossings(const CShapeArray* boundary, const CFloatPoint* point, double angle,

@@ -123,3 +123,4 @@ struct HatchingProgress {
     void (*end)() = nullptr;
 };
 void SetHatchingProgress(const HatchingProgress& progress);
+const HatchingProgress& GetHatchingProgress();

@@ -4,6 +4,7 @@
 #include "core/FloatCompare.h"
 #include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
+#include "shapes/DimensionTextDialog.h"
 #include "shapes/LineShape.h"
 
 namespace {
@@ -161,4 +162,9 @@ const char* CRadiusShape::GetStyleKey() const {
 
 CShapeStyle* CRadiusShape::NewStyle() const {
     return new CRadiusStyle;
+}
+
+std::unique_ptr<CDimensionTextDialog>
+CRadiusShape::NewTextDialog(QWidget* parent, const std::string& text, bool ownText) const {
+    return std::make_unique<CRadiusDialog>(parent, text, ownText);
 }

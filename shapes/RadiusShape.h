@@ -50,6 +50,8 @@ protected:
     int SetStyleObject(CCadObject* object) override;
     const char* GetStyleKey() const override;
     CShapeStyle* NewStyle() const override;
+    std::unique_ptr<CDimensionTextDialog> NewTextDialog(QWidget* parent, const std::string& text,
+                                                        bool ownText) const override;
 
 private:
     CObjectPtr<CRadiusStyle> m_style;

@@ -6,6 +6,8 @@
 #include "core/ObjectManager.h"
 #include "core/SnapPoint.h"
 #include "core/TextArchive.h"
+#include "shapes/DialogParent.h"
+#include "shapes/DimensionTextDialog.h"
 #include "shapes/LineShape.h"
 #include "shapes/ShapeArchiveHelpers.h"
 #include "shapes/TextShape.h"
@@ -168,9 +170,19 @@ int CSizeShape::Explode(CCadDocument* document, CShapeArray& target, int flags) 
 }
 
 int CSizeShape::DoCommand(CCadDocument* document, int code, intptr_t param) {
-    if (code == kCommandEditDialog)
+    if (code != kCommandEditDialog)
+        return CGroupShape::DoCommand(document, code, param);
+    std::string text;
+    GetText(text);
+    int32_t flag = m_data.flag;
+    CSizeDialog dialog(DialogParentOf(param), text, (flag & SIZE_FLAG_OWN_TEXT) != 0);
+    if (!RunDimensionTextDialog(dialog, SIZE_FLAG_OWN_TEXT, flag, text))
         return 0;
-    return CGroupShape::DoCommand(document, code, param);
+    SetFlag(flag);
+    if (flag & SIZE_FLAG_OWN_TEXT)
+        SetText(text.c_str());
+    InvalidateCache();
+    return 1;
 }
 
 CFloatRect CSizeShape::CalcBoundRect(CCadDocument*) const {

@@ -9,6 +9,7 @@
 #include "shapes/TextShapeBase.h"
 #include "tools/CircleTool.h"
 
+#include <QAction>
 #include <QString>
 
 #include <cmath>
@@ -106,8 +107,14 @@ CSizeDialogBar::CSizeDialogBar(CToolOptionOwner* tool, int templateId)
 int CSizeDialogBar::OnDefaultCommand(int controlId, int notification) {
     if (controlId != ID_SIZE_FORMAT || notification != OPTION_NOTIFY_CLICKED)
         return CToolOptionDialogBar::OnDefaultCommand(controlId, notification);
-    if (CToolHost* host = GetToolHost())
-        host->SetMessageText(QString::fromUtf8(kSizeFormatNotAvailable));
+    CToolHost* host = GetToolHost();
+    if (!host)
+        return 1;
+    if (!m_formatAction) {
+        m_formatAction = new QAction(this);
+        host->BindCommandAction(m_formatAction, ID_SIZE_FORMAT);
+    }
+    m_formatAction->trigger();
     return 1;
 }
 

@@ -35,16 +35,6 @@ protected:
         EXPECT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_SELECT));
         return dynamic_cast<CSelectTool*>(GetCurrentTool());
     }
-    CCadShape* AddLine(const CFloatPoint& from, const CFloatPoint& to) {
-        CObjectPtr<CLineShape> line(new CLineShape);
-        line->SetPoint(0, from);
-        line->SetPoint(1, to);
-        CBrivelDoc& document = Document();
-        const CShapeLocation location(document.GetCurrentPage().Get(),
-                                      document.GetCurrentSheet().Get(),
-                                      document.GetCurrentLayer().Get(), nullptr);
-        return document.AddShape(location, line.Get()).m_shape.Get();
-    }
     int LayerShapeCount() {
         return Document()
             .GetCurrentSheet()
@@ -71,7 +61,7 @@ protected:
 } // namespace
 
 TEST_F(ClipboardTest, CopyOffersTheFormatsAndPasteIsPlacedByAClick) {
-    CCadShape* line = AddLine({50, 100}, {70, 100});
+    CCadShape* line = AddLineShape({50, 100}, {70, 100});
     CSelectTool* tool = SelectTool();
     ASSERT_NE(tool, nullptr);
     CBrivelDoc& document = Document();
@@ -109,7 +99,7 @@ TEST_F(ClipboardTest, TextAloneCannotBePastedAndTheOwnFormatWinsOverABitmap) {
     EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
     EXPECT_FALSE(Enabled(ID_EDIT_PASTE_INTO_LAYER));
 
-    CCadShape* line = AddLine({50, 100}, {70, 100});
+    CCadShape* line = AddLineShape({50, 100}, {70, 100});
     CSelectTool* tool = SelectTool();
     ASSERT_NE(tool, nullptr);
     CBrivelDoc& document = Document();

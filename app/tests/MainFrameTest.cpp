@@ -87,23 +87,10 @@ constexpr IdRange kListedCommands[] = {
 };
 
 // Commands listed above that are left without a handler or a place here, and why.
-constexpr const char* kDialogNotBuilt = "its dialog is not built yet; its button or pane is there";
-constexpr const char* kFormatDialogNotBuilt = "the format dialogs are not built yet";
 constexpr const char* kPartsPaneNotBuilt = "the parts pane with its buttons is not built yet";
 const std::map<int, const char*> kExceptions = {
     {37288, "status pane: its click opens the tools' coordinate dialog"},
     {37289, "status pane: its click opens the tools' coordinate dialog"},
-    {37309, kDialogNotBuilt},
-    {37248, kDialogNotBuilt},
-    {37317, kDialogNotBuilt},
-    {37322, kDialogNotBuilt},
-    {37296, kDialogNotBuilt},
-    {37258, kFormatDialogNotBuilt},
-    {37259, kFormatDialogNotBuilt},
-    {37260, kFormatDialogNotBuilt},
-    {37261, kFormatDialogNotBuilt},
-    {37307, kFormatDialogNotBuilt},
-    {37308, kFormatDialogNotBuilt},
     {37334, kPartsPaneNotBuilt},
     {37335, kPartsPaneNotBuilt},
     {37337, kPartsPaneNotBuilt},

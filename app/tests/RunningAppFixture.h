@@ -12,6 +12,7 @@
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
 #include "core/ShapeList.h"
+#include "core/ShapeLocation.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
 #include "shapes/LineShape.h"
@@ -53,6 +54,17 @@ protected:
         const std::unique_ptr<plat::Dc> dc = View()->CreateClientDC();
         View()->OnPrepareDC(*dc);
         return dc->LPtoDP(View()->GetProxy()->PaperToLP(paper));
+    }
+
+    // A line added to the current layer of the current sheet; the shape in the drawing.
+    CCadShape* AddLineShape(const CFloatPoint& from, const CFloatPoint& to) const {
+        CObjectPtr<CLineShape> line(new CLineShape);
+        line->SetPoint(0, from);
+        line->SetPoint(1, to);
+        const CShapeLocation location(Document().GetCurrentPage().Get(),
+                                      Document().GetCurrentSheet().Get(),
+                                      Document().GetCurrentLayer().Get(), nullptr);
+        return Document().AddShape(location, line.Get()).m_shape.Get();
     }
 
     // The shapes of the current layer on the current sheet.

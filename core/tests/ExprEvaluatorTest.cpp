@@ -189,6 +189,32 @@ std::vector<Token> Scan(const std::string& text) {
     return tokens;
 }
 
+// A number field takes one whole expression or plain number and nothing else.
+TEST(ExprEvaluatorTest, ReadsOneNumberFieldOrRefusesIt) {
+    struct FieldCase {
+        const char* text;
+        std::optional<double> expected;
+    };
+    const FieldCase cases[] = {
+        {"12.5", 12.5},
+        {" -3 ", -3},
+        {"2*3+1", 7},
+        {".5", 0.5},
+        {"1e3", 1000},
+        {"sqrt(4)", 2},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1, 2", std::nullopt},
+        {"1 2", std::nullopt},
+        {"1/0", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+    };
+    for (const FieldCase& c : cases)
+        EXPECT_EQ(ExprEvaluateNumber(c.text), c.expected) << c.text;
+}
+
 TEST(ExprEvaluatorTest, ScansTokens) {
     struct ScanCase {
         const char* name;

@@ -393,7 +393,8 @@ TEST_F(SizeTools, BarTextReplacesTheMeasuredValueUntilItsBoxIsCleared) {
     EXPECT_EQ(ShownText(*measured, document), "L=40");
 
     bar->OnCommand(ID_SIZE_FORMAT, OPTION_NOTIFY_CLICKED);
-    EXPECT_EQ(host.message, QString::fromUtf8(kSizeFormatNotAvailable));
+    bar->OnCommand(ID_SIZE_FORMAT, OPTION_NOTIFY_CLICKED);
+    EXPECT_EQ(host.boundCommands, std::vector<int>{ID_SIZE_FORMAT}) << "bound once, then sent";
 
     tool.SetInt(IDC_SIZE_TEXT_CHECK, 1);
     tool.SaveOptions();
