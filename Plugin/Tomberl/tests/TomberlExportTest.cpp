@@ -6,6 +6,7 @@
 #include "HostBlocks.h"
 #include "SxfLibrary.h"
 #include "VariantIndex.h"
+#include "core/PaperInfo.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -149,10 +150,16 @@ protected:
         return group;
     }
     CCadObject* NewLine(CFloatPoint a, CFloatPoint b) { return Make(kTypeLine, LineBlock{a, b}); }
-    // Sides as the paper lies; a custom size when asked.
-    void SetPaper(double width, double height, bool custom = false) {
-        double sides[2] = {width, height};
-        Document(DOCPI_SET_PAPER, sides, custom ? 1 : 0);
+    // The paper with its sides as listed.
+    void SetPaper(double width, double height) {
+        m_document.SetPaperSize(CPaperSizeInfo("P", width, height));
+        m_document.SetPaperDirect(1);
+    }
+    // A new current sheet of that name (set on the sheet, so that any length is kept).
+    void NewSheet(const std::string& name) {
+        auto* sheet = reinterpret_cast<CCadSheet*>(Document(DOCPI_NEW_SHEET, nullptr));
+        ASSERT_TRUE(sheet);
+        sheet->SetName(name);
     }
     int Export(const std::string& path) {
         return m_document.ExportWithPlugin(*GetPluginManager().GetPlugin(0), 1, path);
@@ -214,6 +221,150 @@ TEST_F(TomberlExportTest, ShapesBecomeFeaturesWithTheirCodes) {
     EXPECT_EQ(marks[0].code, 7);
     ASSERT_EQ(file.sheets.size(), 1u);
     ASSERT_EQ(file.sheetMembers.size(), 1u);
+}
+
+CCadObject* Label(CFloatPoint from, CFloatPoint to, int arrowKind) {
+    CCadObject* leader = VertexArray({});
+    LabelBlock block;
+    block.vertices = leader;
+    block.textPoint = to;
+    CCadObject* label = Make(kTypeLabel, block);
+    CC_ReleaseObject(leader);
+    for (CFloatPoint point : {from, to})
+        Query(label, OBJPI_ADD_VERTEX, &point);
+    Query(label, OBJPI_SET_TEXT, const_cast<char*>("A"));
+    LabelStyleBlock style;
+    style.arrowKind = arrowKind;
+    style.arrowSize = 5;
+    style.fontHeight = 3;
+    SetStyle(label, PROP_LABEL_STYLE, kTypeLabelStyle, style);
+    return label;
+}
+
+TEST_F(TomberlExportTest, LabelsWithoutArrowheadKeepCodeZero) {
+    Add(Label({0, 0}, {10, 10}, 0));
+    Add(Label({0, 20}, {10, 30}, 1));
+    const auto labels = ReadBackFile(ExportAndName("labels.sfc")).All<sxf::LabelFeature>();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0].arrowCode, 0);
+    EXPECT_EQ(labels[1].arrowCode, 9);
+    EXPECT_DOUBLE_EQ(labels[1].arrowSize, 2);
+    EXPECT_EQ(labels[1].points.count, 2);
+}
+
+TEST_F(TomberlExportTest, GroupsAndSheetsBecomeFiguresPlacedByTheSheetAssembly) {
+    SetPaper(297, 210);
+    Group({NewLine({0, 0}, {1, 0}), Group({NewLine({0, 1}, {1, 1})}, false)});
+    // A second sheet at 1:2 whose long name has a two-byte character across byte 256, and a
+    // third sheet left empty.
+    const std::string longName = std::string(255, 'a') + "\x82\xa0" + std::string(43, 'b');
+    NewSheet(longName);
+    double half = 0.5;
+    Query(reinterpret_cast<CCadObject*>(Document(DOCPI_GET_PAGE, nullptr)), OBJPI_SET_SCALE, &half,
+          0);
+    Line({0, 0}, {10, 0});
+    NewSheet("empty");
+
+    ReadBack file = ReadBackFile(ExportAndName("groups.sfc"));
+    ASSERT_EQ(file.figures.size(), 4u);
+    const auto name = [&](size_t i) { return std::string(file.figures[i].name); };
+    EXPECT_EQ(file.figures[0].type, 3);
+    EXPECT_EQ(file.figures[1].type, 3);
+    EXPECT_EQ(file.figures[2].type, 1);
+    EXPECT_EQ(file.figures[3].type, 1);
+    EXPECT_EQ(name(3), std::string(255, 'a'));
+    // The outer group places the inner one; the first sheet places the outer group at scale 1.
+    const auto locateIn = [&](size_t figure) {
+        for (const auto& feature : file.figureMembers[figure])
+            if (const auto* locate = std::get_if<sxf::SubFigureLocateFeature>(&feature))
+                return *locate;
+        return sxf::SubFigureLocateFeature{};
+    };
+    EXPECT_EQ(std::string(locateIn(1).name), name(0));
+    EXPECT_EQ(std::string(locateIn(2).name), name(1));
+    EXPECT_EQ(locateIn(2).scaleX, 1);
+    EXPECT_NE(name(0), name(1));
+
+    ASSERT_EQ(file.sheets.size(), 1u);
+    EXPECT_EQ(file.sheets[0].paperCode, 4);
+    ASSERT_EQ(file.sheetMembers.size(), 2u) << "the empty sheet is not placed";
+    const auto& second = std::get<sxf::SubFigureLocateFeature>(file.sheetMembers[1]);
+    EXPECT_EQ(std::string(second.name), name(3));
+    EXPECT_DOUBLE_EQ(second.scaleX, 0.5);
+
+    // A second export in the same run names its groups afresh.
+    ReadBack again = ReadBackFile(ExportAndName("again.sfc"));
+    ASSERT_EQ(again.figures.size(), 4u);
+    EXPECT_NE(std::string(again.figures[0].name), name(0));
+    EXPECT_NE(std::string(again.figures[0].name), name(1));
+}
+
+TEST_F(TomberlExportTest, PaperSizesGiveTheirCodes) {
+    struct Case {
+        double width, height;
+        int code;
+    };
+    for (const Case& c :
+         {Case{297, 210, 4}, Case{1189, 841, 0}, Case{210, 297, 9}, Case{250.7, 180, 9}}) {
+        SetPaper(c.width, c.height);
+        const ReadBack file = ReadBackFile(ExportAndName("paper.sfc"));
+        ASSERT_EQ(file.sheets.size(), 1u);
+        EXPECT_EQ(file.sheets[0].paperCode, c.code) << c.width;
+        EXPECT_EQ(file.sheets[0].width, static_cast<int>(c.width));
+    }
+}
+
+TEST_F(TomberlExportTest, ARefusedUserColourLeavesEveryColourCodeInRange) {
+    Line({0, 0}, {1, 0}, 0x123456);
+    Line({0, 1}, {1, 1}, 0x123457);
+    Line({0, 2}, {1, 2}, 0x808081);
+    const Refusal refusal("SXFwrite_table:3:1");
+    const ReadBack file = ReadBackFile(ExportAndName("colours.sfc"));
+    const auto lines = file.All<sxf::LineFeature>();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines) {
+        EXPECT_GE(line.attr.colour, 1);
+        EXPECT_LE(line.attr.colour, 256);
+    }
+    EXPECT_EQ(lines[2].attr.colour, 16) << "the nearest coded colour: darkgray";
+}
+
+TEST_F(TomberlExportTest, ARefusedGroupFigureIsNotPlaced) {
+    Group({NewLine({0, 0}, {1, 0})});
+    Line({0, 1}, {1, 1});
+    const Refusal refusal("SXFwrite_assembly_name:2/3");
+    const ReadBack file = ReadBackFile(ExportAndName("refused.sfc"));
+    ASSERT_EQ(file.figures.size(), 1u);
+    for (const auto& feature : file.figureMembers[0])
+        EXPECT_FALSE(std::holds_alternative<sxf::SubFigureLocateFeature>(feature));
+    EXPECT_EQ(file.All<sxf::LineFeature>().size(), 1u);
+}
+
+TEST_F(TomberlExportTest, AFailedOrAbandonedExportLeavesTheTargetAsItWas) {
+    Line({0, 0}, {1, 0});
+    const std::string target = FilePath("kept.sfc");
+    ::WriteFile(target, "what was there");
+    {
+        const Refusal refusal("SXFwrite_assembly_name:2/1");
+        EXPECT_EQ(Export(target), 0);
+    }
+    EXPECT_EQ(::ReadFile(target), "what was there");
+    EXPECT_FALSE(std::filesystem::exists(target + ".sxf-partial"));
+
+    // A begin without an end: the next begin gives the first file up.
+    const std::string other = FilePath("other.sfc");
+    PluginExportBegin begin{};
+    begin.size = sizeof begin;
+    begin.path = begin.path2 = target.c_str();
+    int status = PLUGIN_STATUS_OK;
+    const intptr_t statusParam = reinterpret_cast<intptr_t>(&status);
+    Plugin().SendMessage(1, PLUGIN_MSG_EXPORT_BEGIN, &begin, statusParam);
+    begin.path = begin.path2 = other.c_str();
+    Plugin().SendMessage(1, PLUGIN_MSG_EXPORT_BEGIN, &begin, statusParam);
+    EXPECT_EQ(::ReadFile(target), "what was there");
+    EXPECT_FALSE(std::filesystem::exists(target + ".sxf-partial"));
+    Plugin().SendMessage(1, PLUGIN_MSG_EXPORT_END, nullptr, statusParam);
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 } // namespace
