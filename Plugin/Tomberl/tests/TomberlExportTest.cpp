@@ -367,4 +367,157 @@ TEST_F(TomberlExportTest, AFailedOrAbandonedExportLeavesTheTargetAsItWas) {
     EXPECT_TRUE(std::filesystem::exists(other));
 }
 
+template <class Block>
+Block DataOf(CCadObject* shape, int size = sizeof(Block)) {
+    Block block{};
+    EXPECT_TRUE(Query(shape, OBJPI_GET_DATA, &block, size));
+    return block;
+}
+void ExpectPoint(CFloatPoint actual, CFloatPoint expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-6);
+    EXPECT_NEAR(actual.y, expected.y, 1e-6);
+}
+std::string HostText(CCadObject* shape) {
+    char buffer[64] = {};
+    Query(shape, OBJPI_GET_DISPLAY_TEXT, buffer, sizeof buffer);
+    return buffer;
+}
+std::vector<CFloatPoint> VerticesOf(CCadShape* shape) {
+    std::vector<CFloatPoint> points(static_cast<size_t>(Query(shape, OBJPI_VERTEX_COUNT)));
+    for (size_t i = 0; i < points.size(); ++i)
+        Query(shape, OBJPI_GET_VERTEX, &points[i], static_cast<intptr_t>(i));
+    return points;
+}
+
+TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
+    Page().GetFirstSheet()->SetName("S1");
+    ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("A"), LAYER_SHOW | LAYER_PRINT));
+    CCadObject* red = Line({0, 0}, {10, 5}, 0x0000FF);
+    Set(red, PROP_LINE_WIDTH, PropValue::FromDouble(0.3));
+    Set(red, PROP_LINE_STYLE, PropValue::FromInt(2));
+    Line({0, 1}, {10, 1}, 0x000000);
+    Line({0, 2}, {10, 2}, 0xFFFFFF);
+    Line({0, 3}, {10, 3}, 0x123456);
+    Add(Make(kTypeCircle, CircleBlock{{50, 50}, 10, 1, 0}));
+    Add(Make(kTypeCircle, CircleBlock{{80, 50}, 10, 0.5, 30}));
+    Add(Make(kTypeArc, ArcBlock{{20, 20}, 5, 1, 0, 10, 100, 0}, kArcBlockSize));
+    Add(Make(kTypeArc, ArcBlock{{40, 20}, 6, 0.5, 20, 10, 200, 0}, kArcBlockSize));
+    const std::vector<CFloatPoint> open{{0, 40}, {10, 45}, {20, 40}};
+    for (int closed : {0, 1}) {
+        CCadObject* points = VertexArray(open);
+        Add(Make(kTypePolygon, VertexBlock{points, closed}));
+        CC_ReleaseObject(points);
+    }
+    CCadObject* text = Add(Make(kTypeText, TextBlock{{30, 60}, 0}));
+    Query(text, OBJPI_SET_TEXT, const_cast<char*>("ABC"));
+    Set(text, PROP_FONT_HEIGHT, PropValue::FromDouble(5));
+    CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3, 4}, 30}));
+    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{2, 2.5});
+    ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("B"), 0));
+    Line({5, 5}, {6, 6});
+    ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("C"), LAYER_SHOW));
+    Group({NewLine({0, 0}, {1, 0}), Group({NewLine({0, 1}, {1, 1})}, false)});
+    NewSheet("S2");
+    double half = 0.5;
+    Query(reinterpret_cast<CCadObject*>(Document(DOCPI_GET_PAGE, nullptr)), OBJPI_SET_SCALE, &half,
+          0);
+    Document(DOCPI_SET_LAYER,
+             reinterpret_cast<void*>(Document(DOCPI_FIND_LAYER, const_cast<char*>("A"))));
+    Line({0, 0}, {20, 0});
+
+    const std::string path = ExportAndName("round.sfc");
+    ASSERT_EQ(Import(path), 1);
+    ASSERT_EQ(m_document.GetPageCount(), m_pagesBefore + 1);
+
+    std::map<std::string, CCadLayer*> layers;
+    for (CCadLayer* layer = Page().GetFirstLayer(); layer; layer = layer->GetNext())
+        layers[layer->GetName()] = layer;
+    ASSERT_TRUE(layers.count("A") && layers.count("B") && layers.count("C"));
+    EXPECT_EQ(Query(reinterpret_cast<CCadObject*>(layers["B"]), OBJPI_GET_LAYER_FLAGS) & LAYER_SHOW,
+              0);
+    EXPECT_NE(Query(reinterpret_cast<CCadObject*>(layers["A"]), OBJPI_GET_LAYER_FLAGS) & LAYER_SHOW,
+              0);
+
+    std::map<std::string, CCadSheet*> sheets;
+    for (CCadSheet* sheet = Page().GetFirstSheet(); sheet; sheet = sheet->GetNext())
+        sheets[sheet->GetName()] = sheet;
+    ASSERT_TRUE(sheets.count("S1") && sheets.count("S2"));
+    EXPECT_DOUBLE_EQ(sheets["S2"]->GetPaperScale().m_factor, 0.5);
+
+    const auto onLayer = [&](CCadSheet* sheet, const char* layer) {
+        std::vector<CCadShape*> found;
+        const CObjectPtr<CShapeList> list = GetSheetShapeList(sheet, layers[layer]);
+        for (CCadShape* shape = list ? list->GetHead() : nullptr; shape; shape = shape->GetNext())
+            found.push_back(shape);
+        return found;
+    };
+    const std::vector<CCadShape*> a = onLayer(sheets["S1"], "A");
+    ASSERT_EQ(a.size(), 12u);
+    const std::vector<int> kinds{kTypeLine,    kTypeLine,    kTypeLine, kTypeLine,
+                                 kTypeCircle,  kTypeCircle,  kTypeArc,  kTypeArc,
+                                 kTypePolygon, kTypePolygon, kTypeText, kTypeMark};
+    for (size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(Query(a[i], OBJPI_GET_TYPE), kinds[i]) << i;
+
+    const auto line = DataOf<LineBlock>(a[0]);
+    ExpectPoint(line.p0, {0, 0});
+    ExpectPoint(line.p1, {10, 5});
+    EXPECT_EQ(IntProperty(a[0], PROP_LINE_COLOR), 0x0000FF);
+    EXPECT_NEAR(DoubleProperty(a[0], PROP_LINE_WIDTH), 0.3, 1e-9);
+    EXPECT_EQ(IntProperty(a[0], PROP_LINE_STYLE), 2);
+    EXPECT_EQ(IntProperty(a[1], PROP_LINE_COLOR), 0x000000);
+    EXPECT_EQ(IntProperty(a[2], PROP_LINE_COLOR), 0xFFFFFF);
+    EXPECT_EQ(IntProperty(a[3], PROP_LINE_COLOR), 0x123456);
+
+    const auto circle = DataOf<CircleBlock>(a[4]);
+    ExpectPoint(circle.centre, {50, 50});
+    EXPECT_NEAR(circle.radius, 10, 1e-6);
+    const auto ellipse = DataOf<CircleBlock>(a[5]);
+    EXPECT_NEAR(ellipse.flatness, 0.5, 1e-6);
+    EXPECT_NEAR(ellipse.angle, 30, 1e-6);
+    const auto arc = DataOf<ArcBlock>(a[6], kArcBlockSize);
+    ExpectPoint(arc.centre, {20, 20});
+    EXPECT_NEAR(arc.start, 10, 1e-6);
+    EXPECT_NEAR(arc.end, 100, 1e-6);
+    const auto ellipticArc = DataOf<ArcBlock>(a[7], kArcBlockSize);
+    EXPECT_NEAR(ellipticArc.flatness, 0.5, 1e-6);
+    EXPECT_NEAR(ellipticArc.angle, 20, 1e-6);
+    EXPECT_NEAR(ellipticArc.start, 10, 1e-6);
+    EXPECT_NEAR(ellipticArc.end, 200, 1e-6);
+
+    const std::vector<CFloatPoint> openBack = VerticesOf(a[8]);
+    ASSERT_EQ(openBack.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        ExpectPoint(openBack[i], open[i]);
+    const std::vector<CFloatPoint> closedBack = VerticesOf(a[9]);
+    ASSERT_EQ(closedBack.size(), 4u);
+    EXPECT_EQ(Query(a[9], OBJPI_GET_CLOSED), 0);
+    ExpectPoint(closedBack[3], closedBack[0]);
+
+    EXPECT_EQ(HostText(a[10]), "ABC");
+    ExpectPoint(DataOf<TextBlock>(a[10]).position, {30, 60});
+    EXPECT_NEAR(DoubleProperty(a[10], PROP_FONT_HEIGHT), 5, 1e-6);
+
+    ExpectPoint(DataOf<MarkBlock>(a[11]).position, {3, 4});
+    EXPECT_NEAR(DataOf<MarkBlock>(a[11]).angle, 30, 1e-6);
+    PropValue style;
+    ASSERT_EQ(a[11]->GetProperty(PROP_MARK_STYLE, &style), 1);
+    const auto markStyle = DataOf<MarkStyleBlock>(style.GetObject());
+    EXPECT_EQ(markStyle.code, 2);
+    EXPECT_NEAR(markStyle.size, 2.5, 1e-9);
+
+    EXPECT_EQ(onLayer(sheets["S1"], "B").size(), 1u);
+    const std::vector<CCadShape*> c = onLayer(sheets["S1"], "C");
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(Query(c[0], OBJPI_GET_TYPE), kTypeGroup);
+    ASSERT_EQ(Query(c[0], OBJPI_GROUP_COUNT), 2);
+    CCadObject* inner = reinterpret_cast<CCadObject*>(Query(c[0], OBJPI_GROUP_GET, nullptr, 1));
+    EXPECT_EQ(Query(inner, OBJPI_GET_TYPE), kTypeGroup);
+    EXPECT_EQ(Query(inner, OBJPI_GROUP_COUNT), 1);
+
+    const std::vector<CCadShape*> second = onLayer(sheets["S2"], "A");
+    ASSERT_EQ(second.size(), 1u);
+    ExpectPoint(DataOf<LineBlock>(second[0]).p1, {20, 0});
+}
+
 } // namespace
