@@ -164,18 +164,18 @@ void* NewRecord(const Variant& record) {
 
 // The test hook of SxfLibrary.h: true when this call is to answer a failure.
 bool Refused(std::string_view function, const std::string& kind) {
-    static std::string lastSpec;
+    static std::string lastSetting;
     static int seen = 0;
     const char* value = std::getenv("BRIVEL_SXF_REFUSE");
-    const std::string spec = value ? value : "";
-    if (spec != lastSpec) {
-        lastSpec = spec;
+    const std::string setting = value ? value : "";
+    if (setting != lastSetting) {
+        lastSetting = setting;
         seen = 0;
     }
-    const size_t colon = spec.find(':');
-    if (colon == std::string::npos || spec.compare(0, colon, function) != 0)
+    const size_t colon = setting.find(':');
+    if (colon == std::string::npos || setting.compare(0, colon, function) != 0)
         return false;
-    const std::string rest = spec.substr(colon + 1);
+    const std::string rest = setting.substr(colon + 1);
     const size_t second = rest.find(':');
     if (rest.substr(0, second) != kind)
         return false;

@@ -123,7 +123,7 @@ void SetStyle(CCadObject* shape, int index, int type, const Style& style) {
 // A scoped value of the library's test hook.
 class Refusal {
 public:
-    explicit Refusal(const char* spec) { setenv("BRIVEL_SXF_REFUSE", spec, 1); }
+    explicit Refusal(const char* setting) { setenv("BRIVEL_SXF_REFUSE", setting, 1); }
     ~Refusal() { unsetenv("BRIVEL_SXF_REFUSE"); }
 };
 
