@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -121,9 +122,20 @@ int OpenForWriting(const char* path, const char* author) {
     return 0;
 }
 
+// The time of writing as the file header gives it, UTC: 2026-01-31T12:00:00.
+std::string CurrentTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+    return text;
+}
+
 int CloseWriting() {
     LibraryState& state = State();
-    const std::string text = state.writer->Finish();
+    const std::string text =
+        state.writer->Finish(state.target.filename().string(), CurrentTimeStamp());
     const fs::path target = state.target;
     const fs::path temporary = state.temporary;
     CloseState();

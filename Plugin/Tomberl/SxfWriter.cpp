@@ -185,12 +185,7 @@ void WriteFeature(const char* typeName, Record& record) {
 }
 
 void ReportError() {
-    char empty[] = "";
-    char* text = empty;
-    char* token = empty;
-    int line = 0;
-    SXFPopMsg(text, &line, token);
-    ShowErrorBox(text, line, token);
+    ShowLibraryError();
 }
 
 } // namespace

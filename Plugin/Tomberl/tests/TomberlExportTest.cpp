@@ -520,4 +520,32 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
     ExpectPoint(DataOf<LineBlock>(second[0]).p1, {20, 0});
 }
 
+TEST_F(TomberlExportTest, ASmallPageIsWrittenAsTheStoredFile) {
+    SetPaper(297, 210);
+    Line({0, 0}, {100, 0});
+    Add(Make(kTypeCircle, CircleBlock{{50, 50}, 10, 1, 0}));
+    Add(Make(kTypeArc, ArcBlock{{20, 20}, 5, 1, 0, 10, 100, 0}, kArcBlockSize));
+    CCadObject* points = VertexArray({{0, 40}, {10, 45}, {20, 40}});
+    Add(Make(kTypePolygon, VertexBlock{points, 1}));
+    CC_ReleaseObject(points);
+    CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3, 4}, 0}));
+    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{0, 2.5});
+    Group({NewLine({0, 60}, {10, 60}), NewLine({0, 70}, {10, 70})});
+
+    // The time of writing is the only part that differs from one run to the next.
+    const auto withoutTime = [](std::string text) {
+        const size_t start = text.find("FILE_NAME('small.sfc','");
+        if (start != std::string::npos) {
+            const size_t from = start + std::strlen("FILE_NAME('small.sfc','");
+            text.erase(from, text.find('\'', from) - from);
+        }
+        return text;
+    };
+    const std::string written = ::ReadFile(ExportAndName("small.sfc"));
+    EXPECT_NE(written.find("FILE_NAME('small.sfc','20"), std::string::npos);
+    EXPECT_EQ(withoutTime(written),
+              withoutTime(::ReadFile(std::string(BRIVEL_TEST_DATA_DIR) + "/sxf/small.sfc")))
+        << FilePath("small.sfc");
+}
+
 } // namespace
