@@ -548,4 +548,65 @@ TEST_F(TomberlExportTest, ASmallPageIsWrittenAsTheStoredFile) {
         << FilePath("small.sfc");
 }
 
+TEST_F(TomberlExportTest, DimensionsAndLabelsComeBackWithTheirLayoutTextAndArrows) {
+    SizeBlock size;
+    size.p0 = {10, 10};
+    size.p1 = {60, 10};
+    size.v0 = {0, 1};
+    size.leg0 = 10;
+    size.leg1 = 10;
+    CCadObject* dimension = Add(Make(kTypeSize, size));
+    SizeStyleBlock style;
+    style.startArrowKind = 2;
+    style.endArrowKind = 7;
+    style.startArrowSize = 3;
+    style.endArrowSize = 4;
+    style.fontHeight = 3;
+    SetStyle(dimension, PROP_SIZE_STYLE, kTypeSizeStyle, style);
+    Add(Label({0, 40}, {10, 50}, 0));
+    Add(Label({0, 60}, {10, 70}, 3));
+    SizeLayout before{};
+    ASSERT_EQ(Query(dimension, OBJPI_GET_SIZE_LAYOUT, &before), 1);
+    const std::string shown = HostText(dimension);
+
+    ASSERT_EQ(Import(ExportAndName("dimensions.sfc")), 1);
+    // The first sheet is the one the sheet assembly made; the drawing's sheet follows it.
+    ASSERT_TRUE(Page().GetFirstSheet()->GetNext());
+    std::vector<CCadShape*> sizes, labels;
+    for (CCadShape* shape : Shapes(Page().GetFirstSheet()->GetNext())) {
+        if (Query(shape, OBJPI_GET_TYPE) == kTypeSize)
+            sizes.push_back(shape);
+        if (Query(shape, OBJPI_GET_TYPE) == kTypeLabel)
+            labels.push_back(shape);
+    }
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(HostText(sizes[0]), shown);
+    SizeLayout after{};
+    ASSERT_EQ(Query(sizes[0], OBJPI_GET_SIZE_LAYOUT, &after), 1);
+    // The layout is packed: its points are read coordinate by coordinate.
+    const auto expectSame = [](double a, double b) { EXPECT_NEAR(b, a, 1e-6); };
+    expectSame(before.p0.x, after.p0.x);
+    expectSame(before.p0.y, after.p0.y);
+    expectSame(before.p1.x, after.p1.x);
+    expectSame(before.p1.y, after.p1.y);
+    expectSame(before.o0.x, after.o0.x);
+    expectSame(before.o1.y, after.o1.y);
+    expectSame(before.text.anchor.x, after.text.anchor.x);
+    expectSame(before.text.anchor.y, after.text.anchor.y);
+
+    ASSERT_EQ(labels.size(), 2u);
+    int kinds[2] = {-1, -1};
+    for (size_t i = 0; i < 2; ++i) {
+        PropValue value;
+        ASSERT_EQ(labels[i]->GetProperty(PROP_LABEL_STYLE, &value), 1);
+        kinds[i] = DataOf<LabelStyleBlock>(value.GetObject()).arrowKind;
+        LabelLayout layout{};
+        ASSERT_EQ(Query(labels[i], OBJPI_GET_LABEL_LAYOUT, &layout), 1);
+        EXPECT_EQ(HostText(labels[i]), "A");
+        EXPECT_EQ(Query(labels[i], OBJPI_VERTEX_COUNT), 2);
+    }
+    EXPECT_EQ(kinds[0], 0) << "a label without arrowhead stays without";
+    EXPECT_EQ(kinds[1], 3);
+}
+
 } // namespace
