@@ -833,11 +833,12 @@ void SfcWriter::FlushAssembly() {
     m_assemblyOpen = false;
 }
 
-std::string SfcWriter::Finish() {
+std::string SfcWriter::Finish(std::string_view fileName, std::string_view timeStamp) {
     FlushAssembly();
     std::string text = "ISO-10303-21;\r\nHEADER;\r\n";
     text += "FILE_DESCRIPTION(('" + std::string(kFeatureMode) + "'),'2;1');\r\n";
-    text += "FILE_NAME('','',(" + Quote(m_author) + "),(''),'','','');\r\n";
+    text += "FILE_NAME(" + Quote(fileName) + "," + Quote(timeStamp) + ",(" + Quote(m_author) +
+            "),(''),'','','');\r\n";
     text += "FILE_SCHEMA(('DRAWING_EXCHANGE'));\r\nENDSEC;\r\nDATA;\r\n";
     text += m_data;
     text += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";

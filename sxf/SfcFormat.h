@@ -103,7 +103,8 @@ public:
     int BeginAssembly(const AssemblyRecord& record, const char*& message);
     bool AddFeature(const FeatureRecord& record, const char*& message);
     // The whole file, the open assembly written out.
-    std::string Finish();
+    // The header names the file (without its folder) and the time it was written.
+    std::string Finish(std::string_view fileName = {}, std::string_view timeStamp = {});
 
 private:
     void AppendInstance(std::string_view name, const std::vector<std::string>& parameters);

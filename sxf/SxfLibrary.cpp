@@ -4,11 +4,15 @@
 #include "SxfMessages.h"
 #include "VariantIndex.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -118,9 +122,20 @@ int OpenForWriting(const char* path, const char* author) {
     return 0;
 }
 
+// The time of writing as the file header gives it, UTC: 2026-01-31T12:00:00.
+std::string CurrentTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+    return text;
+}
+
 int CloseWriting() {
     LibraryState& state = State();
-    const std::string text = state.writer->Finish();
+    const std::string text =
+        state.writer->Finish(state.target.filename().string(), CurrentTimeStamp());
     const fs::path target = state.target;
     const fs::path temporary = state.temporary;
     CloseState();
@@ -159,6 +174,27 @@ void* NewRecord(const Variant& record) {
         record);
 }
 
+// The test hook of SxfLibrary.h: true when this call is to answer a failure.
+bool Refused(std::string_view function, const std::string& kind) {
+    static std::string lastSetting;
+    static int seen = 0;
+    const char* value = std::getenv("BRIVEL_SXF_REFUSE");
+    const std::string setting = value ? value : "";
+    if (setting != lastSetting) {
+        lastSetting = setting;
+        seen = 0;
+    }
+    const size_t colon = setting.find(':');
+    if (colon == std::string::npos || setting.compare(0, colon, function) != 0)
+        return false;
+    const std::string rest = setting.substr(colon + 1);
+    const size_t second = rest.find(':');
+    if (rest.substr(0, second) != kind)
+        return false;
+    ++seen;
+    return second == std::string::npos || std::atoi(rest.c_str() + second + 1) == seen;
+}
+
 bool IsReading() {
     return State().mode == kModeRead;
 }
@@ -193,6 +229,16 @@ int SXFclose_part21() {
     return 0;
 }
 
+int SXFabandon_part21() {
+    if (!IsWriting())
+        return Fail(ModeMessage());
+    const fs::path temporary = State().temporary;
+    CloseState();
+    std::error_code error;
+    fs::remove(temporary, error);
+    return 0;
+}
+
 int SXFread_table(int table, void* record, int* end) {
     if (!IsReading())
         return FailRead(end, ModeMessage());
@@ -218,6 +264,8 @@ int SXFread_table(int table, void* record, int* end) {
 int SXFwrite_table(int table, void* record) {
     if (!IsWriting())
         return Fail(ModeMessage());
+    if (Refused("SXFwrite_table", std::to_string(table)))
+        return Fail(kMsgWriteFailed);
     TableRecord entry;
     if (table > kTableCount || !RecordFrom(record, table, entry))
         return Fail(kMsgUnknownKind);
@@ -256,6 +304,11 @@ int SXFwrite_assembly_name(int type, void* record) {
     AssemblyRecord assembly;
     if (type > kAssemblyTypeCount || !RecordFrom(record, type, assembly))
         return Fail(kMsgUnknownKind);
+    const auto* subFigure = std::get_if<SubFigureRecord>(&assembly);
+    if (Refused("SXFwrite_assembly_name", std::to_string(type)) ||
+        (subFigure && Refused("SXFwrite_assembly_name",
+                              std::to_string(type) + "/" + std::to_string(subFigure->type))))
+        return Fail(kMsgWriteFailed);
     const char* message = nullptr;
     const int identifier = State().writer->BeginAssembly(assembly, message);
     return identifier < 0 ? Fail(message) : identifier;
@@ -289,6 +342,8 @@ int SXFread_next_feature(char typeName[64], void*& record, int* end) {
 int SXFwrite_next_feature(char* typeName, void* record) {
     if (!IsWriting())
         return Fail(ModeMessage());
+    if (typeName && Refused("SXFwrite_next_feature", typeName))
+        return Fail(kMsgWriteFailed, 0, typeName);
     FeatureRecord feature;
     const int kind = typeName ? FeatureKindOf(typeName) : -1;
     if (!RecordFrom(record, kind + 1, feature))

@@ -26,6 +26,9 @@ int SXFopen_part21(char path[], int mode, double tolerance1, double tolerance2, 
                    int level1, int level2, char text1[], char text2[], char text3[], char text4[]);
 // Closes the file; a file being written is completed first. >= 0 on success.
 int SXFclose_part21();
+// Gives up a file open for writing: nothing is written, the temporary file is removed and the
+// target stays as it was. 0, or < 0 when no file is open for writing.
+int SXFabandon_part21();
 
 // The next entry of table 1 to 7 copied into record: its code (> 0), 0 when there is no
 // entry to give this time (an empty table, an unknown predefined name), < 0 on error.
@@ -55,3 +58,10 @@ int SXFdelete_feature(char* typeName, void*& record);
 // message, its line and its token (valid until the next call); 0, the arguments untouched,
 // when none is queued.
 int SXFPopMsg(char*& text, int* number, char*& text2);
+
+// A test hook for the library's users, read from the environment so that it reaches a copy of
+// the library compiled into a loaded module: BRIVEL_SXF_REFUSE = "function:kind[:n]" makes
+// the n-th call (every call without n) of that write function whose first argument (the
+// table or assembly type) or, for SXFwrite_next_feature, type name equals kind answer a
+// failure. For SXFwrite_assembly_name of type 2 the kind may also be "2/t": sub-figures of
+// type t only.

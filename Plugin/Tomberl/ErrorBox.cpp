@@ -1,5 +1,7 @@
 #include "ErrorBox.h"
 
+#include "SxfLibrary.h"
+
 #include "BrivelExports.h"
 #include "Cp932Text.h"
 
@@ -16,4 +18,13 @@ void ShowErrorBox(const char* message, int line, const char* token) {
     QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(cp932::ToUtf8(text)),
                     QMessageBox::Ok, owner);
     box.exec();
+}
+
+void ShowLibraryError() {
+    char empty[] = "";
+    char* text = empty;
+    char* token = empty;
+    int line = 0;
+    SXFPopMsg(text, &line, token);
+    ShowErrorBox(text, line, token);
 }

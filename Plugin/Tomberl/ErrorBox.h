@@ -4,3 +4,6 @@
 
 // The three parts are CP932 texts as the SXF library gives them; null counts as empty.
 void ShowErrorBox(const char* message, int line, const char* token);
+
+// Shows the oldest failure the SXF library has queued (empty parts when there is none).
+void ShowLibraryError();

@@ -742,12 +742,7 @@ void CSXFRader::PutOnLayer(int code) {
 }
 
 void CSXFRader::ReportError() const {
-    char empty[] = "";
-    char* text = empty;
-    char* token = empty;
-    int line = 0;
-    SXFPopMsg(text, &line, token);
-    ShowErrorBox(text, line, token);
+    ShowLibraryError();
 }
 
 void CSXFRader::ReadMembers(ShapeHolders& members, bool reportFailures) {

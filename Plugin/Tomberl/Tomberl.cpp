@@ -1,8 +1,9 @@
 // SXF exchange: an import filter that reads .sfc drawings through our SXF library into a new
-// page, and the export entry, which reports a write failure until the SXF export is built.
+// page, and an export filter that writes the current page as an .sfc file.
 
 #include "PluginFrame.h"
 #include "SxfReader.h"
+#include "SxfWriter.h"
 
 #include <filesystem>
 #include <string>
@@ -46,6 +47,31 @@ intptr_t SXFImportProc(int message, void* data, intptr_t) {
     }
 }
 
+// A writer left by a begin without an end is deleted first, which gives its file up.
+void BeginExport(const PluginExportBegin* record, intptr_t status) {
+    delete g_sxfWriter;
+    g_sxfWriter = new sxf_export::CSXFWriter;
+    if (!record || !g_sxfWriter->Open(record->path2))
+        plugin_frame::SetStatus(status, PLUGIN_STATUS_OPEN_FAILED);
+    else if (!g_sxfWriter->BeginExport(*record))
+        plugin_frame::SetStatus(status, PLUGIN_STATUS_WRITE_FAILED);
+}
+
+// A failed export gives its file up, so the target keeps what it held; a complete one gets
+// its sheet assembly and is closed.
+void EndExport(intptr_t status) {
+    if (!g_sxfWriter)
+        return;
+    if (!status || *reinterpret_cast<const int*>(status) == 0) {
+        g_sxfWriter->WriteSheetAssembly();
+        g_sxfWriter->Close();
+    } else {
+        g_sxfWriter->Abandon();
+    }
+    delete g_sxfWriter;
+    g_sxfWriter = nullptr;
+}
+
 intptr_t SXFExportProc(int message, void* data, intptr_t param) {
     switch (message) {
     case PLUGIN_MSG_DESCRIBE:
@@ -56,11 +82,15 @@ intptr_t SXFExportProc(int message, void* data, intptr_t param) {
         static_cast<PluginExportQuery*>(data)->kind = PLUGIN_EXPORT_SHAPES;
         return 1;
     case PLUGIN_MSG_EXPORT_BEGIN:
-        // Writing SXF files is not built yet: the export fails visibly and writes nothing.
-        plugin_frame::SetStatus(param, PLUGIN_STATUS_WRITE_FAILED);
+        BeginExport(static_cast<const PluginExportBegin*>(data), param);
         return 1;
     case PLUGIN_MSG_EXPORT_SHEET:
+        if (g_sxfWriter && data &&
+            !g_sxfWriter->WriteSheet(*static_cast<const PluginExportSheet*>(data)))
+            plugin_frame::SetStatus(param, PLUGIN_STATUS_WRITE_FAILED);
+        return 1;
     case PLUGIN_MSG_EXPORT_END:
+        EndExport(param);
         return 1;
     default:
         return 0;

@@ -43,18 +43,22 @@ TEST_F(TomberlTest, TheLibraryDescribesItsImportAndExportEntries) {
     EXPECT_EQ(query.kind, PLUGIN_EXPORT_SHAPES);
 }
 
-TEST_F(TomberlTest, TheExportFailsVisiblyAndWritesNothingUntilItIsBuilt) {
-    const std::string path = FilePath("out.sfc");
+TEST_F(TomberlTest, AnExportIntoAMissingFolderFailsToOpenAndWritesNothing) {
+    const std::string path = FilePath("missing/out.sfc");
     PluginExportBegin begin{};
     begin.size = sizeof begin;
     begin.path = path.c_str();
     begin.path2 = path.c_str();
     int status = PLUGIN_STATUS_OK;
-    EXPECT_EQ(Plugin().SendMessage(1, PLUGIN_MSG_EXPORT_BEGIN, &begin,
-                                   reinterpret_cast<intptr_t>(&status)),
+    const intptr_t statusParam = reinterpret_cast<intptr_t>(&status);
+    EXPECT_EQ(ClosingBoxes([&] {
+                  return Plugin().SendMessage(1, PLUGIN_MSG_EXPORT_BEGIN, &begin, statusParam);
+              }),
               1);
-    EXPECT_EQ(status, PLUGIN_STATUS_WRITE_FAILED);
+    EXPECT_EQ(status, PLUGIN_STATUS_OPEN_FAILED);
+    EXPECT_EQ(Plugin().SendMessage(1, PLUGIN_MSG_EXPORT_END, nullptr, statusParam), 1);
     EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(m_boxTexts.size(), 1u);
 }
 
 TEST_F(TomberlTest, AHostOfAnotherSignatureIsRefused) {

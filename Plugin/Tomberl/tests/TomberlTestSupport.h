@@ -52,9 +52,10 @@ protected:
 
     const CPlugin& Plugin() const { return *GetPluginManager().GetPlugin(0); }
 
-    // Imports through the import entry; the text of an error box shown meanwhile, which is
-    // closed, lands in m_boxTexts.
-    int Import(const std::string& path) {
+    // Runs the call; the text of an error box shown meanwhile, which is closed, lands in
+    // m_boxTexts.
+    template <class Call>
+    auto ClosingBoxes(Call call) {
         QTimer closer;
         closer.setInterval(10);
         QObject::connect(&closer, &QTimer::timeout, [this] {
@@ -64,8 +65,14 @@ protected:
             }
         });
         closer.start();
+        return call();
+    }
+    // Imports through the import entry.
+    int Import(const std::string& path) {
         std::string copy = path;
-        return static_cast<int>(Plugin().SendMessage(0, PLUGIN_MSG_IMPORT, copy.data(), 0));
+        return ClosingBoxes([&] {
+            return static_cast<int>(Plugin().SendMessage(0, PLUGIN_MSG_IMPORT, copy.data(), 0));
+        });
     }
 
     // Writes a file with a layer "L", the tables the callback adds, one sheet assembly of the

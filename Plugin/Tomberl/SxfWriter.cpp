@@ -1,0 +1,908 @@
+#include "SxfWriter.h"
+
+#include "Cp932Text.h"
+#include "ErrorBox.h"
+#include "HostBlocks.h"
+#include "SfcFormat.h"
+#include "SxfLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+sxf_export::CSXFWriter* g_sxfWriter = nullptr;
+int g_groupCounter = 0;
+
+namespace sxf_export {
+namespace {
+
+using namespace sxf;
+using sxf_import::ArcBlock;
+using sxf_import::CircleBlock;
+using sxf_import::kArcBlockSize;
+using sxf_import::LineBlock;
+using sxf_import::MarkBlock;
+using sxf_import::MarkStyleBlock;
+using sxf_import::TextBlock;
+
+// "ＭＳ ゴシック" in CP932.
+constexpr char kDefaultFontName[] = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
+constexpr char kAuthor[] = "Brivel SXF Plugin";
+constexpr char kSheetAssemblyName[] = "sheet";
+constexpr char kGroupNameFormat[] = "BRIVEL_GROUP_%d";
+constexpr size_t kMaxTextBytes = kTextSize - 1;
+constexpr int kExplodeMask = 0x17F1FC;
+constexpr int kSubFigureSheet = 1;
+constexpr int kSubFigureGroup = 3;
+constexpr int kMaxUserColourCode = 256;
+constexpr int kMaxFurtherWidthCode = 15;
+constexpr int kMaxFontCodeBeforeStop = 1024;
+constexpr int kNearestColourBound = 0x30000;
+constexpr double kArrowSizeFactor = 2.5;
+constexpr double kMarkSizeFactor = 1.25;
+constexpr double kAngleSnap = 0.01;
+constexpr double kItalicSlant = 15;
+constexpr int kFreePaperCode = 9;
+
+constexpr uint8_t kPredefinedColours[kPredefinedColourCount][3] = {
+    {255, 255, 255}, {255, 0, 0},    {0, 255, 0},     {0, 0, 255},
+    {255, 255, 0},   {255, 0, 255},  {0, 255, 255},   {0, 0, 0},
+    {192, 0, 128},   {192, 128, 64}, {255, 128, 0},   {128, 192, 128},
+    {0, 128, 255},   {128, 64, 255}, {192, 192, 192}, {128, 128, 128}};
+constexpr double kStandardWidths[9] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
+constexpr double kPaperSizes[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
+// Host arrow kinds 1 to 8 as SXF arrowhead codes.
+constexpr int kArrowCodes[8] = {9, 6, 10, 4, 7, 11, 2, 5};
+// Host mark codes 0 to 7 as SXF marker codes.
+constexpr int kMarkerCodes[8] = {3, 7, 4, 2, 5, 6, 1, 0};
+
+intptr_t Query(CCadObject* object, unsigned code, void* data = nullptr, intptr_t param = 0) {
+    return CC_ObjectParametersInfo(object, code, data, param);
+}
+intptr_t Document(unsigned code, void* data, intptr_t count = 0) {
+    return CC_DocumentParametersInfo(code, data, count);
+}
+// Sheets and layers are objects of the host like every other.
+template <class T>
+CCadObject* AsObject(T* object) {
+    return reinterpret_cast<CCadObject*>(object);
+}
+CCadObject* ObjectAnswer(intptr_t answer) {
+    return reinterpret_cast<CCadObject*>(answer);
+}
+
+struct ObjectReleaser {
+    void operator()(CCadObject* object) const { CC_ReleaseObject(object); }
+};
+using ObjectRef = std::unique_ptr<CCadObject, ObjectReleaser>;
+
+bool GetProperty(CCadObject* shape, int index, PropValue& value) {
+    return Query(shape, OBJPI_GET_PROPERTY, &value, index) == 1;
+}
+template <class Block>
+bool GetData(CCadObject* object, Block& block, int size = sizeof(Block)) {
+    return object && Query(object, OBJPI_GET_DATA, &block, size) != 0;
+}
+
+int TypeOf(CCadObject* shape) {
+    return static_cast<int>(Query(shape, OBJPI_GET_TYPE));
+}
+
+template <size_t N>
+void CopyText(char (&field)[N], std::string_view text) {
+    const std::string cut = cp932::CutToFit(text, N - 1);
+    std::memset(field, 0, N);
+    std::memcpy(field, cut.data(), cut.size());
+}
+
+// A text the host copies into a buffer: its length asked for first, so nothing is cut by it.
+std::string HostText(CCadObject* object, unsigned code) {
+    const intptr_t length = Query(object, code, nullptr, 0);
+    if (length <= 1)
+        return {};
+    std::string text(static_cast<size_t>(length), '\0');
+    Query(object, code, text.data(), length);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+uint32_t ColourWord(const uint8_t rgb[3]) {
+    return rgb[0] | uint32_t(rgb[1]) << 8 | uint32_t(rgb[2]) << 16;
+}
+int ColourDistance(uint32_t a, uint32_t b) {
+    int sum = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+        sum += d * d;
+    }
+    return sum;
+}
+
+// Divides by the current sheet's scale factor, in place.
+void Unscale(double* values, int count) {
+    Document(DOCPI_PAPER_TO_MODEL, values, count);
+}
+sxf::Point Unscaled(CFloatPoint point) {
+    Unscale(&point.x, 2);
+    return {point.x, point.y};
+}
+double UnscaledLength(double length) {
+    double pair[2] = {length, 0};
+    Unscale(pair, 2);
+    return pair[0];
+}
+double NormalizeAngle(double degrees) {
+    const double angle = CC_NormalizeAngle(degrees);
+    return std::fabs(angle - 360) < kAngleSnap || std::fabs(angle) < kAngleSnap ? 0 : angle;
+}
+double DirectionDegrees(CFloatPoint from, CFloatPoint to) {
+    return NormalizeAngle(CC_RadToDeg(std::atan2(to.y - from.y, to.x - from.x)));
+}
+
+bool Answers(CCadObject* shape, int index, PropValue& value) {
+    return GetProperty(shape, index, value);
+}
+int IntOr(CCadObject* shape, int index, int fallback) {
+    PropValue value;
+    return Answers(shape, index, value) ? value.GetInt() : fallback;
+}
+CCadObject* ObjectProperty(CCadObject* shape, int index) {
+    PropValue value;
+    return Answers(shape, index, value) ? value.GetObject() : nullptr;
+}
+
+// The style block of a dimension or annotation shape, by its type; false without a style.
+template <class Style>
+bool StyleOf(CCadObject* shape, int index, Style& style) {
+    return GetData(ObjectProperty(shape, index), style);
+}
+
+void PutPoints(PointList& list, const std::vector<CFloatPoint>& points) {
+    for (const CFloatPoint& point : points) {
+        const sxf::Point p = Unscaled(point);
+        list.x.push_back(p.x);
+        list.y.push_back(p.y);
+    }
+    list.count = static_cast<int>(list.x.size());
+}
+
+std::vector<CFloatPoint> ArrayPoints(CCadObject* array) {
+    std::vector<CFloatPoint> points;
+    const intptr_t count = array ? Query(array, OBJPI_ARRAY_COUNT) : 0;
+    for (intptr_t i = 0; i < count; ++i) {
+        CFloatPoint point;
+        if (Query(array, OBJPI_ARRAY_GET, &point, i))
+            points.push_back(point);
+    }
+    return points;
+}
+
+template <class Record>
+void WriteFeature(const char* typeName, Record& record) {
+    SXFwrite_next_feature(const_cast<char*>(typeName), &record);
+}
+
+void ReportError() {
+    ShowLibraryError();
+}
+
+} // namespace
+
+int ArrowToSXF(int kind, CFloatPoint arrow, CFloatPoint reference, int& placement) {
+    if (kind == 0) {
+        placement = 0;
+        return 1;
+    }
+    placement = CC_FLOAT_EQ(arrow.x, reference.x) && CC_FLOAT_EQ(arrow.y, reference.y) ? 1 : 2;
+    return kind >= 1 && kind <= 8 ? kArrowCodes[kind - 1] : 9;
+}
+
+// Labels and balloons store only the code: no arrowhead is code 0, which reads back as none.
+int LeaderArrowCode(int kind) {
+    int placement = 0;
+    return kind == 0 ? 0 : ArrowToSXF(kind, {}, {}, placement);
+}
+
+int TextBasePoint(int horizontal, int vertical) {
+    const int column = horizontal == 1 ? 2 : horizontal == 2 ? 3 : 1;
+    return vertical == 1 ? column + 3 : vertical == 0 ? column + 6 : column;
+}
+
+// The shape writers: one host shape into one feature of the assembly open.
+class ShapeWriters {
+public:
+    ShapeWriters(const CSXFWriter& writer, CCadObject* shape, int layerCode)
+        : w(writer), s(shape), layer(layerCode) {}
+
+    void Write() {
+        switch (TypeOf(s)) {
+        case kTypeLine:
+            return Line();
+        case kTypeCircle:
+            return Circle();
+        case kTypeArc:
+            return Arc();
+        case kTypePolygon:
+            return Polyline();
+        case kTypeText:
+            return Text();
+        case kTypeGroup:
+            return GroupLocate();
+        case kTypeSize:
+            return LinearDimension();
+        case kTypeRadius:
+            return RadiusDimension();
+        case kTypeDiameter:
+            return DiameterDimension();
+        case kTypeLabel:
+            return Label();
+        case kTypeAngle:
+            return AngularDimension();
+        case kTypeBalloon:
+            return Balloon();
+        case kTypeMark:
+            return PointMarker();
+        default:
+            return;
+        }
+    }
+
+private:
+    AttributeHeader Header() const {
+        return {layer, w.ColourCode(s), w.LineTypeCode(s), w.WidthCode(s)};
+    }
+    double Slant() const { return IntOr(s, PROP_ITALIC, 0) != 0 ? kItalicSlant : 0; }
+
+    void Line() {
+        LineBlock block;
+        if (!GetData(s, block))
+            return;
+        LineFeature f{Header(), Unscaled(block.p0), Unscaled(block.p1)};
+        WriteFeature("LINE", f);
+    }
+    void Circle() {
+        CircleBlock block;
+        if (!GetData(s, block))
+            return;
+        const sxf::Point centre = Unscaled(block.centre);
+        const double radius = UnscaledLength(block.radius);
+        if (CC_FLOAT_EQ(block.flatness, 1)) {
+            CircleFeature f{Header(), centre, radius};
+            return WriteFeature("CIRCLE", f);
+        }
+        EllipseFeature f{Header(), centre, radius, radius * block.flatness,
+                         NormalizeAngle(block.angle)};
+        WriteFeature("ELLIPSE", f);
+    }
+    void Arc() {
+        ArcBlock block;
+        if (!GetData(s, block, kArcBlockSize))
+            return;
+        const sxf::Point centre = Unscaled(block.centre);
+        const double radius = UnscaledLength(block.radius);
+        if (CC_FLOAT_EQ(block.flatness, 1)) {
+            ArcFeature f{Header(),
+                         centre,
+                         radius,
+                         0,
+                         NormalizeAngle(block.angle + block.start),
+                         NormalizeAngle(block.end + block.angle)};
+            return WriteFeature("ARC", f);
+        }
+        EllipseArcFeature f{Header(),
+                            centre,
+                            radius,
+                            radius * block.flatness,
+                            0,
+                            NormalizeAngle(block.angle),
+                            NormalizeAngle(block.start),
+                            NormalizeAngle(block.end)};
+        WriteFeature("ELLIPSE_ARC", f);
+    }
+    void Polyline() {
+        std::vector<CFloatPoint> points;
+        const intptr_t count = Query(s, OBJPI_VERTEX_COUNT);
+        for (intptr_t i = 0; i < count; ++i) {
+            CFloatPoint point;
+            if (Query(s, OBJPI_GET_VERTEX, &point, i))
+                points.push_back(point);
+        }
+        if (!points.empty() && Query(s, OBJPI_GET_CLOSED))
+            points.push_back(points.front());
+        PolylineFeature f{Header(), {}};
+        PutPoints(f.points, points);
+        WriteFeature("POLYLINE", f);
+    }
+    void PointMarker() {
+        MarkBlock block;
+        MarkStyleBlock style;
+        if (!GetData(s, block) || !StyleOf(s, PROP_MARK_STYLE, style))
+            return;
+        const int code = style.code >= 0 && style.code <= 7 ? style.code : 0;
+        PointMarkerFeature f{layer,
+                             w.ColourCode(s),
+                             Unscaled(block.position),
+                             kMarkerCodes[code],
+                             block.angle,
+                             style.size / kMarkSizeFactor};
+        WriteFeature("POINT_MARKER", f);
+    }
+    void Text() {
+        TextBlock block;
+        TextLayoutParams layout{};
+        layout.size = sizeof layout;
+        if (!GetData(s, block) || !Query(s, OBJPI_GET_TEXT_LAYOUT, &layout))
+            return;
+        double box[2] = {layout.boxSize.x, layout.boxSize.y};
+        Unscale(box, 2);
+        const bool vertical = layout.vertical != 0;
+        TextFeature f;
+        f.layer = layer;
+        f.colour = w.TextColourCode(s);
+        PropValue font;
+        f.font = Answers(s, PROP_FONT_NAME, font)
+                     ? w.FontCode(font.GetString() ? font.GetString() : "")
+                     : 1;
+        CopyText(f.text, HostText(s, OBJPI_GET_DISPLAY_TEXT));
+        f.position = Unscaled(block.position);
+        f.height = vertical ? box[0] : box[1];
+        f.width = vertical ? box[1] : box[0];
+        f.angle = NormalizeAngle(layout.angle);
+        f.slant = Slant();
+        f.basePoint = TextBasePoint(IntOr(s, PROP_HBASE, 0), IntOr(s, PROP_VBASE, 0));
+        f.direction = vertical ? 2 : 1;
+        WriteFeature("TEXT", f);
+    }
+    void GroupLocate() {
+        const auto found = w.m_figureNames.find(s);
+        if (found == w.m_figureNames.end())
+            return;
+        SubFigureLocateFeature f{layer, {}, {0, 0}, 0, 1.0, 1.0};
+        CopyText(f.name, found->second);
+        WriteFeature("SFIG_LOCATE", f);
+    }
+
+    DimensionText TextBlockOf(const DimensionTextLayout& t, const char* fontName, int basePoint,
+                              bool normalise) {
+        DimensionText text;
+        const std::string shown = HostText(s, OBJPI_GET_DISPLAY_TEXT);
+        text.flag = shown.empty() ? 0 : 1;
+        text.font =
+            w.FontCode(std::string(fontName, strnlen(fontName, sxf_import::kStyleFontNameBytes)));
+        CopyText(text.text, shown);
+        text.position = Unscaled(t.anchor);
+        double box[2] = {t.size.x, t.size.y};
+        Unscale(box, 2);
+        text.height = box[1];
+        text.width = box[0];
+        text.angle = normalise ? NormalizeAngle(t.angle) : t.angle;
+        text.slant = Slant();
+        text.basePoint = basePoint;
+        text.direction = 1;
+        return text;
+    }
+    static ExtensionLine Extension(CFloatPoint base, CFloatPoint start, CFloatPoint end) {
+        return {start.x != end.x || start.y != end.y ? 1 : 0, Unscaled(base), Unscaled(start),
+                Unscaled(end)};
+    }
+    static Arrow ArrowAt(int kind, double size, CFloatPoint point, CFloatPoint reference) {
+        Arrow arrow;
+        arrow.code = ArrowToSXF(kind, point, reference, arrow.placement);
+        arrow.point = Unscaled(point);
+        arrow.size = size / kArrowSizeFactor;
+        return arrow;
+    }
+
+    void LinearDimension() {
+        sxf_import::SizeStyleBlock style;
+        SizeLayout l{};
+        if (!StyleOf(s, PROP_SIZE_STYLE, style) || !Query(s, OBJPI_GET_SIZE_LAYOUT, &l))
+            return;
+        LinearDimensionFeature f;
+        f.attr = Header();
+        f.lineStart = Unscaled(l.x0);
+        f.lineEnd = Unscaled(l.x1);
+        f.extension1 = Extension(l.o0, l.b0, l.a0);
+        f.extension2 = Extension(l.o1, l.b1, l.a1);
+        f.arrow1 = ArrowAt(style.startArrowKind, style.startArrowSize, l.p0, l.x0);
+        f.arrow2 = ArrowAt(style.endArrowKind, style.endArrowSize, l.p1, l.x1);
+        f.text = TextBlockOf(l.text, style.fontName, 2, false);
+        WriteFeature("LINEAR_DIMENSION", f);
+    }
+    void AngularDimension() {
+        sxf_import::SizeStyleBlock style;
+        AngleLayout l{};
+        if (!StyleOf(s, PROP_ANGLE_STYLE, style) || !Query(s, OBJPI_GET_ANGLE_LAYOUT, &l))
+            return;
+        AngularDimensionFeature f;
+        f.attr = Header();
+        f.centre = Unscaled(l.vertex);
+        f.radius = UnscaledLength(std::hypot(l.e1.x - l.vertex.x, l.e1.y - l.vertex.y));
+        f.startAngle = DirectionDegrees(l.vertex, l.e0);
+        f.endAngle = DirectionDegrees(l.vertex, l.e1);
+        f.extension1 = Extension(l.d0, l.i0, l.o0);
+        f.extension2 = Extension(l.d1, l.i1, l.o1);
+        f.arrow1 = ArrowAt(style.startArrowKind, style.startArrowSize, l.a0, l.e0);
+        f.arrow2 = ArrowAt(style.endArrowKind, style.endArrowSize, l.a1, l.e1);
+        f.text = TextBlockOf(l.text, style.fontName, 2, false);
+        WriteFeature("ANGULAR_DIMENSION", f);
+    }
+    void RadiusDimension() {
+        sxf_import::RadiusStyleBlock style;
+        RadiusLayout l{};
+        if (!StyleOf(s, PROP_RADIUS_STYLE, style) || !Query(s, OBJPI_GET_RADIUS_LAYOUT, &l))
+            return;
+        RadiusDimensionFeature f;
+        f.attr = Header();
+        f.lineStart = Unscaled(l.start);
+        f.lineEnd = Unscaled(l.outer);
+        f.arrow = ArrowAt(style.arrowKind, style.arrowSize, l.end, l.outer);
+        f.text = TextBlockOf(l.text, style.fontName, 2, false);
+        WriteFeature("RADIUS_DIMENSION", f);
+    }
+    void DiameterDimension() {
+        sxf_import::DiameterStyleBlock style;
+        DiameterLayout l{};
+        if (!StyleOf(s, PROP_DIAMETER_STYLE, style) || !Query(s, OBJPI_GET_DIAMETER_LAYOUT, &l))
+            return;
+        DiameterDimensionFeature f;
+        f.attr = Header();
+        f.lineStart = Unscaled(l.outerS);
+        f.lineEnd = Unscaled(l.outerE);
+        f.arrow1 = ArrowAt(style.startArrowKind, style.startArrowSize, l.s, l.outerS);
+        f.arrow2 = ArrowAt(style.endArrowKind, style.endArrowSize, l.e, l.outerE);
+        f.text = TextBlockOf(l.text, style.fontName, 2, true);
+        WriteFeature("DIAMETER_DIMENSION", f);
+    }
+    void Label() {
+        sxf_import::LabelStyleBlock style;
+        LabelLayout l{};
+        if (!StyleOf(s, PROP_LABEL_STYLE, style) || !Query(s, OBJPI_GET_LABEL_LAYOUT, &l))
+            return;
+        LabelFeature f;
+        f.attr = Header();
+        PutPoints(f.points, ArrayPoints(l.leader));
+        f.arrowCode = LeaderArrowCode(style.arrowKind);
+        f.arrowSize = style.arrowSize / kArrowSizeFactor;
+        f.text = TextBlockOf(l.text, style.fontName,
+                             TextBasePoint(l.text.horzBase, l.text.vertBase), false);
+        WriteFeature("LABEL", f);
+    }
+    void Balloon() {
+        sxf_import::BalloonStyleBlock style;
+        BalloonLayout l{};
+        if (!StyleOf(s, PROP_BALLOON_STYLE, style) || !Query(s, OBJPI_GET_BALLOON_LAYOUT, &l))
+            return;
+        BalloonFeature f;
+        f.attr = Header();
+        PutPoints(f.points, ArrayPoints(l.leader));
+        f.circleCentre = Unscaled(l.circleCentre);
+        f.circleRadius = UnscaledLength(l.circleRadius);
+        f.arrowCode = LeaderArrowCode(style.arrowKind);
+        f.arrowSize = style.arrowSize / kArrowSizeFactor;
+        f.text = TextBlockOf(l.text, style.fontName,
+                             TextBasePoint(l.text.horzBase, l.text.vertBase), false);
+        WriteFeature("BALLOON", f);
+    }
+
+    const CSXFWriter& w;
+    CCadObject* s;
+    int layer;
+};
+
+// --- CSXFWriter --------------------------------------------------------------------------------
+
+CSXFWriter::CSXFWriter() = default;
+
+CSXFWriter::~CSXFWriter() {
+    Abandon();
+}
+
+int CSXFWriter::Open(const char* path) {
+    char buffer[kTextSize] = {};
+    std::strncpy(buffer, path ? path : "", kTextSize - 1);
+    char empty1[1] = {}, empty2[1] = {};
+    char author[kTextSize] = {};
+    std::strncpy(author, kAuthor, kTextSize - 1);
+    if (SXFopen_part21(buffer, 1, 0.001, 0.01, 0.0, 2, 1, empty1, empty2, author, nullptr) < 0) {
+        ReportError();
+        return 0;
+    }
+    m_open = true;
+    return 1;
+}
+
+int CSXFWriter::Close() {
+    if (!m_open)
+        return 0;
+    m_open = false;
+    if (SXFclose_part21() < 0) {
+        ReportError();
+        return 0;
+    }
+    return 1;
+}
+
+void CSXFWriter::Abandon() {
+    if (m_open)
+        SXFabandon_part21();
+    m_open = false;
+}
+
+int CSXFWriter::BeginExport(const PluginExportBegin& record) {
+    m_auxiliaryUsed = false;
+    CollectAttributes(record);
+    if (!WriteLayerTable(record) || !WritePredefinedColours() || !WriteUserColours())
+        return 0;
+    WritePredefinedLineTypes();
+    return WriteLineWidths() && WriteTextFonts() ? 1 : 0;
+}
+
+void CSXFWriter::CollectAttributes(const PluginExportBegin& record) {
+    for (int i = 0; i < record.sheetCount && record.sheets; ++i) {
+        const char* name = record.sheetNames ? record.sheetNames[i] : nullptr;
+        m_figureNames[AsObject(record.sheets[i])] =
+            cp932::CutToFit(name ? name : "", kMaxTextBytes);
+    }
+    for (int i = 0; i < record.sheetCount && record.sheets; ++i)
+        for (int j = 0; j < record.layerCount && record.layers; ++j)
+            for (CCadObject* shape = ObjectAnswer(
+                     Query(AsObject(record.sheets[i]), OBJPI_GET_FIRST_SHAPE, record.layers[j]));
+                 shape; shape = ObjectAnswer(Query(shape, OBJPI_NEXT)))
+                CollectShape(shape);
+}
+
+// The font name of a dimension or annotation shape's style; false without a style.
+template <class Style>
+bool StyleFont(CCadObject* shape, int index, std::string& name) {
+    Style style;
+    if (!StyleOf(shape, index, style))
+        return false;
+    name.assign(style.fontName, strnlen(style.fontName, sxf_import::kStyleFontNameBytes));
+    return true;
+}
+
+void CSXFWriter::CollectShape(CCadObject* shape) {
+    if (TypeOf(shape) == kTypeGroup) {
+        const intptr_t count = Query(shape, OBJPI_GROUP_COUNT);
+        for (intptr_t i = 0; i < count; ++i)
+            if (CCadObject* member = ObjectAnswer(Query(shape, OBJPI_GROUP_GET, nullptr, i)))
+                CollectShape(member);
+        return;
+    }
+    PropValue value;
+    if (Answers(shape, PROP_LINE_COLOR, value))
+        AddColour(static_cast<uint32_t>(value.GetInt()));
+    if (Answers(shape, PROP_TEXT_COLOR, value))
+        AddColour(static_cast<uint32_t>(value.GetInt()));
+    sxf_import::FaceBlock face;
+    if (GetData(ObjectProperty(shape, PROP_FACE_COLOR), face) && face.kind == 0)
+        AddColour(face.colour);
+    if (Answers(shape, PROP_LINE_WIDTH, value))
+        AddWidth(value.GetDouble());
+    std::string font;
+    bool hasFont = false;
+    switch (TypeOf(shape)) {
+    case kTypeSize:
+        hasFont = StyleFont<sxf_import::SizeStyleBlock>(shape, PROP_SIZE_STYLE, font);
+        break;
+    case kTypeAngle:
+        hasFont = StyleFont<sxf_import::SizeStyleBlock>(shape, PROP_ANGLE_STYLE, font);
+        break;
+    case kTypeRadius:
+        hasFont = StyleFont<sxf_import::RadiusStyleBlock>(shape, PROP_RADIUS_STYLE, font);
+        break;
+    case kTypeDiameter:
+        hasFont = StyleFont<sxf_import::DiameterStyleBlock>(shape, PROP_DIAMETER_STYLE, font);
+        break;
+    case kTypeLabel:
+        hasFont = StyleFont<sxf_import::LabelStyleBlock>(shape, PROP_LABEL_STYLE, font);
+        break;
+    case kTypeBalloon:
+        hasFont = StyleFont<sxf_import::BalloonStyleBlock>(shape, PROP_BALLOON_STYLE, font);
+        break;
+    default:
+        if (Answers(shape, PROP_FONT_NAME, value)) {
+            hasFont = true;
+            font = value.GetString() ? value.GetString() : "";
+        }
+    }
+    if (hasFont)
+        AddFont(font);
+}
+
+void CSXFWriter::AddColour(uint32_t word) {
+    m_colourCodes.emplace(word, 0);
+    if (word == kAuxiliaryColour)
+        m_auxiliaryUsed = true;
+}
+
+void CSXFWriter::AddWidth(double width) {
+    const auto near =
+        std::find_if(m_widthCodes.begin(), m_widthCodes.end(),
+                     [&](const auto& entry) { return CC_FLOAT_EQ(entry.first, width); });
+    if (near != m_widthCodes.end())
+        return;
+    m_widthCodes.emplace_back(width, 0);
+    std::sort(m_widthCodes.begin(), m_widthCodes.end());
+}
+
+void CSXFWriter::AddFont(const std::string& name) {
+    m_fontCodes.emplace(name.empty() ? std::string(kDefaultFontName) : name, 0);
+}
+
+bool CSXFWriter::WriteLayerTable(const PluginExportBegin& record) {
+    for (int i = 0; i < record.layerCount && record.layers; ++i) {
+        LayerRecord layer;
+        const char* name = record.layerNames ? record.layerNames[i] : nullptr;
+        CopyText(layer.name, name ? name : "");
+        layer.displayFlag =
+            (Query(AsObject(record.layers[i]), OBJPI_GET_LAYER_FLAGS) & LAYER_SHOW) ? 1 : 0;
+        const int code = SXFwrite_table(kTableLayer, &layer);
+        if (code < 0)
+            return false;
+        m_layerCodes[AsObject(record.layers[i])] = code;
+    }
+    return true;
+}
+
+bool CSXFWriter::WritePredefinedColours() {
+    for (int i = 0; i < kPredefinedColourCount; ++i) {
+        PredefinedColourRecord colour;
+        CopyText(colour.name, kPredefinedColourNames[static_cast<size_t>(i)]);
+        if (SXFwrite_table(kTablePredefinedColour, &colour) < 0)
+            return false;
+        m_colourCodes[ColourWord(kPredefinedColours[i])] = i + 1;
+    }
+    return true;
+}
+
+int CSXFWriter::NearestColourCode(uint32_t word) const {
+    int best = kNearestColourBound;
+    int code = 1;
+    for (const auto& [candidate, candidateCode] : m_colourCodes) {
+        if (candidateCode <= 0)
+            continue;
+        const int distance = ColourDistance(word, candidate);
+        if (distance < best) {
+            best = distance;
+            code = candidateCode;
+        }
+    }
+    return code;
+}
+
+bool CSXFWriter::WriteUserColours() {
+    const auto special = [](uint32_t word) {
+        return word == kAuxiliaryColour || word == kNoColour;
+    };
+    bool stopped = false;
+    for (auto& [word, code] : m_colourCodes) {
+        if (code != 0 || special(word))
+            continue;
+        if (stopped) {
+            code = NearestColourCode(word);
+            continue;
+        }
+        UserColourRecord colour{int(word & 0xFF), int(word >> 8 & 0xFF), int(word >> 16 & 0xFF)};
+        const int answer = SXFwrite_table(kTableUserColour, &colour);
+        if (answer > 0)
+            code = answer;
+        if (answer < 0) {
+            // A refused colour ends the pass: it and the later ones take the nearest code.
+            stopped = true;
+            code = NearestColourCode(word);
+        } else if (answer >= kMaxUserColourCode) {
+            stopped = true;
+        }
+    }
+    if (m_auxiliaryUsed)
+        m_colourCodes[kAuxiliaryColour] = NearestColourCode(
+            static_cast<uint32_t>(Document(DOCPI_MAP_COLOR, nullptr, kAuxiliaryColour)));
+    return true;
+}
+
+void CSXFWriter::WritePredefinedLineTypes() {
+    for (const char* name : kPredefinedLineTypeNames) {
+        PredefinedLineTypeRecord type;
+        CopyText(type.name, name);
+        SXFwrite_table(kTablePredefinedLineType, &type);
+    }
+}
+
+bool CSXFWriter::WriteLineWidths() {
+    for (double standard : kStandardWidths) {
+        LineWidthRecord record{standard};
+        const int code = SXFwrite_table(kTableLineWidth, &record);
+        if (code < 0)
+            return false;
+        AddWidth(standard);
+        for (auto& entry : m_widthCodes)
+            if (CC_FLOAT_EQ(entry.first, standard))
+                entry.second = code;
+    }
+    int last = static_cast<int>(std::size(kStandardWidths));
+    for (auto& [width, code] : m_widthCodes) {
+        if (code != 0 || CC_FLOAT_EQ(width, 0) || last > kMaxFurtherWidthCode)
+            continue;
+        LineWidthRecord record{width};
+        last = SXFwrite_table(kTableLineWidth, &record);
+        if (last < 0)
+            return false;
+        code = last;
+    }
+    for (auto& [width, code] : m_widthCodes) {
+        if (code != 0)
+            continue;
+        double best = -1;
+        int nearest = 1;
+        for (const auto& [candidate, candidateCode] : m_widthCodes)
+            if (candidateCode > 0 && (best < 0 || std::fabs(candidate - width) < best)) {
+                best = std::fabs(candidate - width);
+                nearest = candidateCode;
+            }
+        code = nearest;
+    }
+    return true;
+}
+
+bool CSXFWriter::WriteTextFonts() {
+    int last = 0;
+    for (auto& [name, code] : m_fontCodes) {
+        if (name.empty() || last >= kMaxFontCodeBeforeStop)
+            continue;
+        TextFontRecord font;
+        CopyText(font.name, name);
+        last = SXFwrite_table(kTableTextFont, &font);
+        if (last < 0)
+            return false;
+        code = last;
+    }
+    if (last > 0)
+        for (auto& [name, code] : m_fontCodes)
+            if (code == 0)
+                code = 1;
+    return true;
+}
+
+int CSXFWriter::CodeOfColour(uint32_t word) const {
+    const auto found = m_colourCodes.find(word);
+    return found == m_colourCodes.end() || found->second <= 0 ? 1 : found->second;
+}
+
+int CSXFWriter::ColourCode(CCadObject* shape) const {
+    PropValue value;
+    return Answers(shape, PROP_LINE_COLOR, value) ? CodeOfColour(uint32_t(value.GetInt())) : 0;
+}
+
+int CSXFWriter::TextColourCode(CCadObject* shape) const {
+    PropValue value;
+    return Answers(shape, PROP_TEXT_COLOR, value) ? CodeOfColour(uint32_t(value.GetInt())) : 0;
+}
+
+int CSXFWriter::WidthCode(CCadObject* shape) const {
+    PropValue value;
+    if (!Answers(shape, PROP_LINE_WIDTH, value))
+        return 0;
+    for (const auto& [width, code] : m_widthCodes)
+        if (CC_FLOAT_EQ(width, value.GetDouble()))
+            return code > 0 ? code : 1;
+    return 1;
+}
+
+int CSXFWriter::LineTypeCode(CCadObject* shape) const {
+    PropValue value;
+    return Answers(shape, PROP_LINE_STYLE, value) ? value.GetInt() + 1 : 0;
+}
+
+int CSXFWriter::FontCode(const std::string& name) const {
+    const auto found = m_fontCodes.find(name.empty() ? std::string(kDefaultFontName) : name);
+    return found == m_fontCodes.end() || found->second <= 0 ? 1 : found->second;
+}
+
+int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
+    std::vector<std::pair<ObjectRef, int>> shapes;
+    for (CCadObject* layer = AsObject(record.firstLayer); layer;
+         layer = ObjectAnswer(Query(layer, OBJPI_NEXT_LAYER))) {
+        const auto code = m_layerCodes.find(layer);
+        if (code == m_layerCodes.end() || code->second <= 0)
+            continue;
+        for (CCadObject* shape = ObjectAnswer(Document(DOCPI_GET_FIRST_SHAPE, layer)); shape;
+             shape = ObjectAnswer(Query(shape, OBJPI_NEXT))) {
+            ObjectRef pieces(CC_CreateObject(kTypeShapeArray, nullptr, 0));
+            if (!pieces)
+                continue;
+            Query(shape, OBJPI_EXPLODE, pieces.get(), kExplodeMask);
+            const intptr_t count = Query(pieces.get(), OBJPI_ARRAY_COUNT);
+            for (intptr_t i = 0; i < count; ++i) {
+                CCadObject* piece = nullptr;
+                if (!Query(pieces.get(), OBJPI_ARRAY_GET, &piece, i) || !piece)
+                    continue;
+                if (TypeOf(piece) == kTypeGroup)
+                    WriteCompositeFigure(piece, code->second);
+                shapes.emplace_back(ObjectRef(CC_AddObjectRef(piece)), code->second);
+            }
+        }
+    }
+    if (shapes.empty())
+        return 1;
+    SubFigureRecord figure;
+    CopyText(figure.name, record.sheetName ? record.sheetName : "");
+    figure.type = kSubFigureSheet;
+    if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) < 0)
+        return 0;
+    m_writtenSheets.push_back(AsObject(record.sheet));
+    for (const auto& [shape, layerCode] : shapes)
+        WriteShape(shape.get(), layerCode);
+    return 1;
+}
+
+bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode) {
+    const intptr_t count = Query(group, OBJPI_GROUP_COUNT);
+    if (count <= 0)
+        return true;
+    std::vector<CCadObject*> members;
+    for (intptr_t i = 0; i < count; ++i)
+        if (CCadObject* member = ObjectAnswer(Query(group, OBJPI_GROUP_GET, nullptr, i)))
+            members.push_back(member);
+    for (CCadObject* member : members)
+        if (TypeOf(member) == kTypeGroup && !WriteCompositeFigure(member, layerCode))
+            return false;
+    const std::string name = MakeGroupName();
+    SubFigureRecord figure;
+    CopyText(figure.name, name);
+    figure.type = kSubFigureGroup;
+    if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) <= 0)
+        return false;
+    // Named only once its figure exists, so that no placement names a missing figure.
+    m_figureNames[group] = name;
+    for (CCadObject* member : members)
+        WriteShape(member, layerCode);
+    return true;
+}
+
+std::string CSXFWriter::MakeGroupName() const {
+    for (;;) {
+        char name[64];
+        std::snprintf(name, sizeof name, kGroupNameFormat, g_groupCounter++);
+        const bool taken = std::any_of(m_figureNames.begin(), m_figureNames.end(),
+                                       [&](const auto& entry) { return entry.second == name; });
+        if (!taken)
+            return name;
+    }
+}
+
+void CSXFWriter::WriteShape(CCadObject* shape, int layerCode) {
+    ShapeWriters(*this, shape, layerCode).Write();
+}
+
+int CSXFWriter::WriteSheetAssembly() {
+    PaperParams paper{};
+    Document(DOCPI_GET_PAPER, &paper);
+    int paperCode = kFreePaperCode;
+    for (int i = 0; i < static_cast<int>(std::size(kPaperSizes)); ++i)
+        if (CC_FLOAT_EQ(paper.width, kPaperSizes[i][0]) &&
+            CC_FLOAT_EQ(paper.height, kPaperSizes[i][1])) {
+            paperCode = i;
+            break;
+        }
+    SheetRecord sheet;
+    CopyText(sheet.name, kSheetAssemblyName);
+    sheet.paperCode = paperCode;
+    sheet.orientation = paper.orientation;
+    sheet.width = static_cast<int>(paper.width);
+    sheet.height = static_cast<int>(paper.height);
+    SXFwrite_assembly_name(kAssemblySheet, &sheet);
+    for (CCadObject* written : m_writtenSheets) {
+        double factor = 1.0;
+        Query(written, OBJPI_GET_SCALE_FACTOR, &factor);
+        SubFigureLocateFeature locate{0, {}, {0, 0}, 0, factor, factor};
+        CopyText(locate.name, HostText(written, OBJPI_GET_SHEET_NAME));
+        WriteFeature("SFIG_LOCATE", locate);
+    }
+    return 1;
+}
+
+} // namespace sxf_export

@@ -1,0 +1,88 @@
+#pragma once
+// The SXF export: one CSXFWriter per export writes the current page through the SXF library:
+// the definition tables (layers, colours, line types, widths, fonts) with the codes it gives
+// them, one sub-figure per group shape and per sheet, every shape as a feature, and the sheet
+// assembly that places the sheets' figures.
+
+#include "BrivelPlugin.h"
+#include "SxfRecords.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sxf_export {
+
+inline constexpr uint32_t kAuxiliaryColour = 0x02000000;
+inline constexpr uint32_t kNoColour = 0x01000000;
+
+class CSXFWriter {
+public:
+    CSXFWriter();
+    // A writer deleted with its file still open gives the file up: the target stays as it was.
+    virtual ~CSXFWriter();
+    CSXFWriter(const CSXFWriter&) = delete;
+    CSXFWriter& operator=(const CSXFWriter&) = delete;
+
+    // 1, or 0 with the error box.
+    int Open(const char* path);
+    // Completes the file: 1, or 0 with the error box.
+    int Close();
+    // Gives the open file up without touching the target.
+    void Abandon();
+
+    // Collects the page's attributes and writes the tables: 1, or 0 when a table failed.
+    int BeginExport(const PluginExportBegin& record);
+    // The groups of the (current) sheet as figures, then the sheet's own figure: 1 or 0.
+    int WriteSheet(const PluginExportSheet& record);
+    // The sheet assembly placing every sheet figure written: 1.
+    int WriteSheetAssembly();
+
+    // Codes of the tables for a shape; 0 when the shape does not answer the property.
+    int ColourCode(CCadObject* shape) const;
+    int TextColourCode(CCadObject* shape) const;
+    int WidthCode(CCadObject* shape) const;
+    int LineTypeCode(CCadObject* shape) const;
+    // An empty name stands for the default font.
+    int FontCode(const std::string& name) const;
+
+    // The code of a host colour word (1 for one without a table entry).
+    int CodeOfColour(uint32_t word) const;
+
+private:
+    void CollectAttributes(const PluginExportBegin& record);
+    void CollectShape(CCadObject* shape);
+    void AddColour(uint32_t word);
+    void AddWidth(double width);
+    void AddFont(const std::string& name);
+    bool WriteLayerTable(const PluginExportBegin& record);
+    bool WritePredefinedColours();
+    bool WriteUserColours();
+    void WritePredefinedLineTypes();
+    bool WriteLineWidths();
+    bool WriteTextFonts();
+    int NearestColourCode(uint32_t word) const;
+
+    bool WriteCompositeFigure(CCadObject* group, int layerCode);
+    std::string MakeGroupName() const;
+    void WriteShape(CCadObject* shape, int layerCode);
+
+    std::map<CCadObject*, int> m_layerCodes;
+    std::map<uint32_t, int> m_colourCodes;
+    std::vector<std::pair<double, int>> m_widthCodes; // ascending widths
+    std::map<std::string, int> m_fontCodes;
+    std::map<CCadObject*, std::string> m_figureNames;
+    std::vector<CCadObject*> m_writtenSheets;
+    bool m_auxiliaryUsed = false;
+    bool m_open = false;
+
+    friend class ShapeWriters;
+};
+
+} // namespace sxf_export
+
+// The writer of the export in progress; null outside an export.
+extern sxf_export::CSXFWriter* g_sxfWriter;
+// Number of the next generated group figure name; it keeps counting while the plug-in is loaded.
+extern int g_groupCounter;

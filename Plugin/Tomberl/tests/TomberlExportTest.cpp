@@ -1,0 +1,612 @@
+// The SXF export through the plug-in as built: drawings made through the CC_* interface are
+// written, read back with our SXF library and imported again.
+
+#include "TomberlTestSupport.h"
+
+#include "HostBlocks.h"
+#include "SxfLibrary.h"
+#include "VariantIndex.h"
+#include "core/PaperInfo.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+using namespace sxf_import;
+
+// The file as the library reads it back: tables by number, assemblies in file order with
+// their members.
+struct ReadBack {
+    std::map<int, std::vector<sxf::TableRecord>> tables;
+    std::vector<sxf::SubFigureRecord> figures;
+    std::vector<std::vector<sxf::FeatureRecord>> figureMembers;
+    std::vector<sxf::SheetRecord> sheets;
+    std::vector<sxf::FeatureRecord> sheetMembers;
+
+    template <class Feature>
+    std::vector<Feature> All() const {
+        std::vector<Feature> found;
+        for (const auto& members : figureMembers)
+            for (const auto& feature : members)
+                if (const auto* f = std::get_if<Feature>(&feature))
+                    found.push_back(*f);
+        return found;
+    }
+};
+
+ReadBack ReadBackFile(const std::string& path) {
+    ReadBack file;
+    std::string copy = path;
+    EXPECT_GE(
+        SXFopen_part21(copy.data(), 0, 0.001, 0.001, 0, 2, 1, nullptr, nullptr, nullptr, nullptr),
+        0);
+    const std::function<sxf::TableRecord(int)> empty = [](int table) {
+        sxf::TableRecord record;
+        sxf::EmplaceIndex(record, static_cast<size_t>(table - 1));
+        return record;
+    };
+    for (int table = 1; table <= sxf::kTableCount; ++table) {
+        int end = 0;
+        do {
+            sxf::TableRecord record = empty(table);
+            const int code = std::visit(
+                [&](auto& fields) { return SXFread_table(table, &fields, &end); }, record);
+            if (code > 0)
+                file.tables[table].push_back(record);
+        } while (!end);
+    }
+    const auto members = [](std::vector<sxf::FeatureRecord>& out) {
+        int end = 0;
+        do {
+            char name[64] = {};
+            void* record = nullptr;
+            if (SXFread_next_feature(name, record, &end) > 0) {
+                sxf::FeatureRecord feature;
+                sxf::MakeFeature(sxf::FeatureKindOf(name), feature);
+                std::visit(
+                    [&](auto& fields) {
+                        fields = *static_cast<std::decay_t<decltype(fields)>*>(record);
+                    },
+                    feature);
+                out.push_back(feature);
+                SXFdelete_feature(name, record);
+            }
+        } while (!end);
+    };
+    for (int type : {sxf::kAssemblySubFigure, sxf::kAssemblySheet}) {
+        int end = 0;
+        do {
+            void* record = nullptr;
+            if (SXFread_assembly_name(type, record, &end) < 0 || !record)
+                break;
+            if (type == sxf::kAssemblySubFigure) {
+                file.figures.push_back(*static_cast<sxf::SubFigureRecord*>(record));
+                SXFdelete_assembly(type, record);
+                members(file.figureMembers.emplace_back());
+            } else {
+                file.sheets.push_back(*static_cast<sxf::SheetRecord*>(record));
+                SXFdelete_assembly(type, record);
+                members(file.sheetMembers);
+            }
+        } while (!end);
+    }
+    EXPECT_GE(SXFclose_part21(), 0);
+    return file;
+}
+
+intptr_t Query(CCadObject* object, unsigned code, void* data = nullptr, intptr_t param = 0) {
+    return CC_ObjectParametersInfo(object, code, data, param);
+}
+intptr_t Document(unsigned code, void* data, intptr_t count = 0) {
+    return CC_DocumentParametersInfo(code, data, count);
+}
+void Set(CCadObject* shape, int index, PropValue value) {
+    Query(shape, OBJPI_SET_PROPERTY, &value, index);
+}
+template <class Block>
+CCadObject* Make(int type, const Block& block, int size = sizeof(Block)) {
+    return CC_CreateObject(type, &block, size);
+}
+CCadObject* VertexArray(const std::vector<CFloatPoint>& points) {
+    return CC_CreateObject(kTypeVertexArray, points.data(),
+                           static_cast<int>(points.size() * sizeof(CFloatPoint)));
+}
+template <class Style>
+void SetStyle(CCadObject* shape, int index, int type, const Style& style) {
+    CCadObject* object = Make(type, style);
+    Set(shape, index, PropValue::FromObject(object));
+    CC_ReleaseObject(object);
+}
+
+// A scoped value of the library's test hook.
+class Refusal {
+public:
+    explicit Refusal(const char* setting) { setenv("BRIVEL_SXF_REFUSE", setting, 1); }
+    ~Refusal() { unsetenv("BRIVEL_SXF_REFUSE"); }
+};
+
+class TomberlExportTest : public TomberlTest {
+protected:
+    // Adds the shape to the current layer of the current sheet; the test's reference goes.
+    CCadObject* Add(CCadObject* shape, uint32_t colour = 0) {
+        Set(shape, PROP_LINE_COLOR, PropValue::FromInt(static_cast<int>(colour)));
+        Document(DOCPI_ADD_SHAPE, shape);
+        CC_ReleaseObject(shape);
+        return shape;
+    }
+    CCadObject* Line(CFloatPoint a, CFloatPoint b, uint32_t colour = 0) {
+        return Add(Make(kTypeLine, LineBlock{a, b}), colour);
+    }
+    CCadObject* Group(std::initializer_list<CCadObject*> members, bool add = true) {
+        CCadObject* group = Make(kTypeGroup, GroupBlock{});
+        for (CCadObject* member : members) {
+            Query(group, OBJPI_GROUP_ADD, member);
+            CC_ReleaseObject(member);
+        }
+        if (add)
+            Add(group);
+        return group;
+    }
+    CCadObject* NewLine(CFloatPoint a, CFloatPoint b) { return Make(kTypeLine, LineBlock{a, b}); }
+    // The paper with its sides as listed.
+    void SetPaper(double width, double height) {
+        m_document.SetPaperSize(CPaperSizeInfo("P", width, height));
+        m_document.SetPaperDirect(1);
+    }
+    // A new current sheet of that name (set on the sheet, so that any length is kept).
+    void NewSheet(const std::string& name) {
+        auto* sheet = reinterpret_cast<CCadSheet*>(Document(DOCPI_NEW_SHEET, nullptr));
+        ASSERT_TRUE(sheet);
+        sheet->SetName(name);
+    }
+    int Export(const std::string& path) {
+        return m_document.ExportWithPlugin(*GetPluginManager().GetPlugin(0), 1, path);
+    }
+    std::string ExportAndName(const std::string& name) {
+        const std::string path = FilePath(name);
+        EXPECT_EQ(Export(path), 1);
+        return path;
+    }
+};
+
+TEST_F(TomberlExportTest, ShapesBecomeFeaturesWithTheirCodes) {
+    Line({0, 0}, {10, 0}, 0x000000);                             // black: code 8
+    Line({0, 5}, {10, 5}, 0xFFFFFF);                             // white: code 1
+    Add(Make(kTypeCircle, CircleBlock{{50, 50}, 10, 0.5, 370})); // an ellipse turned 10 deg
+    ArcBlock arc{{20, 20}, 5, 1, 30, 10, 100, 0};
+    Add(Make(kTypeArc, arc, kArcBlockSize));
+    CCadObject* triangle = VertexArray({{0, 0}, {10, 0}, {5, 5}});
+    Add(Make(kTypePolygon, VertexBlock{triangle, 1}));
+    CC_ReleaseObject(triangle);
+    CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3, 4}, 30}));
+    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{1, 2.5});
+    CCadObject* wide = Line({0, 9}, {9, 9});
+    Set(wide, PROP_LINE_WIDTH, PropValue::FromDouble(0.3));
+
+    ReadBack file = ReadBackFile(ExportAndName("codes.sfc"));
+    ASSERT_EQ(file.figures.size(), 1u);
+    EXPECT_EQ(file.tables[3].size(), 0u) << "black and white are predefined colours";
+    // The further widths follow the nine standard ones in ascending order.
+    const auto& widths = file.tables[6];
+    ASSERT_GE(widths.size(), 10u);
+    int wideCode = 0;
+    for (size_t i = 9; i < widths.size(); ++i)
+        if (std::get<sxf::LineWidthRecord>(widths[i]).width == 0.3)
+            wideCode = static_cast<int>(i) + 1;
+    const auto lines = file.All<sxf::LineFeature>();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].attr.colour, 8);
+    EXPECT_EQ(lines[1].attr.colour, 1);
+    EXPECT_GE(wideCode, 10);
+    EXPECT_EQ(lines[2].attr.lineWidth, wideCode);
+    const auto ellipses = file.All<sxf::EllipseFeature>();
+    ASSERT_EQ(ellipses.size(), 1u);
+    EXPECT_DOUBLE_EQ(ellipses[0].radiusX, 10);
+    EXPECT_DOUBLE_EQ(ellipses[0].radiusY, 5);
+    EXPECT_NEAR(ellipses[0].rotation, 10, 1e-9);
+    const auto arcs = file.All<sxf::ArcFeature>();
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_NEAR(arcs[0].startAngle, 40, 1e-9);
+    EXPECT_NEAR(arcs[0].endAngle, 130, 1e-9);
+    const auto polylines = file.All<sxf::PolylineFeature>();
+    ASSERT_EQ(polylines.size(), 1u);
+    ASSERT_EQ(polylines[0].points.count, 4);
+    EXPECT_EQ(polylines[0].points.x[3], polylines[0].points.x[0]);
+    EXPECT_EQ(polylines[0].points.y[3], polylines[0].points.y[0]);
+    const auto marks = file.All<sxf::PointMarkerFeature>();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_DOUBLE_EQ(marks[0].scale, 2);
+    EXPECT_EQ(marks[0].code, 7);
+    ASSERT_EQ(file.sheets.size(), 1u);
+    ASSERT_EQ(file.sheetMembers.size(), 1u);
+}
+
+CCadObject* Label(CFloatPoint from, CFloatPoint to, int arrowKind) {
+    CCadObject* leader = VertexArray({});
+    LabelBlock block;
+    block.vertices = leader;
+    block.textPoint = to;
+    CCadObject* label = Make(kTypeLabel, block);
+    CC_ReleaseObject(leader);
+    for (CFloatPoint point : {from, to})
+        Query(label, OBJPI_ADD_VERTEX, &point);
+    Query(label, OBJPI_SET_TEXT, const_cast<char*>("A"));
+    LabelStyleBlock style;
+    style.arrowKind = arrowKind;
+    style.arrowSize = 5;
+    style.fontHeight = 3;
+    SetStyle(label, PROP_LABEL_STYLE, kTypeLabelStyle, style);
+    return label;
+}
+
+TEST_F(TomberlExportTest, LabelsWithoutArrowheadKeepCodeZero) {
+    Add(Label({0, 0}, {10, 10}, 0));
+    Add(Label({0, 20}, {10, 30}, 1));
+    const auto labels = ReadBackFile(ExportAndName("labels.sfc")).All<sxf::LabelFeature>();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0].arrowCode, 0);
+    EXPECT_EQ(labels[1].arrowCode, 9);
+    EXPECT_DOUBLE_EQ(labels[1].arrowSize, 2);
+    EXPECT_EQ(labels[1].points.count, 2);
+}
+
+TEST_F(TomberlExportTest, GroupsAndSheetsBecomeFiguresPlacedByTheSheetAssembly) {
+    SetPaper(297, 210);
+    Group({NewLine({0, 0}, {1, 0}), Group({NewLine({0, 1}, {1, 1})}, false)});
+    // A second sheet at 1:2 whose long name has a two-byte character across byte 256, and a
+    // third sheet left empty.
+    const std::string longName = std::string(255, 'a') + "\x82\xa0" + std::string(43, 'b');
+    NewSheet(longName);
+    double half = 0.5;
+    Query(reinterpret_cast<CCadObject*>(Document(DOCPI_GET_PAGE, nullptr)), OBJPI_SET_SCALE, &half,
+          0);
+    Line({0, 0}, {10, 0});
+    NewSheet("empty");
+
+    ReadBack file = ReadBackFile(ExportAndName("groups.sfc"));
+    ASSERT_EQ(file.figures.size(), 4u);
+    const auto name = [&](size_t i) { return std::string(file.figures[i].name); };
+    EXPECT_EQ(file.figures[0].type, 3);
+    EXPECT_EQ(file.figures[1].type, 3);
+    EXPECT_EQ(file.figures[2].type, 1);
+    EXPECT_EQ(file.figures[3].type, 1);
+    EXPECT_EQ(name(3), std::string(255, 'a'));
+    // The outer group places the inner one; the first sheet places the outer group at scale 1.
+    const auto locateIn = [&](size_t figure) {
+        for (const auto& feature : file.figureMembers[figure])
+            if (const auto* locate = std::get_if<sxf::SubFigureLocateFeature>(&feature))
+                return *locate;
+        return sxf::SubFigureLocateFeature{};
+    };
+    EXPECT_EQ(std::string(locateIn(1).name), name(0));
+    EXPECT_EQ(std::string(locateIn(2).name), name(1));
+    EXPECT_EQ(locateIn(2).scaleX, 1);
+    EXPECT_NE(name(0), name(1));
+
+    ASSERT_EQ(file.sheets.size(), 1u);
+    EXPECT_EQ(file.sheets[0].paperCode, 4);
+    ASSERT_EQ(file.sheetMembers.size(), 2u) << "the empty sheet is not placed";
+    const auto& second = std::get<sxf::SubFigureLocateFeature>(file.sheetMembers[1]);
+    EXPECT_EQ(std::string(second.name), name(3));
+    EXPECT_DOUBLE_EQ(second.scaleX, 0.5);
+
+    // A second export in the same run names its groups afresh.
+    ReadBack again = ReadBackFile(ExportAndName("again.sfc"));
+    ASSERT_EQ(again.figures.size(), 4u);
+    EXPECT_NE(std::string(again.figures[0].name), name(0));
+    EXPECT_NE(std::string(again.figures[0].name), name(1));
+}
+
+TEST_F(TomberlExportTest, PaperSizesGiveTheirCodes) {
+    struct Case {
+        double width, height;
+        int code;
+    };
+    for (const Case& c :
+         {Case{297, 210, 4}, Case{1189, 841, 0}, Case{210, 297, 9}, Case{250.7, 180, 9}}) {
+        SetPaper(c.width, c.height);
+        const ReadBack file = ReadBackFile(ExportAndName("paper.sfc"));
+        ASSERT_EQ(file.sheets.size(), 1u);
+        EXPECT_EQ(file.sheets[0].paperCode, c.code) << c.width;
+        EXPECT_EQ(file.sheets[0].width, static_cast<int>(c.width));
+    }
+}
+
+TEST_F(TomberlExportTest, ARefusedUserColourLeavesEveryColourCodeInRange) {
+    Line({0, 0}, {1, 0}, 0x123456);
+    Line({0, 1}, {1, 1}, 0x123457);
+    Line({0, 2}, {1, 2}, 0x808081);
+    const Refusal refusal("SXFwrite_table:3:1");
+    const ReadBack file = ReadBackFile(ExportAndName("colours.sfc"));
+    const auto lines = file.All<sxf::LineFeature>();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines) {
+        EXPECT_GE(line.attr.colour, 1);
+        EXPECT_LE(line.attr.colour, 256);
+    }
+    EXPECT_EQ(lines[2].attr.colour, 16) << "the nearest coded colour: darkgray";
+}
+
+TEST_F(TomberlExportTest, ARefusedGroupFigureIsNotPlaced) {
+    Group({NewLine({0, 0}, {1, 0})});
+    Line({0, 1}, {1, 1});
+    const Refusal refusal("SXFwrite_assembly_name:2/3");
+    const ReadBack file = ReadBackFile(ExportAndName("refused.sfc"));
+    ASSERT_EQ(file.figures.size(), 1u);
+    for (const auto& feature : file.figureMembers[0])
+        EXPECT_FALSE(std::holds_alternative<sxf::SubFigureLocateFeature>(feature));
+    EXPECT_EQ(file.All<sxf::LineFeature>().size(), 1u);
+}
+
+TEST_F(TomberlExportTest, AFailedOrAbandonedExportLeavesTheTargetAsItWas) {
+    Line({0, 0}, {1, 0});
+    const std::string target = FilePath("kept.sfc");
+    ::WriteFile(target, "what was there");
+    {
+        const Refusal refusal("SXFwrite_assembly_name:2/1");
+        EXPECT_EQ(Export(target), 0);
+    }
+    EXPECT_EQ(::ReadFile(target), "what was there");
+    EXPECT_FALSE(std::filesystem::exists(target + ".sxf-partial"));
+
+    // A begin without an end: the next begin gives the first file up.
+    const std::string other = FilePath("other.sfc");
+    PluginExportBegin begin{};
+    begin.size = sizeof begin;
+    begin.path = begin.path2 = target.c_str();
+    int status = PLUGIN_STATUS_OK;
+    const intptr_t statusParam = reinterpret_cast<intptr_t>(&status);
+    Plugin().SendMessage(1, PLUGIN_MSG_EXPORT_BEGIN, &begin, statusParam);
+    begin.path = begin.path2 = other.c_str();
+    Plugin().SendMessage(1, PLUGIN_MSG_EXPORT_BEGIN, &begin, statusParam);
+    EXPECT_EQ(::ReadFile(target), "what was there");
+    EXPECT_FALSE(std::filesystem::exists(target + ".sxf-partial"));
+    Plugin().SendMessage(1, PLUGIN_MSG_EXPORT_END, nullptr, statusParam);
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+template <class Block>
+Block DataOf(CCadObject* shape, int size = sizeof(Block)) {
+    Block block{};
+    EXPECT_TRUE(Query(shape, OBJPI_GET_DATA, &block, size));
+    return block;
+}
+void ExpectPoint(CFloatPoint actual, CFloatPoint expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-6);
+    EXPECT_NEAR(actual.y, expected.y, 1e-6);
+}
+std::string HostText(CCadObject* shape) {
+    char buffer[64] = {};
+    Query(shape, OBJPI_GET_DISPLAY_TEXT, buffer, sizeof buffer);
+    return buffer;
+}
+std::vector<CFloatPoint> VerticesOf(CCadShape* shape) {
+    std::vector<CFloatPoint> points(static_cast<size_t>(Query(shape, OBJPI_VERTEX_COUNT)));
+    for (size_t i = 0; i < points.size(); ++i)
+        Query(shape, OBJPI_GET_VERTEX, &points[i], static_cast<intptr_t>(i));
+    return points;
+}
+
+TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
+    Page().GetFirstSheet()->SetName("S1");
+    ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("A"), LAYER_SHOW | LAYER_PRINT));
+    CCadObject* red = Line({0, 0}, {10, 5}, 0x0000FF);
+    Set(red, PROP_LINE_WIDTH, PropValue::FromDouble(0.3));
+    Set(red, PROP_LINE_STYLE, PropValue::FromInt(2));
+    Line({0, 1}, {10, 1}, 0x000000);
+    Line({0, 2}, {10, 2}, 0xFFFFFF);
+    Line({0, 3}, {10, 3}, 0x123456);
+    Add(Make(kTypeCircle, CircleBlock{{50, 50}, 10, 1, 0}));
+    Add(Make(kTypeCircle, CircleBlock{{80, 50}, 10, 0.5, 30}));
+    Add(Make(kTypeArc, ArcBlock{{20, 20}, 5, 1, 0, 10, 100, 0}, kArcBlockSize));
+    Add(Make(kTypeArc, ArcBlock{{40, 20}, 6, 0.5, 20, 10, 200, 0}, kArcBlockSize));
+    const std::vector<CFloatPoint> open{{0, 40}, {10, 45}, {20, 40}};
+    for (int closed : {0, 1}) {
+        CCadObject* points = VertexArray(open);
+        Add(Make(kTypePolygon, VertexBlock{points, closed}));
+        CC_ReleaseObject(points);
+    }
+    CCadObject* text = Add(Make(kTypeText, TextBlock{{30, 60}, 0}));
+    Query(text, OBJPI_SET_TEXT, const_cast<char*>("ABC"));
+    Set(text, PROP_FONT_HEIGHT, PropValue::FromDouble(5));
+    CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3, 4}, 30}));
+    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{2, 2.5});
+    ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("B"), 0));
+    Line({5, 5}, {6, 6});
+    ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("C"), LAYER_SHOW));
+    Group({NewLine({0, 0}, {1, 0}), Group({NewLine({0, 1}, {1, 1})}, false)});
+    NewSheet("S2");
+    double half = 0.5;
+    Query(reinterpret_cast<CCadObject*>(Document(DOCPI_GET_PAGE, nullptr)), OBJPI_SET_SCALE, &half,
+          0);
+    Document(DOCPI_SET_LAYER,
+             reinterpret_cast<void*>(Document(DOCPI_FIND_LAYER, const_cast<char*>("A"))));
+    Line({0, 0}, {20, 0});
+
+    const std::string path = ExportAndName("round.sfc");
+    ASSERT_EQ(Import(path), 1);
+    ASSERT_EQ(m_document.GetPageCount(), m_pagesBefore + 1);
+
+    std::map<std::string, CCadLayer*> layers;
+    for (CCadLayer* layer = Page().GetFirstLayer(); layer; layer = layer->GetNext())
+        layers[layer->GetName()] = layer;
+    ASSERT_TRUE(layers.count("A") && layers.count("B") && layers.count("C"));
+    EXPECT_EQ(Query(reinterpret_cast<CCadObject*>(layers["B"]), OBJPI_GET_LAYER_FLAGS) & LAYER_SHOW,
+              0);
+    EXPECT_NE(Query(reinterpret_cast<CCadObject*>(layers["A"]), OBJPI_GET_LAYER_FLAGS) & LAYER_SHOW,
+              0);
+
+    std::map<std::string, CCadSheet*> sheets;
+    for (CCadSheet* sheet = Page().GetFirstSheet(); sheet; sheet = sheet->GetNext())
+        sheets[sheet->GetName()] = sheet;
+    ASSERT_TRUE(sheets.count("S1") && sheets.count("S2"));
+    EXPECT_DOUBLE_EQ(sheets["S2"]->GetPaperScale().m_factor, 0.5);
+
+    const auto onLayer = [&](CCadSheet* sheet, const char* layer) {
+        std::vector<CCadShape*> found;
+        const CObjectPtr<CShapeList> list = GetSheetShapeList(sheet, layers[layer]);
+        for (CCadShape* shape = list ? list->GetHead() : nullptr; shape; shape = shape->GetNext())
+            found.push_back(shape);
+        return found;
+    };
+    const std::vector<CCadShape*> a = onLayer(sheets["S1"], "A");
+    ASSERT_EQ(a.size(), 12u);
+    const std::vector<int> kinds{kTypeLine,    kTypeLine,    kTypeLine, kTypeLine,
+                                 kTypeCircle,  kTypeCircle,  kTypeArc,  kTypeArc,
+                                 kTypePolygon, kTypePolygon, kTypeText, kTypeMark};
+    for (size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(Query(a[i], OBJPI_GET_TYPE), kinds[i]) << i;
+
+    const auto line = DataOf<LineBlock>(a[0]);
+    ExpectPoint(line.p0, {0, 0});
+    ExpectPoint(line.p1, {10, 5});
+    EXPECT_EQ(IntProperty(a[0], PROP_LINE_COLOR), 0x0000FF);
+    EXPECT_NEAR(DoubleProperty(a[0], PROP_LINE_WIDTH), 0.3, 1e-9);
+    EXPECT_EQ(IntProperty(a[0], PROP_LINE_STYLE), 2);
+    EXPECT_EQ(IntProperty(a[1], PROP_LINE_COLOR), 0x000000);
+    EXPECT_EQ(IntProperty(a[2], PROP_LINE_COLOR), 0xFFFFFF);
+    EXPECT_EQ(IntProperty(a[3], PROP_LINE_COLOR), 0x123456);
+
+    const auto circle = DataOf<CircleBlock>(a[4]);
+    ExpectPoint(circle.centre, {50, 50});
+    EXPECT_NEAR(circle.radius, 10, 1e-6);
+    const auto ellipse = DataOf<CircleBlock>(a[5]);
+    EXPECT_NEAR(ellipse.flatness, 0.5, 1e-6);
+    EXPECT_NEAR(ellipse.angle, 30, 1e-6);
+    const auto arc = DataOf<ArcBlock>(a[6], kArcBlockSize);
+    ExpectPoint(arc.centre, {20, 20});
+    EXPECT_NEAR(arc.start, 10, 1e-6);
+    EXPECT_NEAR(arc.end, 100, 1e-6);
+    const auto ellipticArc = DataOf<ArcBlock>(a[7], kArcBlockSize);
+    EXPECT_NEAR(ellipticArc.flatness, 0.5, 1e-6);
+    EXPECT_NEAR(ellipticArc.angle, 20, 1e-6);
+    EXPECT_NEAR(ellipticArc.start, 10, 1e-6);
+    EXPECT_NEAR(ellipticArc.end, 200, 1e-6);
+
+    const std::vector<CFloatPoint> openBack = VerticesOf(a[8]);
+    ASSERT_EQ(openBack.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        ExpectPoint(openBack[i], open[i]);
+    const std::vector<CFloatPoint> closedBack = VerticesOf(a[9]);
+    ASSERT_EQ(closedBack.size(), 4u);
+    EXPECT_EQ(Query(a[9], OBJPI_GET_CLOSED), 0);
+    ExpectPoint(closedBack[3], closedBack[0]);
+
+    EXPECT_EQ(HostText(a[10]), "ABC");
+    ExpectPoint(DataOf<TextBlock>(a[10]).position, {30, 60});
+    EXPECT_NEAR(DoubleProperty(a[10], PROP_FONT_HEIGHT), 5, 1e-6);
+
+    ExpectPoint(DataOf<MarkBlock>(a[11]).position, {3, 4});
+    EXPECT_NEAR(DataOf<MarkBlock>(a[11]).angle, 30, 1e-6);
+    PropValue style;
+    ASSERT_EQ(a[11]->GetProperty(PROP_MARK_STYLE, &style), 1);
+    const auto markStyle = DataOf<MarkStyleBlock>(style.GetObject());
+    EXPECT_EQ(markStyle.code, 2);
+    EXPECT_NEAR(markStyle.size, 2.5, 1e-9);
+
+    EXPECT_EQ(onLayer(sheets["S1"], "B").size(), 1u);
+    const std::vector<CCadShape*> c = onLayer(sheets["S1"], "C");
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(Query(c[0], OBJPI_GET_TYPE), kTypeGroup);
+    ASSERT_EQ(Query(c[0], OBJPI_GROUP_COUNT), 2);
+    CCadObject* inner = reinterpret_cast<CCadObject*>(Query(c[0], OBJPI_GROUP_GET, nullptr, 1));
+    EXPECT_EQ(Query(inner, OBJPI_GET_TYPE), kTypeGroup);
+    EXPECT_EQ(Query(inner, OBJPI_GROUP_COUNT), 1);
+
+    const std::vector<CCadShape*> second = onLayer(sheets["S2"], "A");
+    ASSERT_EQ(second.size(), 1u);
+    ExpectPoint(DataOf<LineBlock>(second[0]).p1, {20, 0});
+}
+
+TEST_F(TomberlExportTest, ASmallPageIsWrittenAsTheStoredFile) {
+    SetPaper(297, 210);
+    Line({0, 0}, {100, 0});
+    Add(Make(kTypeCircle, CircleBlock{{50, 50}, 10, 1, 0}));
+    Add(Make(kTypeArc, ArcBlock{{20, 20}, 5, 1, 0, 10, 100, 0}, kArcBlockSize));
+    CCadObject* points = VertexArray({{0, 40}, {10, 45}, {20, 40}});
+    Add(Make(kTypePolygon, VertexBlock{points, 1}));
+    CC_ReleaseObject(points);
+    CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3, 4}, 0}));
+    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{0, 2.5});
+    Group({NewLine({0, 60}, {10, 60}), NewLine({0, 70}, {10, 70})});
+
+    // The time of writing is the only part that differs from one run to the next.
+    const auto withoutTime = [](std::string text) {
+        const size_t start = text.find("FILE_NAME('small.sfc','");
+        if (start != std::string::npos) {
+            const size_t from = start + std::strlen("FILE_NAME('small.sfc','");
+            text.erase(from, text.find('\'', from) - from);
+        }
+        return text;
+    };
+    const std::string written = ::ReadFile(ExportAndName("small.sfc"));
+    EXPECT_NE(written.find("FILE_NAME('small.sfc','20"), std::string::npos);
+    EXPECT_EQ(withoutTime(written),
+              withoutTime(::ReadFile(std::string(BRIVEL_TEST_DATA_DIR) + "/sxf/small.sfc")))
+        << FilePath("small.sfc");
+}
+
+TEST_F(TomberlExportTest, DimensionsAndLabelsComeBackWithTheirLayoutTextAndArrows) {
+    SizeBlock size;
+    size.p0 = {10, 10};
+    size.p1 = {60, 10};
+    size.v0 = {0, 1};
+    size.leg0 = 10;
+    size.leg1 = 10;
+    CCadObject* dimension = Add(Make(kTypeSize, size));
+    SizeStyleBlock style;
+    style.startArrowKind = 2;
+    style.endArrowKind = 7;
+    style.startArrowSize = 3;
+    style.endArrowSize = 4;
+    style.fontHeight = 3;
+    SetStyle(dimension, PROP_SIZE_STYLE, kTypeSizeStyle, style);
+    Add(Label({0, 40}, {10, 50}, 0));
+    Add(Label({0, 60}, {10, 70}, 3));
+    SizeLayout before{};
+    ASSERT_EQ(Query(dimension, OBJPI_GET_SIZE_LAYOUT, &before), 1);
+    const std::string shown = HostText(dimension);
+
+    ASSERT_EQ(Import(ExportAndName("dimensions.sfc")), 1);
+    // The first sheet is the one the sheet assembly made; the drawing's sheet follows it.
+    ASSERT_TRUE(Page().GetFirstSheet()->GetNext());
+    std::vector<CCadShape*> sizes, labels;
+    for (CCadShape* shape : Shapes(Page().GetFirstSheet()->GetNext())) {
+        if (Query(shape, OBJPI_GET_TYPE) == kTypeSize)
+            sizes.push_back(shape);
+        if (Query(shape, OBJPI_GET_TYPE) == kTypeLabel)
+            labels.push_back(shape);
+    }
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(HostText(sizes[0]), shown);
+    SizeLayout after{};
+    ASSERT_EQ(Query(sizes[0], OBJPI_GET_SIZE_LAYOUT, &after), 1);
+    // The layout is packed: its points are read coordinate by coordinate.
+    const auto expectSame = [](double a, double b) { EXPECT_NEAR(b, a, 1e-6); };
+    expectSame(before.p0.x, after.p0.x);
+    expectSame(before.p0.y, after.p0.y);
+    expectSame(before.p1.x, after.p1.x);
+    expectSame(before.p1.y, after.p1.y);
+    expectSame(before.o0.x, after.o0.x);
+    expectSame(before.o1.y, after.o1.y);
+    expectSame(before.text.anchor.x, after.text.anchor.x);
+    expectSame(before.text.anchor.y, after.text.anchor.y);
+
+    ASSERT_EQ(labels.size(), 2u);
+    int kinds[2] = {-1, -1};
+    for (size_t i = 0; i < 2; ++i) {
+        PropValue value;
+        ASSERT_EQ(labels[i]->GetProperty(PROP_LABEL_STYLE, &value), 1);
+        kinds[i] = DataOf<LabelStyleBlock>(value.GetObject()).arrowKind;
+        LabelLayout layout{};
+        ASSERT_EQ(Query(labels[i], OBJPI_GET_LABEL_LAYOUT, &layout), 1);
+        EXPECT_EQ(HostText(labels[i]), "A");
+        EXPECT_EQ(Query(labels[i], OBJPI_VERTEX_COUNT), 2);
+    }
+    EXPECT_EQ(kinds[0], 0) << "a label without arrowhead stays without";
+    EXPECT_EQ(kinds[1], 3);
+}
+
+} // namespace
