@@ -66,9 +66,7 @@ bool ReadPolygon(CCadObject* shape, ToolpathShape& out) {
     return true;
 }
 
-} // namespace
-
-bool ReadToolpathShape(CCadObject* shape, ToolpathShape& out) {
+bool ReadGeometry(CCadObject* shape, ToolpathShape& out) {
     out = {};
     out.type = static_cast<int>(CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0));
     switch (out.type) {
@@ -112,6 +110,15 @@ bool ReadToolpathShape(CCadObject* shape, ToolpathShape& out) {
     }
 }
 
+} // namespace
+
+bool ReadToolpathShape(CCadObject* shape, ToolpathShape& out) {
+    if (!ReadGeometry(shape, out))
+        return false;
+    out.starts = StartCandidates(out);
+    return true;
+}
+
 std::vector<StartPoint> StartCandidates(const ToolpathShape& shape) {
     std::vector<StartPoint> candidates;
     const auto add = [&](CFloatPoint point, int start) { candidates.push_back({point, start}); };
@@ -152,7 +159,7 @@ bool FindNearestShape(CFloatPoint position, const std::vector<const ToolpathShap
     for (size_t slot = 0; slot < shapes.size(); ++slot) {
         if (!shapes[slot])
             continue;
-        for (const StartPoint& candidate : StartCandidates(*shapes[slot])) {
+        for (const StartPoint& candidate : shapes[slot]->starts) {
             const double distance =
                 std::hypot(candidate.point.x - position.x, candidate.point.y - position.y);
             if (distance < best) {

@@ -17,6 +17,12 @@ namespace spindra {
 // What the host breaks picks into before they are cut: simple shapes of the five kinds below.
 inline constexpr int kExplodeForCutting = 0x100190;
 
+// A point where a shape's cut may begin, and the start index that enters it there.
+struct StartPoint {
+    CFloatPoint point;
+    int start = 0;
+};
+
 // One simple shape as the toolpath uses it, read once from the host.
 struct ToolpathShape {
     int type = 0;
@@ -26,16 +32,13 @@ struct ToolpathShape {
     CFloatPoint centre;  // circles and arcs
     double radius = 0;   // circles
     bool closed = false; // polygons
+    // Where its cut may begin, in order (StartCandidates).
+    std::vector<StartPoint> starts;
 };
 
-// The shape read through the host; false for a type the toolpath does not cut.
+// The shape read through the host, with its start points; false for a type the toolpath does
+// not cut.
 bool ReadToolpathShape(CCadObject* shape, ToolpathShape& out);
-
-// A point where a shape's cut may begin, and the start index that enters it there.
-struct StartPoint {
-    CFloatPoint point;
-    int start = 0;
-};
 
 // The candidate start points of a shape, in order.
 std::vector<StartPoint> StartCandidates(const ToolpathShape& shape);
