@@ -6,6 +6,7 @@
 #include "Toolpath.h"
 #include "app/BrivelDoc.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/ShapePrototypes.h"
 
 #include "BrivelExports.h"
 
@@ -20,6 +21,7 @@ constexpr int kLineCount = 10000;
 
 void CutPass10k(benchmark::State& state) {
     EnsureApplication();
+    RegisterShapePrototypes();
     CBrivelDoc document;
     document.OnNewDocument();
     GetPluginManager().SetCurrentDocument(&document);
@@ -29,8 +31,12 @@ void CutPass10k(benchmark::State& state) {
         const CFloatPoint points[2] = {{random.Next() * 400, random.Next() * 300},
                                        {random.Next() * 400, random.Next() * 300}};
         CCadObject* line = CC_CreateObject(kTypeLine, points, sizeof points);
-        spindra::ReadToolpathShape(line, shape);
+        const bool read = spindra::ReadToolpathShape(line, shape);
         CC_ReleaseObject(line);
+        if (!read) {
+            state.SkipWithError("no line was made");
+            return;
+        }
     }
     for (auto _ : state) {
         std::ostringstream out;

@@ -160,8 +160,10 @@ bool FindNearestShape(CFloatPoint position, const std::vector<const ToolpathShap
         if (!shapes[slot])
             continue;
         for (const StartPoint& candidate : shapes[slot]->starts) {
-            const double distance =
-                std::hypot(candidate.point.x - position.x, candidate.point.y - position.y);
+            // Squared distances order the candidates as the distances do, without a root.
+            const double dx = candidate.point.x - position.x;
+            const double dy = candidate.point.y - position.y;
+            const double distance = dx * dx + dy * dy;
             if (distance < best) {
                 best = distance;
                 *index = static_cast<int>(slot);
