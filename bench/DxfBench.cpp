@@ -17,7 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <system_error>
 
 namespace {
 
@@ -143,8 +142,7 @@ void WriteEntity(DxfSampleText& dxf, int index) {
 // the program ends.
 class SampleDxf {
 public:
-    SampleDxf()
-        : m_path((std::filesystem::temp_directory_path() / "brivel-dxf-bench.dxf").string()) {
+    SampleDxf() : m_file("brivel-dxf-bench.dxf") {
         DxfSampleText dxf;
         WriteHeaderAndTables(dxf);
         dxf.Pair(0, "SECTION");
@@ -153,19 +151,13 @@ public:
             WriteEntity(dxf, index);
         dxf.Pair(0, "ENDSEC");
         dxf.Pair(0, "EOF");
-        std::ofstream(m_path, std::ios::binary) << dxf.Text();
+        std::ofstream(m_file.GetPath(), std::ios::binary) << dxf.Text();
     }
-    ~SampleDxf() {
-        std::error_code error;
-        std::filesystem::remove(m_path, error);
-    }
-    SampleDxf(const SampleDxf&) = delete;
-    SampleDxf& operator=(const SampleDxf&) = delete;
 
-    const std::string& GetPath() const { return m_path; }
+    const std::string& GetPath() const { return m_file.GetPath(); }
 
 private:
-    std::string m_path;
+    TemporaryFile m_file;
 };
 
 const std::string& SampleFile() {
