@@ -8,6 +8,17 @@
 
 #include <QApplication>
 
+#include <filesystem>
+#include <system_error>
+
+TemporaryFile::TemporaryFile(const std::string& name)
+    : m_path((std::filesystem::temp_directory_path() / name).string()) {}
+
+TemporaryFile::~TemporaryFile() {
+    std::error_code error;
+    std::filesystem::remove(m_path, error);
+}
+
 void EnsureApplication() {
     if (QCoreApplication::instance())
         return;

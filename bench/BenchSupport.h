@@ -3,7 +3,23 @@
 // pseudo-random sequence on every run, and the drawing of lines and polylines that the file
 // and redraw benchmarks work on.
 
+#include <string>
+
 class CBrivelDoc;
+
+// A path in the temporary folder whose file goes when the object does.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& name);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& GetPath() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 // Makes the application object once (offscreen unless a platform is chosen); the benchmark
 // executable has none of its own.

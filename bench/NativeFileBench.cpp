@@ -29,25 +29,18 @@ constexpr int kShapeCount = kLinesAndPolylinesCount;
 // the program ends.
 class SampleDrawing {
 public:
-    SampleDrawing()
-        : m_path((std::filesystem::temp_directory_path() / "brivel-native-bench.bvx").string()) {
+    SampleDrawing() : m_file("brivel-native-bench.bvx") {
         EnsureApplication();
         RegisterShapePrototypes();
         CBrivelDoc document;
         BuildLinesAndPolylines(document);
-        document.OnSaveDocument(m_path);
+        document.OnSaveDocument(m_file.GetPath());
     }
-    ~SampleDrawing() {
-        std::error_code error;
-        std::filesystem::remove(m_path, error);
-    }
-    SampleDrawing(const SampleDrawing&) = delete;
-    SampleDrawing& operator=(const SampleDrawing&) = delete;
 
-    const std::string& GetPath() const { return m_path; }
+    const std::string& GetPath() const { return m_file.GetPath(); }
 
 private:
-    std::string m_path;
+    TemporaryFile m_file;
 };
 
 const std::string& SampleFile() {

@@ -13,7 +13,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
+#include <system_error>
 
 namespace {
 
@@ -383,6 +385,34 @@ TEST_F(DxfRoundTrip, EzdxfReadsTheFileWithoutAuditErrorsAndWithItsJapanese) {
     EXPECT_EQ(lines.substr(0, lines.find('\n')), "0 0");
     EXPECT_NE(lines.find("\n" + cp932::ToUtf8(kJapanese) + "\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("layer " + cp932::ToUtf8(kLayerName) + "\n"), std::string::npos) << lines;
+}
+
+// Prints the DXF file with LibreCAD's command-line converter, headless and within a minute
+// (a file it cannot open makes it wait on a box), to the PDF file beside it; the PDF's size,
+// or -1.
+long LibreCadPdfSize(const std::string& dxfPath) {
+    const std::string command = "QT_QPA_PLATFORM=offscreen timeout 60 librecad dxf2pdf -a '" +
+                                dxfPath + "' >/dev/null 2>&1";
+    const std::filesystem::path pdfPath = std::filesystem::path(dxfPath).replace_extension(".pdf");
+    std::error_code error;
+    std::filesystem::remove(pdfPath, error);
+    if (std::system(command.c_str()) != 0 || !std::filesystem::exists(pdfPath, error))
+        return -1;
+    if (ReadFile(pdfPath.string()).rfind("%PDF-", 0) != 0)
+        return -1;
+    return static_cast<long>(std::filesystem::file_size(pdfPath, error));
+}
+
+TEST_F(DxfRoundTrip, LibreCadOpensTheFileAndDrawsItsShapes) {
+    if (std::system("command -v librecad >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreCAD is not installed (Debian package librecad)";
+    ASSERT_TRUE(Export());
+    const long empty = LibreCadPdfSize(m_path);
+    ASSERT_GT(empty, 0) << "LibreCAD did not print the empty page";
+    Draw();
+    ASSERT_TRUE(Export());
+    // The drawn page prints more than the empty one: LibreCAD read its entities.
+    EXPECT_GT(LibreCadPdfSize(m_path), empty);
 }
 
 TEST_F(DxfExport, FailedExportLeavesTheFileAsItWas) {
