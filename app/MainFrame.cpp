@@ -239,12 +239,14 @@ void CMainFrame::RegisterCommands() {
     const std::pair<int, plat::LockKey> lockPanes[] = {{ID_INDICATOR_KANA, plat::LockKey::Kana},
                                                        {ID_INDICATOR_CAPS, plat::LockKey::Caps},
                                                        {ID_INDICATOR_NUM, plat::LockKey::Num}};
-    for (const auto& [id, key] : lockPanes)
-        m_commands.OnUpdate(id, [this, key](int paneId, plat::CommandUI& ui) {
+    for (const auto& pane : lockPanes) {
+        const plat::LockKey key = pane.second;
+        m_commands.OnUpdate(pane.first, [this, key](int paneId, plat::CommandUI& ui) {
             const bool on = m_lockLamps.IsOn(key);
             ui.Enable(on);
             ui.SetText(on ? CommandCaption(paneId) : QString());
         });
+    }
     m_app.GetCommandRouter().Attach(m_commands, plat::RoutingStage::Frame);
 }
 
