@@ -1,4 +1,5 @@
 #include "DxfText.h"
+#include "HexDigit.h"
 
 #include "Cp932Text.h"
 
@@ -36,16 +37,6 @@ bool IsLead(char byte) {
     return cp932::IsLeadByte(static_cast<unsigned char>(byte));
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The code point of "\U+XXXX" at text[at], or -1 when no escape starts there.
 long EscapeAt(std::string_view text, size_t at) {
     constexpr size_t kEscapeLength = 7;
@@ -53,7 +44,7 @@ long EscapeAt(std::string_view text, size_t at) {
         return -1;
     long value = 0;
     for (size_t i = at + 3; i < at + kEscapeLength; ++i) {
-        const int digit = HexValue(text[i]);
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0)
             return -1;
         value = value * 16 + digit;

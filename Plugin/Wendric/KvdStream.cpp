@@ -1,4 +1,5 @@
 #include "KvdStream.h"
+#include "HexDigit.h"
 
 #include <zlib.h>
 
@@ -38,16 +39,6 @@ int Base64Value(char c) {
         return 62;
     if (c == '/')
         return 63;
-    return -1;
-}
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
     return -1;
 }
 
