@@ -9,6 +9,7 @@
 #include "app/OverviewFrame.h"
 #include "app/OverviewView.h"
 #include "app/PageSheetPane.h"
+#include "app/PartsPane.h"
 #include "app/SelectDialogs.h"
 #include "app/TabFrame.h"
 #include "app/TabMultiViewFrame.h"
@@ -41,6 +42,7 @@ namespace {
 
 constexpr int kDocTemplateString = 128;
 constexpr int kPagesCaption = 218;
+constexpr int kPartsCaption = 219;
 constexpr int kOptionBarCaption = 4099;
 // The tool menu stands after the file, edit and view menus.
 constexpr int kToolMenuPosition = 3;
@@ -197,8 +199,8 @@ QDockWidget* CMainFrame::GetOptionBarDock() const {
     return static_cast<COptionBarDock*>(m_optionBarSite.get())->GetDock();
 }
 
-// The left column (the pages tab over the overview) and the drawing view in its tab frame,
-// side by side in splitters; the view's commands come first in the chain.
+// The left column (the pages and parts tabs over the overview) and the drawing view in its tab
+// frame, side by side in splitters; the view's commands come first in the chain.
 void CMainFrame::CreateDrawingArea() {
     m_outerSplitter = new QSplitter(Qt::Horizontal, this);
     m_outerSplitter->setObjectName(QStringLiteral("outerSplitter"));
@@ -220,6 +222,9 @@ void CMainFrame::CreateDrawingArea() {
     auto* pages = new CCadPageFormView(*document, m_app.GetCommandRouter());
     pages->setWindowTitle(CommandCaption(kPagesCaption));
     tabs->AddView(pages);
+    auto* parts = new CPartsFormView(*document, m_app.GetCommandRouter());
+    parts->setWindowTitle(CommandCaption(kPartsCaption));
+    tabs->AddView(parts);
     auto* overviewView = new CGlobalView(*document);
     overviewView->setWindowTitle(CommandCaption(IDS_OVERVIEW_CAPTION));
     overview->SetView(overviewView);

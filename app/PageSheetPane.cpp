@@ -2,10 +2,10 @@
 
 #include "app/CommandIds.h"
 #include "app/MainMenus.h"
+#include "app/PaneToolBar.h"
 #include "core/CadPage.h"
 #include "core/CadSheet.h"
 #include "platform/CommandRouter.h"
-#include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 
 #include <QDropEvent>
@@ -22,38 +22,14 @@ constexpr int kSheetSettingsCommand = 37390;
 constexpr int kOtherSheetsHideCommand = 37391;
 constexpr int kOtherSheetsGreyCommand = 37392;
 constexpr int kOtherSheetsSnapCommand = 37405;
-constexpr int kSeparator = 0;
 constexpr int kPageButtons[] = {ID_PAGE_NEW, ID_FILE_INSERT, ID_PAGE_DELETE, ID_PAGE_SETTINGS};
-constexpr int kSheetButtons[] = {ID_SHEET_NEW,
-                                 ID_SHEET_DELETE,
-                                 kSheetSettingsCommand,
-                                 kSeparator,
-                                 kOtherSheetsHideCommand,
-                                 kOtherSheetsGreyCommand,
-                                 kOtherSheetsSnapCommand};
-constexpr int kToolTipLength = 80;
+constexpr int kSheetButtons[] = {
+    ID_SHEET_NEW,           ID_SHEET_DELETE,         kSheetSettingsCommand,
+    kPaneBarSeparator,      kOtherSheetsHideCommand, kOtherSheetsGreyCommand,
+    kOtherSheetsSnapCommand};
 
 constexpr int kObjectRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
-
-QString Field(int commandId, int index) {
-    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(commandId), index));
-}
-
-template <std::size_t N>
-QToolBar* MakeBar(const int (&commands)[N], plat::CommandRouter& router, QWidget* parent) {
-    auto* bar = new QToolBar(parent);
-    for (int id : commands) {
-        if (id == kSeparator) {
-            bar->addSeparator();
-            continue;
-        }
-        QAction* action = bar->addAction(Field(id, 0));
-        action->setToolTip(Field(id, 1).left(kToolTipLength));
-        router.BindAction(action, id);
-    }
-    return bar;
-}
 
 CCadObject* ObjectOf(const QTreeWidgetItem* item) {
     return item ? reinterpret_cast<CCadObject*>(item->data(0, kObjectRole).value<quintptr>())
@@ -107,8 +83,8 @@ private:
 CCadPageFormView::CCadPageFormView(CBrivelDoc& document, plat::CommandRouter& router,
                                    QWidget* parent)
     : QWidget(parent), m_document(&document), m_router(router),
-      m_pageBar(MakeBar(kPageButtons, router, this)),
-      m_sheetBar(MakeBar(kSheetButtons, router, this)),
+      m_pageBar(MakePaneToolBar(kPageButtons, router, this)),
+      m_sheetBar(MakePaneToolBar(kSheetButtons, router, this)),
       m_tree(new CPageTree([this](QTreeWidgetItem* dragged, QTreeWidgetItem* target,
                                   bool copy) { DropItem(dragged, target, copy); },
                            this)) {

@@ -87,15 +87,9 @@ constexpr IdRange kListedCommands[] = {
 };
 
 // Commands listed above that are left without a handler or a place here, and why.
-constexpr const char* kPartsPaneNotBuilt = "the parts pane with its buttons is not built yet";
 const std::map<int, const char*> kExceptions = {
     {37288, "status pane: its click opens the tools' coordinate dialog"},
     {37289, "status pane: its click opens the tools' coordinate dialog"},
-    {37334, kPartsPaneNotBuilt},
-    {37335, kPartsPaneNotBuilt},
-    {37337, kPartsPaneNotBuilt},
-    {37340, kPartsPaneNotBuilt},
-    {37375, kPartsPaneNotBuilt},
     {57639, "paste special needs the clipboard's format dialog, which is not built yet"},
     {37290, "the tab strip's page arrows; the page menu carries the same steps (37293, 37294)"},
     {37291, "the tab strip's page arrows; the page menu carries the same steps (37293, 37294)"},

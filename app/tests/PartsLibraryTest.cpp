@@ -1,4 +1,5 @@
 #include "DocumentTestSupport.h"
+#include "PartsFileAnswers.h"
 
 #include "core/UpdateHint.h"
 #include "platform/Profile.h"
@@ -9,30 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Answers the parts file dialogs with the paths the test queued; an empty queue cancels.
-class PartsFileAnswers {
-public:
-    PartsFileAnswers() {
-        CBrivelDoc::SetPartsFilePrompt([this](CBrivelDoc::PartsFileDialog, std::string& path) {
-            ++asked;
-            if (m_paths.empty())
-                return false;
-            path = m_paths.front();
-            m_paths.erase(m_paths.begin());
-            return true;
-        });
-    }
-    ~PartsFileAnswers() { CBrivelDoc::SetPartsFilePrompt({}); }
-    PartsFileAnswers(const PartsFileAnswers&) = delete;
-    PartsFileAnswers& operator=(const PartsFileAnswers&) = delete;
-
-    void Queue(const std::string& path) { m_paths.push_back(path); }
-    int asked = 0;
-
-private:
-    std::vector<std::string> m_paths;
-};
 
 class HintLog : public CDocumentView {
 public:
