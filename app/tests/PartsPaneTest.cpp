@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QToolBar>
 
 #include <cmath>
 #include <string>
@@ -75,6 +76,12 @@ protected:
         for (int row = 0; row < List().count(); ++row)
             texts << List().item(row)->text();
         return texts;
+    }
+    QAction* ToolBarButton(const QString& text) const {
+        for (QAction* action : Pane().GetToolBar()->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
     }
     QPoint ItemCentre(int row) const { return List().visualItemRect(List().item(row)).center(); }
     // Presses on the item, drags it into the view and lets go over the paper point.
@@ -191,7 +198,8 @@ TEST_F(PartsPaneTest, DragWithinTheListPlacesNothing) {
 }
 
 // The combo box chooses the library, whose selected part is selected in the list; a double
-// click renames a part; the check box and the option follow each other.
+// click and the settings button rename a part; the check box and the option follow each
+// other.
 TEST_F(PartsPaneTest, ComboDoubleClickAndCheckBoxWorkOnTheLibraries) {
     PartsFileAnswers answers;
     answers.Queue(LibraryPath("a.bvp"));
@@ -221,6 +229,17 @@ TEST_F(PartsPaneTest, ComboDoubleClickAndCheckBoxWorkOnTheLibraries) {
     });
     QTest::mouseDClick(port, Qt::LeftButton, {}, ItemCentre(1));
     EXPECT_EQ(ItemTexts(), (QStringList{"a1", "gate"}));
+    // The tool bar's settings button edits the selected part's name the same way.
+    QAction* settings = ToolBarButton(QString::fromUtf8("パーツの設定"));
+    ASSERT_NE(settings, nullptr);
+    m_app->GetCommandRouter().UpdateActions();
+    ASSERT_TRUE(settings->isEnabled());
+    WhenShown<CPartsAddDialog>([](CPartsAddDialog& dialog) {
+        TypeInto(*dialog.GetNameEdit(), QStringLiteral("valve"));
+        dialog.accept();
+    });
+    settings->trigger();
+    EXPECT_EQ(ItemTexts(), (QStringList{"a1", "valve"}));
 
     Document().SetPartsFitScale(true);
     EXPECT_TRUE(Pane().GetActualSizeBox()->isChecked());
