@@ -18,38 +18,21 @@ namespace spindra {
 
 namespace {
 
-struct EntryRow {
-    const char* name;
-    int kind;
-    int captionId;
-    PluginCallback callback;
-};
-
-constexpr EntryRow kEntryRows[kEntryCount] = {
-    {"GCODE", PLUGIN_KIND_OTHER, kStringGCodeCaption, GCodeToolProc},
-    {"BendHole", PLUGIN_KIND_CIRCLE, kStringBendHoleCaption, BendHoleToolProc},
-    {"CornerDent", PLUGIN_KIND_OTHER, kStringCornerDentCaption, CornerDentToolProc},
-};
-
 char g_captions[kEntryCount][plugin_frame::kCaptionSize];
 
-PluginEntry* Entries() {
-    static PluginEntry entries[kEntryCount];
-    for (int i = 0; i < kEntryCount; ++i)
-        entries[i] = {
-            kEntryRows[i].name, g_captions[i], kEntryRows[i].kind, 0, kEntryRows[i].callback, 0};
-    return entries;
-}
+// The entry table; the captions are filled when the host is accepted.
+PluginEntry g_entries[kEntryCount] = {
+    {"GCODE", g_captions[0], PLUGIN_KIND_OTHER, 0, GCodeToolProc, 0},
+    {"BendHole", g_captions[1], PLUGIN_KIND_CIRCLE, 0, BendHoleToolProc, 0},
+    {"CornerDent", g_captions[2], PLUGIN_KIND_OTHER, 0, CornerDentToolProc, 0},
+};
+constexpr int kCaptionIds[kEntryCount] = {kStringGCodeCaption, kStringBendHoleCaption,
+                                          kStringCornerDentCaption};
 
 // --- Panels --------------------------------------------------------------------------------
 
 using plugin_widgets::PanelControl;
 using K = plugin_widgets::PanelKind;
-
-struct PanelRow {
-    int id;
-    std::span<const PanelControl> controls;
-};
 
 constexpr PanelControl kBendHolePanel[] = {{K::Label, 0, "半径"}, {K::Value, 1027, nullptr},
                                            {K::Label, 0, "間隔"}, {K::Value, 1024, nullptr},
@@ -57,16 +40,25 @@ constexpr PanelControl kBendHolePanel[] = {{K::Label, 0, "半径"}, {K::Value, 1
 constexpr PanelControl kCornerDentPanel[] = {
     {K::Label, 0, "半径"}, {K::Value, 1027, nullptr}, {K::Check, 1011, "外形"}};
 
-constexpr PanelRow kPanels[] = {{kBendHolePanelId, kBendHolePanel},
-                                {kCornerDentPanelId, kCornerDentPanel}};
+// The controls of the panel; none for an unknown panel id.
+std::span<const PanelControl> PanelControls(int panelId) {
+    switch (panelId) {
+    case kBendHolePanelId:
+        return kBendHolePanel;
+    case kCornerDentPanelId:
+        return kCornerDentPanel;
+    default:
+        return {};
+    }
+}
 
 } // namespace
 
 int InitPlugin(PluginInfo* info) {
     const char* captions[kEntryCount];
     for (int i = 0; i < kEntryCount; ++i)
-        captions[i] = SpindraString(kEntryRows[i].captionId);
-    return plugin_frame::InitPlugin(info, kDescription, Entries(), kEntryCount, captions);
+        captions[i] = SpindraString(kCaptionIds[i]);
+    return plugin_frame::InitPlugin(info, kDescription, g_entries, kEntryCount, captions);
 }
 
 intptr_t AnswerToolImage(int imageId, void* data) {
@@ -76,15 +68,11 @@ intptr_t AnswerToolImage(int imageId, void* data) {
 }
 
 intptr_t COptionDialog::Create(void* parent) {
-    const PanelRow* row = nullptr;
-    for (const PanelRow& candidate : kPanels)
-        if (candidate.id == m_panelId)
-            row = &candidate;
-    if (!row)
+    const std::span<const PanelControl> controls = PanelControls(m_panelId);
+    if (controls.empty())
         return 0;
-    QWidget* panel = plugin_widgets::MakeOptionPanel(row->controls, static_cast<QWidget*>(parent));
-    m_window = panel;
-    return reinterpret_cast<intptr_t>(panel);
+    m_window = plugin_widgets::MakeOptionPanel(controls, static_cast<QWidget*>(parent));
+    return reinterpret_cast<intptr_t>(m_window.data());
 }
 
 } // namespace spindra

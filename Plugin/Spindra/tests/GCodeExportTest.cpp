@@ -43,7 +43,7 @@ protected:
 
 TEST_F(GCodeExport, ARightClickWithoutPicksIsLeftToTheHost) {
     m_tool->ClearSelection(0);
-    EXPECT_EQ(RightClick({0, 0}), 0);
+    EXPECT_EQ(SendRightClick({0, 0}), 0);
     EXPECT_TRUE(m_script.windows.empty());
 }
 
@@ -60,7 +60,7 @@ TEST_F(GCodeExport, TheDefaultsExportTheSquareAsItsGoldenAndAreSaved) {
     };
     // A name without a suffix gets "ncd".
     m_script.savePaths = {FilePath("square")};
-    EXPECT_EQ(RightClick({0, 0}), 1);
+    EXPECT_EQ(SendRightClick({0, 0}), 1);
 
     const std::map<int, std::string> defaults = {
         {1002, "10"},  {1008, "0.8"},      {1006, "1.5"},      {1003, "2"},        {1004, "150"},
@@ -108,7 +108,7 @@ TEST_F(GCodeExport, OkRefusesWhatIsNoNumberOrOutOfRangeAndKeepsTheDialogOpen) {
         Click(dialog, 2);
         return dialog.result();
     };
-    EXPECT_EQ(RightClick({0, 0}), 1);
+    EXPECT_EQ(SendRightClick({0, 0}), 1);
     // Cancel: nothing written or saved, the picks stay.
     EXPECT_EQ(std::count(m_script.windows.begin(), m_script.windows.end(), "save"), 0);
     EXPECT_EQ(Setting("1"), "");
@@ -142,7 +142,7 @@ TEST_F(GCodeExport, StoredSettingsFillTheDialogAndItsEditsFollowTheirSwitches) {
         return ModalScript::ClickOk(dialog);
     };
     m_script.savePaths = {FilePath("settings.ncd")};
-    EXPECT_EQ(RightClick({0, 0}), 1);
+    EXPECT_EQ(SendRightClick({0, 0}), 1);
     EXPECT_EQ(states, (std::vector<std::string>{"001", "101", "111", "101", "111", "110", "110",
                                                 "111", "011"}));
     EXPECT_EQ(Setting("1"), "12.500000,1.500000,0.800000,2.000000,150.000000,150.000000");
@@ -154,7 +154,7 @@ TEST_F(GCodeExport, StoredSettingsFillTheDialogAndItsEditsFollowTheirSwitches) {
 
 TEST_F(GCodeExport, AFileThatCannotBeWrittenIsReportedAndTheSettingsAreStillSaved) {
     m_script.savePaths = {FilePath("missing/out.ncd")};
-    EXPECT_EQ(RightClick({0, 0}), 1);
+    EXPECT_EQ(SendRightClick({0, 0}), 1);
     EXPECT_EQ(m_script.windows, (std::vector<std::string>{"parameters", "save", "message"}));
     EXPECT_EQ(m_script.messages, (std::vector<std::string>{"G-CODE出力に失敗しました。"}));
     EXPECT_EQ(Setting("1"), "10.000000,1.500000,0.800000,2.000000,150.000000,150.000000");
@@ -167,15 +167,13 @@ TEST_F(GCodeExport, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     // No: the save dialog comes again, and its cancel writes nothing.
     m_script.savePaths = {path};
     m_script.questions = {QMessageBox::No};
-    EXPECT_EQ(RightClick({0, 0}), 1);
+    EXPECT_EQ(SendRightClick({0, 0}), 1);
     EXPECT_EQ(m_script.windows,
               (std::vector<std::string>{"parameters", "save", "question", "save"}));
     EXPECT_EQ(ReadFile(path), "keep");
     EXPECT_EQ(spindra::ExportGCode(m_tool, {0, 0}, spindra::CutSettings{}), 0);
 
-    Pick(Here().GetShapeList()->GetHead() ? CShapeLocation(Here(), Shapes().front())
-                                          : CShapeLocation(),
-         {0, 0});
+    Pick(CShapeLocation(Here(), Shapes().front()), {0, 0});
     ModalScript agree;
     agree.savePaths = {path};
     EXPECT_EQ(spindra::ExportGCode(m_tool, {0, 0}, spindra::CutSettings{}), 1);
