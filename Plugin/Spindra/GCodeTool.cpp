@@ -85,7 +85,7 @@ int ExportGCode(CPluginTool* tool, CFloatPoint reference, const CutSettings& set
         ShowMessage(SpindraStringUtf8(kStringExportFailed));
         return 0;
     }
-    CGCodeInfoDialog info(ResultText(std::filesystem::absolute(*path), *lines), MainWindow());
+    CGCodeInfoDialog info(ResultText(*path, *lines), MainWindow());
     RunModal(info);
     return 1;
 }
