@@ -9,7 +9,9 @@
 
 namespace {
 
-TEST_F(DocumentTest, TheLibraryOffersItsThreeToolsWithCaptionsAndImages) {
+using SpindraLibrary = DocumentTest;
+
+TEST_F(SpindraLibrary, OffersItsThreeToolsWithCaptionsAndImages) {
     CCadToolManager tools;
     const std::string path =
         (std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Spindra.so").string();
