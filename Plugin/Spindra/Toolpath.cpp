@@ -1,6 +1,7 @@
 #include "Toolpath.h"
 
 #include "BrivelExports.h"
+#include "ShapeBlocks.h"
 
 #include <cmath>
 #include <limits>
@@ -8,38 +9,6 @@
 namespace spindra {
 
 namespace {
-
-struct LineData {
-    CFloatPoint p0;
-    CFloatPoint p1;
-};
-static_assert(sizeof(LineData) == 32);
-
-struct CircleData {
-    CFloatPoint centre;
-    double radius;
-    double flatness;
-    double angle;
-};
-static_assert(sizeof(CircleData) == 40);
-
-// The host fills the first 60 bytes of an arc's block.
-struct ArcData {
-    CFloatPoint centre;
-    double radius;
-    double flatness;
-    double rotation;
-    double startAngle;
-    double endAngle;
-    int32_t flags;
-};
-inline constexpr int kArcDataSize = 60;
-
-struct MarkData {
-    CFloatPoint position;
-    double angle;
-};
-static_assert(sizeof(MarkData) == 24);
 
 // Circles are entered at one of these directions from their centre, in this order.
 constexpr CFloatPoint kQuadrants[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};

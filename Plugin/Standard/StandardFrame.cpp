@@ -1,16 +1,12 @@
 #include "StandardFrame.h"
 
 #include "PluginFrame.h"
+#include "PluginWidgets.h"
 #include "StandardText.h"
 #include "StandardTools.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QImage>
-#include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QWidget>
 
 #include <span>
@@ -79,47 +75,10 @@ PluginEntry* MakeEntries() {
     return entries;
 }
 
-// --- Images --------------------------------------------------------------------------------
-
-struct ToolImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-};
-
-// The image of the resource as straight ARGB pixels; empty when the resource is missing.
-const ToolImage& LoadToolImage(int imageId) {
-    static std::map<int, ToolImage> images;
-    auto found = images.find(imageId);
-    if (found != images.end())
-        return found->second;
-    InitStandardResources();
-    ToolImage image;
-    const QImage loaded = QImage(QStringLiteral(":/standard/icons/%1.xpm").arg(imageId))
-                              .convertToFormat(QImage::Format_ARGB32);
-    if (!loaded.isNull()) {
-        image.width = loaded.width();
-        image.height = loaded.height();
-        image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
-        for (int y = 0; y < image.height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(loaded.constScanLine(y));
-            std::copy(row, row + image.width,
-                      image.pixels.begin() + static_cast<ptrdiff_t>(y) * image.width);
-        }
-    }
-    return images.emplace(imageId, std::move(image)).first->second;
-}
-
 // --- Panels --------------------------------------------------------------------------------
 
-enum class PanelKind { Label, Value, Check, Radio, Button };
-
-struct PanelControl {
-    PanelKind kind;
-    int id;              // 0 for a label
-    const char* caption; // UTF-8
-    bool groupStart = false;
-};
+using plugin_widgets::PanelControl;
+using plugin_widgets::PanelKind;
 
 struct PanelRow {
     int id;
@@ -174,44 +133,6 @@ constexpr PanelRow kPanels[] = {
     {275, kFontOutlinePanel}, {279, kMeasureAnglePanel},  {281, kTwoLineAnglePanel},
 };
 
-constexpr int kValueFieldWidth = 80;
-
-QWidget* MakePanelControl(const PanelControl& control, QWidget* parent) {
-    const QString caption = control.caption ? QString::fromUtf8(control.caption) : QString();
-    QWidget* widget = nullptr;
-    switch (control.kind) {
-    case PanelKind::Label:
-        widget = new QLabel(caption, parent);
-        break;
-    case PanelKind::Value: {
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setFixedWidth(kValueFieldWidth);
-        widget = combo;
-        break;
-    }
-    case PanelKind::Check:
-        widget = new QCheckBox(caption, parent);
-        break;
-    case PanelKind::Radio:
-        widget = new QRadioButton(caption, parent);
-        break;
-    case PanelKind::Button: {
-        auto* button = new QPushButton(caption, parent);
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        widget = button;
-        break;
-    }
-    }
-    if (control.id > 0)
-        widget->setProperty("controlId", control.id);
-    if (control.groupStart)
-        widget->setProperty("groupStart", true);
-    return widget;
-}
-
 } // namespace
 
 PluginEntry* StandardEntries() {
@@ -230,17 +151,9 @@ int StandardInitPlugin(const char*, PluginInfo* info) {
 }
 
 intptr_t AnswerToolImage(int imageId, void* data) {
-    auto* record = static_cast<PluginToolImage*>(data);
-    if (!record)
-        return 0;
-    const ToolImage& image = LoadToolImage(imageId);
-    if (image.pixels.empty())
-        return 0;
-    record->width = image.width;
-    record->height = image.height;
-    record->stride = image.width * static_cast<int>(sizeof(uint32_t));
-    record->pixels = image.pixels.data();
-    return 1;
+    InitStandardResources();
+    return plugin_widgets::AnswerResourceImage(
+        QStringLiteral(":/standard/icons/%1.xpm").arg(imageId), data);
 }
 
 void COptionDialog::SetCommandHandler(int id, std::function<void()> handler) {
@@ -258,7 +171,7 @@ intptr_t COptionDialog::Create(void* parent) {
     auto* layout = new QHBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     for (const PanelControl& control : row->controls) {
-        QWidget* widget = MakePanelControl(control, panel);
+        QWidget* widget = plugin_widgets::MakePanelControl(control, panel);
         layout->addWidget(widget);
         auto handler = m_handlers.find(control.id);
         if (handler != m_handlers.end())

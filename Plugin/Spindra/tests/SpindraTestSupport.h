@@ -2,10 +2,9 @@
 // The milling toolpath on shapes of a running document: shapes made through the host's
 // CC_* functions, programs written into strings, goldens read from the test data.
 
-#include "DocumentTestSupport.h"
+#include "PluginToolTestSupport.h"
 
 #include "Toolpath.h"
-#include "pluginhost/PluginManager.h"
 
 #include "BrivelExports.h"
 
@@ -41,17 +40,11 @@ inline std::vector<std::string> ProgramLines(const std::string& text) {
     return lines;
 }
 
-class SpindraTest : public DocumentTest {
+class SpindraTest : public PluginToolTest {
 protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        ASSERT_TRUE(m_document.OnNewDocument());
-        GetPluginManager().SetCurrentDocument(&m_document);
-    }
     void TearDown() override {
         m_objects.clear();
-        GetPluginManager().SetCurrentDocument(nullptr);
-        DocumentTest::TearDown();
+        PluginToolTest::TearDown();
     }
 
     CCadObject* Keep(CCadObject* object) {
@@ -137,6 +130,5 @@ protected:
         return settings;
     }
 
-    CBrivelDoc m_document;
     std::vector<HostObject> m_objects;
 };
