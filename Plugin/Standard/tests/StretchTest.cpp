@@ -124,4 +124,24 @@ TEST_F(Stretch, ADragOutsideTheBandStretchesNothing) {
     EXPECT_EQ(UndoAll(), 0);
 }
 
+// With point editing a polygon's handles are its vertices: only the vertex inside moves.
+TEST_F(Stretch, PointEditingDragsAPolygonsVertex) {
+    Use("Stretch");
+    constexpr int kPointEditCheck = 1001;
+    m_tool->SetInt(kPointEditCheck, 1);
+    int pointEdit = 0;
+    EXPECT_EQ(m_tool->GetInt(kPointEditCheck, &pointEdit), 1);
+    EXPECT_EQ(pointEdit, 1);
+    EXPECT_EQ(m_tool->GetPointEditMode(), 1);
+    AddPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    DragBand({8, 8}, {12, 12});
+    DragInBand({9, 9}, {11, 12});
+    const std::vector<CFloatPoint> expected = {{0, 0}, {10, 0}, {12, 13}, {0, 10}};
+    const std::vector<CFloatPoint> vertices = VerticesOf(Shapes()[0]);
+    ASSERT_EQ(vertices.size(), expected.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+        EXPECT_TRUE(Near(vertices[i], expected[i])) << i;
+    m_tool->SetInt(kPointEditCheck, 0);
+}
+
 } // namespace
