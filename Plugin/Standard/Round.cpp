@@ -1,7 +1,9 @@
 // The fillet tool: the corner between two picked lines rounded by an arc of a typed radius or
 // through the mouse; both lines end at the arc's tangent points, all in one undo step.
 
+#include "LineCorner.h"
 #include "StandardFrame.h"
+#include "StandardShapes.h"
 #include "StandardText.h"
 #include "StandardTools.h"
 
@@ -20,17 +22,16 @@ CPluginTool* g_tool = nullptr;
 double g_size = 5.0;
 int g_sizeCheck = 0;
 
-// The corner, fixed when the second line is picked. The directions are turned by -angle, so
+// The corner, fixed when the second line is picked, and its directions turned by -angle, so
 // that line 0 runs along the x axis from the crossing.
-struct Corner {
-    LineData lines[2];
-    CFloatPoint crossing;
+struct TurnedCorner {
+    LineCorner corner;
     CFloatPoint d0;
     CFloatPoint d1;
     CFloatPoint bisector;
     double angle = 0;
 };
-Corner g_corner;
+TurnedCorner g_corner;
 
 COptionDialog& Panel() {
     static COptionDialog panel(kPanel);
@@ -38,31 +39,15 @@ COptionDialog& Panel() {
 }
 
 bool PrepareCorner() {
-    Corner corner;
-    CSelectionEntry picks[2]{};
-    for (int j = 0; j < 2; ++j)
-        if (!GetToolPick(g_tool, j, &picks[j]) ||
-            !ReadBlock(AsObject(picks[j].location.shape), corner.lines[j]))
-            return false;
-    const LineData* lines = corner.lines;
-    if (!CC_CrossLinePoint(&lines[0].start, &lines[0].end, &lines[1].start, &lines[1].end,
-                           &corner.crossing))
+    TurnedCorner turned;
+    if (!ReadLineCorner(g_tool, turned.corner))
         return false;
-    CFloatPoint directions[2];
-    for (int j = 0; j < 2; ++j) {
-        const CFloatPoint k = picks[j].point;
-        const CFloatPoint p0 = lines[j].start;
-        const bool farEndIsEnd =
-            DotProduct(k - p0, k - corner.crossing) > 0 || CC_FLOAT_EQ((k - p0).Length(), 0);
-        directions[j] = (farEndIsEnd ? lines[j].end : p0) - corner.crossing;
-        if (!directions[j].Normalize())
-            return false;
-    }
-    corner.angle = directions[0].GetAngle();
-    corner.d0 = directions[0].GetRotated(-corner.angle);
-    corner.d1 = directions[1].GetRotated(-corner.angle);
-    corner.bisector = ((directions[0] + directions[1]) * 0.5).GetRotated(-corner.angle);
-    g_corner = corner;
+    const CFloatPoint* unit = turned.corner.unit;
+    turned.angle = unit[0].GetAngle();
+    turned.d0 = unit[0].GetRotated(-turned.angle);
+    turned.d1 = unit[1].GetRotated(-turned.angle);
+    turned.bisector = ((unit[0] + unit[1]) * 0.5).GetRotated(-turned.angle);
+    g_corner = turned;
     return true;
 }
 
@@ -77,16 +62,9 @@ void OnSelect() {
 }
 
 void CreateShapes() {
-    for (int j = 0; j < 2; ++j) {
-        CSelectionEntry pick{};
-        if (!GetToolPick(g_tool, j, &pick))
-            continue;
-        ObjectRef copy(CloneObject(AsObject(pick.location.shape)));
-        if (copy)
-            AddNewShape(g_tool, &pick.location, copy.get(), 0);
-        AddToolDelete(g_tool, &pick.location);
-    }
-    const ArcData block{g_corner.crossing, 0, 1, 0, 0, 0, 0};
+    AddPickCopies(g_tool, 0, [](CCadObject*) {});
+    DeleteAllPicks(g_tool);
+    const ArcData block{g_corner.corner.crossing, 0, 1, 0, 0, 0, 0};
     ObjectRef arc(CC_CreateObject(kTypeArc, &block, sizeof block));
     AddNewShape(g_tool, nullptr, arc.get(), 1);
 }
@@ -98,13 +76,13 @@ struct Circle {
 
 // The arc's circle in the turned frame (the crossing at the origin).
 Circle FilletCircle(CFloatPoint point) {
-    const Corner& c = g_corner;
+    const TurnedCorner& c = g_corner;
     if (g_sizeCheck) {
         const double radius = ModelToPaperValue(g_size);
         const double cy = c.bisector.y > 0 ? radius : -radius;
         return {{cy * c.bisector.x / c.bisector.y, cy}, radius};
     }
-    const CFloatPoint p = (point - c.crossing).GetRotated(-c.angle);
+    const CFloatPoint p = (point - c.corner.crossing).GetRotated(-c.angle);
     const CFloatPoint b =
         DotProduct(p, c.d0) * DotProduct(p, c.d1) < 0 ? (c.d0 - c.d1) * 0.5 : c.bisector;
     double re[2] = {0, 0};
@@ -130,15 +108,15 @@ double DirectionDegrees(CFloatPoint centre, CFloatPoint point) {
 intptr_t Step(const PluginStepData* step) {
     if (!step)
         return 0;
-    const Corner& c = g_corner;
+    const TurnedCorner& c = g_corner;
     const Circle circle = FilletCircle(step->point);
     CFloatPoint feet[2];
     const CFloatPoint origin;
     CC_PerpPoint(&origin, &c.d0, &circle.centre, &feet[0]);
     CC_PerpPoint(&origin, &c.d1, &circle.centre, &feet[1]);
-    const CFloatPoint centre = circle.centre.GetRotated(c.angle) + c.crossing;
+    const CFloatPoint centre = circle.centre.GetRotated(c.angle) + c.corner.crossing;
     for (CFloatPoint& foot : feet)
-        foot = foot.GetRotated(c.angle) + c.crossing;
+        foot = foot.GetRotated(c.angle) + c.corner.crossing;
     double start = DirectionDegrees(centre, feet[0]);
     double end = DirectionDegrees(centre, feet[1]);
     if (CC_NormalizeAngle(end - start) > 180)
@@ -147,8 +125,9 @@ intptr_t Step(const PluginStepData* step) {
     if (IsFinitePoint(centre) && IsFinitePoint(feet[0]) && IsFinitePoint(feet[1]) &&
         std::isfinite(circle.radius)) {
         for (int j = 0; j < 2; ++j) {
-            const LineData& line = c.lines[j];
-            const bool keepStart = DotProduct(centre - c.crossing, line.end - line.start) <= 0;
+            const LineData& line = c.corner.lines[j];
+            const bool keepStart =
+                DotProduct(centre - c.corner.crossing, line.end - line.start) <= 0;
             const LineData block =
                 keepStart ? LineData{line.start, feet[j]} : LineData{feet[j], line.end};
             CCadObject* shape = nullptr;

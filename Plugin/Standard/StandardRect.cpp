@@ -2,6 +2,18 @@
 
 #include <algorithm>
 
+BandRect ReadToolBand(CPluginTool* tool) {
+    BandRect band{};
+    ToolInfo(tool, TOOLI_GET_BAND_RECT, band.data());
+    CC_NormalizeRect(band.data());
+    return band;
+}
+
+std::array<CFloatPoint, 5> RectBorder(const BandRect& rect) {
+    const double left = rect[0], top = rect[1], right = rect[2], bottom = rect[3];
+    return {{{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}};
+}
+
 BandRect OffsetRect(const BandRect& rect, CFloatPoint vector) {
     return {rect[0] + vector.x, rect[1] + vector.y, rect[2] + vector.x, rect[3] + vector.y};
 }

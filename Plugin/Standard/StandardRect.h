@@ -5,9 +5,15 @@
 #include "StandardApi.h"
 
 #include <array>
+#include <vector>
 
 using BandRect = std::array<double, 4>;
 
+// The tool's band rectangle, normalised.
+BandRect ReadToolBand(CPluginTool* tool);
+// The rectangle's border as a closed path: (left, top), (right, top), (right, bottom),
+// (left, bottom) and (left, top) again.
+std::array<CFloatPoint, 5> RectBorder(const BandRect& rect);
 // The rectangle moved by the vector.
 BandRect OffsetRect(const BandRect& rect, CFloatPoint vector);
 // Shows the rectangle as the tool's pending closed polygon, in place of pending entry 0 when

@@ -6,6 +6,7 @@
 #include "PluginGeometry.h"
 #include "StandardFrame.h"
 #include "StandardRect.h"
+#include "StandardShapes.h"
 #include "StandardText.h"
 #include "StandardTools.h"
 
@@ -51,13 +52,6 @@ COptionDialog& Panel() {
     return panel;
 }
 
-BandRect ReadBand() {
-    BandRect band{};
-    ToolInfo(g_tool, TOOLI_GET_BAND_RECT, band.data());
-    CC_NormalizeRect(band.data());
-    return band;
-}
-
 bool LiesWhollyInside(const double bounds[4], const BandRect& band) {
     return bounds[0] >= band[0] && bounds[2] <= band[2] && bounds[3] >= band[3] &&
            bounds[1] <= band[1];
@@ -100,7 +94,7 @@ void ClearLists() {
 
 intptr_t OnSelect(int pickCode) {
     if (pickCode & kPickBandEnded) {
-        g_band = ReadBand();
+        g_band = ReadToolBand(g_tool);
         g_drag.clear();
         if (GetToolPickCount(g_tool) > 0) {
             AddRectanglePolygon(g_tool, g_band);
@@ -127,18 +121,8 @@ intptr_t BeginHandleDrag(const CFloatPoint* point) {
 void CreateShapes() {
     SetToolAuxState(g_tool, 0);
     g_drag.clear();
-    const int count = GetToolPickCount(g_tool);
-    for (int i = 0; i < count; ++i) {
-        CSelectionEntry pick{};
-        if (!GetToolPick(g_tool, i, &pick))
-            continue;
-        ObjectRef copy(CloneObject(AsObject(pick.location.shape)));
-        if (!copy)
-            continue;
-        AddNewShape(g_tool, &pick.location, copy.get(), 0);
-        CollectHandles(g_drag, copy.get(), g_band);
-        AddToolDelete(g_tool, &pick.location);
-    }
+    AddPickCopies(g_tool, 0, [](CCadObject* copy) { CollectHandles(g_drag, copy, g_band); });
+    DeleteAllPicks(g_tool);
 }
 
 intptr_t Step(const PluginStepData* given) {
@@ -187,7 +171,7 @@ intptr_t HandlePoint(PluginHandlePoint* record, intptr_t index) {
 intptr_t CanPick(CCadObject* shape, intptr_t answer) {
     if (!shape || !answer)
         return 0;
-    *reinterpret_cast<int*>(answer) = ShapeHasHandleInRect(shape, ReadBand()) ? 1 : 0;
+    *reinterpret_cast<int*>(answer) = ShapeHasHandleInRect(shape, ReadToolBand(g_tool)) ? 1 : 0;
     return 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "PickedLines.h"
 #include "StandardFrame.h"
+#include "StandardRect.h"
 #include "StandardText.h"
 #include "StandardTools.h"
 
@@ -29,19 +30,9 @@ COptionDialog& Panel() {
 }
 
 struct Band {
-    double rect[4]; // left, top, right, bottom
+    BandRect rect;
     std::array<CFloatPoint, 5> border;
 };
-
-Band ReadBand() {
-    Band band{};
-    ToolInfo(g_tool, TOOLI_GET_BAND_RECT, band.rect);
-    CC_NormalizeRect(band.rect);
-    const double left = band.rect[0], top = band.rect[1], right = band.rect[2],
-                 bottom = band.rect[3];
-    band.border = {{{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}};
-    return band;
-}
 
 bool MayCut(const PickedLine& cutter, const PickedLine& line) {
     return cutter.isLine && (!g_sameStyle || cutter.style == line.style) &&
@@ -59,7 +50,7 @@ bool FindCut(const std::vector<PickedLine>& lines, size_t i, const Band& band, C
         CFloatPoint y;
         if (!CC_CrossLinePoint(&line.start, &line.end, &lines[j].ends.start, &lines[j].ends.end,
                                &y) ||
-            !IsFinitePoint(y) || !CC_PtInRect(band.rect, &y))
+            !IsFinitePoint(y) || !CC_PtInRect(band.rect.data(), &y))
             continue;
         const double distance = (y - x).Length();
         if (distance < nearest) {
@@ -96,7 +87,8 @@ bool TrimLine(const std::vector<PickedLine>& lines, size_t i, const Band& band) 
 }
 
 void TrimPicks() {
-    const Band band = ReadBand();
+    const BandRect rect = ReadToolBand(g_tool);
+    const Band band{rect, RectBorder(rect)};
     const std::vector<PickedLine> lines = ReadPickedLines(g_tool);
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i].isLine && TrimLine(lines, i, band))

@@ -99,14 +99,7 @@ TEST_F(ReduceLine, MergesDeletesOrKeepsThePickedLines) {
         }
         RightClick({50, 50});
         EXPECT_EQ(m_tool->GetPickCount(), 0);
-        const Lines& expected = c.expected.empty() ? c.lines : c.expected;
-        const std::vector<CCadShape*> shapes = Shapes();
-        ASSERT_EQ(shapes.size(), expected.size());
-        for (size_t i = 0; i < shapes.size(); ++i) {
-            const LineEnds line = DataOf<LineEnds>(shapes[i]);
-            EXPECT_TRUE(Near(line.start, expected[i].start) && Near(line.end, expected[i].end))
-                << i;
-        }
+        ExpectLines(c.expected.empty() ? c.lines : c.expected);
         EXPECT_EQ(UndoAll(), c.expected.empty() ? 0 : 1);
         EXPECT_EQ(Shapes().size(), c.lines.size());
     }

@@ -10,19 +10,7 @@ constexpr int kLayerCheck = 1001;
 
 using Lines = std::vector<LineEnds>;
 
-class Trim : public StandardToolTest {
-protected:
-    void ExpectLines(const Lines& expected) {
-        const std::vector<CCadShape*> shapes = Shapes();
-        ASSERT_EQ(shapes.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const LineEnds line = DataOf<LineEnds>(shapes[i]);
-            EXPECT_TRUE(Near(line.start, expected[i].start) && Near(line.end, expected[i].end))
-                << i << ": " << line.start.x << "," << line.start.y << " - " << line.end.x << ","
-                << line.end.y;
-        }
-    }
-};
+using Trim = StandardToolTest;
 
 TEST_F(Trim, CutsEachBorderCrossingBackToTheNearestCutter) {
     enum class Apart { None, Style, Layer };
