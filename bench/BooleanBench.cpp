@@ -3,27 +3,14 @@
 // loaded into the program's plug-in manager and its tool is driven as the host drives it: two
 // picks make the result and one undo step, which the benchmark takes back after each round.
 
-#include "BenchSupport.h"
+#include "StandardBenchSupport.h"
 
-#include "app/BrivelDoc.h"
-#include "core/CadLayer.h"
-#include "core/CadPage.h"
-#include "core/OptionManager.h"
-#include "core/ScreenViewProxy.h"
-#include "core/ShapeList.h"
-#include "platform/Dc.h"
-#include "pluginhost/PluginManager.h"
-#include "pluginhost/PluginTool.h"
 #include "shapes/PolygonShape.h"
-#include "shapes/ShapePrototypes.h"
-#include "tools/CadToolManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
-#include <string>
 
 namespace {
 
@@ -31,7 +18,7 @@ constexpr int kVertexCount = 10000;
 constexpr int kWaves = 200; // two crossings each
 constexpr int kModeControl = 1015;
 
-CShapeLocation AddRing(CBrivelDoc& document, double waveHeight) {
+CCadShape* MakeRing(double waveHeight) {
     auto* polygon = new CPolygonShape;
     for (int i = 0; i < kVertexCount; ++i) {
         const double angle = 2 * std::numbers::pi * i / kVertexCount;
@@ -39,57 +26,25 @@ CShapeLocation AddRing(CBrivelDoc& document, double waveHeight) {
         polygon->AddVertex({150 + radius * std::cos(angle), 150 + radius * std::sin(angle)});
     }
     polygon->SetLoop(1);
-    const CObjectPtr<CCadShape> held(polygon);
-    const CLayerLocation here{document.GetCurrentPage().Get(), document.GetCurrentSheet().Get(),
-                              document.GetCurrentLayer().Get()};
-    return document.AddShape(CShapeLocation(here, nullptr), polygon);
+    return polygon;
 }
 
-// A view-less window on the document, for the tool's calls that want one.
-class BenchView : public CProxyOwner {
-public:
-    explicit BenchView(CCadDocument& document) : m_document(document) {}
-    CCadDocument* GetDocument() const override { return &m_document; }
-    QSize GetClientSize() const override { return {800, 600}; }
-    std::unique_ptr<plat::Dc> CreateClientDC() override { return nullptr; }
-    void OnPrepareDC(plat::Dc&) override {}
-    void InvalidateDeviceRect(const plat::PixelRect&) override {}
-
-private:
-    CCadDocument& m_document;
-};
-
 void Combine(benchmark::State& state, int mode) {
-    EnsureApplication();
-    RegisterShapePrototypes();
-    CBrivelDoc document;
-    if (!document.OnNewDocument()) {
-        state.SkipWithError("no document");
-        return;
-    }
-    GetPluginManager().SetCurrentDocument(&document);
-    CCadToolManager tools;
-    const std::string path =
-        (std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Standard.so").string();
-    if (GetPluginManager().LoadPlugin(path, tools) != 1) {
+    StandardBench bench("BooleanOperation");
+    CPluginTool* tool = bench.GetTool();
+    if (!tool) {
         state.SkipWithError("Standard.so not loaded");
         return;
     }
-    CPluginTool* tool = nullptr;
-    for (CPluginTool* candidate : GetPluginManager().GetPlugin(0)->GetTools())
-        if (std::string(candidate->GetToolName()) == "BooleanOperation")
-            tool = candidate;
-    BenchView view(document);
-    CScreenViewProxy proxy(&view, nullptr);
-    tool->Activate(&document);
+    CBrivelDoc& document = bench.GetDocument();
     tool->SetInt(kModeControl, mode);
-    const CShapeLocation circle = AddRing(document, 0);
-    const CShapeLocation wavy = AddRing(document, 3);
+    const CShapeLocation circle = bench.AddShape(MakeRing(0));
+    const CShapeLocation wavy = bench.AddShape(MakeRing(3));
     for (auto _ : state) {
         tool->AddSelection(&document, circle, {250, 150});
-        tool->OnSelect(proxy, 1);
+        tool->OnSelect(bench.GetProxy(), 1);
         tool->AddSelection(&document, wavy, {250, 150});
-        tool->OnSelect(proxy, 1);
+        tool->OnSelect(bench.GetProxy(), 1);
         state.PauseTiming();
         if (document.CanUndo())
             document.OnEditUndo();
@@ -98,9 +53,6 @@ void Combine(benchmark::State& state, int mode) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 2 * kVertexCount);
-    tool->Deactivate(&document);
-    GetPluginManager().RemoveAllPlugins();
-    GetPluginManager().SetCurrentDocument(nullptr);
 }
 
 void BM_BooleanPolygons10k(benchmark::State& state) {

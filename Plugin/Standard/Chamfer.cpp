@@ -1,6 +1,7 @@
 // The chamfer tool: the corner between two picked lines cut by a straight line placed by the
 // mouse (square to the corner's bisector) or by two typed lengths.
 
+#include "LineCorner.h"
 #include "StandardFrame.h"
 #include "StandardShapes.h"
 #include "StandardText.h"
@@ -18,9 +19,7 @@ CPluginTool* g_tool = nullptr;
 double g_length0 = 5.0;
 double g_length1 = 5.0;
 int g_sizeCheck = 0;
-CFloatPoint g_crossing;
-CFloatPoint g_kept[2];
-CFloatPoint g_unit[2];
+LineCorner g_corner;
 CFloatPoint g_direction;
 
 COptionDialog& Panel() {
@@ -29,26 +28,9 @@ COptionDialog& Panel() {
 }
 
 bool Prepare() {
-    CSelectionEntry picks[2]{};
-    LineData lines[2];
-    for (int j = 0; j < 2; ++j)
-        if (!GetToolPick(g_tool, j, &picks[j]) ||
-            !ReadBlock(AsObject(picks[j].location.shape), lines[j]))
-            return false;
-    if (!CC_CrossLinePoint(&lines[0].start, &lines[0].end, &lines[1].start, &lines[1].end,
-                           &g_crossing))
+    if (!ReadLineCorner(g_tool, g_corner))
         return false;
-    for (int j = 0; j < 2; ++j) {
-        const CFloatPoint r = picks[j].point;
-        const CFloatPoint s = lines[j].start;
-        const bool startTowardsCorner =
-            DotProduct(g_crossing - r, s - r) > 0 || CC_FLOAT_EQ((s - r).Length(), 0);
-        g_kept[j] = startTowardsCorner ? lines[j].end : s;
-        g_unit[j] = g_kept[j] - g_crossing;
-        if (!g_unit[j].Normalize())
-            return false;
-    }
-    g_direction = g_unit[0] + g_unit[1];
+    g_direction = g_corner.unit[0] + g_corner.unit[1];
     g_direction.Perpendicular();
     return true;
 }
@@ -64,15 +46,8 @@ void OnSelect() {
 }
 
 void CreateShapes() {
-    for (int j = 0; j < 2; ++j) {
-        CSelectionEntry pick{};
-        if (!GetToolPick(g_tool, j, &pick))
-            continue;
-        ObjectRef copy(CloneObject(AsObject(pick.location.shape)));
-        if (copy)
-            AddNewShape(g_tool, &pick.location, copy.get(), 0);
-        AddToolDelete(g_tool, &pick.location);
-    }
+    AddPickCopies(g_tool, 0, [](CCadObject*) {});
+    DeleteAllPicks(g_tool);
     ObjectRef chamfer(NewLine({}, {}));
     AddNewShape(g_tool, nullptr, chamfer.get(), 1);
 }
@@ -83,16 +58,16 @@ intptr_t Step(const PluginStepData* step) {
     CFloatPoint a;
     CFloatPoint b;
     if (g_sizeCheck) {
-        a = g_crossing + g_unit[0] * ModelToPaperValue(g_length0);
-        b = g_crossing + g_unit[1] * ModelToPaperValue(g_length1);
+        a = g_corner.crossing + g_corner.unit[0] * ModelToPaperValue(g_length0);
+        b = g_corner.crossing + g_corner.unit[1] * ModelToPaperValue(g_length1);
     } else {
         const CFloatPoint q = step->point;
         const CFloatPoint along = q + g_direction;
-        if (!CC_CrossLinePoint(&g_kept[0], &g_crossing, &q, &along, &a) ||
-            !CC_CrossLinePoint(&g_kept[1], &g_crossing, &q, &along, &b))
+        if (!CC_CrossLinePoint(&g_corner.kept[0], &g_corner.crossing, &q, &along, &a) ||
+            !CC_CrossLinePoint(&g_corner.kept[1], &g_corner.crossing, &q, &along, &b))
             return 0;
     }
-    const LineData blocks[3] = {{g_kept[0], a}, {g_kept[1], b}, {a, b}};
+    const LineData blocks[3] = {{g_corner.kept[0], a}, {g_corner.kept[1], b}, {a, b}};
     for (int i = 0; i < 3 && IsFinitePoint(a) && IsFinitePoint(b); ++i) {
         CCadObject* line = nullptr;
         if (GetToolPending(g_tool, i, &line, nullptr))

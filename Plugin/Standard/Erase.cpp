@@ -4,6 +4,7 @@
 
 #include "PluginGeometry.h"
 #include "StandardFrame.h"
+#include "StandardRect.h"
 #include "StandardShapes.h"
 #include "StandardText.h"
 #include "StandardTools.h"
@@ -245,10 +246,10 @@ void EraseInBand() {
     if (count < 1)
         return;
     EraseJob job{};
-    ToolInfo(g_tool, TOOLI_GET_BAND_RECT, job.rect);
-    CC_NormalizeRect(job.rect);
-    const double l = job.rect[0], t = job.rect[1], r = job.rect[2], b = job.rect[3];
-    job.ring = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+    const BandRect band = ReadToolBand(g_tool);
+    std::copy(band.begin(), band.end(), job.rect);
+    const std::array<CFloatPoint, 5> border = RectBorder(band);
+    job.ring.assign(border.begin(), border.end());
     for (int i = 0; i < count; ++i) {
         if (!GetToolPick(g_tool, i, &job.pick))
             continue;

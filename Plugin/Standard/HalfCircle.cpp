@@ -1,6 +1,7 @@
 // The half-circle tool: a half circle (or half-circle fan) on a diameter given by two points,
 // on the side of a third point; a typed radius or angle can fix the diameter.
 
+#include "ArcPartOptions.h"
 #include "PluginGeometry.h"
 #include "StandardFrame.h"
 #include "StandardShapes.h"
@@ -14,18 +15,9 @@ namespace {
 
 constexpr int kImage = 108;
 constexpr int kPanel = 180;
-constexpr int kRadiusControl = 1027;
-constexpr int kRadiusCheck = 1005;
-constexpr int kAngleControl = 1031;
-constexpr int kAngleCheck = 1008;
-constexpr int kFanCheck = 1006;
 
 CPluginTool* g_tool = nullptr;
-double g_radius = 100.0;
-int g_radiusCheck = 0;
-double g_angle = 0.0; // degrees
-int g_angleCheck = 0;
-int g_fanCheck = 0;
+ArcPartOptions g_options;
 CFloatPoint g_p1;
 CFloatPoint g_p2;
 
@@ -47,22 +39,15 @@ intptr_t Step(const PluginStepData* given) {
     if (k == 1)
         g_p2 = step.point;
     CFloatPoint s = g_p2 - g_p1;
-    double theta = 0;
-    if (g_angleCheck) {
-        theta = CC_DegToRad(g_angle);
-        const double length = g_radiusCheck ? 2 * ModelToPaperValue(g_radius) : s.Length();
-        s = CFloatPoint(std::cos(theta), std::sin(theta)) * length;
-    } else {
-        theta = s.GetAngle();
-    }
+    double theta = g_options.AimRadius(s, 2);
     if (k == 2) {
         const CFloatPoint v = (step.point - g_p1).GetRotated(-theta);
         if (v.y < 0)
             theta += std::numbers::pi;
     }
     arc.rotation = CC_RadToDeg(theta);
-    if (g_radiusCheck) {
-        arc.radius = ModelToPaperValue(g_radius);
+    if (g_options.radiusCheck) {
+        arc.radius = ModelToPaperValue(g_options.radius);
         if (!s.Normalize())
             s = {1, 0};
         arc.centre = g_p1 + s * arc.radius;
@@ -70,29 +55,24 @@ intptr_t Step(const PluginStepData* given) {
         arc.radius = s.Length() / 2;
         arc.centre = g_p1 + s * 0.5;
     }
-    arc.flag = g_fanCheck;
+    arc.flag = g_options.fanCheck;
     if (IsFinitePoint(arc.centre) && std::isfinite(arc.radius) && std::isfinite(arc.rotation))
         WriteBlock(shape, arc);
     return step.phase == kStepRelease && k == 2 ? 1 : 0;
 }
 
-constexpr IntControl kIntControls[] = {
-    {kRadiusCheck, &g_radiusCheck}, {kFanCheck, &g_fanCheck}, {kAngleCheck, &g_angleCheck}};
-constexpr ValueControl kValueControls[] = {{kRadiusControl, &g_radius, nullptr, NotNegative},
-                                           {kAngleControl, &g_angle, nullptr, AnyNumber}};
-
 } // namespace
 
 intptr_t HalfCircleCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
+    const std::array<IntControl, 3> ints = g_options.Ints();
+    const std::array<ValueControl, 2> values = g_options.Values();
+    const ToolFrame frame{kImage, &Panel(), ints, values};
     if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
         return *answer;
     switch (message) {
     case PLUGIN_MSG_ATTACH:
         g_tool = ToolOf(data);
-        AddToolCheckOption(g_tool, "FAN", kFanCheck);
-        AddToolValueOption(g_tool, "RADIUS", kRadiusControl, kRadiusCheck, 0, 1, 1);
-        AddToolValueOption(g_tool, "ANGLE", kAngleControl, kAngleCheck, 0, 1, 1);
+        g_options.Declare(g_tool);
         return 1;
     case PLUGIN_MSG_ACTIVATE:
         SetToolSelectMode(g_tool, 0);

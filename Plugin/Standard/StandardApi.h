@@ -53,6 +53,13 @@ struct AngleDimensionData {
 static_assert(sizeof(ArcData) == 60);
 static_assert(sizeof(AngleDimensionData) == 68);
 
+// A point mark's block: where it stands and its angle in degrees.
+struct MarkData {
+    CFloatPoint position;
+    double angle = 0;
+};
+static_assert(sizeof(MarkData) == 24);
+
 // A polygon's block: its vertex array and whether it is closed.
 struct PolygonData {
     CCadObject* vertices = nullptr;

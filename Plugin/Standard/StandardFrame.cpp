@@ -33,21 +33,21 @@ struct EntryRow {
 
 constexpr EntryRow kEntryRows[kStandardEntryCount] = {
     {"Chamfer", PLUGIN_KIND_SHAPING, 1, ChamferCallback},
-    {"Round", PLUGIN_KIND_SHAPING, 10, NotAvailableCallback},
+    {"Round", PLUGIN_KIND_SHAPING, 10, RoundCallback},
     {"LineExtension", PLUGIN_KIND_SHAPING, 6, LineExtensionCallback},
     {"LineLineCut", PLUGIN_KIND_SHAPING, 8, LineLineCutCallback},
     {"Erase", PLUGIN_KIND_SHAPING, 4, EraseCallback},
-    {"Trim", PLUGIN_KIND_SHAPING, 13, NotAvailableCallback},
+    {"Trim", PLUGIN_KIND_SHAPING, 13, TrimCallback},
     {"HalfCircle", PLUGIN_KIND_ARC, 15, HalfCircleCallback},
-    {"QuadCircle", PLUGIN_KIND_ARC, 17, NotAvailableCallback},
-    {"Stretch", PLUGIN_KIND_SHAPING, 19, NotAvailableCallback},
+    {"QuadCircle", PLUGIN_KIND_ARC, 17, QuadCircleCallback},
+    {"Stretch", PLUGIN_KIND_SHAPING, 19, StretchCallback},
     {"TangentialLine", PLUGIN_KIND_LINE, 22, NotAvailableCallback},
     {"PararellLine", PLUGIN_KIND_LINE, 25, NotAvailableCallback},
     {"CircleCircleLine", PLUGIN_KIND_LINE, 28, CircleCircleLineCallback},
     {"TangentialCircle1", PLUGIN_KIND_CIRCLE, 29, NotAvailableCallback},
     {"TangentialCircle2", PLUGIN_KIND_CIRCLE, 32, NotAvailableCallback},
     {"TangentialCircle3", PLUGIN_KIND_CIRCLE, 35, NotAvailableCallback},
-    {"VMark", PLUGIN_KIND_OTHER, 39, NotAvailableCallback},
+    {"VMark", PLUGIN_KIND_OTHER, 39, VMarkCallback},
     {"Measure", PLUGIN_KIND_MEASURE, 40, MeasureCallback},
     {"CopyCircle", PLUGIN_KIND_MOVE_COPY, 42, CopyCircleCallback},
     {"BooleanOperation", PLUGIN_KIND_SHAPING, 45, BooleanOperationCallback},
@@ -59,9 +59,9 @@ constexpr EntryRow kEntryRows[kStandardEntryCount] = {
     {"CircleCenter", PLUGIN_KIND_LINE, 60, CircleCenterCallback},
     {"PerpLine", PLUGIN_KIND_LINE, 63, NotAvailableCallback},
     {"FontOutline", PLUGIN_KIND_TEXT, 66, FontOutlineCallback},
-    {"ReduceLine", PLUGIN_KIND_SHAPING, 67, NotAvailableCallback},
+    {"ReduceLine", PLUGIN_KIND_SHAPING, 67, ReduceLineCallback},
     {"MeasureAngle", PLUGIN_KIND_MEASURE, 69, MeasureAngleCallback},
-    {"SlopeCorrect", PLUGIN_KIND_MOVE_COPY, 71, NotAvailableCallback},
+    {"SlopeCorrect", PLUGIN_KIND_MOVE_COPY, 71, SlopeCorrectCallback},
     {"2LineAngle", PLUGIN_KIND_FIXED_FORM, 74, TwoLineAngleCallback},
 };
 
@@ -87,6 +87,13 @@ struct PanelRow {
 
 using K = PanelKind;
 constexpr PanelControl kChamferPanel[] = {{K::Check, 1000, "面取り"}, {K::Value, 1001, nullptr}};
+constexpr PanelControl kRoundPanel[] = {{K::Check, 1000, "丸め"}, {K::Value, 1001, nullptr}};
+constexpr PanelControl kTrimPanel[] = {{K::Check, 1000, "同じ線種"},
+                                       {K::Check, 1001, "同じレイヤー"}};
+constexpr PanelControl kReduceLinePanel[] = {{K::Check, 1039, "同線色"},
+                                             {K::Check, 1000, "同線種"}};
+constexpr PanelControl kSlopeCorrectPanel[] = {{K::Check, 1010, "垂直"}};
+constexpr PanelControl kStretchPanel[] = {{K::Check, 1001, "ポイント編集"}};
 constexpr PanelControl kErasePanel[] = {{K::Check, 1042, "中を残す"}};
 constexpr PanelControl kHalfCirclePanel[] = {{K::Check, 1005, "半径"},
                                              {K::Value, 1027, nullptr},
@@ -131,6 +138,8 @@ constexpr PanelRow kPanels[] = {
     {269, kNPolygonPanel},    {270, kDuplicateLinePanel}, {271, kFreeRotatePanel},
     {272, kTwoLinePanel},     {282, kMidLinePanel},       {273, kCircleCenterPanel},
     {275, kFontOutlinePanel}, {279, kMeasureAnglePanel},  {281, kTwoLineAnglePanel},
+    {104, kRoundPanel},       {181, kStretchPanel},       {280, kSlopeCorrectPanel},
+    {276, kReduceLinePanel},  {105, kTrimPanel},
 };
 
 } // namespace

@@ -4,6 +4,13 @@
 #include "BrivelPlugin.h"
 
 intptr_t ChamferCallback(int message, void* data, intptr_t param);
+intptr_t StretchCallback(int message, void* data, intptr_t param);
+intptr_t VMarkCallback(int message, void* data, intptr_t param);
+intptr_t QuadCircleCallback(int message, void* data, intptr_t param);
+intptr_t SlopeCorrectCallback(int message, void* data, intptr_t param);
+intptr_t ReduceLineCallback(int message, void* data, intptr_t param);
+intptr_t TrimCallback(int message, void* data, intptr_t param);
+intptr_t RoundCallback(int message, void* data, intptr_t param);
 intptr_t LineExtensionCallback(int message, void* data, intptr_t param);
 intptr_t LineLineCutCallback(int message, void* data, intptr_t param);
 intptr_t EraseCallback(int message, void* data, intptr_t param);

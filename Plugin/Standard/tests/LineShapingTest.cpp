@@ -11,17 +11,7 @@ using Lines = std::vector<LineEnds>;
 
 class LineShaping : public StandardToolTest {
 protected:
-    void ExpectLines(const Lines& expected) {
-        const std::vector<CCadShape*> shapes = Shapes();
-        ASSERT_EQ(shapes.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const LineEnds line = DataOf<LineEnds>(shapes[i]);
-            EXPECT_TRUE(Near(line.start, expected[i].start, 1e-9) &&
-                        Near(line.end, expected[i].end, 1e-9))
-                << i << ": " << line.start.x << "," << line.start.y << " - " << line.end.x << ","
-                << line.end.y;
-        }
-    }
+    void ExpectLines(const Lines& expected) { StandardToolTest::ExpectLines(expected, 1e-9); }
 };
 
 TEST_F(LineShaping, ChamferCutsTheCorner) {

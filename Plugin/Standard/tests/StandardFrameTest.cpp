@@ -30,21 +30,21 @@ struct EntryExpectation {
 
 constexpr EntryExpectation kEntries[kStandardEntryCount] = {
     {"Chamfer", 6, "面取り", true},
-    {"Round", 6, "角丸め", false},
+    {"Round", 6, "角丸め", true},
     {"LineExtension", 6, "線延長", true},
     {"LineLineCut", 6, "線分線切断", true},
     {"Erase", 6, "部分消去", true},
-    {"Trim", 6, "トリム", false},
+    {"Trim", 6, "トリム", true},
     {"HalfCircle", 2, "半円", true},
-    {"QuadCircle", 2, "1/4円", false},
-    {"Stretch", 6, "ストレッチ", false},
+    {"QuadCircle", 2, "1/4円", true},
+    {"Stretch", 6, "ストレッチ", true},
     {"TangentialLine", 0, "接線", false},
     {"PararellLine", 0, "平行線", false},
     {"CircleCircleLine", 0, "円と円の接線", true},
     {"TangentialCircle1", 1, "一つの線・円に接する円", false},
     {"TangentialCircle2", 1, "二つの線・円に接する円", false},
     {"TangentialCircle3", 1, "三つの線・円に接する円", false},
-    {"VMark", 9, "仮点", false},
+    {"VMark", 9, "仮点", true},
     {"Measure", 8, "図形計測", true},
     {"CopyCircle", 7, "円周上コピー", true},
     {"BooleanOperation", 6, "ブール演算", true},
@@ -56,9 +56,9 @@ constexpr EntryExpectation kEntries[kStandardEntryCount] = {
     {"CircleCenter", 0, "円の中心", true},
     {"PerpLine", 0, "垂線", false},
     {"FontOutline", 4, "袋文字", true},
-    {"ReduceLine", 6, "線整理", false},
+    {"ReduceLine", 6, "線整理", true},
     {"MeasureAngle", 8, "２線間の角度計測", true},
-    {"SlopeCorrect", 7, "傾き補正", false},
+    {"SlopeCorrect", 7, "傾き補正", true},
     {"2LineAngle", 5, "２線間の角度", true},
 };
 
@@ -110,6 +110,10 @@ TEST_F(StandardFrame, EachPanelGivesTheBarItsControlsAndIgnoresEnterAndEsc) {
         std::vector<int> ids;
     } panels[] = {
         {"Chamfer", {1000, 1001}},
+        {"Round", {1000, 1001}},
+        {"Trim", {1000, 1001}},
+        {"QuadCircle", {1005, 1027, 1008, 1031, 1006}},
+        {"Stretch", {1001}},
         {"Erase", {1042}},
         {"HalfCircle", {1005, 1027, 1008, 1031, 1006}},
         {"Measure", {1012, 1013, 1011, 1010, 1015}},
@@ -122,7 +126,9 @@ TEST_F(StandardFrame, EachPanelGivesTheBarItsControlsAndIgnoresEnterAndEsc) {
         {"MidLine", {1003, 1004}},
         {"CircleCenter", {1000, 1001}},
         {"FontOutline", {1036}},
+        {"ReduceLine", {1039, 1000}},
         {"MeasureAngle", {1011}},
+        {"SlopeCorrect", {1010}},
         {"2LineAngle", {1044}},
     };
     QMainWindow window;

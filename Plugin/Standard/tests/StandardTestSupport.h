@@ -85,6 +85,19 @@ protected:
         circle->SetRadius(radius);
         return AddShape(circle);
     }
+    // The current layer holds exactly these lines, in order.
+    void ExpectLines(const std::vector<LineEnds>& expected, double tolerance = 1e-6) {
+        const std::vector<CCadShape*> shapes = Shapes();
+        ASSERT_EQ(shapes.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const LineEnds line = DataOf<LineEnds>(shapes[i]);
+            EXPECT_TRUE(Near(line.start, expected[i].start, tolerance) &&
+                        Near(line.end, expected[i].end, tolerance))
+                << i << ": " << line.start.x << "," << line.start.y << " - " << line.end.x << ","
+                << line.end.y;
+        }
+    }
+
     // The rest of a picking click once the pick has switched the tool to drawing, then a
     // click at each point.
     void PickThenClick(const CShapeLocation& location, CFloatPoint pickPoint,

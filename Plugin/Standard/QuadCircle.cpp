@@ -1,0 +1,84 @@
+// The quarter-circle tool: a quarter circle (or quarter fan) from its centre, a radius point and
+// the side of the radius direction it lies on; a typed radius or angle can fix the radius.
+
+#include "ArcPartOptions.h"
+#include "PluginGeometry.h"
+#include "StandardFrame.h"
+#include "StandardText.h"
+#include "StandardTools.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kImage = 109;
+constexpr int kPanel = 180;
+
+CPluginTool* g_tool = nullptr;
+ArcPartOptions g_options;
+CFloatPoint g_centre;
+CFloatPoint g_radiusPoint;
+
+COptionDialog& Panel() {
+    static COptionDialog panel(kPanel);
+    return panel;
+}
+
+intptr_t Step(const PluginStepData* given) {
+    CCadObject* shape = nullptr;
+    ArcData arc;
+    if (!given || !GetToolPending(g_tool, 0, &shape, nullptr) || !ReadBlock(shape, arc))
+        return 0;
+    PluginStepData step = *given;
+    const int k = step.stepCount;
+    if (k == 0)
+        g_centre = g_radiusPoint = step.point;
+    ConstrainStepPoint(&step, &g_centre);
+    if (k == 1)
+        g_radiusPoint = step.point;
+    CFloatPoint s = g_radiusPoint - g_centre;
+    const double theta = g_options.AimRadius(s, 1);
+    if (k == 2) {
+        const CFloatPoint q = (step.point - g_centre).GetRotated(-theta);
+        arc.start = q.y >= 0 ? 0 : 270;
+        arc.end = q.y >= 0 ? 90 : 0;
+    }
+    arc.centre = g_centre;
+    arc.radius = g_options.radiusCheck ? ModelToPaperValue(g_options.radius) : s.Length();
+    arc.rotation = CC_RadToDeg(theta);
+    arc.flag = g_options.fanCheck;
+    if (IsFinitePoint(arc.centre) && std::isfinite(arc.radius) && arc.radius >= 0 &&
+        std::isfinite(arc.rotation))
+        WriteBlock(shape, arc);
+    return step.phase == kStepRelease && k == 2 ? 1 : 0;
+}
+
+} // namespace
+
+intptr_t QuadCircleCallback(int message, void* data, intptr_t param) {
+    const std::array<IntControl, 3> ints = g_options.Ints();
+    const std::array<ValueControl, 2> values = g_options.Values();
+    const ToolFrame frame{kImage, &Panel(), ints, values};
+    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
+        return *answer;
+    switch (message) {
+    case PLUGIN_MSG_ATTACH:
+        g_tool = ToolOf(data);
+        g_options.Declare(g_tool);
+        return 1;
+    case PLUGIN_MSG_ACTIVATE:
+        SetToolSelectMode(g_tool, 0);
+        SetToolPrompts(g_tool, StandardString(18), nullptr);
+        return 1;
+    case PLUGIN_MSG_CREATE_SHAPE: {
+        const ArcData block{{0, 0}, 0, 1, 0, 270.0, 90.0, 0};
+        ObjectRef arc(CC_CreateObject(kTypeArc, &block, sizeof block));
+        AddNewShape(g_tool, nullptr, arc.get(), 1);
+        return 1;
+    }
+    case PLUGIN_MSG_STEP:
+        return Step(StepOf(data));
+    default:
+        return 0;
+    }
+}
