@@ -713,17 +713,18 @@ void CSXFWriter::WritePredefinedLineTypes() {
 }
 
 bool CSXFWriter::WriteLineWidths() {
+    // Further widths are written while the code the library gave last leaves room.
+    int last = 0;
     for (double standard : kStandardWidths) {
         LineWidthRecord record{standard};
-        const int code = SXFwrite_table(kTableLineWidth, &record);
-        if (code < 0)
+        last = SXFwrite_table(kTableLineWidth, &record);
+        if (last < 0)
             return false;
         AddWidth(standard);
         for (auto& entry : m_widthCodes)
             if (CC_FLOAT_EQ(entry.first, standard))
-                entry.second = code;
+                entry.second = last;
     }
-    int last = static_cast<int>(std::size(kStandardWidths));
     for (auto& [width, code] : m_widthCodes) {
         if (code != 0 || CC_FLOAT_EQ(width, 0) || last > kMaxFurtherWidthCode)
             continue;
@@ -840,6 +841,9 @@ int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
 }
 
 bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode) {
+    // The pieces of an earlier sheet are gone and a new group may take the address of one of
+    // them: its name must not lead to that group's figure.
+    m_figureNames.erase(group);
     const intptr_t count = Query(group, OBJPI_GROUP_COUNT);
     if (count <= 0)
         return true;

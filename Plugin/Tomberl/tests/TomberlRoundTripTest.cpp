@@ -162,15 +162,16 @@ TEST_F(TomberlRoundTripTest, TextsKeepTheirFontPlaceSizeAngleBaseAndDirection) {
         const char* name;
         const char* text;
         const char* font; // null: the shape's default
-        double height, angle;
+        double height, angle, widthScale;
         int vertical, italic, horizontalBase, verticalBase;
     };
     const Case cases[] = {
-        {"horizontal in the default font", "ABC", nullptr, 5, 0, 0, 0, 0, 2},
-        {"turned, centred in the middle", "Abc", "Arial", 4, 30, 0, 0, 1, 1},
-        {"vertical", "XYZ", kGothicFont, 6, 0, 1, 0, 0, 0},
-        {"italic at the top right", "it", "Arial", 3.5, 0, 0, 1, 2, 0},
-        {"Japanese in another font", kJapaneseText, kMinchoFont, 5, 90, 0, 0, 1, 2},
+        {"horizontal in the default font", "ABC", nullptr, 5, 0, 1, 0, 0, 0, 2},
+        {"turned, centred in the middle", "Abc", "Arial", 4, 30, 1, 0, 0, 1, 1},
+        {"vertical", "XYZ", kGothicFont, 6, 0, 1, 1, 0, 0, 0},
+        {"italic at the top right", "it", "Arial", 3.5, 0, 1, 0, 1, 2, 0},
+        {"Japanese in another font", kJapaneseText, kMinchoFont, 5, 90, 1, 0, 0, 1, 2},
+        {"widened", "wide", "Arial", 4, 0, 1.5, 0, 0, 0, 2},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -179,6 +180,7 @@ TEST_F(TomberlRoundTripTest, TextsKeepTheirFontPlaceSizeAngleBaseAndDirection) {
             Set(text, PROP_FONT_NAME, PropValue::FromString(c.font));
         Set(text, PROP_FONT_HEIGHT, PropValue::FromDouble(c.height));
         Set(text, PROP_TEXT_ANGLE, PropValue::FromDouble(c.angle));
+        Set(text, PROP_FONT_WIDTH_SCALE, PropValue::FromDouble(c.widthScale));
         Set(text, PROP_VERTICAL, PropValue::FromInt(c.vertical));
         Set(text, PROP_ITALIC, PropValue::FromInt(c.italic));
         Set(text, PROP_HBASE, PropValue::FromInt(c.horizontalBase));
@@ -195,6 +197,7 @@ TEST_F(TomberlRoundTripTest, TextsKeepTheirFontPlaceSizeAngleBaseAndDirection) {
         ExpectPoint(DataOf<TextBlock>(text).position, DataOf<TextBlock>(before[i]).position);
         EXPECT_NEAR(DoubleProperty(text, PROP_FONT_HEIGHT), c.height, kTolerance) << c.name;
         EXPECT_NEAR(DoubleProperty(text, PROP_TEXT_ANGLE), c.angle, kTolerance) << c.name;
+        EXPECT_NEAR(DoubleProperty(text, PROP_FONT_WIDTH_SCALE), c.widthScale, 0.05) << c.name;
         EXPECT_EQ(IntProperty(text, PROP_VERTICAL), c.vertical) << c.name;
         EXPECT_EQ(IntProperty(text, PROP_ITALIC), c.italic) << c.name;
         EXPECT_EQ(IntProperty(text, PROP_HBASE), c.horizontalBase) << c.name;
@@ -202,6 +205,26 @@ TEST_F(TomberlRoundTripTest, TextsKeepTheirFontPlaceSizeAngleBaseAndDirection) {
         EXPECT_EQ(IntProperty(text, PROP_TEXT_COLOR), 0x0000FF) << c.name;
         // A text without a font of its own is written in the default font.
         EXPECT_EQ(FontOf(text), c.font ? c.font : kGothicFont) << c.name;
+    }
+}
+
+TEST_F(TomberlRoundTripTest, PointMarksKeepPlaceAngleSizeAndCode) {
+    for (int code = 0; code <= 7; ++code) {
+        CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3.0 * code, 4}, 10.0 * code}));
+        SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{code, 1 + 0.5 * code});
+    }
+    const std::vector<CCadShape*> before = Originals();
+    const std::vector<CCadShape*> after = RoundTrip("marks.sfc");
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        const int code = static_cast<int>(i);
+        ExpectPoint(DataOf<MarkBlock>(after[i]).position, DataOf<MarkBlock>(before[i]).position);
+        EXPECT_NEAR(DataOf<MarkBlock>(after[i]).angle, 10.0 * code, kTolerance);
+        PropValue style;
+        ASSERT_EQ(after[i]->GetProperty(PROP_MARK_STYLE, &style), 1);
+        const auto markStyle = DataOf<MarkStyleBlock>(style.GetObject());
+        EXPECT_EQ(markStyle.code, code == 7 ? 0 : code) << "code 7 has no marker of its own";
+        EXPECT_NEAR(markStyle.size, 1 + 0.5 * code, kTolerance);
     }
 }
 
