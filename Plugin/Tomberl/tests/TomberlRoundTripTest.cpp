@@ -100,6 +100,18 @@ std::vector<double> ArrowsOf(CCadObject* shape) {
     }
 }
 
+// The text a dimension or annotation shows, read once its layout is built.
+std::string ShownText(CCadObject* shape) {
+    LayoutPoints(shape);
+    LabelLayout label{};
+    BalloonLayout balloon{};
+    if (Query(shape, OBJPI_GET_TYPE) == kTypeLabel)
+        Query(shape, OBJPI_GET_LABEL_LAYOUT, &label);
+    if (Query(shape, OBJPI_GET_TYPE) == kTypeBalloon)
+        Query(shape, OBJPI_GET_BALLOON_LAYOUT, &balloon);
+    return HostText(shape);
+}
+
 std::vector<CFloatPoint> LeaderOf(CCadObject* shape) {
     std::vector<CFloatPoint> points(static_cast<size_t>(Query(shape, OBJPI_VERTEX_COUNT)));
     for (size_t i = 0; i < points.size(); ++i)
@@ -124,6 +136,16 @@ void ExpectPoints(const std::vector<CFloatPoint>& actual, const std::vector<CFlo
 
 class TomberlRoundTripTest : public TomberlExportTest {
 protected:
+    // A dimension added with its style and a text of its own, which it keeps (flag 1).
+    template <class Block, class Style>
+    CCadObject* AddDimension(int type, const Block& block, int styleIndex, int styleType,
+                             const Style& style, const char* text) {
+        CCadObject* shape = Make(type, block);
+        Query(shape, OBJPI_USE_OWN_TEXT, nullptr, 1);
+        Query(shape, OBJPI_SET_TEXT, const_cast<char*>(text));
+        SetStyle(shape, styleIndex, styleType, style);
+        return Add(shape);
+    }
     // The drawing goes on a second sheet "S2" at 1:2; the first sheet is called "S1".
     void SetUp() override {
         TomberlExportTest::SetUp();
@@ -237,44 +259,46 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
         size.v0 = {0, 1};
         size.leg0 = 5;
         size.leg1 = 8;
-        CCadObject* linear = Add(Make(kTypeSize, size));
-        SetStyle(linear, PROP_SIZE_STYLE, kTypeSizeStyle, TwoArrowStyle(kind, (kind + 3) % 8));
+        size.flag = 1;
+        SizeStyleBlock style = TwoArrowStyle(kind, (kind + 3) % 8);
+        if (kind % 2)
+            style.textGap = -2; // the text on the other side of the dimension line
+        AddDimension(kTypeSize, size, PROP_SIZE_STYLE, kTypeSizeStyle, style, "50");
     }
     // A slanted dimension measured downwards, its text off centre, and one without text.
-    for (int flag : {0, 1}) {
+    for (const char* text : {"36.06", ""}) {
         SizeBlock size;
-        size.p0 = {200, 10.0 + 40 * flag};
-        size.p1 = {230, 30.0 + 40 * flag};
+        size.p0 = {200, *text ? 10.0 : 50.0};
+        size.p1 = {230, *text ? 30.0 : 70.0};
         size.v0 = {0.5547001962252291, -0.8320502943378437};
         size.leg0 = -4;
         size.leg1 = 6;
         size.textPos = 0.3;
-        size.flag = flag;
-        CCadObject* slanted = Add(Make(kTypeSize, size));
-        SetStyle(slanted, PROP_SIZE_STYLE, kTypeSizeStyle, TwoArrowStyle(3, 4));
+        size.flag = 1;
+        AddDimension(kTypeSize, size, PROP_SIZE_STYLE, kTypeSizeStyle, TwoArrowStyle(3, 4), text);
     }
     AngleBlock angle;
     angle.p0 = {100, 10};
     angle.radius = 20;
     angle.start = 10;
     angle.end = 70;
-    CCadObject* angular = Add(Make(kTypeAngle, angle));
-    SetStyle(angular, PROP_ANGLE_STYLE, kTypeAngleStyle, TwoArrowStyle(2, 5));
+    angle.flag = 1;
+    AddDimension(kTypeAngle, angle, PROP_ANGLE_STYLE, kTypeAngleStyle, TwoArrowStyle(2, 5),
+                 "60\x81\x8b");
     CircleDimensionBlock circle;
     circle.p0 = {150, 50};
     circle.radius = 15;
     circle.angle = 30;
-    CCadObject* radius = Add(Make(kTypeRadius, circle));
+    circle.flag = 1;
     RadiusStyleBlock radiusStyle;
     radiusStyle.arrowKind = 6;
     radiusStyle.arrowSize = 4;
     radiusStyle.lineJut = 2;
     radiusStyle.textGap = 1;
     radiusStyle.fontHeight = 3;
-    SetStyle(radius, PROP_RADIUS_STYLE, kTypeRadiusStyle, radiusStyle);
+    AddDimension(kTypeRadius, circle, PROP_RADIUS_STYLE, kTypeRadiusStyle, radiusStyle, "R15");
     circle.p0 = {150, 120};
     circle.angle = 120;
-    CCadObject* diameter = Add(Make(kTypeDiameter, circle));
     DiameterStyleBlock diameterStyle;
     diameterStyle.startArrowKind = 1;
     diameterStyle.endArrowKind = 7;
@@ -283,15 +307,18 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
     diameterStyle.lineJut = 2;
     diameterStyle.textGap = 1;
     diameterStyle.fontHeight = 3;
-    SetStyle(diameter, PROP_DIAMETER_STYLE, kTypeDiameterStyle, diameterStyle);
+    AddDimension(kTypeDiameter, circle, PROP_DIAMETER_STYLE, kTypeDiameterStyle, diameterStyle,
+                 "\x83\xd330");
 
     const std::vector<CCadShape*> before = Originals();
     const std::vector<CCadShape*> after = RoundTrip("dimensions.sfc");
     ASSERT_EQ(after.size(), before.size());
+    int textless = 0;
     for (size_t i = 0; i < before.size(); ++i) {
         const std::string what = "shape " + std::to_string(i);
         ASSERT_EQ(Query(after[i], OBJPI_GET_TYPE), Query(before[i], OBJPI_GET_TYPE)) << what;
-        EXPECT_EQ(HostText(after[i]), HostText(before[i])) << what;
+        EXPECT_EQ(ShownText(after[i]), ShownText(before[i])) << what;
+        textless += ShownText(after[i]).empty() ? 1 : 0;
         ExpectPoints(LayoutPoints(after[i]), LayoutPoints(before[i]), what);
         const std::vector<double> arrows = ArrowsOf(after[i]);
         const std::vector<double> expected = ArrowsOf(before[i]);
@@ -299,6 +326,7 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
         for (size_t k = 0; k < expected.size(); ++k)
             EXPECT_NEAR(arrows[k], expected[k], kTolerance) << what << " arrow value " << k;
     }
+    EXPECT_EQ(textless, 1) << "only the dimension without text shows none";
 }
 
 CCadObject* Balloon(CFloatPoint from, CFloatPoint to, int arrowKind) {
@@ -323,13 +351,18 @@ TEST_F(TomberlRoundTripTest, LabelsAndBalloonsKeepLeaderTextAndArrowhead) {
     Add(Label({0, 20}, {10, 30}, 5));
     Add(Balloon({40, 0}, {50, 10}, 0));
     Add(Balloon({40, 20}, {50, 30}, 7));
+    CCadObject* turned = Label({0, 40}, {20, 45}, 2);
+    Query(turned, OBJPI_SET_TEXT, const_cast<char*>(kJapaneseText));
+    Set(turned, PROP_TEXT_ANGLE, PropValue::FromDouble(30));
+    Add(turned);
     const std::vector<CCadShape*> before = Originals();
     const std::vector<CCadShape*> after = RoundTrip("leaders.sfc");
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
         const std::string what = "shape " + std::to_string(i);
         ASSERT_EQ(Query(after[i], OBJPI_GET_TYPE), Query(before[i], OBJPI_GET_TYPE)) << what;
-        EXPECT_EQ(HostText(after[i]), HostText(before[i])) << what;
+        EXPECT_EQ(ShownText(after[i]), ShownText(before[i])) << what;
+        EXPECT_FALSE(ShownText(after[i]).empty()) << what;
         ExpectPoints(LeaderOf(after[i]), LeaderOf(before[i]), what);
         const std::vector<double> arrows = ArrowsOf(after[i]);
         const std::vector<double> expected = ArrowsOf(before[i]);
@@ -337,6 +370,13 @@ TEST_F(TomberlRoundTripTest, LabelsAndBalloonsKeepLeaderTextAndArrowhead) {
         EXPECT_EQ(arrows[0], expected[0]) << what << ": arrow kind";
         EXPECT_NEAR(arrows[1], expected[1], kTolerance) << what << ": arrow size";
     }
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(ShownText(after[4]), kJapaneseText);
+    EXPECT_NEAR(DoubleProperty(after[4], PROP_TEXT_ANGLE), 30, kTolerance);
+    LabelLayout layout{}, original{};
+    Query(after[4], OBJPI_GET_LABEL_LAYOUT, &layout);
+    Query(before[4], OBJPI_GET_LABEL_LAYOUT, &original);
+    ExpectPoints({layout.text.anchor}, {original.text.anchor}, "the turned label's text point");
 }
 
 // A spline, a two-line text, a line with an arrowhead, a filled polygon and a bitmap: each is
