@@ -133,14 +133,22 @@ private:
     bool m_loaded = false;
 };
 
+// The plug-in loaded and the drawing built; false, with the benchmark's error, when the
+// plug-in cannot be loaded.
+bool Prepare(benchmark::State& state, SxfDocument& sxf, int count) {
+    if (!sxf.Loaded()) {
+        state.SkipWithError("the SXF plug-in was not loaded");
+        return false;
+    }
+    BuildDrawing(sxf.Document(), count);
+    return true;
+}
+
 void BM_SxfExport(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     SxfDocument sxf;
-    if (!sxf.Loaded()) {
-        state.SkipWithError("the SXF plug-in was not loaded");
+    if (!Prepare(state, sxf, count))
         return;
-    }
-    BuildDrawing(sxf.Document(), count);
     const TemporaryFile target("brivel-sxf-bench-export.sfc");
     for (auto _ : state) {
         if (!sxf.Export(target.GetPath()))
@@ -152,11 +160,8 @@ void BM_SxfExport(benchmark::State& state) {
 void BM_SxfImport(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     SxfDocument sxf;
-    if (!sxf.Loaded()) {
-        state.SkipWithError("the SXF plug-in was not loaded");
+    if (!Prepare(state, sxf, count))
         return;
-    }
-    BuildDrawing(sxf.Document(), count);
     const TemporaryFile source("brivel-sxf-bench-import.sfc");
     if (!sxf.Export(source.GetPath())) {
         state.SkipWithError("the drawing was not exported");

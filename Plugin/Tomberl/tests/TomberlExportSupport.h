@@ -223,22 +223,29 @@ inline std::vector<CFloatPoint> VerticesOf(CCadShape* shape) {
     return points;
 }
 
-inline CCadObject* Label(CFloatPoint from, CFloatPoint to, int arrowKind) {
+// A label or balloon: the leader from one point to the other, the text and the arrowhead.
+template <class Block, class Style>
+CCadObject* Leader(int type, Block block, int styleIndex, int styleType, Style style,
+                   CFloatPoint from, CFloatPoint to, const char* text) {
     CCadObject* leader = VertexArray({});
-    LabelBlock block;
     block.vertices = leader;
-    block.textPoint = to;
-    CCadObject* label = Make(kTypeLabel, block);
+    CCadObject* shape = Make(type, block);
     CC_ReleaseObject(leader);
     for (CFloatPoint point : {from, to})
-        Query(label, OBJPI_ADD_VERTEX, &point);
-    Query(label, OBJPI_SET_TEXT, const_cast<char*>("A"));
+        Query(shape, OBJPI_ADD_VERTEX, &point);
+    Query(shape, OBJPI_SET_TEXT, const_cast<char*>(text));
+    style.fontHeight = 3;
+    SetStyle(shape, styleIndex, styleType, style);
+    return shape;
+}
+
+inline CCadObject* Label(CFloatPoint from, CFloatPoint to, int arrowKind) {
+    LabelBlock block;
+    block.textPoint = to;
     LabelStyleBlock style;
     style.arrowKind = arrowKind;
     style.arrowSize = 5;
-    style.fontHeight = 3;
-    SetStyle(label, PROP_LABEL_STYLE, kTypeLabelStyle, style);
-    return label;
+    return Leader(kTypeLabel, block, PROP_LABEL_STYLE, kTypeLabelStyle, style, from, to, "A");
 }
 
 } // namespace tomberl_export

@@ -330,20 +330,11 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
 }
 
 CCadObject* Balloon(CFloatPoint from, CFloatPoint to, int arrowKind) {
-    CCadObject* leader = VertexArray({});
-    BalloonBlock block;
-    block.vertices = leader;
-    CCadObject* balloon = Make(kTypeBalloon, block);
-    CC_ReleaseObject(leader);
-    for (CFloatPoint point : {from, to})
-        Query(balloon, OBJPI_ADD_VERTEX, &point);
-    Query(balloon, OBJPI_SET_TEXT, const_cast<char*>("12"));
     BalloonStyleBlock style;
     style.arrowKind = arrowKind;
     style.arrowSize = 4;
-    style.fontHeight = 3;
-    SetStyle(balloon, PROP_BALLOON_STYLE, kTypeBalloonStyle, style);
-    return balloon;
+    return Leader(kTypeBalloon, BalloonBlock{}, PROP_BALLOON_STYLE, kTypeBalloonStyle, style, from,
+                  to, "12");
 }
 
 TEST_F(TomberlRoundTripTest, LabelsAndBalloonsKeepLeaderTextAndArrowhead) {
