@@ -543,8 +543,9 @@ int CSXFWriter::BeginExport(const PluginExportBegin& record) {
 void CSXFWriter::CollectAttributes(const PluginExportBegin& record) {
     for (int i = 0; i < record.sheetCount && record.sheets; ++i) {
         const char* name = record.sheetNames ? record.sheetNames[i] : nullptr;
-        m_figureNames[AsObject(record.sheets[i])] =
-            cp932::CutToFit(name ? name : "", kMaxTextBytes);
+        const std::string cut = cp932::CutToFit(name ? name : "", kMaxTextBytes);
+        m_figureNames[AsObject(record.sheets[i])] = cut;
+        m_usedFigureNames.insert(cut);
     }
     for (int i = 0; i < record.sheetCount && record.sheets; ++i)
         for (int j = 0; j < record.layerCount && record.layers; ++j)
@@ -867,13 +868,11 @@ bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode) {
     return true;
 }
 
-std::string CSXFWriter::MakeGroupName() const {
+std::string CSXFWriter::MakeGroupName() {
     for (;;) {
         char name[64];
         std::snprintf(name, sizeof name, kGroupNameFormat, g_groupCounter++);
-        const bool taken = std::any_of(m_figureNames.begin(), m_figureNames.end(),
-                                       [&](const auto& entry) { return entry.second == name; });
-        if (!taken)
+        if (m_usedFigureNames.insert(name).second)
             return name;
     }
 }
