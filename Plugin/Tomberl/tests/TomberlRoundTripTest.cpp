@@ -20,7 +20,7 @@ constexpr char kJapaneseText[] = "\x93\xfa\x96\x7b\x8c\xea";
 constexpr double kHalfScale = 0.5;
 constexpr double kTolerance = 1e-6;
 
-// The line style, arrowheads and font of a two-arrow dimension style.
+// The arrowheads, gaps and font height of a two-arrow dimension style.
 SizeStyleBlock TwoArrowStyle(int startKind, int endKind) {
     SizeStyleBlock style;
     style.startArrowKind = startKind;
@@ -136,7 +136,8 @@ void ExpectPoints(const std::vector<CFloatPoint>& actual, const std::vector<CFlo
 
 class TomberlRoundTripTest : public TomberlExportTest {
 protected:
-    // A dimension added with its style and a text of its own, which it keeps (flag 1).
+    // A dimension added with its style and a text of its own, which it keeps when its block
+    // has flag 1.
     template <class Block, class Style>
     CCadObject* AddDimension(int type, const Block& block, int styleIndex, int styleType,
                              const Style& style, const char* text) {
@@ -159,12 +160,9 @@ protected:
         const int pages = m_document.GetPageCount();
         if (Import(ExportAndName(name)) != 1 || m_document.GetPageCount() != pages + 1)
             return {};
-        for (CCadSheet* sheet = Page().GetFirstSheet(); sheet; sheet = sheet->GetNext())
-            if (sheet->GetName() == "S2")
-                return Shapes(sheet);
-        return {};
+        return Originals();
     }
-    // The shapes of the sheet "S2" of the drawing before the export.
+    // The shapes of the sheet "S2" of the current page.
     std::vector<CCadShape*> Originals() const {
         for (CCadSheet* sheet = Page().GetFirstSheet(); sheet; sheet = sheet->GetNext())
             if (sheet->GetName() == "S2")
