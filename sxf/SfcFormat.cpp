@@ -774,7 +774,7 @@ int SfcWriter::AddTable(const TableRecord& record, const char*& message) {
         return -1;
     }
     m_coder = trial;
-    AppendInstance(kTableNames[record.index()], params);
+    AppendInstance(kTableNames[record.index()], JoinParams(params));
     return code;
 }
 
@@ -783,12 +783,10 @@ int SfcWriter::BeginAssembly(const AssemblyRecord& record, const char*& message)
     if (!WriteParams(record, params, message))
         return -1;
     if (const auto* subFigure = std::get_if<SubFigureRecord>(&record)) {
-        if (std::find(m_subFigureNames.begin(), m_subFigureNames.end(), subFigure->name) !=
-            m_subFigureNames.end()) {
+        if (!m_subFigureNames.emplace(subFigure->name).second) {
             message = kMsgDuplicateSubFigure;
             return -1;
         }
-        m_subFigureNames.emplace_back(subFigure->name);
     }
     FlushAssembly();
     m_assembly = record;
@@ -804,31 +802,41 @@ bool SfcWriter::AddFeature(const FeatureRecord& record, const char*& message) {
     std::vector<std::string> params;
     if (!WriteParams(record, params, message))
         return false;
-    m_members.push_back(record);
+    // Kept as written: the members are numbered when their assembly is written out.
+    m_members.emplace_back(kFeatureNames[record.index()].fileName, JoinParams(params));
     return true;
 }
 
-void SfcWriter::AppendInstance(std::string_view name, const std::vector<std::string>& parameters) {
-    m_instance += 10;
-    m_data += "/*SXF\r\n#" + std::to_string(m_instance) + " = " + std::string(name) + "(";
+std::string SfcWriter::JoinParams(const std::vector<std::string>& parameters) {
+    std::string joined;
     for (size_t i = 0; i < parameters.size(); ++i) {
         if (i > 0)
-            m_data += ',';
-        m_data += Quote(parameters[i]);
+            joined += ',';
+        joined += Quote(parameters[i]);
     }
+    return joined;
+}
+
+void SfcWriter::AppendInstance(std::string_view name, std::string_view joinedParameters) {
+    m_instance += 10;
+    m_data += "/*SXF\r\n#";
+    m_data += std::to_string(m_instance);
+    m_data += " = ";
+    m_data += name;
+    m_data += '(';
+    m_data += joinedParameters;
     m_data += ")\r\nSXF*/\r\n";
 }
 
 void SfcWriter::FlushAssembly() {
     if (!m_assemblyOpen)
         return;
+    for (const auto& [name, joined] : m_members)
+        AppendInstance(name, joined);
     const char* message = nullptr;
     std::vector<std::string> params;
-    for (const FeatureRecord& member : m_members)
-        if (WriteParams(member, params, message))
-            AppendInstance(kFeatureNames[member.index()].fileName, params);
     if (WriteParams(m_assembly, params, message))
-        AppendInstance(kAssemblyNames[m_assembly.index()], params);
+        AppendInstance(kAssemblyNames[m_assembly.index()], JoinParams(params));
     m_members.clear();
     m_assemblyOpen = false;
 }

@@ -13,8 +13,10 @@
 #include "SxfRecords.h"
 
 #include <array>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -107,7 +109,8 @@ public:
     std::string Finish(std::string_view fileName = {}, std::string_view timeStamp = {});
 
 private:
-    void AppendInstance(std::string_view name, const std::vector<std::string>& parameters);
+    static std::string JoinParams(const std::vector<std::string>& parameters);
+    void AppendInstance(std::string_view name, std::string_view joinedParameters);
     void FlushAssembly();
 
     std::string m_author;
@@ -115,10 +118,11 @@ private:
     int m_instance = 0;
     TableCoder m_coder;
     std::array<int, kAssemblyTypeCount> m_assemblyCounts{};
-    std::vector<std::string> m_subFigureNames;
+    std::set<std::string> m_subFigureNames;
     bool m_assemblyOpen = false;
     AssemblyRecord m_assembly;
-    std::vector<FeatureRecord> m_members;
+    // The open assembly's members: type name and parameters, as they will be written.
+    std::vector<std::pair<std::string_view, std::string>> m_members;
 };
 
 // Shortest text of a finite real that reads back exactly, with a decimal point.

@@ -543,8 +543,9 @@ int CSXFWriter::BeginExport(const PluginExportBegin& record) {
 void CSXFWriter::CollectAttributes(const PluginExportBegin& record) {
     for (int i = 0; i < record.sheetCount && record.sheets; ++i) {
         const char* name = record.sheetNames ? record.sheetNames[i] : nullptr;
-        m_figureNames[AsObject(record.sheets[i])] =
-            cp932::CutToFit(name ? name : "", kMaxTextBytes);
+        const std::string cut = cp932::CutToFit(name ? name : "", kMaxTextBytes);
+        m_figureNames[AsObject(record.sheets[i])] = cut;
+        m_usedFigureNames.insert(cut);
     }
     for (int i = 0; i < record.sheetCount && record.sheets; ++i)
         for (int j = 0; j < record.layerCount && record.layers; ++j)
@@ -713,17 +714,18 @@ void CSXFWriter::WritePredefinedLineTypes() {
 }
 
 bool CSXFWriter::WriteLineWidths() {
+    // Further widths are written while the code the library gave last leaves room.
+    int last = 0;
     for (double standard : kStandardWidths) {
         LineWidthRecord record{standard};
-        const int code = SXFwrite_table(kTableLineWidth, &record);
-        if (code < 0)
+        last = SXFwrite_table(kTableLineWidth, &record);
+        if (last < 0)
             return false;
         AddWidth(standard);
         for (auto& entry : m_widthCodes)
             if (CC_FLOAT_EQ(entry.first, standard))
-                entry.second = code;
+                entry.second = last;
     }
-    int last = static_cast<int>(std::size(kStandardWidths));
     for (auto& [width, code] : m_widthCodes) {
         if (code != 0 || CC_FLOAT_EQ(width, 0) || last > kMaxFurtherWidthCode)
             continue;
@@ -840,6 +842,9 @@ int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
 }
 
 bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode) {
+    // The pieces of an earlier sheet are gone and a new group may take the address of one of
+    // them: its name must not lead to that group's figure.
+    m_figureNames.erase(group);
     const intptr_t count = Query(group, OBJPI_GROUP_COUNT);
     if (count <= 0)
         return true;
@@ -863,13 +868,11 @@ bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode) {
     return true;
 }
 
-std::string CSXFWriter::MakeGroupName() const {
+std::string CSXFWriter::MakeGroupName() {
     for (;;) {
         char name[64];
         std::snprintf(name, sizeof name, kGroupNameFormat, g_groupCounter++);
-        const bool taken = std::any_of(m_figureNames.begin(), m_figureNames.end(),
-                                       [&](const auto& entry) { return entry.second == name; });
-        if (!taken)
+        if (m_usedFigureNames.insert(name).second)
             return name;
     }
 }

@@ -8,6 +8,7 @@
 #include "SxfRecords.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,7 +66,7 @@ private:
     int NearestColourCode(uint32_t word) const;
 
     bool WriteCompositeFigure(CCadObject* group, int layerCode);
-    std::string MakeGroupName() const;
+    std::string MakeGroupName();
     void WriteShape(CCadObject* shape, int layerCode);
 
     std::map<CCadObject*, int> m_layerCodes;
@@ -73,6 +74,8 @@ private:
     std::vector<std::pair<double, int>> m_widthCodes; // ascending widths
     std::map<std::string, int> m_fontCodes;
     std::map<CCadObject*, std::string> m_figureNames;
+    // Every figure name given in this export: the sheets' and the groups'.
+    std::set<std::string> m_usedFigureNames;
     std::vector<CCadObject*> m_writtenSheets;
     bool m_auxiliaryUsed = false;
     bool m_open = false;

@@ -1,175 +1,11 @@
 // The SXF export through the plug-in as built: drawings made through the CC_* interface are
 // written, read back with our SXF library and imported again.
 
-#include "TomberlTestSupport.h"
-
-#include "HostBlocks.h"
-#include "SxfLibrary.h"
-#include "VariantIndex.h"
-#include "core/PaperInfo.h"
-
-#include <cmath>
-#include <cstdlib>
-#include <map>
+#include "TomberlExportSupport.h"
 
 namespace {
 
-using namespace sxf_import;
-
-// The file as the library reads it back: tables by number, assemblies in file order with
-// their members.
-struct ReadBack {
-    std::map<int, std::vector<sxf::TableRecord>> tables;
-    std::vector<sxf::SubFigureRecord> figures;
-    std::vector<std::vector<sxf::FeatureRecord>> figureMembers;
-    std::vector<sxf::SheetRecord> sheets;
-    std::vector<sxf::FeatureRecord> sheetMembers;
-
-    template <class Feature>
-    std::vector<Feature> All() const {
-        std::vector<Feature> found;
-        for (const auto& members : figureMembers)
-            for (const auto& feature : members)
-                if (const auto* f = std::get_if<Feature>(&feature))
-                    found.push_back(*f);
-        return found;
-    }
-};
-
-ReadBack ReadBackFile(const std::string& path) {
-    ReadBack file;
-    std::string copy = path;
-    EXPECT_GE(
-        SXFopen_part21(copy.data(), 0, 0.001, 0.001, 0, 2, 1, nullptr, nullptr, nullptr, nullptr),
-        0);
-    const std::function<sxf::TableRecord(int)> empty = [](int table) {
-        sxf::TableRecord record;
-        sxf::EmplaceIndex(record, static_cast<size_t>(table - 1));
-        return record;
-    };
-    for (int table = 1; table <= sxf::kTableCount; ++table) {
-        int end = 0;
-        do {
-            sxf::TableRecord record = empty(table);
-            const int code = std::visit(
-                [&](auto& fields) { return SXFread_table(table, &fields, &end); }, record);
-            if (code > 0)
-                file.tables[table].push_back(record);
-        } while (!end);
-    }
-    const auto members = [](std::vector<sxf::FeatureRecord>& out) {
-        int end = 0;
-        do {
-            char name[64] = {};
-            void* record = nullptr;
-            if (SXFread_next_feature(name, record, &end) > 0) {
-                sxf::FeatureRecord feature;
-                sxf::MakeFeature(sxf::FeatureKindOf(name), feature);
-                std::visit(
-                    [&](auto& fields) {
-                        fields = *static_cast<std::decay_t<decltype(fields)>*>(record);
-                    },
-                    feature);
-                out.push_back(feature);
-                SXFdelete_feature(name, record);
-            }
-        } while (!end);
-    };
-    for (int type : {sxf::kAssemblySubFigure, sxf::kAssemblySheet}) {
-        int end = 0;
-        do {
-            void* record = nullptr;
-            if (SXFread_assembly_name(type, record, &end) < 0 || !record)
-                break;
-            if (type == sxf::kAssemblySubFigure) {
-                file.figures.push_back(*static_cast<sxf::SubFigureRecord*>(record));
-                SXFdelete_assembly(type, record);
-                members(file.figureMembers.emplace_back());
-            } else {
-                file.sheets.push_back(*static_cast<sxf::SheetRecord*>(record));
-                SXFdelete_assembly(type, record);
-                members(file.sheetMembers);
-            }
-        } while (!end);
-    }
-    EXPECT_GE(SXFclose_part21(), 0);
-    return file;
-}
-
-intptr_t Query(CCadObject* object, unsigned code, void* data = nullptr, intptr_t param = 0) {
-    return CC_ObjectParametersInfo(object, code, data, param);
-}
-intptr_t Document(unsigned code, void* data, intptr_t count = 0) {
-    return CC_DocumentParametersInfo(code, data, count);
-}
-void Set(CCadObject* shape, int index, PropValue value) {
-    Query(shape, OBJPI_SET_PROPERTY, &value, index);
-}
-template <class Block>
-CCadObject* Make(int type, const Block& block, int size = sizeof(Block)) {
-    return CC_CreateObject(type, &block, size);
-}
-CCadObject* VertexArray(const std::vector<CFloatPoint>& points) {
-    return CC_CreateObject(kTypeVertexArray, points.data(),
-                           static_cast<int>(points.size() * sizeof(CFloatPoint)));
-}
-template <class Style>
-void SetStyle(CCadObject* shape, int index, int type, const Style& style) {
-    CCadObject* object = Make(type, style);
-    Set(shape, index, PropValue::FromObject(object));
-    CC_ReleaseObject(object);
-}
-
-// A scoped value of the library's test hook.
-class Refusal {
-public:
-    explicit Refusal(const char* setting) { setenv("BRIVEL_SXF_REFUSE", setting, 1); }
-    ~Refusal() { unsetenv("BRIVEL_SXF_REFUSE"); }
-};
-
-class TomberlExportTest : public TomberlTest {
-protected:
-    // Adds the shape to the current layer of the current sheet; the test's reference goes.
-    CCadObject* Add(CCadObject* shape, uint32_t colour = 0) {
-        Set(shape, PROP_LINE_COLOR, PropValue::FromInt(static_cast<int>(colour)));
-        Document(DOCPI_ADD_SHAPE, shape);
-        CC_ReleaseObject(shape);
-        return shape;
-    }
-    CCadObject* Line(CFloatPoint a, CFloatPoint b, uint32_t colour = 0) {
-        return Add(Make(kTypeLine, LineBlock{a, b}), colour);
-    }
-    CCadObject* Group(std::initializer_list<CCadObject*> members, bool add = true) {
-        CCadObject* group = Make(kTypeGroup, GroupBlock{});
-        for (CCadObject* member : members) {
-            Query(group, OBJPI_GROUP_ADD, member);
-            CC_ReleaseObject(member);
-        }
-        if (add)
-            Add(group);
-        return group;
-    }
-    CCadObject* NewLine(CFloatPoint a, CFloatPoint b) { return Make(kTypeLine, LineBlock{a, b}); }
-    // The paper with its sides as listed.
-    void SetPaper(double width, double height) {
-        m_document.SetPaperSize(CPaperSizeInfo("P", width, height));
-        m_document.SetPaperDirect(1);
-    }
-    // A new current sheet of that name (set on the sheet, so that any length is kept).
-    void NewSheet(const std::string& name) {
-        auto* sheet = reinterpret_cast<CCadSheet*>(Document(DOCPI_NEW_SHEET, nullptr));
-        ASSERT_TRUE(sheet);
-        sheet->SetName(name);
-    }
-    int Export(const std::string& path) {
-        return m_document.ExportWithPlugin(*GetPluginManager().GetPlugin(0), 1, path);
-    }
-    std::string ExportAndName(const std::string& name) {
-        const std::string path = FilePath(name);
-        EXPECT_EQ(Export(path), 1);
-        return path;
-    }
-};
+using namespace tomberl_export;
 
 TEST_F(TomberlExportTest, ShapesBecomeFeaturesWithTheirCodes) {
     Line({0, 0}, {10, 0}, 0x000000);                             // black: code 8
@@ -223,22 +59,98 @@ TEST_F(TomberlExportTest, ShapesBecomeFeaturesWithTheirCodes) {
     ASSERT_EQ(file.sheetMembers.size(), 1u);
 }
 
-CCadObject* Label(CFloatPoint from, CFloatPoint to, int arrowKind) {
-    CCadObject* leader = VertexArray({});
-    LabelBlock block;
-    block.vertices = leader;
-    block.textPoint = to;
-    CCadObject* label = Make(kTypeLabel, block);
-    CC_ReleaseObject(leader);
-    for (CFloatPoint point : {from, to})
-        Query(label, OBJPI_ADD_VERTEX, &point);
-    Query(label, OBJPI_SET_TEXT, const_cast<char*>("A"));
-    LabelStyleBlock style;
-    style.arrowKind = arrowKind;
-    style.arrowSize = 5;
-    style.fontHeight = 3;
-    SetStyle(label, PROP_LABEL_STYLE, kTypeLabelStyle, style);
-    return label;
+// Single shapes and the records they become, each drawn on a page of its own.
+TEST_F(TomberlExportTest, ShapesBecomeTheRecordsTheirKindsCallFor) {
+    struct Case {
+        const char* name;
+        std::function<void(TomberlExportTest&)> draw;
+        std::function<void(const ReadBack&)> check;
+    };
+    const Case cases[] = {
+        {"vertical text: direction 2, the box width as its character height",
+         [](TomberlExportTest& t) {
+             CCadObject* text = t.Add(Make(kTypeText, TextBlock{{5, 5}, 0}));
+             Query(text, OBJPI_SET_TEXT, const_cast<char*>("ABCD"));
+             Set(text, PROP_FONT_HEIGHT, PropValue::FromDouble(4));
+             Set(text, PROP_VERTICAL, PropValue::FromInt(1));
+             t.m_box = {};
+             t.m_box.size = sizeof t.m_box;
+             Query(text, OBJPI_GET_TEXT_LAYOUT, &t.m_box);
+         },
+         [this](const ReadBack& file) {
+             const auto texts = file.All<sxf::TextFeature>();
+             ASSERT_EQ(texts.size(), 1u);
+             EXPECT_EQ(texts[0].direction, 2);
+             EXPECT_DOUBLE_EQ(texts[0].height, m_box.boxSize.x);
+             EXPECT_DOUBLE_EQ(texts[0].width, m_box.boxSize.y);
+             EXPECT_EQ(texts[0].basePoint, 7) << "top left";
+         }},
+        {"linear dimension whose extension lines have no length: both drawn flags 0",
+         [](TomberlExportTest& t) {
+             SizeBlock size;
+             size.p0 = {0, 0};
+             size.p1 = {40, 0};
+             size.v0 = {0, 1};
+             CCadObject* dimension = t.Add(Make(kTypeSize, size));
+             SizeStyleBlock style;
+             style.startArrowKind = 1;
+             style.endArrowKind = 1;
+             style.fontHeight = 3;
+             SetStyle(dimension, PROP_SIZE_STYLE, kTypeSizeStyle, style);
+         },
+         [](const ReadBack& file) {
+             const auto dimensions = file.All<sxf::LinearDimensionFeature>();
+             ASSERT_EQ(dimensions.size(), 1u);
+             EXPECT_EQ(dimensions[0].extension1.drawn, 0);
+             EXPECT_EQ(dimensions[0].extension2.drawn, 0);
+             EXPECT_EQ(dimensions[0].arrow1.code, 9);
+             EXPECT_EQ(dimensions[0].arrow1.placement, 1) << "at the end of the dimension line";
+         }},
+        {"eight further widths: seven are written, the eighth takes the nearest code",
+         [](TomberlExportTest& t) {
+             for (double width : {0.3, 0.4, 0.45, 0.6, 0.8, 0.9, 1.2, 1.6})
+                 Set(t.Line({0, width}, {1, width}), PROP_LINE_WIDTH, PropValue::FromDouble(width));
+         },
+         [](const ReadBack& file) {
+             ASSERT_EQ(file.tables.at(6).size(), 16u);
+             const auto lines = file.All<sxf::LineFeature>();
+             ASSERT_EQ(lines.size(), 8u);
+             for (int i = 0; i < 7; ++i)
+                 EXPECT_EQ(lines[size_t(i)].attr.lineWidth, 10 + i) << i;
+             EXPECT_EQ(lines[7].attr.lineWidth, 8) << "1.6 is nearest to 1.4";
+         }},
+        {"the auxiliary colour: the code of the colour nearest to its screen colour",
+         [](TomberlExportTest& t) {
+             t.Line({0, 0}, {1, 0}, kAuxiliaryColour);
+         },
+         [](const ReadBack& file) {
+             const auto lines = file.All<sxf::LineFeature>();
+             ASSERT_EQ(lines.size(), 1u);
+             const auto screen = static_cast<uint32_t>(
+                 Document(DOCPI_MAP_COLOR, nullptr, static_cast<intptr_t>(kAuxiliaryColour)));
+             EXPECT_EQ(lines[0].attr.colour, NearestPredefinedCode(screen));
+             EXPECT_FALSE(file.tables.count(3)) << "the auxiliary colour is no user colour";
+         }},
+        {"mark code 7: marker code 0",
+         [](TomberlExportTest& t) {
+             CCadObject* mark = t.Add(Make(kTypeMark, MarkBlock{{3, 4}, 0}));
+             SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{7, 1.25});
+         },
+         [](const ReadBack& file) {
+             const auto marks = file.All<sxf::PointMarkerFeature>();
+             ASSERT_EQ(marks.size(), 1u);
+             EXPECT_EQ(marks[0].code, 0);
+             EXPECT_DOUBLE_EQ(marks[0].scale, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Document(DOCPI_NEW_PAGE, const_cast<char*>("case")));
+        ASSERT_TRUE(Document(DOCPI_NEW_SHEET, nullptr));
+        ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("L"), LAYER_SHOW));
+        c.draw(*this);
+        c.check(ReadBackFile(ExportAndName("case.sfc")));
+    }
 }
 
 TEST_F(TomberlExportTest, LabelsWithoutArrowheadKeepCodeZero) {
@@ -365,28 +277,6 @@ TEST_F(TomberlExportTest, AFailedOrAbandonedExportLeavesTheTargetAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(target + ".sxf-partial"));
     Plugin().SendMessage(1, PLUGIN_MSG_EXPORT_END, nullptr, statusParam);
     EXPECT_TRUE(std::filesystem::exists(other));
-}
-
-template <class Block>
-Block DataOf(CCadObject* shape, int size = sizeof(Block)) {
-    Block block{};
-    EXPECT_TRUE(Query(shape, OBJPI_GET_DATA, &block, size));
-    return block;
-}
-void ExpectPoint(CFloatPoint actual, CFloatPoint expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-6);
-    EXPECT_NEAR(actual.y, expected.y, 1e-6);
-}
-std::string HostText(CCadObject* shape) {
-    char buffer[64] = {};
-    Query(shape, OBJPI_GET_DISPLAY_TEXT, buffer, sizeof buffer);
-    return buffer;
-}
-std::vector<CFloatPoint> VerticesOf(CCadShape* shape) {
-    std::vector<CFloatPoint> points(static_cast<size_t>(Query(shape, OBJPI_VERTEX_COUNT)));
-    for (size_t i = 0; i < points.size(); ++i)
-        Query(shape, OBJPI_GET_VERTEX, &points[i], static_cast<intptr_t>(i));
-    return points;
 }
 
 TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
