@@ -39,7 +39,7 @@ constexpr EntryExpectation kEntries[kStandardEntryCount] = {
     {"QuadCircle", 2, "1/4円", false},
     {"Stretch", 6, "ストレッチ", false},
     {"TangentialLine", 0, "接線", false},
-    {"PararellLine", 0, "平行線", false},
+    {"PararellLine", 0, "平行線", true},
     {"CircleCircleLine", 0, "円と円の接線", true},
     {"TangentialCircle1", 1, "一つの線・円に接する円", false},
     {"TangentialCircle2", 1, "二つの線・円に接する円", false},
@@ -54,7 +54,7 @@ constexpr EntryExpectation kEntries[kStandardEntryCount] = {
     {"2Line", 0, "2本線", true},
     {"MidLine", 0, "中間線", true},
     {"CircleCenter", 0, "円の中心", true},
-    {"PerpLine", 0, "垂線", false},
+    {"PerpLine", 0, "垂線", true},
     {"FontOutline", 4, "袋文字", true},
     {"ReduceLine", 6, "線整理", false},
     {"MeasureAngle", 8, "２線間の角度計測", true},
@@ -124,6 +124,8 @@ TEST_F(StandardFrame, EachPanelGivesTheBarItsControlsAndIgnoresEnterAndEsc) {
         {"FontOutline", {1036}},
         {"MeasureAngle", {1011}},
         {"2LineAngle", {1044}},
+        {"PararellLine", {1003, 1004, 1005, 1024}},
+        {"PerpLine", {1003, 1004}},
     };
     QMainWindow window;
     int shortcuts = 0;
