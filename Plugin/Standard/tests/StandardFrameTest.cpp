@@ -41,9 +41,9 @@ constexpr EntryExpectation kEntries[kStandardEntryCount] = {
     {"TangentialLine", 0, "接線", false},
     {"PararellLine", 0, "平行線", true},
     {"CircleCircleLine", 0, "円と円の接線", true},
-    {"TangentialCircle1", 1, "一つの線・円に接する円", false},
-    {"TangentialCircle2", 1, "二つの線・円に接する円", false},
-    {"TangentialCircle3", 1, "三つの線・円に接する円", false},
+    {"TangentialCircle1", 1, "一つの線・円に接する円", true},
+    {"TangentialCircle2", 1, "二つの線・円に接する円", true},
+    {"TangentialCircle3", 1, "三つの線・円に接する円", true},
     {"VMark", 9, "仮点", false},
     {"Measure", 8, "図形計測", true},
     {"CopyCircle", 7, "円周上コピー", true},
@@ -126,6 +126,8 @@ TEST_F(StandardFrame, EachPanelGivesTheBarItsControlsAndIgnoresEnterAndEsc) {
         {"2LineAngle", {1044}},
         {"PararellLine", {1003, 1004, 1005, 1024}},
         {"PerpLine", {1003, 1004}},
+        {"TangentialCircle1", {1005, 1027}},
+        {"TangentialCircle2", {1006, 1005, 1027}},
     };
     QMainWindow window;
     int shortcuts = 0;
