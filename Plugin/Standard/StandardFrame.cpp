@@ -45,7 +45,7 @@ constexpr EntryRow kEntryRows[kStandardEntryCount] = {
     {"HalfCircle", PLUGIN_KIND_ARC, 15, HalfCircleCallback},
     {"QuadCircle", PLUGIN_KIND_ARC, 17, NotAvailableCallback},
     {"Stretch", PLUGIN_KIND_SHAPING, 19, NotAvailableCallback},
-    {"TangentialLine", PLUGIN_KIND_LINE, 22, NotAvailableCallback},
+    {"TangentialLine", PLUGIN_KIND_LINE, 22, TangentialLineCallback},
     {"PararellLine", PLUGIN_KIND_LINE, 25, ParallelLineCallback},
     {"CircleCircleLine", PLUGIN_KIND_LINE, 28, CircleCircleLineCallback},
     {"TangentialCircle1", PLUGIN_KIND_CIRCLE, 29, TangentialCircle1Callback},

@@ -38,7 +38,7 @@ constexpr EntryExpectation kEntries[kStandardEntryCount] = {
     {"HalfCircle", 2, "半円", true},
     {"QuadCircle", 2, "1/4円", false},
     {"Stretch", 6, "ストレッチ", false},
-    {"TangentialLine", 0, "接線", false},
+    {"TangentialLine", 0, "接線", true},
     {"PararellLine", 0, "平行線", true},
     {"CircleCircleLine", 0, "円と円の接線", true},
     {"TangentialCircle1", 1, "一つの線・円に接する円", true},
@@ -126,6 +126,7 @@ TEST_F(StandardFrame, EachPanelGivesTheBarItsControlsAndIgnoresEnterAndEsc) {
         {"2LineAngle", {1044}},
         {"PararellLine", {1003, 1004, 1005, 1024}},
         {"PerpLine", {1003, 1004}},
+        {"TangentialLine", {1002, 1008, 1031, 1003, 1004}},
         {"TangentialCircle1", {1005, 1027}},
         {"TangentialCircle2", {1006, 1005, 1027}},
     };
