@@ -134,25 +134,45 @@ double DistanceToLine(CFloatPoint p, const TangentShape& line) {
     return std::abs(CrossProduct(d, p - line.start));
 }
 
+// The frame whose x axis is the bisector of the picked angle of two lines (the mid-line of
+// parallel lines), from their crossing; the sine of the half angle, or for parallel lines the
+// distance of the mid-line from each.
+struct BisectorFrame {
+    Frame frame;
+    bool crossed;
+    double sine;
+    double gap;
+};
+
+std::optional<BisectorFrame> MakeBisectorFrame(const TangentShape& l1, const TangentShape& l2) {
+    CFloatPoint b0, b1;
+    GetBisector(l1.start, l1.end, l2.start, l2.end, l1.pick, l2.pick, &b0, &b1);
+    CFloatPoint u = b1 - b0;
+    CFloatPoint d1 = l1.end - l1.start;
+    if (!u.Normalize() || !d1.Normalize())
+        return std::nullopt;
+    CFloatPoint crossing;
+    const bool crossed = CC_CrossLinePoint(&l1.start, &l1.end, &l2.start, &l2.end, &crossing) != 0;
+    return BisectorFrame{{crossed ? crossing : b0, u.GetAngle()},
+                         crossed,
+                         CrossProduct(u, d1),
+                         DistanceToLine(b0, l1)};
+}
+
 // Two lines: the circles centred on the bisector of the picked angle (the mid-line of
 // parallel lines).
 std::vector<TangentCircle> TwoLines(const TangentShape& l1, const TangentShape& l2, CFloatPoint p,
                                     bool centreMode, std::optional<double> radius) {
     std::vector<TangentCircle> out;
-    CFloatPoint b0, b1;
-    GetBisector(l1.start, l1.end, l2.start, l2.end, l1.pick, l2.pick, &b0, &b1);
-    CFloatPoint u = b1 - b0;
-    if (!u.Normalize())
+    const std::optional<BisectorFrame> bisector = MakeBisectorFrame(l1, l2);
+    if (!bisector)
         return out;
-    CFloatPoint crossing;
-    const bool crossed = CC_CrossLinePoint(&l1.start, &l1.end, &l2.start, &l2.end, &crossing) != 0;
-    const Frame frame{crossed ? crossing : b0, u.GetAngle()};
+    const Frame& frame = bisector->frame;
+    const bool crossed = bisector->crossed;
     const CFloatPoint q = frame.In(p);
     const auto add = [&](double t, double r) { out.push_back({frame.Out({t, 0}), r}); };
     if (crossed) {
-        CFloatPoint d1 = l1.end - l1.start;
-        d1.Normalize();
-        const double s = CrossProduct(u, d1);
+        const double s = bisector->sine;
         if (radius) {
             if (s != 0)
                 add((q.x < 0 ? -1 : 1) * *radius / std::abs(s), *radius);
@@ -164,7 +184,7 @@ std::vector<TangentCircle> TwoLines(const TangentShape& l1, const TangentShape& 
         }
         return out;
     }
-    const double c = DistanceToLine(b0, l1);
+    const double c = bisector->gap;
     if (radius) {
         // Only a circle as wide as the gap touches both.
         if (CC_FLOAT_EQ(*radius, c))
@@ -240,27 +260,22 @@ std::vector<TangentCircle> TwoCirclesFixed(const TangentShape& c1, const Tangent
 std::vector<TangentCircle> TwoLinesAndCircle(const TangentShape& l1, const TangentShape& l2,
                                              const TangentShape& circle) {
     std::vector<TangentCircle> out;
-    CFloatPoint b0, b1;
-    GetBisector(l1.start, l1.end, l2.start, l2.end, l1.pick, l2.pick, &b0, &b1);
-    CFloatPoint u = b1 - b0;
-    if (!u.Normalize())
+    const std::optional<BisectorFrame> bisector = MakeBisectorFrame(l1, l2);
+    if (!bisector)
         return out;
-    CFloatPoint crossing;
-    const bool crossed = CC_CrossLinePoint(&l1.start, &l1.end, &l2.start, &l2.end, &crossing) != 0;
-    const Frame frame{crossed ? crossing : b0, u.GetAngle()};
+    const Frame& frame = bisector->frame;
+    const bool crossed = bisector->crossed;
     const CFloatPoint o = frame.In(circle.centre);
     const double r = circle.radius;
     if (crossed) {
-        CFloatPoint d1 = l1.end - l1.start;
-        d1.Normalize();
-        const double s = CrossProduct(u, d1);
+        const double s = bisector->sine;
         for (double sign : {-1.0, 1.0})
             for (double t : SolveQuadratic(1 - s * s, sign * 2 * s * r - 2 * o.x,
                                            o.x * o.x + o.y * o.y - r * r))
                 out.push_back({frame.Out({t, 0}), std::abs(s * t)});
         return out;
     }
-    const double c = DistanceToLine(b0, l1);
+    const double c = bisector->gap;
     for (double k : {r - c, r + c})
         for (double x : SolveQuadratic(1, -2 * o.x, o.x * o.x + o.y * o.y - k * k))
             out.push_back({frame.Out({x, 0}), c});

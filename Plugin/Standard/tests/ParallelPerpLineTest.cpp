@@ -13,13 +13,6 @@ constexpr int kSpace = 1024;
 
 class ParallelPerpLine : public StandardToolTest {
 protected:
-    CShapeLocation AddEllipse(CFloatPoint centre, double a, double ratio, double degrees) {
-        const CShapeLocation location = AddCircle(centre, a);
-        const CircleFields block{centre, a, ratio, degrees};
-        CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(location.m_shape.Get()),
-                                OBJPI_SET_DATA, const_cast<CircleFields*>(&block), sizeof block);
-        return location;
-    }
     // The one line the tool added after the reference shape, or a line of NaNs.
     LineEnds AddedLine() {
         const std::vector<CCadShape*> shapes = Shapes();
@@ -74,6 +67,42 @@ TEST_F(ParallelPerpLine, ParallelLineFollowsTheReference) {
         const CShapeLocation ref = c.polygon ? AddPolygon(kSquare) : AddLine({0, 0}, {10, 0});
         PickThenClick(ref, c.pick, {c.start, c.end});
         ExpectLine(c.expected);
+    }
+}
+
+// The guides the host snaps to: the reference's direction through the start, then the new
+// line doubled about its middle; none once the line is drawn.
+TEST_F(ParallelPerpLine, SnapShapesFollowTheNewLine) {
+    const auto guide = [&] {
+        const CObjectPtr<CCadShape> shape = m_tool->GetSnapShape(&m_document);
+        return shape ? DataOf<LineEnds>(shape.Get()) : LineEnds{{NAN, NAN}, {NAN, NAN}};
+    };
+    for (const char* tool : {"PararellLine", "PerpLine"}) {
+        SCOPED_TRACE(tool);
+        TearDown();
+        SetUp();
+        Use(tool);
+        const bool parallel = std::string(tool) == "PararellLine";
+        m_tool->SetInt(kSpaceCheck, 1);
+        ASSERT_EQ(SetNumbers(parallel ? kSpace : kLength, {5}), 1);
+        Pick(AddLine({0, 0}, {10, 0}), {5, 0});
+        Click({5, 0});
+        Press({3, 1});
+        const LineEnds first = guide();
+        if (parallel)
+            EXPECT_TRUE(Near(first.start, {-7, 5}) && Near(first.end, {13, 5}));
+        else
+            EXPECT_TRUE(std::isnan(first.start.x));
+        Release({3, 1});
+        Press({8, 7});
+        const LineEnds second = guide();
+        const LineEnds expected =
+            parallel ? LineEnds{{0.5, 5}, {10.5, 5}} : LineEnds{{3, 10.5}, {3, -3.5}};
+        EXPECT_TRUE(Near(second.start, expected.start) && Near(second.end, expected.end))
+            << second.start.x << "," << second.start.y << " - " << second.end.x << ","
+            << second.end.y;
+        Release({8, 7});
+        EXPECT_TRUE(std::isnan(guide().start.x));
     }
 }
 

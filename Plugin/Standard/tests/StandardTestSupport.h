@@ -137,6 +137,14 @@ protected:
         circle->SetRadius(radius);
         return AddShape(circle);
     }
+    // An ellipse of first radius a, second radius a × ratio, turned by degrees.
+    CShapeLocation AddEllipse(CFloatPoint centre, double a, double ratio, double degrees) {
+        const CShapeLocation location = AddCircle(centre, a);
+        const CircleFields block{centre, a, ratio, degrees};
+        CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(location.m_shape.Get()),
+                                OBJPI_SET_DATA, const_cast<CircleFields*>(&block), sizeof block);
+        return location;
+    }
     CShapeLocation AddPolygon(const std::vector<CFloatPoint>& points, bool closed = true) {
         auto* polygon = new CPolygonShape;
         for (const CFloatPoint& point : points)

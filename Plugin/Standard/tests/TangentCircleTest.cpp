@@ -118,10 +118,7 @@ TEST_F(TangentCircles, OnlyLinesAndRoundCirclesArePicked) {
     for (const char* tool : {"TangentialCircle1", "TangentialCircle2", "TangentialCircle3"}) {
         SCOPED_TRACE(tool);
         Use(tool);
-        const CShapeLocation ellipse = AddCircle({0, 0}, 5);
-        const CircleFields block{{0, 0}, 5, 0.5, 0};
-        CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(ellipse.m_shape.Get()),
-                                OBJPI_SET_DATA, const_cast<CircleFields*>(&block), sizeof block);
+        const CShapeLocation ellipse = AddEllipse({0, 0}, 5, 0.5, 0);
         EXPECT_EQ(m_tool->CanPickShape(AddLine({0, 0}, {1, 1}).m_shape.Get()), 1);
         EXPECT_EQ(m_tool->CanPickShape(AddCircle({0, 0}, 1).m_shape.Get()), 1);
         EXPECT_EQ(m_tool->CanPickShape(ellipse.m_shape.Get()), 0);

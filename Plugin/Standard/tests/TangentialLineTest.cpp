@@ -18,13 +18,6 @@ constexpr int kLength = 1004;
 
 class TangentialLine : public StandardToolTest {
 protected:
-    CShapeLocation AddEllipse(CFloatPoint centre, double a, double ratio, double degrees) {
-        const CShapeLocation location = AddCircle(centre, a);
-        const CircleFields block{centre, a, ratio, degrees};
-        CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(location.m_shape.Get()),
-                                OBJPI_SET_DATA, const_cast<CircleFields*>(&block), sizeof block);
-        return location;
-    }
     void Options(int fromPoint, int angleCheck, double angle, int lengthCheck, double length) {
         m_tool->SetInt(kFromPoint, fromPoint);
         m_tool->SetInt(kAngleCheck, angleCheck);
