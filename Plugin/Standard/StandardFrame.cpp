@@ -41,12 +41,12 @@ constexpr EntryRow kEntryRows[kStandardEntryCount] = {
     {"HalfCircle", PLUGIN_KIND_ARC, 15, HalfCircleCallback},
     {"QuadCircle", PLUGIN_KIND_ARC, 17, QuadCircleCallback},
     {"Stretch", PLUGIN_KIND_SHAPING, 19, StretchCallback},
-    {"TangentialLine", PLUGIN_KIND_LINE, 22, NotAvailableCallback},
-    {"PararellLine", PLUGIN_KIND_LINE, 25, NotAvailableCallback},
+    {"TangentialLine", PLUGIN_KIND_LINE, 22, TangentialLineCallback},
+    {"PararellLine", PLUGIN_KIND_LINE, 25, ParallelLineCallback},
     {"CircleCircleLine", PLUGIN_KIND_LINE, 28, CircleCircleLineCallback},
-    {"TangentialCircle1", PLUGIN_KIND_CIRCLE, 29, NotAvailableCallback},
-    {"TangentialCircle2", PLUGIN_KIND_CIRCLE, 32, NotAvailableCallback},
-    {"TangentialCircle3", PLUGIN_KIND_CIRCLE, 35, NotAvailableCallback},
+    {"TangentialCircle1", PLUGIN_KIND_CIRCLE, 29, TangentialCircle1Callback},
+    {"TangentialCircle2", PLUGIN_KIND_CIRCLE, 32, TangentialCircle2Callback},
+    {"TangentialCircle3", PLUGIN_KIND_CIRCLE, 35, TangentialCircle3Callback},
     {"VMark", PLUGIN_KIND_OTHER, 39, VMarkCallback},
     {"Measure", PLUGIN_KIND_MEASURE, 40, MeasureCallback},
     {"CopyCircle", PLUGIN_KIND_MOVE_COPY, 42, CopyCircleCallback},
@@ -57,7 +57,7 @@ constexpr EntryRow kEntryRows[kStandardEntryCount] = {
     {"2Line", PLUGIN_KIND_LINE, 55, TwoLineCallback},
     {"MidLine", PLUGIN_KIND_LINE, 57, MidLineCallback},
     {"CircleCenter", PLUGIN_KIND_LINE, 60, CircleCenterCallback},
-    {"PerpLine", PLUGIN_KIND_LINE, 63, NotAvailableCallback},
+    {"PerpLine", PLUGIN_KIND_LINE, 63, PerpLineCallback},
     {"FontOutline", PLUGIN_KIND_TEXT, 66, FontOutlineCallback},
     {"ReduceLine", PLUGIN_KIND_SHAPING, 67, ReduceLineCallback},
     {"MeasureAngle", PLUGIN_KIND_MEASURE, 69, MeasureAngleCallback},
@@ -131,15 +131,31 @@ constexpr PanelControl kFontOutlinePanel[] = {{K::Value, 1036, nullptr}};
 constexpr PanelControl kMeasureAnglePanel[] = {{K::Label, 0, "計測結果"},
                                                {K::Value, 1011, nullptr}};
 constexpr PanelControl kTwoLineAnglePanel[] = {{K::Check, 1044, "文字中央"}};
+constexpr PanelControl kTangentLinePanel[] = {{K::Check, 1002, "円上始点"},
+                                              {K::Check, 1008, "角度"},
+                                              {K::Value, 1031, nullptr},
+                                              {K::Check, 1003, "長さ"},
+                                              {K::Value, 1004, nullptr}};
+constexpr PanelControl kParallelLinePanel[] = {{K::Check, 1003, "長さ"},
+                                               {K::Value, 1004, nullptr},
+                                               {K::Check, 1005, "間隔"},
+                                               {K::Value, 1024, nullptr}};
+constexpr PanelControl kTangentCircle1Panel[] = {{K::Check, 1005, "半径"},
+                                                 {K::Value, 1027, nullptr}};
+constexpr PanelControl kTangentCircle2Panel[] = {
+    {K::Check, 1006, "中心指定"}, {K::Check, 1005, "半径"}, {K::Value, 1027, nullptr}};
+constexpr PanelControl kPerpLinePanel[] = {{K::Check, 1003, "長さ"}, {K::Value, 1004, nullptr}};
 
 constexpr PanelRow kPanels[] = {
-    {103, kChamferPanel},     {278, kErasePanel},         {180, kHalfCirclePanel},
-    {118, kMeasurePanel},     {267, kCopyCirclePanel},    {268, kBooleanPanel},
-    {269, kNPolygonPanel},    {270, kDuplicateLinePanel}, {271, kFreeRotatePanel},
-    {272, kTwoLinePanel},     {282, kMidLinePanel},       {273, kCircleCenterPanel},
-    {275, kFontOutlinePanel}, {279, kMeasureAnglePanel},  {281, kTwoLineAnglePanel},
-    {104, kRoundPanel},       {181, kStretchPanel},       {280, kSlopeCorrectPanel},
-    {276, kReduceLinePanel},  {105, kTrimPanel},
+    {103, kChamferPanel},      {278, kErasePanel},          {180, kHalfCirclePanel},
+    {118, kMeasurePanel},      {267, kCopyCirclePanel},     {268, kBooleanPanel},
+    {269, kNPolygonPanel},     {270, kDuplicateLinePanel},  {271, kFreeRotatePanel},
+    {272, kTwoLinePanel},      {282, kMidLinePanel},        {273, kCircleCenterPanel},
+    {275, kFontOutlinePanel},  {279, kMeasureAnglePanel},   {281, kTwoLineAnglePanel},
+    {104, kRoundPanel},        {181, kStretchPanel},        {280, kSlopeCorrectPanel},
+    {276, kReduceLinePanel},   {105, kTrimPanel},           {182, kTangentLinePanel},
+    {183, kParallelLinePanel}, {184, kTangentCircle1Panel}, {185, kTangentCircle2Panel},
+    {274, kPerpLinePanel},
 };
 
 } // namespace

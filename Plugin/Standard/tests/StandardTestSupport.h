@@ -85,6 +85,14 @@ protected:
         circle->SetRadius(radius);
         return AddShape(circle);
     }
+    // An ellipse of first radius a, second radius a × ratio, turned by degrees.
+    CShapeLocation AddEllipse(CFloatPoint centre, double a, double ratio, double degrees) {
+        const CShapeLocation location = AddCircle(centre, a);
+        const CircleFields block{centre, a, ratio, degrees};
+        CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(location.m_shape.Get()),
+                                OBJPI_SET_DATA, const_cast<CircleFields*>(&block), sizeof block);
+        return location;
+    }
     // The current layer holds exactly these lines, in order.
     void ExpectLines(const std::vector<LineEnds>& expected, double tolerance = 1e-6) {
         const std::vector<CCadShape*> shapes = Shapes();

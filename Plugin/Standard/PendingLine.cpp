@@ -1,0 +1,34 @@
+#include "PendingLine.h"
+
+#include "StandardFrame.h"
+#include "StandardShapes.h"
+
+int AddPickedPointLine(CPluginTool* tool) {
+    CSelectionEntry pick{};
+    GetToolPick(tool, 0, &pick);
+    ObjectRef line(NewLine(pick.point, pick.point));
+    if (line)
+        AddNewShape(tool, nullptr, line.get(), 1);
+    return 1;
+}
+
+std::optional<PendingLine> ReadPendingLine(CPluginTool* tool) {
+    PendingLine line;
+    if (!GetToolPending(tool, 0, &line.object, nullptr) || !ReadBlock(line.object, line.ends))
+        return std::nullopt;
+    return line;
+}
+
+void WritePendingLine(const PendingLine& line) {
+    if (IsFinitePoint(line.ends.start) && IsFinitePoint(line.ends.end))
+        WriteBlock(line.object, line.ends);
+}
+
+intptr_t DoubledPendingLine(CPluginTool* tool) {
+    const std::optional<PendingLine> line = ReadPendingLine(tool);
+    if (!line)
+        return 0;
+    const CFloatPoint middle = (line->ends.start + line->ends.end) * 0.5;
+    const CFloatPoint half = line->ends.end - line->ends.start;
+    return reinterpret_cast<intptr_t>(NewLine(middle - half, middle + half));
+}
