@@ -96,7 +96,6 @@ const std::map<int, const char*> kExceptions = {
     {37337, kPartsPaneNotBuilt},
     {37340, kPartsPaneNotBuilt},
     {37375, kPartsPaneNotBuilt},
-    {57639, "paste special needs the clipboard's format dialog, which is not built yet"},
     {37290, "the tab strip's page arrows; the page menu carries the same steps (37293, 37294)"},
     {37291, "the tab strip's page arrows; the page menu carries the same steps (37293, 37294)"},
     {32785, "a switch of a style-bar button that does not exist; in no menu or bar"},
