@@ -1,6 +1,7 @@
 #include "app/AttributeControls.h"
 
 #include "core/DispColorManager.h"
+#include "core/ExprEvaluator.h"
 #include "core/FaceColor.h"
 #include "core/FloatCompare.h"
 #include "platform/Dc.h"
@@ -48,6 +49,13 @@ bool IsListOpenOrTyping(const QComboBox& combo) {
         return true;
     const QLineEdit* edit = combo.lineEdit();
     return edit && edit->hasFocus() && edit->isModified();
+}
+
+// Enter or Esc held down and repeating.
+bool IsRepeatedCommitKey(const QKeyEvent& event) {
+    const int key = event.key();
+    return event.isAutoRepeat() &&
+           (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter);
 }
 
 } // namespace
@@ -114,16 +122,22 @@ void CSizeComboBox::Commit() {
         m_value = -1;
         return;
     }
-    const double typed = plat::Atof(text.toStdString());
-    if (IsValid(typed))
-        m_value = typed;
+    const std::optional<double> typed = ExprEvaluateNumber(text.toStdString());
+    if (typed && IsValid(*typed))
+        m_value = *typed;
     UpdateText();
     emit Notify(m_commandId, NM_RETURN);
 }
 
-// Esc puts back the committed value; Enter commits through the line edit.
+// Esc puts back the committed value; Enter commits through the line edit. A held key that
+// repeats does neither again. Keys typed into the field arrive here: the line edit hands
+// its focus to the combo.
 void CSizeComboBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+    if (IsRepeatedCommitKey(*event)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
         UpdateText();
         event->accept();
         return;

@@ -15,6 +15,7 @@
 #include "core/OptionManager.h"
 #include "core/PaperInfo.h"
 #include "core/UpdateHint.h"
+#include "platform/Printer.h"
 #include "platform/SettingsFolder.h"
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
@@ -171,7 +172,7 @@ bool CBrivelApp::PrintFromCommandLine(const ShellCommand& command) {
     if (!OpenDocumentFile(command.file.toStdString()))
         return false;
     CBrivelView* view = m_mainFrame->GetView();
-    QPrinter& printer = GetAppPrinter();
+    QPrinter& printer = plat::GetAppPrinter();
     if (command.kind == ShellCommand::Kind::PrintTo)
         printer.setPrinterName(command.printer);
     if (!view || !printer.isValid() ||
@@ -261,7 +262,7 @@ void CBrivelApp::OnFileOpen() {
 // Whatever the dialog's answer, the views are told that the printer may have changed, so
 // they take its printable area anew.
 void CBrivelApp::OnFilePrintSetup() {
-    CPrintBWDialog dialog(m_mainFrame.get());
+    CPrintBWDialog dialog(PrintDialogMode::Setup, m_mainFrame.get());
     dialog.exec();
     if (m_document)
         m_document->UpdateAllViews(nullptr, HINT_PRINTER, {});

@@ -10,14 +10,11 @@
 #include "core/ShapeCommands.h"
 #include "core/ShapeList.h"
 #include "core/ViewProxy.h"
+#include "platform/Printer.h"
 #include "platform/StringTable.h"
 #include "pluginhost/PluginManager.h"
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
-
-#include <QPageLayout>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include <algorithm>
 
@@ -263,14 +260,12 @@ CFloatRect CBrivelDoc::GetPrintAreaRect() const {
 }
 
 void CBrivelDoc::UpdatePrintableSize() {
-    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-    if (printerInfo.isNull()) {
+    const QSizeF printable = plat::PrintableSizeMm();
+    if (printable.isEmpty()) {
         m_printOrigin = {};
         m_printableSize = {};
         return;
     }
-    QPrinter printer(printerInfo);
-    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Millimeter);
     m_printableSize = {printable.width(), printable.height()};
 }
 

@@ -114,14 +114,19 @@ public:
 
     double GetZoom() const { return m_zoom; }
     void SetZoom(double zoom) { m_zoom = zoom; }
-    double GetPrintScale() const { return m_printScale; }
+    double GetPrintScale() const override { return m_printScale; }
     void SetPrintScale(double scale) { m_printScale = scale; }
-    const CFloatPoint& GetPrintOrigin() const { return m_printOrigin; }
+    CFloatPoint GetPrintOrigin() const override { return m_printOrigin; }
     void SetPrintOrigin(const CFloatPoint& origin) { m_printOrigin = origin; }
+    CFloatPoint GetPrintableSize() const override { return m_printableSize; }
+    void SetPrintPlacement(const CFloatPoint& origin, double scale) override {
+        m_printOrigin = origin;
+        m_printScale = scale;
+    }
     // From the print origin, printable size times print scale; normalised.
     CFloatRect GetPrintAreaRect() const;
-    // Reads the printable size (mm) of the default printer; without a printer the whole
-    // print area becomes 0.
+    // Reads the printable size (mm) of the program's printer; without a usable printer the
+    // whole print area becomes 0.
     void UpdatePrintableSize();
 
     bool IsLoading() const { return m_loading; }

@@ -1,10 +1,12 @@
-// The document's paste commands: the clipboard's own format, else a bitmap, handed to the
-// selection tool, which places the pasted shapes where the next click goes.
+// The document's paste commands: the clipboard's own format, else a bitmap (or the one the
+// user chooses), handed to the selection tool, which places the pasted shapes where the next
+// click goes.
 
 #include "app/BrivelDoc.h"
 #include "app/ClipboardHost.h"
 #include "app/CommandIds.h"
 #include "app/MessageBox.h"
+#include "app/PasteFormatDialog.h"
 
 #include "platform/Archive.h"
 #include "platform/CommandRouter.h"
@@ -12,6 +14,7 @@
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <exception>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -31,19 +35,44 @@ CSelectTool* CurrentSelectTool(CCadDocument& document) {
     return dynamic_cast<CSelectTool*>(ActivateSelectTool(&document));
 }
 
-void Paste(CBrivelDoc& document, int intoCurrentLayer) {
+// Any program may put the private format on the clipboard, so every failure of a reader (a
+// malformed text, one that ends inside a string, a block too large to hold) is the
+// clipboard's fault and ends in the message, never in the event loop.
+template <class Reader>
+void ReadClipboard(Reader read) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data)
         return;
-    // Any program may put the private format on the clipboard, so every failure of the reader
-    // (a malformed text, one that ends inside a string, a block too large to hold) is the
-    // clipboard's fault and ends in the message, never in the event loop.
     try {
-        PasteFromMimeData(document, *data, intoCurrentLayer);
+        read(*data);
     } catch (const std::exception&) {
         ShowMessage(QString::fromUtf8(plat::LoadStringUtf8(IDS_UNEXPECTED_FORMAT)),
                     MessageButtons::Ok, MessageIcon::Warning);
     }
+}
+
+void Paste(CBrivelDoc& document, int intoCurrentLayer) {
+    ReadClipboard([&document, intoCurrentLayer](const QMimeData& data) {
+        PasteFromMimeData(document, data, intoCurrentLayer);
+    });
+}
+
+void PasteSpecial(CBrivelDoc& document) {
+    const std::vector<PasteFormat> formats =
+        PasteFormatsOf(QGuiApplication::clipboard()->mimeData());
+    if (formats.empty())
+        return;
+    CPasteFormatDialog dialog(formats, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const PasteFormat choice = dialog.GetChoice();
+    // The clipboard is read again: it may have changed while the dialog was open.
+    ReadClipboard([&document, choice](const QMimeData& data) {
+        if (choice == PasteFormat::Native)
+            PasteNative(document, data, 0);
+        else
+            PasteBitmap(document, data);
+    });
 }
 
 } // namespace
@@ -103,4 +132,6 @@ void RegisterPasteCommands(CBrivelDoc& document) {
     };
     target.OnUpdate(ID_EDIT_PASTE, update);
     target.OnUpdate(ID_EDIT_PASTE_INTO_LAYER, update);
+    target.OnCommand(ID_EDIT_PASTE_SPECIAL, [&document](int) { PasteSpecial(document); });
+    target.OnUpdate(ID_EDIT_PASTE_SPECIAL, update);
 }

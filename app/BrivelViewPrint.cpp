@@ -3,10 +3,11 @@
 #include "app/BrivelView.h"
 
 #include "app/PrintBWDialog.h"
+#include "core/UpdateHint.h"
 #include "platform/Dc.h"
+#include "platform/Printer.h"
 #include "tools/CadTool.h"
 
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -37,7 +38,7 @@ int CBrivelView::PrintDocument(QPrinter& printer, int firstPage, int lastPage) {
 }
 
 // The current page at the print scale, the print area's top-left corner at the top-left of
-// the printer's page.
+// the printer's page; without a print area (no printer known) the page is not clipped.
 void CBrivelView::PrintPage(plat::Dc& dc) {
     const double printScale = m_document->GetPrintScale();
     const double zoom = printScale > 0 && IsUsableZoom(1 / printScale) ? 1 / printScale : 1;
@@ -47,37 +48,26 @@ void CBrivelView::PrintPage(plat::Dc& dc) {
     const CFloatRect area = m_document->GetPrintAreaRect();
     const QPoint corner = GetProxy()->PaperToLP({area.left, area.top});
     dc.SetViewportOrg(-corner.x(), -corner.y());
+    // Shapes beyond the print area stay off the page, also where its margin could show them.
+    if (!area.IsRectNull())
+        dc.IntersectClipRect(GetProxy()->PaperToLPRect(area));
     DrawPage(dc, OTHERLAYER_NORMAL, zoom, PageOutput::Print);
     dc.RestoreDC(saved);
 }
 
 void CBrivelView::OnFilePrint() {
-    QPrinter& printer = GetAppPrinter();
     const int pageCount = m_document->GetPageCount();
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, pageCount);
-    dialog.setFromTo(1, pageCount);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    CPrintBWDialog dialog(PrintDialogMode::Print, this, pageCount,
+                          m_document->GetCurrentPageNumber());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    switch (printer.printRange()) {
-    case QPrinter::Selection:
-    case QPrinter::CurrentPage:
-        PrintDocument(printer, m_document->GetCurrentPageNumber(),
-                      m_document->GetCurrentPageNumber());
-        break;
-    case QPrinter::PageRange:
-        PrintDocument(printer, printer.fromPage(), printer.toPage());
-        break;
-    default:
-        PrintDocument(printer, 1, pageCount);
-        break;
-    }
+    // The paper may have changed in the dialog, and with it the print area.
+    m_document->UpdateAllViews(nullptr, HINT_PRINTER, {});
+    PrintDocument(plat::GetAppPrinter(), dialog.GetFirstPage(), dialog.GetLastPage());
 }
 
 void CBrivelView::OnFilePrintPreview() {
-    QPrintPreviewDialog preview(&GetAppPrinter(), this);
+    QPrintPreviewDialog preview(&plat::GetAppPrinter(), this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { PrintDocument(*printer, 1, m_document->GetPageCount()); });
     preview.exec();

@@ -14,6 +14,7 @@ class QMimeData;
 
 inline constexpr int ID_EDIT_PASTE = 57637;
 inline constexpr int ID_EDIT_PASTE_INTO_LAYER = 37413;
+inline constexpr int ID_EDIT_PASTE_SPECIAL = 57639;
 
 // The MIME types of the pictures a copy offers beside the program's own format.
 inline constexpr char kEnhMetafileMime[] = "image/emf";
@@ -32,8 +33,9 @@ int PasteNative(CCadDocument& document, const QMimeData& data, int intoCurrentLa
 int PasteBitmap(CCadDocument& document, const QMimeData& data);
 // The first reader that applies: the own format, then the bitmaps. Exceptions pass on.
 int PasteFromMimeData(CCadDocument& document, const QMimeData& data, int intoCurrentLayer);
-// The paste commands of the document: paste and paste into the current layer from the
-// system clipboard, enabled while CanPaste answers 1; a malformed clipboard is reported.
+// The paste commands of the document: paste, paste into the current layer and paste special
+// (the user chooses the format) from the system clipboard, enabled while CanPaste answers
+// 1; a malformed clipboard is reported.
 void RegisterPasteCommands(CBrivelDoc& document);
 
 class CAppClipboardHost : public QObject, public CSelectClipboardHost {

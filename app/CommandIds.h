@@ -62,9 +62,6 @@ enum CommandId : int {
     ID_BALLOON_FORMAT = 37261,
     ID_DIAMETER_FORMAT = 37307,
     ID_ANGLE_FORMAT = 37308,
-    // The tool that sets the print area, on the print bar (the origin tool, ID_TOOL_ORIGIN, is
-    // on the snap bar).
-    ID_TOOL_PRINT_AREA = 37262,
     // Status-bar panes the document fills; the paper and scale panes are also buttons.
     ID_INDICATOR_PAGE = 178,
     ID_INDICATOR_PAPER = 37317,

@@ -8,6 +8,7 @@
 #include "tools/CadTool.h"
 #include "tools/CadToolHelpers.h"
 #include "tools/OriginTool.h"
+#include "tools/PrintAreaTool.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolClipboard.h"
 #include "tools/SelectToolCommands.h"
@@ -64,6 +65,7 @@ constexpr CommandRow kRows[] = {
     {.id = ID_EDIT_COPY, .owner = kTool, .rule = Condition, .menu = Edit, .menuText = "ｺﾋﾟｰ(&C)", .key = "Ctrl+C", .bar = BarPlace{kFileBar, 4}},
     {.id = ID_EDIT_PASTE, .owner = kDocument, .rule = Condition, .menu = Edit, .menuText = "貼り付け(&P)", .key = "Ctrl+V", .bar = BarPlace{kFileBar, 5}},
     {.id = ID_EDIT_PASTE_INTO_LAYER, .owner = kDocument, .rule = Condition, .menu = Edit},
+    {.id = ID_EDIT_PASTE_SPECIAL, .owner = kDocument, .rule = Condition, .menu = Edit, .menuText = "形式を選択して貼り付け(&S)..."},
     {.id = ID_EDIT_SELECT_ALL, .owner = kDocument, .rule = Handler, .menu = Edit, .menuText = "すべて選択(&A)", .key = "Ctrl+A"},
     {.id = ID_GENERAL_OPTIONS, .owner = kDocument, .rule = Handler, .menu = Edit, .menuText = "設定(&O)...", .separatorBefore = true},
     // 表示

@@ -4,6 +4,7 @@
 #include "core/OptionManager.h"
 #include "platform/StringTable.h"
 
+#include "shapes/NumberField.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -11,10 +12,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -34,11 +37,12 @@ constexpr Range<double> kPolyLengthRange{0.001, 10000};
 
 const char* const kWheelModeCaptions[] = {"スクロール", "ズーム", "未使用"};
 
+// Through the dialogs' one number parser; an integer field refuses a fraction.
 std::optional<double> ParseNumber(const QLineEdit& edit, bool integer) {
-    bool ok = false;
-    const QString text = edit.text().trimmed();
-    const double value = integer ? text.toInt(&ok) : text.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    const std::optional<double> value = ParseNumberField(edit);
+    if (!value || (integer && *value != std::trunc(*value)))
+        return std::nullopt;
+    return value;
 }
 
 // The edit's value when it is a number within the range; else the range message is shown,

@@ -1,6 +1,7 @@
 #include "app/JumpDialog.h"
 
 #include "app/MessageBox.h"
+#include "shapes/NumberField.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -40,11 +41,7 @@ QString Shown(double value) {
 }
 
 std::optional<double> Parsed(const QLineEdit& edit) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(edit.text().trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return ParseNumberField(edit);
 }
 
 QLineEdit* AddValueRow(QGridLayout& grid, int row, const char* label, const char* unit,

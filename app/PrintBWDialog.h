@@ -1,23 +1,60 @@
 #pragma once
-// Print setup: the printer to use and whether drawings print in black and white.
+// The print dialog and print setup in one: the printer, its paper and orientation, and
+// whether drawings print in black and white; when printing, also which pages. Every choice
+// goes to the program's printer (platform/Printer.h) on OK.
 
 #include <QDialog>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QPrinter;
+class QLineEdit;
 
-// The printer the program prints to; its settings live for the whole run.
-QPrinter& GetAppPrinter();
+enum class PrintDialogMode { Print, Setup };
+
+// Which pages to print.
+enum class PrintRange { All = 0, CurrentPage = 1, Pages = 2 };
 
 class CPrintBWDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CPrintBWDialog(QWidget* parent = nullptr);
+    // pageCount and currentPage (1-based) matter only when printing. The current page is
+    // chosen at first when the option "PrintCadPage" is set, else all pages.
+    explicit CPrintBWDialog(PrintDialogMode mode, QWidget* parent = nullptr, int pageCount = 1,
+                            int currentPage = 1);
 
+    // The choice after OK; pages are 1-based and within the drawing.
+    PrintRange GetRange() const { return m_range; }
+    int GetFirstPage() const { return m_firstPage; }
+    int GetLastPage() const { return m_lastPage; }
+
+    // The controls, for the tests.
+    QComboBox* GetPaperCombo() const { return m_paper; }
+    QButtonGroup* GetOrientationGroup() const { return m_orientation; }
+    QButtonGroup* GetRangeGroup() const { return m_ranges; }
+    QLineEdit* GetFromEdit() const { return m_from; }
+    QLineEdit* GetToEdit() const { return m_to; }
+    QCheckBox* GetBlackAndWhiteCheck() const { return m_blackAndWhite; }
+
+    // Refuses a page range that is not two page numbers of the drawing, in order.
     void accept() override;
 
 private:
-    QComboBox* m_printers;
-    QCheckBox* m_blackAndWhite;
+    QWidget* CreatePrinterGroup();
+    QWidget* CreateRangeGroup(int currentPage);
+    bool ReadPageRange();
+    void ApplyToPrinter() const;
+
+    PrintDialogMode m_mode;
+    int m_pageCount;
+    QComboBox* m_printers = nullptr;
+    QComboBox* m_paper = nullptr;
+    QButtonGroup* m_orientation = nullptr;
+    QButtonGroup* m_ranges = nullptr;
+    QLineEdit* m_from = nullptr;
+    QLineEdit* m_to = nullptr;
+    QCheckBox* m_blackAndWhite = nullptr;
+    PrintRange m_range = PrintRange::All;
+    int m_firstPage = 1;
+    int m_lastPage = 1;
 };

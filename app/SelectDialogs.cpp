@@ -6,6 +6,7 @@
 #include "core/CadLayer.h"
 #include "core/CadPage.h"
 #include "platform/Number.h"
+#include "shapes/NumberField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,8 +21,17 @@
 
 namespace {
 
+// A field that accept() has checked; 0 for one it skipped (a disabled field).
 double ReadNumber(const QLineEdit& edit) {
-    return plat::Atof(edit.text().toStdString());
+    return ParseNumberField(edit).value_or(0);
+}
+
+// Every enabled field must hold a number; the first that does not is refused with a message.
+bool ReadEnabledFields(std::initializer_list<QLineEdit*> edits) {
+    for (QLineEdit* edit : edits)
+        if (edit->isEnabled() && !ReadNumberField(*edit))
+            return false;
+    return true;
 }
 
 QLineEdit* NumberEdit(double value, QWidget* parent) {
@@ -56,6 +66,11 @@ double CRotateAnyDialog::GetAngle() const {
     return ReadNumber(*m_angle);
 }
 
+void CRotateAnyDialog::accept() {
+    if (ReadEnabledFields({m_angle}))
+        QDialog::accept();
+}
+
 CSelectMoveDialog::CSelectMoveDialog(const CSelectMoveValues& values, QWidget* parent)
     : QDialog(parent), m_x(NumberEdit(values.x, this)), m_y(NumberEdit(values.y, this)),
       m_copy(new QCheckBox(Text("コピー"), this)) {
@@ -72,6 +87,11 @@ CSelectMoveDialog::CSelectMoveDialog(const CSelectMoveValues& values, QWidget* p
 
 CSelectMoveValues CSelectMoveDialog::GetValues() const {
     return {ReadNumber(*m_x), ReadNumber(*m_y), m_copy->isChecked()};
+}
+
+void CSelectMoveDialog::accept() {
+    if (ReadEnabledFields({m_x, m_y}))
+        QDialog::accept();
 }
 
 CSelectMagnifyDialog::CSelectMagnifyDialog(const CSelectScaleValues& values, QWidget* parent)
@@ -124,6 +144,11 @@ CSelectScaleValues CSelectMagnifyDialog::GetValues() const {
     values.width = ReadNumber(*m_width);
     values.height = ReadNumber(*m_height);
     return values;
+}
+
+void CSelectMagnifyDialog::accept() {
+    if (ReadEnabledFields({m_horz, m_vert, m_width, m_height}))
+        QDialog::accept();
 }
 
 void CSelectMagnifyDialog::UpdateEnabling() {

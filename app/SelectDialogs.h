@@ -18,6 +18,8 @@ public:
     CRotateAnyDialog(double degrees, QWidget* parent = nullptr);
     double GetAngle() const;
     QLineEdit* GetAngleEdit() const { return m_angle; }
+    // Refuses an angle that is not a number with a message and stays open.
+    void accept() override;
 
 private:
     QLineEdit* m_angle;
@@ -28,6 +30,10 @@ class CSelectMoveDialog : public QDialog {
 public:
     CSelectMoveDialog(const CSelectMoveValues& values, QWidget* parent = nullptr);
     CSelectMoveValues GetValues() const;
+    QLineEdit* GetXEdit() const { return m_x; }
+    QLineEdit* GetYEdit() const { return m_y; }
+    // Refuses an offset that is not a number with a message and stays open.
+    void accept() override;
 
 private:
     QLineEdit* m_x;
@@ -43,6 +49,8 @@ public:
     CSelectScaleValues GetValues() const;
     // Enables the controls for the values the dialog shows.
     void UpdateEnabling();
+    // Refuses an enabled field that is not a number with a message and stays open.
+    void accept() override;
 
     QButtonGroup* GetScaleByGroup() const { return m_scaleBy; }
     QButtonGroup* GetGivenSizeGroup() const { return m_givenSize; }

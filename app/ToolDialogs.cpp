@@ -1,32 +1,22 @@
 #include "app/ToolDialogs.h"
 
 #include "app/AttributeControls.h"
-#include "app/ColorMenu.h"
 #include "app/SizeManager.h"
 #include "core/CadShape.h"
+#include "core/Geometry.h"
 #include "platform/Dc.h"
-#include "platform/Number.h"
 #include "platform/Profile.h"
-#include "shapes/StyleItemDrawing.h"
+#include "shapes/NumberField.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QRadioButton>
 #include <QScreen>
-#include <QSlider>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <string>
 
 namespace {
@@ -34,34 +24,10 @@ namespace {
 constexpr const char* kColorDialogSection = "ColorDialog";
 constexpr int kCustomColorCount = 16;
 constexpr int kDefaultCustomColor = 0xFFFFFF;
-// The gradation angle is kept within these; a typed value beyond becomes the limit minus one.
-constexpr double kAngleLimit = 1000;
-
-double ReadNumber(const QLineEdit& edit) {
-    return plat::Atof(edit.text().toStdString());
-}
-
-// The face colour that the dialog would give, filling the whole widget.
-class CGradationPreview : public QWidget {
-public:
-    CGradationPreview(const CGradationDialog& dialog, QWidget* parent)
-        : QWidget(parent), m_dialog(dialog) {
-        setMinimumSize(96, 64);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const CObjectPtr<CFaceColor> face = m_dialog.GetFaceColor();
-        PaintItemThroughDc(painter, rect(), *this,
-                           [&face](plat::Dc& dc, const plat::PixelRect& itemRect) {
-                               face->FillRect(dc, itemRect);
-                           });
-    }
-
-private:
-    const CGradationDialog& m_dialog;
-};
+// The character width dialog takes 1 % to 1000 %, to hundredths.
+constexpr double kMinFontWidth = 1;
+constexpr double kMaxFontWidth = 1000;
+constexpr int kFontWidthDecimals = -2;
 
 QDialogButtonBox* AddOkCancel(QDialog& dialog) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -95,6 +61,7 @@ CFontWidthDialog::CFontWidthDialog(QWidget* parent) : QDialog(parent) {
     const CSizeManager& presets = GetFontWidthManager();
     m_combo->Fill(presets.GetValues(), PROP_FONT_WIDTH_SCALE, presets.GetMinimum(),
                   presets.GetMaximum());
+    m_combo->SetRange(kMinFontWidth, kMaxFontWidth);
     auto* row = new QHBoxLayout;
     row->addWidget(m_combo);
     row->addWidget(new QLabel(QStringLiteral("%"), this));
@@ -112,169 +79,18 @@ double CFontWidthDialog::GetPercent() const {
     return m_combo->GetValue();
 }
 
-// OK takes what is typed, as leaving the field would.
+// OK takes what is typed, rounded to hundredths of a percent; text that is not a number in
+// range is refused with a message and the dialog stays open.
 void CFontWidthDialog::accept() {
-    m_combo->Commit();
-    if (m_combo->IsValid(m_combo->GetValue()))
-        QDialog::accept();
-}
-
-// --- Gradation -----------------------------------------------------------------------------------
-
-CGradationDialog::CGradationDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("グラデーション"));
-    m_record.kind = kFaceKindGradation | GRADATION_LINEAR;
-    m_record.color = plat::RGB(0, 0, 0);
-    m_record.endColor = plat::RGB(255, 255, 255);
-    m_record.centerX = 0.5;
-    m_record.centerY = 0.5;
-    m_record.middlePosition = 0.5;
-    m_record.middleColor = plat::RGB(128, 128, 128);
-
-    m_types = new QButtonGroup(this);
-    auto* typeRow = new QHBoxLayout;
-    const char* typeNames[] = {"線", "矩形", "円"};
-    for (int type = GRADATION_LINEAR; type <= GRADATION_CIRCULAR; ++type) {
-        auto* radio = new QRadioButton(QString::fromUtf8(typeNames[type]), this);
-        m_types->addButton(radio, type);
-        typeRow->addWidget(radio);
-    }
-    m_angle = new QLineEdit(this);
-    m_centerX = new QLineEdit(this);
-    m_centerY = new QLineEdit(this);
-    m_startColor = new QToolButton(this);
-    m_endColor = new QToolButton(this);
-    m_middleColor = new QToolButton(this);
-    m_middle = new QCheckBox(QStringLiteral("中間"), this);
-    m_slider = new QSlider(Qt::Horizontal, this);
-    m_slider->setRange(0, 100);
-    m_preview = new CGradationPreview(*this, this);
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("タイプ"), typeRow);
-    form->addRow(QStringLiteral("角度"), m_angle);
-    form->addRow(QStringLiteral("X: (%)"), m_centerX);
-    form->addRow(QStringLiteral("Y: (%)"), m_centerY);
-    auto* colors = new QHBoxLayout;
-    colors->addWidget(m_startColor);
-    colors->addWidget(m_slider);
-    colors->addWidget(m_endColor);
-    auto* middleRow = new QHBoxLayout;
-    middleRow->addWidget(m_middle);
-    middleRow->addWidget(m_middleColor);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(colors);
-    layout->addLayout(middleRow);
-    layout->addWidget(m_preview);
-    layout->addWidget(AddOkCancel(*this));
-
-    connect(m_types, &QButtonGroup::idClicked, this, [this](int type) { OnTypeChosen(type); });
-    connect(m_angle, &QLineEdit::textChanged, this, [this] { OnAngleEdited(); });
-    connect(m_centerX, &QLineEdit::textChanged, this, [this] { OnCenterEdited(); });
-    connect(m_centerY, &QLineEdit::textChanged, this, [this] { OnCenterEdited(); });
-    connect(m_middle, &QCheckBox::toggled, this, [this] { OnMiddleToggled(); });
-    connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
-        m_record.middlePosition = position / 100.0;
-        m_preview->update();
-    });
-    connect(m_startColor, &QToolButton::clicked, this,
-            [this] { ChooseColor(m_record.color, *m_startColor); });
-    connect(m_endColor, &QToolButton::clicked, this,
-            [this] { ChooseColor(m_record.endColor, *m_endColor); });
-    connect(m_middleColor, &QToolButton::clicked, this,
-            [this] { ChooseColor(m_record.middleColor, *m_middleColor); });
-    LoadControls();
-}
-
-void CGradationDialog::SetFaceColor(CFaceColor* faceColor) {
-    FaceColorRecord record;
-    if (!faceColor || faceColor->GetData(sizeof(record), &record) != kGradationRecordSize ||
-        !(record.kind & kFaceKindGradation))
+    const std::optional<double> typed =
+        ReadNumberField(*m_combo->lineEdit(), {kMinFontWidth, kMaxFontWidth});
+    if (!typed)
         return;
-    m_record = record;
-    LoadControls();
-}
-
-CObjectPtr<CFaceColor> CGradationDialog::GetFaceColor() const {
-    return CObjectPtr<CFaceColor>(new CFaceColor(&m_record, kGradationRecordSize));
-}
-
-// The controls show the record; the fields that the type does not use show their defaults
-// and so go back into the record as those.
-void CGradationDialog::LoadControls() {
-    const int type = m_record.kind - kFaceKindGradation;
-    const bool usesAngle = type != GRADATION_CIRCULAR;
-    const bool usesCenter = type != GRADATION_LINEAR;
-    const int position = int(m_record.middlePosition * 100);
-    const bool middle = m_record.middleFlag == 1;
-    m_loading = true;
-    if (QAbstractButton* radio = m_types->button(type))
-        radio->setChecked(true);
-    m_angle->setText(QString::asprintf("%g", usesAngle ? m_record.angle : 0.0));
-    m_centerX->setText(QString::asprintf("%g", usesCenter ? m_record.centerX * 100 : 50.0));
-    m_centerY->setText(QString::asprintf("%g", usesCenter ? m_record.centerY * 100 : 50.0));
-    m_slider->setValue(position);
-    m_middle->setChecked(middle);
-    m_loading = false;
-    m_record.angle = ReadNumber(*m_angle);
-    m_record.centerX = ReadNumber(*m_centerX) * 0.01;
-    m_record.centerY = ReadNumber(*m_centerY) * 0.01;
-    m_record.middlePosition = position / 100.0;
-    ShowColor(*m_startColor, m_record.color);
-    ShowColor(*m_endColor, m_record.endColor);
-    ShowColor(*m_middleColor, m_record.middleColor);
-    OnMiddleToggled();
-}
-
-void CGradationDialog::OnTypeChosen(int type) {
-    m_record.kind = kFaceKindGradation + type;
-    m_preview->update();
-}
-
-void CGradationDialog::OnAngleEdited() {
-    if (m_loading)
+    const double rounded = RoundToPowerOfTen(*typed, kFontWidthDecimals);
+    if (!m_combo->IsValid(rounded))
         return;
-    double angle = ReadNumber(*m_angle);
-    if (std::abs(angle) > kAngleLimit) {
-        angle = angle > 0 ? kAngleLimit - 1 : 1 - kAngleLimit;
-        m_angle->setText(QString::asprintf("%g", angle));
-    }
-    m_record.angle = angle;
-    m_preview->update();
-}
-
-void CGradationDialog::OnCenterEdited() {
-    if (m_loading)
-        return;
-    m_record.centerX = ReadNumber(*m_centerX) * 0.01;
-    m_record.centerY = ReadNumber(*m_centerY) * 0.01;
-    m_preview->update();
-}
-
-void CGradationDialog::OnMiddleToggled() {
-    if (m_loading)
-        return;
-    const bool checked = m_middle->isChecked();
-    m_middleColor->setEnabled(checked);
-    m_slider->setEnabled(checked);
-    m_record.middleFlag = checked ? 1 : 0;
-    if (checked)
-        m_record.middlePosition = m_slider->value() / 100.0;
-    m_preview->update();
-}
-
-void CGradationDialog::ChooseColor(uint32_t& field, QToolButton& button) {
-    uint32_t color = field;
-    if (!DoColorDialog(this, color))
-        return;
-    field = color;
-    ShowColor(button, color);
-    m_preview->update();
-}
-
-void CGradationDialog::ShowColor(QToolButton& button, uint32_t color) {
-    button.setIcon(ColorSwatchIcon(color));
+    m_combo->SetValue(rounded);
+    QDialog::accept();
 }
 
 // --- The tools' host -------------------------------------------------------------------------
@@ -297,9 +113,11 @@ bool CAppToolCommandHost::RunColorDialog(uint32_t& color) {
     return DoColorDialog(&m_parent, color);
 }
 
-CObjectPtr<CFaceColor> CAppToolCommandHost::RunGradationDialog(CFaceColor* faceColor) {
+CObjectPtr<CFaceColor> CAppToolCommandHost::RunGradationDialog(CFaceColor* faceColor,
+                                                               const ApplyFaceColor& apply) {
     CGradationDialog dialog(&m_parent);
     dialog.SetFaceColor(faceColor);
+    dialog.SetApplyHandler(apply);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.GetFaceColor();

@@ -1,8 +1,9 @@
 #pragma once
 // The dialogs of the tool commands: the colour dialog with its custom colours kept in the
-// profile, the character width dialog and the gradation dialog; and the host through which
-// the tools open them.
+// profile and the character width dialog (the gradation dialog has its own file); and the
+// host through which the tools open them.
 
+#include "app/GradationDialog.h"
 #include "core/CadObject.h"
 #include "core/FaceColor.h"
 #include "tools/ToolCommands.h"
@@ -12,11 +13,6 @@
 #include <cstdint>
 
 class CSizeComboBox;
-class QButtonGroup;
-class QCheckBox;
-class QLineEdit;
-class QSlider;
-class QToolButton;
 
 // The colour dialog starting from color; true on OK with the chosen colour. Its 16 custom
 // colours are read from the profile section "ColorDialog" (keys "0" to "15", white when
@@ -39,48 +35,6 @@ private:
     CSizeComboBox* m_combo;
 };
 
-// Edits a gradation face colour: type, angle, centre, start and end colours and an optional
-// middle colour at a position. The record, not the fields as typed, is the result.
-class CGradationDialog : public QDialog {
-public:
-    explicit CGradationDialog(QWidget* parent = nullptr);
-
-    // Loads a gradation face colour; anything else (null, a solid colour) keeps the presets:
-    // linear, black to white.
-    void SetFaceColor(CFaceColor* faceColor);
-    // A new face colour of the record; the caller holds the reference.
-    CObjectPtr<CFaceColor> GetFaceColor() const;
-    const FaceColorRecord& GetRecord() const { return m_record; }
-
-    // The controls, for the tests.
-    QLineEdit* GetAngleEdit() const { return m_angle; }
-    QLineEdit* GetCenterXEdit() const { return m_centerX; }
-    QCheckBox* GetMiddleCheck() const { return m_middle; }
-    QSlider* GetMiddleSlider() const { return m_slider; }
-
-private:
-    void LoadControls();
-    void OnAngleEdited();
-    void OnCenterEdited();
-    void OnMiddleToggled();
-    void OnTypeChosen(int type);
-    void ChooseColor(uint32_t& field, QToolButton& button);
-    void ShowColor(QToolButton& button, uint32_t color);
-
-    FaceColorRecord m_record;
-    QButtonGroup* m_types;
-    QLineEdit* m_angle;
-    QLineEdit* m_centerX;
-    QLineEdit* m_centerY;
-    QToolButton* m_startColor;
-    QToolButton* m_endColor;
-    QToolButton* m_middleColor;
-    QCheckBox* m_middle;
-    QSlider* m_slider;
-    QWidget* m_preview;
-    bool m_loading = false;
-};
-
 // The tools' dialogs on the main window, and the screen's pixels.
 class CAppToolCommandHost : public QObject, public CToolCommandHost {
 public:
@@ -90,7 +44,8 @@ public:
     ~CAppToolCommandHost() override;
 
     bool RunColorDialog(uint32_t& color) override;
-    CObjectPtr<CFaceColor> RunGradationDialog(CFaceColor* faceColor) override;
+    CObjectPtr<CFaceColor> RunGradationDialog(CFaceColor* faceColor,
+                                              const ApplyFaceColor& apply) override;
     bool RunFontWidthDialog(double& percent) override;
     uint32_t GetScreenPixel(int screenX, int screenY) override;
 

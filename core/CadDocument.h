@@ -191,6 +191,13 @@ public:
     // The drawing grid that the tools snap to. Owned by the document.
     virtual const CCadGrid& GetGrid() const = 0;
 
+    // The print area: the printer's printable size in mm (0 x 0 without a usable printer),
+    // the print scale that the area is that size times, and its lower-left corner, paper mm.
+    virtual CFloatPoint GetPrintableSize() const = 0;
+    virtual double GetPrintScale() const = 0;
+    virtual CFloatPoint GetPrintOrigin() const = 0;
+    virtual void SetPrintPlacement(const CFloatPoint& origin, double scale) = 0;
+
     // The document queries of the plug-in interface: 0 for a code the document does not
     // answer.
     virtual intptr_t ParametersInfo(int code, void* data, intptr_t count) = 0;

@@ -1,12 +1,13 @@
 #include "platform/MetafileDc.h"
 
+#include "platform/Printer.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScreen>
 
 #include <uemf.h>
@@ -159,9 +160,8 @@ RecordingSurfaceHolder::~RecordingSurfaceHolder() = default;
 } // namespace detail
 
 MetafileReference DefaultMetafileReference() {
-    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-    if (!printerInfo.isNull()) {
-        QPrinter printer(printerInfo, QPrinter::HighResolution);
+    if (HasUsablePrinter()) {
+        const QPrinter& printer = GetAppPrinter();
         const int dpi = printer.resolution();
         const QRect pixels = printer.pageLayout().paintRectPixels(dpi);
         const QRectF millimetres = printer.pageLayout().paintRect(QPageLayout::Millimeter);

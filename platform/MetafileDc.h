@@ -32,7 +32,7 @@ struct MetafileReference {
     QSize millimetres; // HORZSIZE x VERTSIZE
 };
 
-// The default printer's printable area when there is a default printer, else the primary
+// The printable area of the program's printer (Printer.h) when it is usable, else the primary
 // screen at kScreenDpi.
 MetafileReference DefaultMetafileReference();
 

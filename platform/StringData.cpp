@@ -14,6 +14,7 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
     {128, "Brivel\n\nBrvl\nBrivel ﾌｧｲﾙ (*.bvx)\n.bvx\nBrivel.Document\nBrivel Document"},
     {129, "bvx"},
     {130, "Brivel Object Format"},
+    {131, "Brivel図形\nBrivelの図形"},
     {155, "始点を指定\n終点を指定"},
     {156, "１点目を指定\n2点目を指定\n3点目を指定"},
     {157, "端点"},

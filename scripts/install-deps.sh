@@ -9,7 +9,7 @@ packages=(
     zlib1g-dev libfreetype-dev libfontconfig-dev libuemf-dev
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3-ezdxf librecad-data
+    python3-ezdxf librecad-data poppler-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang-14 libclang-rt-14-dev)

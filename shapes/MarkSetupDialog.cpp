@@ -2,13 +2,13 @@
 
 #include "core/OptionManager.h"
 #include "platform/Number.h"
+#include "shapes/NumberField.h"
 #include "shapes/ShapeStyleCombo.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,18 +60,10 @@ void CMarkSetupDialog::OnKindChosen(int controlId, int code) {
 }
 
 void CMarkSetupDialog::accept() {
-    const std::string text = m_sizeEdit->text().trimmed().toStdString();
-    size_t used = 0;
-    const double size = plat::Strtod(text, &used);
-    if (text.empty() || used != text.size() || !(size >= kMarkSizeMin && size <= kMarkSizeMax)) {
-        QMessageBox::warning(this, windowTitle(),
-                             QString::fromUtf8("%1 から %2 までの数値を入力してください。")
-                                 .arg(QString::fromStdString(plat::FormatG(kMarkSizeMin)),
-                                      QString::fromStdString(plat::FormatG(kMarkSizeMax))));
-        m_sizeEdit->setFocus();
+    const std::optional<double> size = ReadNumberField(*m_sizeEdit, {kMarkSizeMin, kMarkSizeMax});
+    if (!size)
         return;
-    }
     m_kind = m_combo->GetCurSelOrZero();
-    m_size = size;
+    m_size = *size;
     QDialog::accept();
 }

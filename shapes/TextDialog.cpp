@@ -5,6 +5,7 @@
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "shapes/MultiTextShape.h"
+#include "shapes/NumberField.h"
 #include "shapes/TextShape.h"
 
 #include <QButtonGroup>
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,20 +39,6 @@ constexpr int kBaseColumns = 3;
 
 QString IdName(int id) {
     return QString::number(id);
-}
-
-// The angle typed into edit, when it is a number; otherwise says so on dialog and gives
-// nothing.
-std::optional<double> TypedAngle(QDialog& dialog, QLineEdit& edit) {
-    const std::string text = edit.text().trimmed().toStdString();
-    size_t used = 0;
-    const double angle = plat::Strtod(text, &used);
-    if (!text.empty() && used == text.size() && std::isfinite(angle))
-        return angle;
-    QMessageBox::warning(&dialog, dialog.windowTitle(),
-                         QString::fromUtf8("数値を入力してください。"));
-    edit.setFocus();
-    return std::nullopt;
 }
 
 QLineEdit* AddAngleRow(QDialog& dialog, QGridLayout& fields, int row, double angle) {
@@ -138,16 +124,11 @@ void CTextDialog::ApplyToShape(CTextShape& shape) {
 }
 
 void CTextDialog::accept() {
-    const std::optional<double> typed = TypedAngle(*this, *m_angle);
+    const std::optional<double> typed =
+        ReadNumberField(*m_angle, {-kTextDialogMaxAngle, kTextDialogMaxAngle});
     if (!typed)
         return;
     const double angle = *typed;
-    if (angle < -kTextDialogMaxAngle || angle > kTextDialogMaxAngle) {
-        QMessageBox::warning(this, windowTitle(),
-                             QString::fromUtf8("-360 から 360 までの数値を入力してください。"));
-        m_angle->setFocus();
-        return;
-    }
     Values& values = StoredValues();
     values.text = plat::FromQString(m_text->text());
     values.angle = angle;
@@ -216,7 +197,7 @@ void CMultiTextDialog::ApplyToShape(CMultiTextShape& shape) {
 }
 
 void CMultiTextDialog::accept() {
-    const std::optional<double> angle = TypedAngle(*this, *m_angle);
+    const std::optional<double> angle = ReadNumberField(*m_angle);
     if (!angle)
         return;
     Values& values = StoredValues();

@@ -260,8 +260,14 @@ void CheckNoFace(CCadTool& tool, int, plat::CommandUI& ui) {
     ui.SetCheck(GetFace(tool, face) && face == nullptr ? 1 : 0);
 }
 
+// The dialog starts from the current face colour when that is a solid colour, else from
+// black.
 void ChooseOtherFace(CCadTool& tool, CCadDocument* document, int) {
+    CFaceColor* face = nullptr;
     uint32_t color = 0;
+    if (GetFace(tool, face) && face)
+        if (const auto* solid = dynamic_cast<const CSolidFaceColor*>(face->GetFill()))
+            color = solid->GetColor();
     if (g_commandHost && g_commandHost->RunColorDialog(color))
         SetSolidFace(tool, document, color);
 }
@@ -271,7 +277,10 @@ void ChooseGradation(CCadTool& tool, CCadDocument* document, int) {
     GetFace(tool, face);
     if (!g_commandHost)
         return;
-    if (CObjectPtr<CFaceColor> chosen = g_commandHost->RunGradationDialog(face))
+    const auto apply = [&tool, document](CFaceColor* shown) {
+        SetFace(tool, document, CObjectPtr<CFaceColor>(shown));
+    };
+    if (CObjectPtr<CFaceColor> chosen = g_commandHost->RunGradationDialog(face, apply))
         SetFace(tool, document, chosen);
 }
 
@@ -545,6 +554,10 @@ CToolCommandHost* GetToolCommandHost() {
 
 void SetPresetAccess(const CPresetAccess& access) {
     g_presets = access;
+}
+
+const CPresetAccess& GetPresetAccess() {
+    return g_presets;
 }
 
 // --- The tool's side ---------------------------------------------------------------------------

@@ -83,6 +83,10 @@ void SetViewZoomAccess(const CViewZoomAccess& access) {
     g_viewZoomAccess = access;
 }
 
+const CViewZoomAccess& GetViewZoomAccess() {
+    return g_viewZoomAccess;
+}
+
 // One held attribute: its index and kind, and where the store keeps it. A text-style
 // attribute is one bit of an integer field; an object attribute names the type its objects
 // must have. The font name (index 8) and the zoom (index 38) have no field here.

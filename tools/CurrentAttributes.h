@@ -40,6 +40,7 @@ struct CViewZoomAccess {
 };
 // Installs the access; one with null functions removes it.
 void SetViewZoomAccess(const CViewZoomAccess& access);
+const CViewZoomAccess& GetViewZoomAccess();
 
 class CCurrentAttributes {
 public:

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class CFaceColor;
 
@@ -125,8 +126,11 @@ public:
     // The colour dialog starting from color; true on OK with the chosen colour in color.
     virtual bool RunColorDialog(uint32_t& color) = 0;
     // The gradation dialog on a face colour (null: none); the new face colour on OK, an
-    // empty reference when cancelled.
-    virtual CObjectPtr<CFaceColor> RunGradationDialog(CFaceColor* faceColor) = 0;
+    // empty reference when cancelled. Its update button hands the face colour shown so far
+    // to apply while the dialog stays open.
+    using ApplyFaceColor = std::function<void(CFaceColor* faceColor)>;
+    virtual CObjectPtr<CFaceColor> RunGradationDialog(CFaceColor* faceColor,
+                                                      const ApplyFaceColor& apply) = 0;
     // The character width dialog showing percent; true on OK with the entered percent.
     virtual bool RunFontWidthDialog(double& percent) = 0;
     // The colour of the screen pixel at a screen point.
@@ -145,3 +149,4 @@ struct CPresetAccess {
     int (*fontWidth)(int index, double* out) = nullptr;
 };
 void SetPresetAccess(const CPresetAccess& access);
+const CPresetAccess& GetPresetAccess();

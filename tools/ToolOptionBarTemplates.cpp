@@ -116,6 +116,11 @@ constexpr COptionBarControl kCopyLineToolBar[] = {
     {Kind::CheckBox, 1124, "回転"}, {Kind::CheckBox, 1109, "コピー"},
 };
 
+constexpr COptionBarControl kPrintAreaToolBar[] = {
+    {Kind::CheckBox, 1075, "倍率"},
+    {Kind::EditCombo, 1076, nullptr, false, kValueWidth},
+};
+
 constexpr std::array kTemplates = std::to_array<COptionBarTemplate>({
     {103, kLineToolBar},
     {104, kCircleToolBar},
@@ -127,6 +132,7 @@ constexpr std::array kTemplates = std::to_array<COptionBarTemplate>({
     {200, kSizeToolBar},
     {202, kSplineToolBar},
     {203, kBalloonToolBar},
+    {208, kPrintAreaToolBar},
     {212, kHatchingToolBar},
     {213, kAngleToolBar},
     {214, k3PArcToolBar},

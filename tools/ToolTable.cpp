@@ -15,6 +15,7 @@
 #include "tools/MultiTextTool.h"
 #include "tools/OriginTool.h"
 #include "tools/PolygonTool.h"
+#include "tools/PrintAreaTool.h"
 #include "tools/RadiusTool.h"
 #include "tools/RectTool.h"
 #include "tools/SelectDialogBar.h"
@@ -59,7 +60,7 @@ constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     {ID_TOOL_LABEL, "LabelTool", 5, 257, 198, 209, 0, &Make<CLabelTool>},
     {ID_TOOL_BALLOON, "BalloonTool", 5, 203, 204, 0, 0, &Make<CBalloonTool>},
     {ID_TOOL_SPLINE, "SplineTool", 0, 202, 205, 228, 0, &Make<CSplineTool>},
-    {37262, "PrintAreaTool", kNone, 208, 207, 0, 0, nullptr},
+    {ID_TOOL_PRINT_AREA, "PrintAreaTool", kNone, 208, 207, 0, 0, &Make<CPrintAreaTool>},
     {ID_TOOL_ZOOM, "ZoomTool", kNone, 0, 208, 0, 0, &Make<CZoomTool>},
     {ID_TOOL_MULTI_TEXT, "MultiTextTool", 4, 0, 209, 0, 0, &Make<CMultiTextTool>},
     {ID_TOOL_HATCHING, "HatchingTool", 9, IDD_HATCHING_BAR, 210, 0, 191, &Make<CHatchingTool>},

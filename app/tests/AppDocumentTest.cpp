@@ -6,8 +6,8 @@
 #include "app/BrivelApp.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
-#include "app/PrintBWDialog.h"
 #include "app/RecentFileList.h"
+#include "platform/Printer.h"
 #include "platform/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -123,8 +123,8 @@ TEST(ShellCommandLine, PrintVerbsAndFilesAreTold) {
 // program with success; a drawing that cannot be opened ends it with failure.
 TEST_F(AppDocument, PrintVerbPrintsTheDrawingAndEnds) {
     const std::string pdf = FilePath("printed.pdf");
-    GetAppPrinter().setOutputFormat(QPrinter::PdfFormat);
-    GetAppPrinter().setOutputFileName(QString::fromStdString(pdf));
+    plat::GetAppPrinter().setOutputFormat(QPrinter::PdfFormat);
+    plat::GetAppPrinter().setOutputFileName(QString::fromStdString(pdf));
     {
         CBrivelApp app;
         EXPECT_FALSE(app.InitInstance({"/p", QString::fromStdString(FixturePath())}));
@@ -137,5 +137,5 @@ TEST_F(AppDocument, PrintVerbPrintsTheDrawingAndEnds) {
         EXPECT_FALSE(app.InitInstance({"/p", QString::fromStdString(FilePath("missing.bvx"))}));
         EXPECT_EQ(app.GetExitCode(), 1);
     }
-    GetAppPrinter().setOutputFileName({});
+    plat::GetAppPrinter().setOutputFileName({});
 }

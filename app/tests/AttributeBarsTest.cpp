@@ -1,4 +1,5 @@
 #include "ConfigFolderFixture.h"
+#include "DialogTestSupport.h"
 
 #include "app/AttributeControls.h"
 #include "app/BrivelApp.h"
@@ -132,8 +133,17 @@ TEST(GradationDialog, AngleIsClampedAndTheMiddleColourFollowsTheCheckBox) {
     EXPECT_DOUBLE_EQ(dialog.GetRecord().angle, 999);
     dialog.GetAngleEdit()->setText("1000");
     EXPECT_DOUBLE_EQ(dialog.GetRecord().angle, 1000);
+    // Text that is no number leaves the centre as it was, and OK refuses it.
+    dialog.GetCenterXEdit()->setText("25");
     dialog.GetCenterXEdit()->setText("abc");
-    EXPECT_DOUBLE_EQ(dialog.GetRecord().centerX, 0);
+    EXPECT_DOUBLE_EQ(dialog.GetRecord().centerX, 0.25);
+    {
+        RefusalCounter refusals;
+        dialog.accept();
+        EXPECT_EQ(refusals.GetCount(), 1);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+    dialog.GetCenterXEdit()->setText("25");
 
     dialog.GetMiddleCheck()->setChecked(false);
     EXPECT_FALSE(dialog.GetMiddleSlider()->isEnabled());

@@ -1,6 +1,7 @@
 // Copy and paste through the system clipboard in the running program: the copy offers the
 // own format, a metafile and a bitmap; a paste follows the pointer until a click places it.
 
+#include "DialogTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "RunningAppFixture.h"
 
@@ -10,6 +11,7 @@
 #include "app/ClipboardHost.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/PasteFormatDialog.h"
 #include "core/CadLayer.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
@@ -22,6 +24,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTest>
 
@@ -55,21 +58,30 @@ protected:
         RunningAppTest::TearDown();
     }
 
+    // A line in the drawing, selected and copied by the selection tool, which it answers;
+    // null when there is none.
+    CSelectTool* CopyALine() {
+        CCadShape* line = AddLineShape({50, 100}, {70, 100});
+        CSelectTool* tool = SelectTool();
+        if (!tool)
+            return nullptr;
+        CBrivelDoc& document = Document();
+        tool->AddSelection(&document,
+                           {document.GetCurrentPage().Get(), document.GetCurrentSheet().Get(),
+                            document.GetCurrentLayer().Get(), line},
+                           {0, 0});
+        EXPECT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_COPY));
+        return tool;
+    }
+
     MessageRecorder m_messages;
 };
 
 } // namespace
 
 TEST_F(ClipboardTest, CopyOffersTheFormatsAndPasteIsPlacedByAClick) {
-    CCadShape* line = AddLineShape({50, 100}, {70, 100});
-    CSelectTool* tool = SelectTool();
+    CSelectTool* tool = CopyALine();
     ASSERT_NE(tool, nullptr);
-    CBrivelDoc& document = Document();
-    tool->AddSelection(&document,
-                       {document.GetCurrentPage().Get(), document.GetCurrentSheet().Get(),
-                        document.GetCurrentLayer().Get(), line},
-                       {0, 0});
-    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_COPY));
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->data(kBrivelClipboardMime).startsWith("SELECT(\nLAYER(NAME(\"Layer1\")"));
@@ -98,16 +110,11 @@ TEST_F(ClipboardTest, TextAloneCannotBePastedAndTheOwnFormatWinsOverABitmap) {
     EXPECT_EQ(CanPaste(QGuiApplication::clipboard()->mimeData()), 0);
     EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
     EXPECT_FALSE(Enabled(ID_EDIT_PASTE_INTO_LAYER));
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE_SPECIAL));
 
-    CCadShape* line = AddLineShape({50, 100}, {70, 100});
-    CSelectTool* tool = SelectTool();
+    CSelectTool* tool = CopyALine();
     ASSERT_NE(tool, nullptr);
     CBrivelDoc& document = Document();
-    tool->AddSelection(&document,
-                       {document.GetCurrentPage().Get(), document.GetCurrentSheet().Get(),
-                        document.GetCurrentLayer().Get(), line},
-                       {0, 0});
-    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_COPY));
     ASSERT_EQ(PasteFromMimeData(document, *QGuiApplication::clipboard()->mimeData(), 0), 1);
     ASSERT_EQ(tool->GetPendingCount(), 1);
     EXPECT_NE(dynamic_cast<CLineShape*>(tool->GetPendingShape(0)), nullptr);
@@ -165,4 +172,42 @@ TEST_F(ClipboardTest, BlocksCutShortAreReportedAndThePasteGoesOn) {
         EXPECT_EQ(m_messages.Texts().size(), shown + 1);
         EXPECT_EQ(LayerShapeCount(), 0);
     }
+}
+
+// Paste special lists the formats the clipboard holds, the own one first, and pastes the
+// chosen one; a malformed own format is reported like a plain paste's.
+TEST_F(ClipboardTest, PasteSpecialPastesTheChosenFormat) {
+    CSelectTool* tool = CopyALine();
+    ASSERT_NE(tool, nullptr);
+    CBrivelDoc& document = Document();
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE_SPECIAL));
+
+    struct Case {
+        int row;
+        bool bitmap;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.row);
+        QStringList listed;
+        WhenShown<CPasteFormatDialog>([&listed, c](CPasteFormatDialog& dialog) {
+            for (int i = 0; i < dialog.GetList()->count(); ++i)
+                listed << dialog.GetList()->item(i)->text();
+            dialog.GetList()->setCurrentRow(c.row);
+            dialog.accept();
+        });
+        ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_PASTE_SPECIAL));
+        EXPECT_EQ(listed,
+                  (QStringList{QStringLiteral("Brivel図形"), QStringLiteral("ビットマップ")}));
+        ASSERT_EQ(tool->GetPendingCount(), 1);
+        EXPECT_EQ(dynamic_cast<CBitmapShape*>(tool->GetPendingShape(0)) != nullptr, c.bitmap);
+        EXPECT_EQ(dynamic_cast<CLineShape*>(tool->GetPendingShape(0)) != nullptr, !c.bitmap);
+        tool->Cancel(&document);
+    }
+
+    auto* bad = new QMimeData;
+    bad->setData(kBrivelClipboardMime, "SELECT(LAYER(5))");
+    QGuiApplication::clipboard()->setMimeData(bad);
+    WhenShown<CPasteFormatDialog>([](CPasteFormatDialog& dialog) { dialog.accept(); });
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_PASTE_SPECIAL));
+    EXPECT_EQ(m_messages.Texts().size(), 1u);
 }

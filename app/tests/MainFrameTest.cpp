@@ -90,7 +90,6 @@ constexpr IdRange kListedCommands[] = {
 const std::map<int, const char*> kExceptions = {
     {37288, "status pane: its click opens the tools' coordinate dialog"},
     {37289, "status pane: its click opens the tools' coordinate dialog"},
-    {57639, "paste special needs the clipboard's format dialog, which is not built yet"},
     {37290, "the tab strip's page arrows; the page menu carries the same steps (37293, 37294)"},
     {37291, "the tab strip's page arrows; the page menu carries the same steps (37293, 37294)"},
     {32785, "a switch of a style-bar button that does not exist; in no menu or bar"},

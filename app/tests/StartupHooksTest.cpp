@@ -5,13 +5,21 @@
 #include "DialogTestSupport.h"
 #include "RunningAppFixture.h"
 
+#include "app/GradationDialog.h"
 #include "app/PaperDialogs.h"
 #include "app/PartsAddDialog.h"
+#include "core/CadLayer.h"
+#include "core/FaceColor.h"
 #include "shapes/CadParts.h"
 #include "shapes/HatchStyle.h"
+#include "tools/CurrentAttributes.h"
 #include "tools/SelectToolClipboard.h"
 #include "tools/SelectToolCommands.h"
 #include "tools/ToolCommands.h"
+#include "tools/ToolOptionBar.h"
+
+#include <QColorDialog>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +33,46 @@ TEST_F(StartupHooks, EveryLowerLayerHookIsInstalled) {
     EXPECT_NE(GetToolCommandHost(), nullptr);
     const HatchingProgress& progress = GetHatchingProgress();
     EXPECT_TRUE(progress.begin && progress.step && progress.end);
+    EXPECT_NE(GetToolOptionBarSite(), nullptr);
+    EXPECT_NE(GetArrowExplodeFunction(), nullptr);
+    const CCurrentAttributeAccess& attributes = GetCurrentAttributeAccess();
+    EXPECT_TRUE(attributes.get && attributes.set);
+    const CPresetAccess& presets = GetPresetAccess();
+    EXPECT_TRUE(presets.lineWidth && presets.fontWidth);
+    const CViewZoomAccess& zoom = GetViewZoomAccess();
+    EXPECT_TRUE(zoom.get && zoom.set);
+}
+
+// The tools' colour and gradation dialogs are the program's: "その他..." starts from the
+// current solid face colour, and the gradation dialog's update button reaches the tool
+// while the dialog is open.
+TEST_F(StartupHooks, ToolDialogsAreTheProgramsOwn) {
+    CCadTool* tool = GetCurrentTool();
+    ASSERT_NE(tool, nullptr);
+    const CObjectPtr<CFaceColor> red(new CFaceColor(plat::RGB(255, 0, 0)));
+    const PropValue face = PropValue::FromObject(red.Get());
+    ASSERT_EQ(tool->SetProperty(&Document(), PROP_FACE_COLOR, &face), 1);
+    QColor start;
+    WhenShown<QColorDialog>([&start](QColorDialog& dialog) {
+        start = dialog.currentColor();
+        dialog.reject();
+    });
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FACE_OTHER_COLOR));
+    EXPECT_EQ(start, QColor(Qt::red));
+
+    WhenShown<CGradationDialog>([](CGradationDialog& dialog) {
+        dialog.GetStartButton()->ChoosePaletteEntry(1);
+        dialog.GetUpdateButton()->click();
+        dialog.reject();
+    });
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FACE_GRADATION));
+    PropValue current;
+    ASSERT_EQ(tool->GetProperty(PROP_FACE_COLOR, &current), 1);
+    auto* updated = dynamic_cast<CFaceColor*>(current.GetObject());
+    ASSERT_NE(updated, nullptr);
+    FaceColorRecord record;
+    ASSERT_EQ(updated->GetData(sizeof(record), &record), kGradationRecordSize);
+    EXPECT_EQ(record.color, GetColorTable()[1]);
 }
 
 // The parts name editor is the program's dialog: renaming a part goes through it.

@@ -69,6 +69,16 @@ public:
     CFloatPoint GetGridOrigin() const override { return {}; }
     void SetGridOrigin(const CFloatPoint& origin) override {}
     const CCadGrid& GetGrid() const override { return m_grid; }
+    CFloatPoint GetPrintableSize() const override { return printableSize; }
+    double GetPrintScale() const override { return printScale; }
+    CFloatPoint GetPrintOrigin() const override { return printOrigin; }
+    void SetPrintPlacement(const CFloatPoint& origin, double scale) override {
+        printOrigin = origin;
+        printScale = scale;
+    }
+    CFloatPoint printableSize;
+    double printScale = 1;
+    CFloatPoint printOrigin;
     intptr_t ParametersInfo(int code, void* data, intptr_t count) override { return 0; }
 
 private:

@@ -87,8 +87,12 @@ TEST(CadToolManager, RegistersEveryBuiltinToolAndStartsWithTheFirstAvailable) {
     EXPECT_EQ(manager.GetPreviousTool(), nullptr);
 
     CScaleTestDocument document;
-    EXPECT_EQ(manager.SelectTool(&document, UnavailableToolId()), nullptr);
-    EXPECT_FALSE(manager.RouteCommand(&document, UnavailableToolId()));
+    // A row without a factory (none is left once every built-in tool is built) is never made
+    // current.
+    if (const int unavailable = UnavailableToolId()) {
+        EXPECT_EQ(manager.SelectTool(&document, unavailable), nullptr);
+        EXPECT_FALSE(manager.RouteCommand(&document, unavailable));
+    }
     EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(kLineToolId));
     EXPECT_EQ(manager.GetPreviousTool(), nullptr);
     EXPECT_FALSE(manager.IsToolAvailable(12345));
@@ -112,6 +116,9 @@ TEST(CadToolManager, ToolCommandsChooseTheToolAndUpdatesCheckTheCurrentOne) {
         int check;
     } updates[] = {{50001, true, 1}, {ID_TOOL_SELECT, true, 0}, {UnavailableToolId(), false, 0}};
     for (const auto& update : updates) {
+        if (update.id == 0)
+            continue; // every built-in tool is built: no row stands in for a missing one
+
         plat::CommandUI ui;
         EXPECT_TRUE(manager.RouteUpdate(update.id, ui)) << update.id;
         EXPECT_EQ(ui.IsEnabled(), update.enabled) << update.id;

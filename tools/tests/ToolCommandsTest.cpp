@@ -63,7 +63,11 @@ public:
             color = chosenColor;
         return ok;
     }
-    CObjectPtr<CFaceColor> RunGradationDialog(CFaceColor*) override {
+    // With updated set, the dialog's update button hands it over before the dialog closes.
+    CObjectPtr<CFaceColor> updated;
+    CObjectPtr<CFaceColor> RunGradationDialog(CFaceColor*, const ApplyFaceColor& apply) override {
+        if (updated)
+            apply(updated.Get());
         return ok ? gradation : CObjectPtr<CFaceColor>();
     }
     bool RunFontWidthDialog(double& percent) override {
@@ -276,9 +280,12 @@ TEST_F(ToolCommandsTest, FaceColourCommands) {
     EXPECT_EQ(Checked(tool, ID_FACE_COLOR_FIRST + 1), 1);
     EXPECT_EQ(Checked(tool, ID_FACE_NO_COLOR), 0);
 
-    // "その他..." always starts from black.
+    // "その他..." starts from the solid face colour (blue), then sets the chosen one.
     Run(tool, ID_FACE_OTHER_COLOR);
-    EXPECT_EQ(host.colorDialogStart, 0u);
+    EXPECT_EQ(host.colorDialogStart, plat::RGB(0, 0, 255));
+    face = dynamic_cast<CFaceColor*>(Current(PROP_FACE_COLOR).GetObject());
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->IsSameFill(CFaceColor(host.chosenColor)));
 
     FaceColorRecord record;
     record.kind = kFaceKindGradation | GRADATION_CIRCULAR;
@@ -288,6 +295,18 @@ TEST_F(ToolCommandsTest, FaceColourCommands) {
     EXPECT_EQ(Checked(tool, ID_FACE_GRADATION), 1);
     EXPECT_EQ(Checked(tool, ID_FACE_COLOR_FIRST), 0);
 
+    // A gradation starts the colour dialog from black.
+    host.ok = false;
+    Run(tool, ID_FACE_OTHER_COLOR);
+    EXPECT_EQ(host.colorDialogStart, 0u);
+
+    // The update button's face colour stays when the dialog is then cancelled.
+    host.updated = new CFaceColor(plat::RGB(1, 2, 3));
+    Run(tool, ID_FACE_GRADATION);
+    EXPECT_EQ(Current(PROP_FACE_COLOR).GetObject(), host.updated.Get());
+    host.updated = nullptr;
+    host.ok = true;
+    Run(tool, ID_FACE_GRADATION);
     host.ok = false;
     Run(tool, ID_FACE_GRADATION);
     EXPECT_EQ(Current(PROP_FACE_COLOR).GetObject(), host.gradation.Get());

@@ -1,15 +1,18 @@
-// The tools that measure or change the view: measuring, the grid origin and the zoom.
+// The tools that measure or change the view: measuring, the grid origin, the print area and
+// the zoom.
 
 #include "tools/tests/ToolBaseTestSupport.h"
 
 #include "core/ScreenViewProxy.h"
 #include "tools/MeasureTool.h"
 #include "tools/OriginTool.h"
+#include "tools/PrintAreaTool.h"
 #include "tools/ToolOptionBar.h"
 #include "tools/ZoomTool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -76,6 +79,67 @@ TEST(OriginTool, AClickMovesTheGridOriginWithoutAnUndoStep) {
     EXPECT_NE(std::find(hints.begin(), hints.end(), HINT_REDRAW), hints.end());
     EXPECT_EQ(document.packs, 0);
     EXPECT_TRUE(document.Shapes().empty());
+}
+
+// A press places the print area centred on it: the printable size times the magnification
+// while it is switched on, whatever MAG holds while it is off; the drawing then prints at
+// that scale, and the tool used before returns.
+TEST(PrintAreaTool, APressPlacesTheAreaCentredOnIt) {
+    struct Case {
+        int on;
+        double magnification;
+        CFloatPoint origin;
+        double scale;
+    };
+    const Case cases[] = {
+        {0, 2, {50 - 95, 60 - 138.5}, 1},
+        {1, 2, {50 - 190, 60 - 277}, 2},
+        {1, 0.5, {50 - 47.5, 60 - 69.25}, 0.5},
+    };
+    for (const Case& c : cases) {
+        ToolTestDocument document;
+        document.printableSize = {190, 277};
+        ToolImageView view(document);
+        CScreenViewProxy proxy(&view, nullptr);
+        std::vector<int> hints;
+        document.listener = [&](int hint) { hints.push_back(hint); };
+        CPrintAreaTool tool;
+        tool.SetInt(IDC_PRINT_MAG_CHECK, c.on);
+        OptionValue magnification = NumberRecord(c.magnification);
+        ASSERT_EQ(tool.SetValue(IDC_PRINT_MAG, &magnification, 1), 1);
+        tool.ButtonDownAt(proxy, 0, {50, 60});
+        EXPECT_NEAR(document.printOrigin.x, c.origin.x, 1e-9);
+        EXPECT_NEAR(document.printOrigin.y, c.origin.y, 1e-9);
+        EXPECT_DOUBLE_EQ(document.printScale, c.scale);
+        EXPECT_EQ(std::count(hints.begin(), hints.end(), HINT_PRINT_AREA), 2);
+        EXPECT_TRUE(tool.IsPendingEmpty());
+        EXPECT_TRUE(document.Shapes().empty());
+        EXPECT_EQ(document.packs, 0);
+    }
+}
+
+// The magnification follows the drawing's print scale when the tool is chosen; MAG refuses
+// what is not above 0.
+TEST(PrintAreaTool, ChoosingItShowsThePrintScale) {
+    const struct {
+        double printScale;
+        bool on;
+        double magnification;
+    } cases[] = {{1.5, true, 1.5}, {1.00005, false, 1}, {1, false, 1}};
+    for (const auto& c : cases) {
+        ToolTestDocument document;
+        document.printScale = c.printScale;
+        CPrintAreaTool tool;
+        tool.Activate(&document);
+        EXPECT_EQ(tool.IsMagnificationOn(), c.on) << c.printScale;
+        EXPECT_DOUBLE_EQ(tool.GetMagnification(), c.magnification);
+        tool.Deactivate(&document);
+    }
+    CPrintAreaTool tool;
+    for (const double refused : {0.0, -1.0}) {
+        OptionValue record = NumberRecord(refused);
+        EXPECT_EQ(tool.IsValidValue(IDC_PRINT_MAG, &record, 1), 0) << refused;
+    }
 }
 
 // A view showing paper (0, 0) to (200, 100) that records the zooms asked of it.

@@ -1,0 +1,28 @@
+#include "platform/Printer.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+
+namespace plat {
+
+QPrinter& GetAppPrinter() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+bool HasUsablePrinter() {
+    const QPrinter& printer = GetAppPrinter();
+    if (!printer.isValid())
+        return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return !printer.printerName().isEmpty();
+}
+
+QSizeF PrintableSizeMm() {
+    if (!HasUsablePrinter())
+        return {};
+    return GetAppPrinter().pageLayout().paintRect(QPageLayout::Millimeter).size();
+}
+
+} // namespace plat
