@@ -12,9 +12,11 @@ root=$(pwd)
 
 ./scripts/install-deps.sh --fuzz
 
+# Optimised a little (-O1, as libFuzzer's own guide advises): an unoptimised build runs several
+# times slower under the sanitizers, and the asserts stay on.
 CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-} \
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DBRIVEL_FUZZ=ON -DBRIVEL_TESTS=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DBRIVEL_FUZZ=ON -DBRIVEL_TESTS=OFF >/dev/null
 cmake --build build-fuzz --target fuzz_targets --parallel "${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 targets=()
@@ -42,9 +44,17 @@ run_target() {
     native-drawing | clipboard-block | parts-library | text-archive)
         dictionary=(-dict="$root/tests/data/fuzz/text-format.dict") ;;
     esac
+    # The targets that drive the running program hold Qt's and the fonts' caches, which grow
+    # now and then: a leak check after each such input would cost more than ten inputs. They
+    # are checked for leaks once, when the run ends, which fails the run all the same.
+    local leaks=()
+    case $target in
+    native-drawing | clipboard-block | parts-library | profile | plugin-object | corvane | gcode-settings)
+        leaks=(-detect_leaks=0) ;;
+    esac
     local status=0
     (cd "$out" && "$root/build-fuzz/fuzz/fuzz-$target" -max_total_time="$seconds" -timeout=5 \
-        -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "${dictionary[@]}" \
+        -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "${dictionary[@]}" "${leaks[@]}" \
         -artifact_prefix="$out/" corpus >"$out/log" 2>&1) || status=$?
     echo "$status" >"$out/status"
 }
@@ -68,7 +78,8 @@ for target in "${targets[@]}"; do
     log=build-fuzz/findings/$target/log
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
     coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo '?')
-    echo "$target: $status, $runs executions, coverage $coverage"
+    speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+    echo "$target: $status, $runs executions ($speed/s), coverage $coverage"
     [ "$status" = ok ] || grep -m3 -E 'ERROR|SUMMARY|Test unit written' "$log" || true
 done
 exit $failed

@@ -167,6 +167,9 @@ bool CommandRouter::HasCommandHandler(int id) const {
 void CommandRouter::BindAction(QAction* action, int id) {
     if (action == nullptr)
         return;
+    // Bars made again and again between two idle updates would otherwise pile up the
+    // bindings of their destroyed actions.
+    std::erase_if(m_bindings, [](const Binding& b) { return b.action.isNull(); });
     const auto bound = std::find_if(m_bindings.begin(), m_bindings.end(),
                                     [action](const Binding& b) { return b.action == action; });
     if (bound != m_bindings.end()) {

@@ -19,6 +19,8 @@
 #include "shapes/SizeShape.h"
 #include "shapes/TextShape.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -146,6 +148,16 @@ intptr_t GetLayout(CCadObject& object, int code, void* data) {
     return 0;
 }
 
+// The codes that ShapeQuery answers; every other code goes to the object without the cost of
+// finding out whether it is a shape, on the plug-ins' hottest path.
+constexpr std::array kShapeQueryCodes = {OBJPI_GET_TEXT_LAYOUT, OBJPI_GET_HANDLE_COUNT,
+                                         OBJPI_GET_HANDLE, OBJPI_DRAG_HANDLE, OBJPI_EXPLODE};
+
+bool IsShapeQueryCode(int code) {
+    return std::find(kShapeQueryCodes.begin(), kShapeQueryCodes.end(), code) !=
+           kShapeQueryCodes.end();
+}
+
 // The codes that the exported query answers for shapes itself; -1 for a code it leaves to
 // the object.
 intptr_t ShapeQuery(CCadShape& shape, int code, void* data, intptr_t param) {
@@ -193,7 +205,7 @@ intptr_t CC_ObjectParametersInfo(CCadObject* obj, unsigned code, void* data, int
         return GetBounds(obj, data, param);
     if (IsLayoutCode(query))
         return GetLayout(*obj, query, data);
-    if (auto* shape = dynamic_cast<CCadShape*>(obj)) {
+    if (auto* shape = IsShapeQueryCode(query) ? dynamic_cast<CCadShape*>(obj) : nullptr) {
         const intptr_t answer = ShapeQuery(*shape, query, data, param);
         if (answer >= 0)
             return answer;

@@ -86,35 +86,44 @@ int ColorNumber(std::uint32_t color) {
     return kColorNumbers[k];
 }
 
-std::string FormatReal(double value) {
+namespace {
+
+// The real as "%.15g" writes it, in the buffer; answers the characters written.
+std::string_view FormatRealInto(double value, std::array<char, 32>& buffer) {
     if (!std::isfinite(value) || value == 0)
         return "0";
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return std::string(buffer, result.ptr);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, 15);
+    return {buffer.data(), static_cast<size_t>(result.ptr - buffer.data())};
 }
 
-void GroupStream::Code(int code) {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, code);
-    const std::string_view digits(buffer, result.ptr);
-    for (size_t i = digits.size(); i < 3; ++i)
-        m_out.put(' ');
-    m_out << digits << "\r\n";
+} // namespace
+
+std::string FormatReal(double value) {
+    std::array<char, 32> buffer;
+    return std::string(FormatRealInto(value, buffer));
 }
 
+// A group is its code right-aligned in three columns and its value, each on a line of its own;
+// the two lines go to the stream in one write.
 void GroupStream::Write(int code, std::string_view value) {
-    Code(code);
-    m_out << value << "\r\n";
+    std::array<char, 16> digits;
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), code);
+    const size_t width = static_cast<size_t>(result.ptr - digits.data());
+    m_line.assign(width < 3 ? 3 - width : 0, ' ');
+    m_line.append(digits.data(), width).append("\r\n").append(value).append("\r\n");
+    m_out.write(m_line.data(), static_cast<std::streamsize>(m_line.size()));
 }
 
 void GroupStream::Write(int code, int value) {
-    Write(code, std::string_view(std::to_string(value)));
+    std::array<char, 16> digits;
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    Write(code, std::string_view(digits.data(), static_cast<size_t>(result.ptr - digits.data())));
 }
 
 void GroupStream::Write(int code, double value) {
-    Write(code, std::string_view(FormatReal(value)));
+    std::array<char, 32> buffer;
+    Write(code, FormatRealInto(value, buffer));
 }
 
 void GroupStream::WritePoint(int code, CFloatPoint point) {

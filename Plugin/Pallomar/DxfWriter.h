@@ -34,8 +34,8 @@ public:
     bool Good() const { return m_out.good(); }
 
 private:
-    void Code(int code);
     std::ostream& m_out;
+    std::string m_line; // the group being written, kept to reuse its storage
 };
 
 class CDXFWriter {

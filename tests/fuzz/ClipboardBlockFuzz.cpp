@@ -9,15 +9,14 @@
 #include "app/ClipboardHost.h"
 #include "app/CommandIds.h"
 #include "platform/CommandRouter.h"
-#include "tools/CadTool.h"
-#include "tools/CadToolManager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CBrivelDoc& document = FreshDocument();
+    const DocumentInput input;
+    CBrivelDoc& document = input.Document();
     auto* mime = new QMimeData;
     mime->setData(kBrivelClipboardMime,
                   QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
@@ -26,8 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The pasted shapes follow the pointer until a click in the view puts them down.
     ClickInView();
     DrawSnapAndSave(document);
-    // Nothing stays pending after the input.
-    if (CCadTool* tool = GetCurrentTool())
-        tool->Cancel(&document);
     return 0;
 }

@@ -12,7 +12,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CBrivelDoc& document = FreshDocument();
+    const DocumentInput input;
+    CBrivelDoc& document = input.Document();
     kvd::SetMessageSink(nullptr);
     // A parts group would ask where to store it; the fuzz run stores none.
     CBrivelDoc::SetPartsFilePrompt([](CBrivelDoc::PartsFileDialog, std::string&) { return false; });

@@ -12,8 +12,11 @@
 #include "platform/Archive.h"
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
+#include "tools/SelectTool.h"
+#include "tools/ToolOptionBar.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,9 +26,15 @@
 
 namespace {
 
-// The configuration folder lives as long as the run; the profile starts empty.
+constexpr QSize kWindowSize(480, 360);
+
+// The configuration folder lives as long as the run; the profile starts empty. It is kept in
+// memory where the system offers a memory file system: the program writes its profile through
+// to the disk, and many inputs write it.
 QTemporaryDir& ConfigFolder() {
-    static QTemporaryDir folder;
+    static QTemporaryDir folder(QDir("/dev/shm").exists()
+                                    ? QStringLiteral("/dev/shm/brivel-fuzz-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/brivel-fuzz-XXXXXX"));
     return folder;
 }
 
@@ -57,6 +66,15 @@ void CloseRunningApp() {
     QtApplication().reset();
 }
 
+// A tool's option bar is the same whatever the input, and building its controls on every
+// activation would cost far more than reading an input: the tools keep their bars, but no
+// bar builds its controls in the main window.
+void DetachOptionBars() {
+    if (CToolOptionBarSite* site = GetToolOptionBarSite())
+        site->ShowOptionBar(nullptr);
+    SetToolOptionBarSite(nullptr);
+}
+
 } // namespace
 
 CBrivelApp& FuzzApp() {
@@ -72,19 +90,23 @@ CBrivelApp& FuzzApp() {
         app = std::make_unique<CBrivelApp>();
         if (!app->InitInstance({}))
             std::abort();
+        DetachOptionBars();
+        // A small window: every input redraws the whole view, and the view's buffers are
+        // made anew for each redraw.
+        app->GetMainFrame()->resize(kWindowSize);
     }
     return *app;
 }
 
-CBrivelDoc& FreshDocument() {
-    CBrivelDoc& document = *FuzzApp().GetDocument();
-    if (CCadTool* tool = GetCurrentTool())
-        tool->Cancel(&document);
-    document.SetModifiedFlag(false);
-    document.DeleteContents();
-    document.OnNewDocument();
-    ActivateSelectTool(&document);
-    return document;
+DocumentInput::DocumentInput() : m_document(*FuzzApp().GetDocument()) {}
+
+DocumentInput::~DocumentInput() {
+    if (GetCurrentTool()->GetCommandId() != ID_TOOL_SELECT)
+        ActivateSelectTool(&m_document);
+    // A new drawing deactivates the current tool and activates it again, which empties its
+    // lists and returns it to its first step as a cancel does.
+    m_document.SetModifiedFlag(false);
+    m_document.OnNewDocument();
 }
 
 std::string WriteInputFile(const std::string& name, std::span<const char> bytes) {
@@ -124,9 +146,11 @@ void ClickInView() {
 // input, so that the start-up does not count as the time of an input. What Qt makes on the
 // way is made before the program's closing is registered, so it is destroyed only after.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    CBrivelDoc& document = FreshDocument();
-    DrawSnapAndSave(document);
-    ClickInView();
+    {
+        const DocumentInput input;
+        DrawSnapAndSave(input.Document());
+        ClickInView();
+    }
     std::atexit(CloseRunningApp);
     return 0;
 }

@@ -19,9 +19,23 @@ inline std::span<const char> AsChars(const std::uint8_t* data, std::size_t size)
 // The running program (offscreen, in a configuration folder of its own, messages answered
 // "No" or "OK" without a window), made on the first call and kept for the whole run.
 CBrivelApp& FuzzApp();
-// The running program's document after the previous input is cleared away: a new drawing,
-// not modified, with the selection tool current.
-CBrivelDoc& FreshDocument();
+// One input's use of the running program's document. The document is a new drawing, not
+// modified, with the selection tool current, when the input starts; what the input changed is
+// cleared away when it ends, so that an input frees what it made (libFuzzer checks for leaks
+// after every input that does not, which costs far more than the input) and inputs stay
+// independent.
+class DocumentInput {
+public:
+    DocumentInput();
+    ~DocumentInput();
+    DocumentInput(const DocumentInput&) = delete;
+    DocumentInput& operator=(const DocumentInput&) = delete;
+
+    CBrivelDoc& Document() const { return m_document; }
+
+private:
+    CBrivelDoc& m_document;
+};
 
 // The input written to one file of the configuration folder, named name; answers its path.
 std::string WriteInputFile(const std::string& name, std::span<const char> bytes);

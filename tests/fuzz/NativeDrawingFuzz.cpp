@@ -8,7 +8,8 @@
 #include "app/BrivelDoc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CBrivelDoc& document = FreshDocument();
+    const DocumentInput input;
+    CBrivelDoc& document = input.Document();
     const std::string path = WriteInputFile("input.bvx", AsChars(data, size));
     if (FuzzApp().OpenDocumentFile(path))
         DrawSnapAndSave(document);

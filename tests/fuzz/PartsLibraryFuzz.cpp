@@ -11,7 +11,8 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CBrivelDoc& document = FreshDocument();
+    const DocumentInput input;
+    CBrivelDoc& document = input.Document();
     const std::string path = WriteInputFile("input.bvp", AsChars(data, size));
     const std::unique_ptr<CPartsGroup> group = document.OpenPartsGroup(path, "input", false);
     if (!group)

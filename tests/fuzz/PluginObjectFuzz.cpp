@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::vector<int> types = ShapeTypes();
     if (size == 0 || size > INT_MAX)
         return 0;
-    CBrivelDoc& document = FreshDocument();
+    const DocumentInput input;
+    CBrivelDoc& document = input.Document();
     const int type = types[data[0] % types.size()];
     CCadObject* object = CC_CreateObject(type, nullptr, 0);
     if (!object)
