@@ -3,7 +3,6 @@
 
 #include "TomberlTestSupport.h"
 
-#include "HostBlocks.h"
 #include "SxfLibrary.h"
 #include "VariantIndex.h"
 #include "core/PaperInfo.h"
@@ -13,8 +12,6 @@
 #include <map>
 
 namespace {
-
-using namespace sxf_import;
 
 // The file as the library reads it back: tables by number, assemblies in file order with
 // their members.
@@ -137,10 +134,10 @@ protected:
         return shape;
     }
     CCadObject* Line(CFloatPoint a, CFloatPoint b, uint32_t colour = 0) {
-        return Add(Make(kTypeLine, LineBlock{a, b}), colour);
+        return Add(Make(kTypeLine, LineShapeData{a, b}), colour);
     }
     CCadObject* Group(std::initializer_list<CCadObject*> members, bool add = true) {
-        CCadObject* group = Make(kTypeGroup, GroupBlock{});
+        CCadObject* group = Make(kTypeGroup, GroupShapeData{});
         for (CCadObject* member : members) {
             Query(group, OBJPI_GROUP_ADD, member);
             CC_ReleaseObject(member);
@@ -149,7 +146,9 @@ protected:
             Add(group);
         return group;
     }
-    CCadObject* NewLine(CFloatPoint a, CFloatPoint b) { return Make(kTypeLine, LineBlock{a, b}); }
+    CCadObject* NewLine(CFloatPoint a, CFloatPoint b) {
+        return Make(kTypeLine, LineShapeData{a, b});
+    }
     // The paper with its sides as listed.
     void SetPaper(double width, double height) {
         m_document.SetPaperSize(CPaperSizeInfo("P", width, height));
@@ -172,16 +171,15 @@ protected:
 };
 
 TEST_F(TomberlExportTest, ShapesBecomeFeaturesWithTheirCodes) {
-    Line({0, 0}, {10, 0}, 0x000000);                             // black: code 8
-    Line({0, 5}, {10, 5}, 0xFFFFFF);                             // white: code 1
-    Add(Make(kTypeCircle, CircleBlock{{50, 50}, 10, 0.5, 370})); // an ellipse turned 10 deg
-    ArcBlock arc{{20, 20}, 5, 1, 30, 10, 100, 0};
-    Add(Make(kTypeArc, arc, kArcBlockSize));
+    Line({0, 0}, {10, 0}, 0x000000);                               // black: code 8
+    Line({0, 5}, {10, 5}, 0xFFFFFF);                               // white: code 1
+    Add(Make(kTypeCircle, EllipseRecord{{50, 50}, 10, 0.5, 370})); // an ellipse turned 10 deg
+    Add(Make(kTypeArc, ArcShapeData{{{20, 20}, 5, 1, 30}, 10, 100, 0}));
     CCadObject* triangle = VertexArray({{0, 0}, {10, 0}, {5, 5}});
-    Add(Make(kTypePolygon, VertexBlock{triangle, 1}));
+    Add(Make(kTypePolygon, VertexShapeData{triangle, 1}));
     CC_ReleaseObject(triangle);
-    CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3, 4}, 30}));
-    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{1, 2.5});
+    CCadObject* mark = Add(Make(kTypeMark, MarkShapeData{{3, 4}, 30}));
+    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleData{1, 2.5});
     CCadObject* wide = Line({0, 9}, {9, 9});
     Set(wide, PROP_LINE_WIDTH, PropValue::FromDouble(0.3));
 
@@ -225,7 +223,8 @@ TEST_F(TomberlExportTest, ShapesBecomeFeaturesWithTheirCodes) {
 
 CCadObject* Label(CFloatPoint from, CFloatPoint to, int arrowKind) {
     CCadObject* leader = VertexArray({});
-    LabelBlock block;
+    LabelShapeData block;
+    block.flag = 0;
     block.vertices = leader;
     block.textPoint = to;
     CCadObject* label = Make(kTypeLabel, block);
@@ -233,7 +232,7 @@ CCadObject* Label(CFloatPoint from, CFloatPoint to, int arrowKind) {
     for (CFloatPoint point : {from, to})
         Query(label, OBJPI_ADD_VERTEX, &point);
     Query(label, OBJPI_SET_TEXT, const_cast<char*>("A"));
-    LabelStyleBlock style;
+    LabelStyleData style;
     style.arrowKind = arrowKind;
     style.arrowSize = 5;
     style.fontHeight = 3;
@@ -398,21 +397,21 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
     Line({0, 1}, {10, 1}, 0x000000);
     Line({0, 2}, {10, 2}, 0xFFFFFF);
     Line({0, 3}, {10, 3}, 0x123456);
-    Add(Make(kTypeCircle, CircleBlock{{50, 50}, 10, 1, 0}));
-    Add(Make(kTypeCircle, CircleBlock{{80, 50}, 10, 0.5, 30}));
-    Add(Make(kTypeArc, ArcBlock{{20, 20}, 5, 1, 0, 10, 100, 0}, kArcBlockSize));
-    Add(Make(kTypeArc, ArcBlock{{40, 20}, 6, 0.5, 20, 10, 200, 0}, kArcBlockSize));
+    Add(Make(kTypeCircle, EllipseRecord{{50, 50}, 10, 1, 0}));
+    Add(Make(kTypeCircle, EllipseRecord{{80, 50}, 10, 0.5, 30}));
+    Add(Make(kTypeArc, ArcShapeData{{{20, 20}, 5, 1, 0}, 10, 100, 0}));
+    Add(Make(kTypeArc, ArcShapeData{{{40, 20}, 6, 0.5, 20}, 10, 200, 0}));
     const std::vector<CFloatPoint> open{{0, 40}, {10, 45}, {20, 40}};
     for (int closed : {0, 1}) {
         CCadObject* points = VertexArray(open);
-        Add(Make(kTypePolygon, VertexBlock{points, closed}));
+        Add(Make(kTypePolygon, VertexShapeData{points, closed}));
         CC_ReleaseObject(points);
     }
-    CCadObject* text = Add(Make(kTypeText, TextBlock{{30, 60}, 0}));
+    CCadObject* text = Add(Make(kTypeText, TextShapeData{{30, 60}, 0}));
     Query(text, OBJPI_SET_TEXT, const_cast<char*>("ABC"));
     Set(text, PROP_FONT_HEIGHT, PropValue::FromDouble(5));
-    CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3, 4}, 30}));
-    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{2, 2.5});
+    CCadObject* mark = Add(Make(kTypeMark, MarkShapeData{{3, 4}, 30}));
+    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleData{2, 2.5});
     ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("B"), 0));
     Line({5, 5}, {6, 6});
     ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("C"), LAYER_SHOW));
@@ -459,7 +458,7 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
     for (size_t i = 0; i < kinds.size(); ++i)
         EXPECT_EQ(Query(a[i], OBJPI_GET_TYPE), kinds[i]) << i;
 
-    const auto line = DataOf<LineBlock>(a[0]);
+    const auto line = DataOf<LineShapeData>(a[0]);
     ExpectPoint(line.p0, {0, 0});
     ExpectPoint(line.p1, {10, 5});
     EXPECT_EQ(IntProperty(a[0], PROP_LINE_COLOR), 0x0000FF);
@@ -469,19 +468,19 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
     EXPECT_EQ(IntProperty(a[2], PROP_LINE_COLOR), 0xFFFFFF);
     EXPECT_EQ(IntProperty(a[3], PROP_LINE_COLOR), 0x123456);
 
-    const auto circle = DataOf<CircleBlock>(a[4]);
+    const auto circle = DataOf<EllipseRecord>(a[4]);
     ExpectPoint(circle.centre, {50, 50});
     EXPECT_NEAR(circle.radius, 10, 1e-6);
-    const auto ellipse = DataOf<CircleBlock>(a[5]);
+    const auto ellipse = DataOf<EllipseRecord>(a[5]);
     EXPECT_NEAR(ellipse.flatness, 0.5, 1e-6);
     EXPECT_NEAR(ellipse.angle, 30, 1e-6);
-    const auto arc = DataOf<ArcBlock>(a[6], kArcBlockSize);
-    ExpectPoint(arc.centre, {20, 20});
+    const auto arc = DataOf<ArcShapeData>(a[6]);
+    ExpectPoint(arc.ellipse.centre, {20, 20});
     EXPECT_NEAR(arc.start, 10, 1e-6);
     EXPECT_NEAR(arc.end, 100, 1e-6);
-    const auto ellipticArc = DataOf<ArcBlock>(a[7], kArcBlockSize);
-    EXPECT_NEAR(ellipticArc.flatness, 0.5, 1e-6);
-    EXPECT_NEAR(ellipticArc.angle, 20, 1e-6);
+    const auto ellipticArc = DataOf<ArcShapeData>(a[7]);
+    EXPECT_NEAR(ellipticArc.ellipse.flatness, 0.5, 1e-6);
+    EXPECT_NEAR(ellipticArc.ellipse.angle, 20, 1e-6);
     EXPECT_NEAR(ellipticArc.start, 10, 1e-6);
     EXPECT_NEAR(ellipticArc.end, 200, 1e-6);
 
@@ -495,16 +494,16 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
     ExpectPoint(closedBack[3], closedBack[0]);
 
     EXPECT_EQ(HostText(a[10]), "ABC");
-    ExpectPoint(DataOf<TextBlock>(a[10]).position, {30, 60});
+    ExpectPoint(DataOf<TextShapeData>(a[10]).point, {30, 60});
     EXPECT_NEAR(DoubleProperty(a[10], PROP_FONT_HEIGHT), 5, 1e-6);
 
-    ExpectPoint(DataOf<MarkBlock>(a[11]).position, {3, 4});
-    EXPECT_NEAR(DataOf<MarkBlock>(a[11]).angle, 30, 1e-6);
+    ExpectPoint(DataOf<MarkShapeData>(a[11]).position, {3, 4});
+    EXPECT_NEAR(DataOf<MarkShapeData>(a[11]).angle, 30, 1e-6);
     PropValue style;
     ASSERT_EQ(a[11]->GetProperty(PROP_MARK_STYLE, &style), 1);
-    const auto markStyle = DataOf<MarkStyleBlock>(style.GetObject());
+    const auto markStyle = DataOf<MarkStyleData>(style.GetObject());
     EXPECT_EQ(markStyle.code, 2);
-    EXPECT_NEAR(markStyle.size, 2.5, 1e-9);
+    EXPECT_NEAR(markStyle.radius, 2.5, 1e-9);
 
     EXPECT_EQ(onLayer(sheets["S1"], "B").size(), 1u);
     const std::vector<CCadShape*> c = onLayer(sheets["S1"], "C");
@@ -517,19 +516,19 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
 
     const std::vector<CCadShape*> second = onLayer(sheets["S2"], "A");
     ASSERT_EQ(second.size(), 1u);
-    ExpectPoint(DataOf<LineBlock>(second[0]).p1, {20, 0});
+    ExpectPoint(DataOf<LineShapeData>(second[0]).p1, {20, 0});
 }
 
 TEST_F(TomberlExportTest, ASmallPageIsWrittenAsTheStoredFile) {
     SetPaper(297, 210);
     Line({0, 0}, {100, 0});
-    Add(Make(kTypeCircle, CircleBlock{{50, 50}, 10, 1, 0}));
-    Add(Make(kTypeArc, ArcBlock{{20, 20}, 5, 1, 0, 10, 100, 0}, kArcBlockSize));
+    Add(Make(kTypeCircle, EllipseRecord{{50, 50}, 10, 1, 0}));
+    Add(Make(kTypeArc, ArcShapeData{{{20, 20}, 5, 1, 0}, 10, 100, 0}));
     CCadObject* points = VertexArray({{0, 40}, {10, 45}, {20, 40}});
-    Add(Make(kTypePolygon, VertexBlock{points, 1}));
+    Add(Make(kTypePolygon, VertexShapeData{points, 1}));
     CC_ReleaseObject(points);
-    CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3, 4}, 0}));
-    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{0, 2.5});
+    CCadObject* mark = Add(Make(kTypeMark, MarkShapeData{{3, 4}, 0}));
+    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleData{0, 2.5});
     Group({NewLine({0, 60}, {10, 60}), NewLine({0, 70}, {10, 70})});
 
     // The time of writing is the only part that differs from one run to the next.
@@ -549,14 +548,14 @@ TEST_F(TomberlExportTest, ASmallPageIsWrittenAsTheStoredFile) {
 }
 
 TEST_F(TomberlExportTest, DimensionsAndLabelsComeBackWithTheirLayoutTextAndArrows) {
-    SizeBlock size;
+    SizeShapeData size;
     size.p0 = {10, 10};
     size.p1 = {60, 10};
     size.v0 = {0, 1};
     size.leg0 = 10;
     size.leg1 = 10;
     CCadObject* dimension = Add(Make(kTypeSize, size));
-    SizeStyleBlock style;
+    SizeStyleData style;
     style.startArrowKind = 2;
     style.endArrowKind = 7;
     style.startArrowSize = 3;
@@ -599,7 +598,7 @@ TEST_F(TomberlExportTest, DimensionsAndLabelsComeBackWithTheirLayoutTextAndArrow
     for (size_t i = 0; i < 2; ++i) {
         PropValue value;
         ASSERT_EQ(labels[i]->GetProperty(PROP_LABEL_STYLE, &value), 1);
-        kinds[i] = DataOf<LabelStyleBlock>(value.GetObject()).arrowKind;
+        kinds[i] = DataOf<LabelStyleData>(value.GetObject()).arrowKind;
         LabelLayout layout{};
         ASSERT_EQ(Query(labels[i], OBJPI_GET_LABEL_LAYOUT, &layout), 1);
         EXPECT_EQ(HostText(labels[i]), "A");
