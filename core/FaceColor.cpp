@@ -17,7 +17,7 @@ std::unique_ptr<CFaceColorImpl> MakeFill(const void* record, int size) {
     if (!record || size < int(sizeof kind))
         return nullptr;
     std::memcpy(&kind, record, sizeof kind);
-    if (kind == kFaceKindSolid && size >= kSolidRecordSize) {
+    if (kind == kFaceKindSolid && size >= kFaceSolidRecordSize) {
         uint32_t color = 0;
         std::memcpy(&color, static_cast<const char*>(record) + offsetof(FaceColorRecord, color),
                     sizeof color);
@@ -76,7 +76,7 @@ int CSolidFaceColor::GetData(int size, void* buffer) const {
     FaceColorRecord record;
     record.kind = kFaceKindSolid;
     record.color = m_color;
-    return CopyRecord(record, kSolidRecordSize, size, buffer);
+    return CopyRecord(record, kFaceSolidRecordSize, size, buffer);
 }
 
 std::unique_ptr<CFaceColorImpl> CSolidFaceColor::Clone() const {

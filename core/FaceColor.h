@@ -32,11 +32,6 @@ class Archive;
 class Dc;
 } // namespace plat
 
-// The kind word that starts a face colour record: kFaceKindSolid, or kFaceKindGradation
-// plus the gradation type.
-inline constexpr int32_t kFaceKindSolid = 0;
-inline constexpr int32_t kFaceKindGradation = 0x10000;
-
 enum GradationType : int32_t {
     GRADATION_LINEAR = 0,
     GRADATION_RECTANGULAR = 1,
@@ -50,33 +45,6 @@ inline constexpr int32_t kUnknownGradationType = 0xFFFF;
 // Colour steps of a gradation; with a middle colour each half of the extent has half of them.
 inline constexpr int kGradationSteps = 32;
 
-// The plain record of a face colour, as GetData copies it out and the record constructor
-// takes it. A solid colour is only the kind word and the colour. Plug-ins and the gradation
-// dialog exchange this layout, so the doubles sit at 4-byte offsets.
-#pragma pack(push, 4)
-struct FaceColorRecord {
-    int32_t kind = kFaceKindSolid;
-    // The fill colour of a solid colour, the start colour of a gradation.
-    uint32_t color = 0;
-    uint32_t endColor = 0;
-    // Degrees: the direction of a linear gradation, the turn of a rectangular one.
-    double angle = 0;
-    // The centre of rectangular and circular gradations as fractions of the width and the
-    // height: 0 is the left (top) edge and 1 the right (bottom) edge as seen on paper.
-    double centerX = 0;
-    double centerY = 0;
-    // 1: the colours pass through middleColor at middlePosition, a fraction of the extent.
-    int32_t middleFlag = 0;
-    double middlePosition = 0;
-    uint32_t middleColor = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(FaceColorRecord) == 52);
-static_assert(offsetof(FaceColorRecord, angle) == 12);
-static_assert(offsetof(FaceColorRecord, middleFlag) == 36);
-static_assert(offsetof(FaceColorRecord, middleColor) == 48);
-
-inline constexpr int kSolidRecordSize = 8;
 inline constexpr int kGradationRecordSize = sizeof(FaceColorRecord);
 
 // The fill of a face colour. The face colour owns it.
@@ -187,7 +155,7 @@ public:
     explicit CFaceColor(std::unique_ptr<CFaceColorImpl> fill);
     // A solid fill of a colour value.
     explicit CFaceColor(uint32_t color);
-    // From a record of size bytes: kind 0 with kSolidRecordSize bytes gives a solid fill, a
+    // From a record of size bytes: kind 0 with kFaceSolidRecordSize bytes gives a solid fill, a
     // kind with the kFaceKindGradation bit and kGradationRecordSize bytes a gradation. A null
     // record, a shorter one or another kind gives no fill. Never reads beyond size bytes.
     CFaceColor(const void* record, int size);

@@ -15,27 +15,6 @@
 // FLAG bit: the dimension shows its own text instead of the measured angle.
 inline constexpr int32_t ANGLE_FLAG_OWN_TEXT = 0x1;
 
-// The plain data block exchanged by GetData and SetData: 68 bytes, no padding.
-#pragma pack(push, 4)
-struct AngleShapeData {
-    // Vertex of the angle and centre of the arc.
-    CFloatPoint p0;
-    double radius = 0;
-    // Directions of legs 0 and 1 from the vertex, degrees counter-clockwise from +x.
-    double start = 0;
-    double end = 0;
-    // Signed distances along the legs from the arc inwards to the measured points.
-    double leg0 = 0;
-    double leg1 = 0;
-    // The text's place along the arc as a fraction of the sweep from START.
-    double textPos = 0.5;
-    int32_t flag = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(AngleShapeData) == 68);
-static_assert(offsetof(AngleShapeData, textPos) == 56);
-static_assert(offsetof(AngleShapeData, flag) == 64);
-
 // The handles of an angle dimension; the snap points add the vertex.
 enum AngleDefinitionPoint {
     kAngleA0 = 0,

@@ -9,6 +9,7 @@
 #include "shapes/TextShape.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,8 @@ bool IsFinite(const BalloonShapeData& data) {
 } // namespace
 
 CBalloonShape::CBalloonShape() {
+    // The block's padding goes out with OBJPI_GET_DATA, so it starts as zero bytes too.
+    std::memset(&m_data, 0, sizeof m_data);
     m_data.vertices = VertexArrayHandle();
     m_layout.leader = LeaderArrayHandle();
 }

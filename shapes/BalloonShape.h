@@ -10,22 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// The plain data block exchanged by GetData and SetData, laid out naturally: the address is
-// pointer-sized.
-struct BalloonShapeData {
-    // The balloon's VERTEX array, borrowed. Typed as the root class because a plug-in may put
-    // any object here; the balloon checks what it is before using it.
-    CCadObject* vertices = nullptr;
-    // Bounds of the circle's radius, paper mm; 0 means none.
-    double minRadius = 0;
-    double maxRadius = 0;
-    // Always 0.
-    int32_t reserved = 0;
-};
-static_assert(sizeof(BalloonShapeData) == 32);
-static_assert(offsetof(BalloonShapeData, minRadius) == 8);
-static_assert(offsetof(BalloonShapeData, reserved) == 24);
-
 class CBalloonShape : public CLeaderShapeBase {
 public:
     // No vertices, no radius bounds, no style (it builds with the style's defaults).

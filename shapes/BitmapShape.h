@@ -17,20 +17,12 @@
 
 class CBitmapShape : public CCadShape {
 public:
-    // The plain data block of the shape, as the object data queries see it.
-    struct Data {
-        CFloatPoint p0;
-        double width = 0;
-        double height = 0;
-        std::uint8_t reserved[8] = {};
-    };
-
     CBitmapShape() = default;
 
     // The image becomes dib (shared, not copied).
     void SetImage(CObjectPtr<CDib> dib);
     void SetSize(double width, double height);
-    const Data& GetData() const { return m_data; }
+    const BitmapShapeData& GetData() const { return m_data; }
     // The image with the pending rotation and mirroring applied; null without one.
     CObjectPtr<CDib> GetDib() const;
     // Adopts a copy of a packed DIB (the clipboard's CF_DIB); the size follows from its
@@ -108,11 +100,10 @@ private:
     // image states none.
     void SetSizeFromResolution();
 
-    Data m_data;
+    BitmapShapeData m_data;
     mutable CObjectPtr<CDib> m_image;
     mutable bool m_imageOutOfDate = false;
     // Degrees.
     mutable double m_pendingRotation = 0;
     mutable int m_pendingMirror = 0;
 };
-static_assert(sizeof(CBitmapShape::Data) == 40);

@@ -54,15 +54,15 @@ std::vector<CFloatPoint>& DrawPointBuffer() {
     return points;
 }
 
-bool IsFiniteArc(const ArcRecord& arc) {
+bool IsFiniteArc(const ArcShapeData& arc) {
     return IsFiniteEllipse(arc.ellipse) && std::isfinite(arc.start) && std::isfinite(arc.end);
 }
 
-bool IsFanRecord(const ArcRecord& arc) {
+bool IsFanRecord(const ArcShapeData& arc) {
     return arc.flag == kArcFlagFan;
 }
 
-PolylineClosure ClosureOf(const ArcRecord& arc) {
+PolylineClosure ClosureOf(const ArcShapeData& arc) {
     return ::ClosureOf(IsFanRecord(arc));
 }
 
@@ -73,7 +73,7 @@ struct Sweep {
     double end;
 };
 
-Sweep SweepOf(const ArcRecord& arc) {
+Sweep SweepOf(const ArcShapeData& arc) {
     Sweep sweep{DegToRad(NormalizeAngle(arc.start)), DegToRad(NormalizeAngle(arc.end))};
     while (sweep.end < sweep.start)
         sweep.end += 2 * kPi;
@@ -81,14 +81,14 @@ Sweep SweepOf(const ArcRecord& arc) {
 }
 
 // The swept angle in degrees, in [0, 360).
-double SweepDegrees(const ArcRecord& arc) {
+double SweepDegrees(const ArcShapeData& arc) {
     double sweep = NormalizeAngle(arc.end) - NormalizeAngle(arc.start);
     if (sweep < 0)
         sweep += 360;
     return sweep;
 }
 
-double EllipticArcLength(const ArcRecord& arc) {
+double EllipticArcLength(const ArcShapeData& arc) {
     const Sweep sweep = SweepOf(arc);
     double length = 0;
     CFloatPoint previous = EllipsePoint(arc.ellipse, sweep.start);
@@ -284,7 +284,7 @@ int CCircleArcShape::GetTypeId() const {
 }
 
 int CCircleArcShape::GetDataSize() const {
-    return kArcRecordSize;
+    return sizeof m_arc;
 }
 
 void* CCircleArcShape::GetDataPtr() {
@@ -292,14 +292,14 @@ void* CCircleArcShape::GetDataPtr() {
 }
 
 int CCircleArcShape::SetData(int size, const void* data) {
-    ArcRecord candidate = m_arc;
-    CopyBlockPrefix(&candidate, kArcRecordSize, size, data);
+    ArcShapeData candidate = m_arc;
+    CopyBlockPrefix(&candidate, sizeof m_arc, size, data);
     if (!IsFiniteArc(candidate))
         return 0;
     candidate.ellipse.flatness = std::abs(candidate.ellipse.flatness);
     m_arc = candidate;
     InvalidateCache();
-    return kArcRecordSize;
+    return sizeof m_arc;
 }
 
 CCadObject* CCircleArcShape::CreateNew(int size, const void* data) const {
@@ -582,7 +582,7 @@ void CCircleArcShape::Scale(const CFloatPoint& origin, double sx, double sy) {
     if (FloatEq(sx, 0) || FloatEq(sy, 0))
         return;
     // Worked out on a copy: without an answer of the closed form nothing changes.
-    ArcRecord arc = m_arc;
+    ArcShapeData arc = m_arc;
     EllipseRecord& e = arc.ellipse;
     const CFloatPoint offset = e.centre - origin;
     e.centre = {origin.x + offset.x * sx, origin.y + offset.y * sy};

@@ -15,24 +15,6 @@
 #include <span>
 #include <vector>
 
-// The FLAG value of a fan; any other value is an open arc.
-inline constexpr int32_t kArcFlagFan = 1;
-
-// The data block of an arc, and the plug-in record: the first kArcRecordSize bytes, without
-// the padding after the flag. The record keeps its natural alignment, so that the ellipse in
-// it can be used in place.
-struct ArcRecord {
-    EllipseRecord ellipse;
-    // Parameters of the ends, degrees.
-    double start = 0;
-    double end = 360;
-    int32_t flag = 0;
-};
-inline constexpr int kArcRecordSize = 60;
-static_assert(offsetof(ArcRecord, start) == 40);
-static_assert(offsetof(ArcRecord, flag) == 56);
-static_assert(sizeof(ArcRecord) >= kArcRecordSize);
-
 class CCircleArcShape : public CFaceFilledShape<CArrowheadShape> {
 public:
     // The arrowhead size of a new arc at both ends, paper mm.
@@ -62,7 +44,7 @@ public:
     double GetEndAngle() const { return m_arc.end; }
     int GetFlag() const { return m_arc.flag; }
     bool IsFan() const { return m_arc.flag == kArcFlagFan; }
-    const ArcRecord& GetArc() const { return m_arc; }
+    const ArcShapeData& GetArc() const { return m_arc; }
 
     // Replaces points with the drawing polyline: the start point, points at a step fine
     // enough for the size on proxy's device, the end point, and for a fan the centre. None
@@ -77,10 +59,10 @@ public:
     // "ARC", 1026.
     const char* GetTypeName() const override;
     int GetTypeId() const override;
-    // The first 60 bytes of the ArcRecord.
+    // The ArcShapeData.
     int GetDataSize() const override;
     void* GetDataPtr() override;
-    // Copies at most min(size, 60) bytes over the current block; a block that would then hold
+    // Copies at most the block over the current one; a block that would then hold
     // a real that is not finite is refused with 0, changing nothing. A negative flatness is
     // kept as its absolute value.
     int SetData(int size, const void* data) override;
@@ -161,5 +143,5 @@ private:
     CCircleArcShape* MakeUnrotatedClone(int flags) const;
     int ExplodeIntoLines(CCadDocument* document, CShapeArray& target, int flags);
 
-    ArcRecord m_arc;
+    ArcShapeData m_arc;
 };

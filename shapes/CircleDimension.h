@@ -2,8 +2,8 @@
 // What the radius and the diameter dimension share: both dimension a circle or arc from its
 // centre P0, its radius and the direction ANGLE of the dimension line; E is the end at
 // ANGLE, S the opposite end, and the text stands at T = P0 + TEXTPOS (E - P0). They keep the
-// same 44-byte parameter block, the same PARAM keys, the same transforms and handle drags,
-// and generate their text member the same way; each kind adds its own style and its own
+// same parameter block (CircleDimensionData), the same PARAM keys, the same transforms and handle
+// drags, and generate their text member the same way; each kind adds its own style and its own
 // lines and arrowheads.
 
 #include "shapes/DimensionStyle.h"
@@ -21,24 +21,6 @@ class QWidget;
 
 // FLAG bit: the dimension shows its own text instead of the measured value.
 inline constexpr int32_t CIRCLE_DIMENSION_FLAG_OWN_TEXT = 0x1;
-
-#pragma pack(push, 4)
-// The plain data block exchanged by GetData and SetData: 44 bytes, no padding.
-struct CircleDimensionData {
-    // The circle's centre, paper mm.
-    CFloatPoint p0;
-    double radius = 0;
-    // Direction of the dimension line, degrees counter-clockwise from +x.
-    double angle = 0;
-    // The text's place as a fraction of the radius from the centre towards E (negative
-    // towards S).
-    double textPos = 0.5;
-    int32_t flag = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(CircleDimensionData) == 44);
-static_assert(offsetof(CircleDimensionData, textPos) == 32);
-static_assert(offsetof(CircleDimensionData, flag) == 40);
 
 class CCircleDimension : public CFormShapeBase {
 public:

@@ -19,19 +19,6 @@
 
 class CLineShape;
 
-// The ellipse fields, as the data block of a circle and the head of an arc's block.
-struct EllipseRecord {
-    // Paper mm.
-    CFloatPoint centre;
-    // The semi-axis along the own x axis, paper mm.
-    double radius = 0;
-    // The other semi-axis divided by the radius; 1 for a circle.
-    double flatness = 1;
-    // The turn of the own x axis from the paper's x axis, degrees counter-clockwise.
-    double angle = 0;
-};
-static_assert(sizeof(EllipseRecord) == 40);
-
 // The point of parameter t (radians).
 CFloatPoint EllipsePoint(const EllipseRecord& ellipse, double t);
 // A point given in the ellipse's own frame (already flattened), turned and moved to paper.

@@ -23,79 +23,8 @@ namespace plat {
 class Archive;
 }
 
-// The font name field of the style blocks: 31 bytes of CP932 and the terminating zero.
-inline constexpr int kStyleFontNameBytes = 32;
-
-// Field defaults of a style made by its default constructor.
-inline constexpr double kStyleDefaultArrowSize = 3.0;
-inline constexpr double kStyleDefaultLineGap = 3.0;
-inline constexpr double kStyleDefaultLineJut = 10.0;
-inline constexpr double kStyleDefaultLineDrop = 3.0;
-inline constexpr double kStyleDefaultFontHeight = 3.0;
-
 // Bit 0 of the radius style's flag word, read by the radius dimension.
 inline constexpr int32_t RADIUS_STYLE_FLAG_BIT0 = 0x1;
-
-// The blocks. Doubles sit at 4-byte offsets in these layouts, so the fields are read and
-// written by name only, never through a double pointer.
-#pragma pack(push, 4)
-struct SizeStyleData {
-    int32_t startArrowKind = 0;
-    int32_t endArrowKind = 0;
-    double startArrowSize = kStyleDefaultArrowSize;
-    double endArrowSize = kStyleDefaultArrowSize;
-    // Between a measured point and its extension line.
-    double lineGap = kStyleDefaultLineGap;
-    // The short outer dimension line when the text stands outside.
-    double lineJut = kStyleDefaultLineJut;
-    // How far the extension lines run past the dimension line.
-    double lineDrop = kStyleDefaultLineDrop;
-    // The text's distance from the dimension line.
-    double textGap = 0;
-    double fontHeight = kStyleDefaultFontHeight;
-    // 0 and 1 both mean unscaled.
-    double fontWidthScale = 0;
-    char reserved[16] = {};
-    char fontName[kStyleFontNameBytes] = {};
-};
-
-struct RadiusStyleData {
-    int32_t arrowKind = 0;
-    double arrowSize = kStyleDefaultArrowSize;
-    double lineJut = kStyleDefaultLineJut;
-    double textGap = 0;
-    double fontHeight = kStyleDefaultFontHeight;
-    double fontWidthScale = 0;
-    int32_t flag = 0;
-    char reserved[12] = {};
-    char fontName[kStyleFontNameBytes] = {};
-};
-
-struct DiameterStyleData {
-    int32_t startArrowKind = 0;
-    int32_t endArrowKind = 0;
-    double startArrowSize = kStyleDefaultArrowSize;
-    double endArrowSize = kStyleDefaultArrowSize;
-    double lineJut = kStyleDefaultLineJut;
-    double textGap = 0;
-    double fontHeight = kStyleDefaultFontHeight;
-    double fontWidthScale = 0;
-    char reserved[16] = {};
-    char fontName[kStyleFontNameBytes] = {};
-};
-#pragma pack(pop)
-
-static_assert(sizeof(SizeStyleData) == 120);
-static_assert(offsetof(SizeStyleData, lineGap) == 24);
-static_assert(offsetof(SizeStyleData, reserved) == 72);
-static_assert(offsetof(SizeStyleData, fontName) == 88);
-static_assert(sizeof(RadiusStyleData) == 92);
-static_assert(offsetof(RadiusStyleData, arrowSize) == 4);
-static_assert(offsetof(RadiusStyleData, flag) == 44);
-static_assert(offsetof(RadiusStyleData, fontName) == 60);
-static_assert(sizeof(DiameterStyleData) == 104);
-static_assert(offsetof(DiameterStyleData, lineJut) == 24);
-static_assert(offsetof(DiameterStyleData, fontName) == 72);
 
 // Stores name in a font name field: at most 31 bytes, cut at a whole CP932 character, the
 // rest of the field zero.

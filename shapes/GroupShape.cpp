@@ -195,7 +195,7 @@ void* CGroupShape::GetDataPtr() {
 }
 
 int CGroupShape::SetData(int size, const void* data) {
-    GroupDataRecord record = m_data;
+    GroupShapeData record = m_data;
     CopyBlockPrefix(&record, sizeof record, size, data);
     if (!IsFinitePoint({record.x, record.y}))
         return 0;

@@ -19,17 +19,6 @@
 // Group flag: the group has a reference point of its own.
 inline constexpr int32_t kGroupOwnReferencePoint = 0x1;
 
-// The group's plain data block as plug-ins exchange it: the group flags and the reference
-// point, packed to 20 bytes.
-#pragma pack(push, 4)
-struct GroupDataRecord {
-    int32_t flags;
-    double x;
-    double y;
-};
-#pragma pack(pop)
-static_assert(sizeof(GroupDataRecord) == 20);
-
 class CGroupShape : public CCadShape {
 public:
     // No members; a reference point of its own at (0, 0).
@@ -72,7 +61,7 @@ public:
     int GetProperty(int id, PropValue* out) const override;
     // Set on every member; 1 when any member took it.
     int SetProperty(int id, const PropValue* value) override;
-    // 20 bytes, the GroupDataRecord.
+    // 20 bytes, the GroupShapeData.
     int GetDataSize() const override;
     void* GetDataPtr() override;
     // Copies at most min(size, 20) bytes over the block; a block that would then hold a point
@@ -171,5 +160,5 @@ private:
     mutable int m_rebuildPartner = 1;
     mutable bool m_rebuildChildPointsAdded = false;
     CObjectPtr<CShapeArray> m_children;
-    GroupDataRecord m_data{};
+    GroupShapeData m_data{};
 };

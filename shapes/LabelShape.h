@@ -15,25 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// FLAG bit: the text stands on a shelf at the last vertex.
-inline constexpr int32_t LABEL_FLAG_SHELF = 0x1;
-
-// The plain data block exchanged by GetData and SetData, laid out naturally: the address is
-// pointer-sized.
-struct LabelShapeData {
-    // The label's VERTEX array, borrowed. Typed as the root class because a plug-in may put
-    // any object here; the label checks what it is before using it.
-    CCadObject* vertices = nullptr;
-    // Where the text's centre stands in free mode, paper mm.
-    CFloatPoint textPoint;
-    int32_t flag = LABEL_FLAG_SHELF;
-    // Keeps the block's tail defined; always 0.
-    int32_t reserved = 0;
-};
-static_assert(sizeof(LabelShapeData) == 32);
-static_assert(offsetof(LabelShapeData, textPoint) == 8);
-static_assert(offsetof(LabelShapeData, flag) == 24);
-
 class CLabelShape : public CLeaderShapeBase {
 public:
     // No vertices, TEXTPOINT (0, 0), shelf mode, text angle 0, no style (it builds with the

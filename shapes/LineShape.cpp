@@ -67,7 +67,7 @@ int CLineShape::GetTypeId() const {
 }
 
 int CLineShape::GetDataSize() const {
-    return sizeof m_points;
+    return sizeof(LineShapeData);
 }
 
 void* CLineShape::GetDataPtr() {

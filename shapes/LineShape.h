@@ -10,6 +10,7 @@
 #include "shapes/ShapeAttributeHolders.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class CLineShape : public CArrowheadShape {
@@ -92,7 +93,9 @@ private:
     void DrawLine(CViewProxy& proxy, plat::Dc& dc, int styleIndex, uint32_t colorValue) const;
     CFloatPoint Midpoint() const;
 
-    // The data block: start point, then end point.
+    // The data block, LineShapeData: start point, then end point. Kept as an array so that
+    // the drawing and hit-test helpers take the two points as a polyline.
     std::array<CFloatPoint, 2> m_points;
 };
-static_assert(sizeof(std::array<CFloatPoint, 2>) == 32);
+static_assert(sizeof(std::array<CFloatPoint, 2>) == sizeof(LineShapeData));
+static_assert(offsetof(LineShapeData, p1) == sizeof(CFloatPoint));

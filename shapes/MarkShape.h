@@ -10,13 +10,6 @@
 
 #include <vector>
 
-// The data block: position x, y and angle (degrees), 24 bytes.
-struct MarkShapeData {
-    CFloatPoint position;
-    double angle = 0;
-};
-static_assert(sizeof(MarkShapeData) == 24);
-
 class CMarkShape : public CCadShape {
 public:
     // The line width every mark is drawn with, paper mm.

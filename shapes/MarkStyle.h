@@ -7,26 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-// The symbols. Any other code draws as a dot.
-inline constexpr int kMarkDot = 0;
-inline constexpr int kMarkCross = 1;
-inline constexpr int kMarkPlus = 2;
-inline constexpr int kMarkCircle = 3;
-inline constexpr int kMarkSquare = 4;
-inline constexpr int kMarkTriangle = 5;
-inline constexpr int kMarkStar = 6;
-inline constexpr int kMarkKindCount = 7;
-
-// The data block: CODE at offset 0, RADIUS at offset 4, 12 bytes without gaps.
-#pragma pack(push, 4)
-struct MarkStyleData {
-    int32_t code = kMarkDot;
-    // Paper mm; not used by the dot.
-    double radius = 1;
-};
-#pragma pack(pop)
-static_assert(sizeof(MarkStyleData) == 12);
-
 class CMarkStyle : public CShapeStyle {
 public:
     // Code 0, radius 1 until SetData or ReadText sets them.

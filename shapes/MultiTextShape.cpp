@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 
@@ -112,6 +113,8 @@ double ChangedExtent(WidthChange change, double extent, double offset) {
 } // namespace
 
 CMultiTextShape::CMultiTextShape() {
+    // The block's padding goes out with OBJPI_GET_DATA, so it starts as zero bytes too.
+    std::memset(&m_record, 0, sizeof m_record);
     SetWidth(kDefaultMultiTextBoxSize);
     SetHeight(kDefaultMultiTextBoxSize);
 }
@@ -291,7 +294,7 @@ intptr_t CMultiTextShape::ParametersInfo(int code, void* data, intptr_t param) {
 }
 
 int CMultiTextShape::GetDataSize() const {
-    return kMultiTextDataSize;
+    return sizeof m_record;
 }
 
 void* CMultiTextShape::GetDataPtr() {
@@ -299,14 +302,14 @@ void* CMultiTextShape::GetDataPtr() {
 }
 
 int CMultiTextShape::SetData(int size, const void* data) {
-    MultiTextRecord candidate = m_record;
-    CopyBlockPrefix(&candidate, kMultiTextDataSize, size, data);
+    MultiTextShapeData candidate = m_record;
+    CopyBlockPrefix(&candidate, sizeof m_record, size, data);
     if (!IsFinitePoint(candidate.point) || !std::isfinite(candidate.width) ||
         !std::isfinite(candidate.height))
         return 0;
     m_record = candidate;
     InvalidateCache();
-    return kMultiTextDataSize;
+    return sizeof m_record;
 }
 
 CCadObject* CMultiTextShape::CreateNew(int size, const void* data) const {

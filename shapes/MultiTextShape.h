@@ -11,16 +11,6 @@
 #include <string>
 #include <vector>
 
-// The plain data block of a multi-line text.
-struct MultiTextRecord {
-    CFloatPoint point;
-    double width = 0;
-    double height = 0;
-    std::int32_t reserved = 0;
-};
-static_assert(sizeof(MultiTextRecord) == 40);
-// The block the object data queries see: the record without its padding.
-inline constexpr int kMultiTextDataSize = 36;
 // The box of a new multi-line text, mm.
 inline constexpr double kDefaultMultiTextBoxSize = 20.0;
 
@@ -108,5 +98,5 @@ private:
     void DrawLines(CViewProxy& proxy, plat::Dc& dc, const plat::LOGFONT& font) const;
     void DrawFrame(CViewProxy& proxy, plat::Dc& dc, int lineStyle, uint32_t colour) const;
 
-    MultiTextRecord m_record;
+    MultiTextShapeData m_record;
 };

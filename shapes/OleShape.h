@@ -17,17 +17,10 @@
 
 class COleClientShape : public CCadShape {
 public:
-    // The plain data block of the shape, as the object data queries see it.
-    struct Data {
-        CFloatPoint p0;
-        double width = 0;
-        double height = 0;
-    };
-
     // P0 (0, 0), no size and no item.
     COleClientShape() = default;
 
-    const Data& GetData() const { return m_data; }
+    const OleShapeData& GetData() const { return m_data; }
     void SetBox(const CFloatPoint& p0, double width, double height);
     bool HasItem() const { return m_item.has_value(); }
     // The stored item's bytes; empty without an item.
@@ -106,7 +99,6 @@ private:
     intptr_t SetItemFromBlock(const void* data);
     intptr_t CopyItemToBlock(void* data) const;
 
-    Data m_data;
+    OleShapeData m_data;
     std::optional<Item> m_item;
 };
-static_assert(sizeof(COleClientShape::Data) == 32);

@@ -67,6 +67,8 @@ double EnclosedArea(std::span<const CFloatPoint> points) {
 
 CVertexListShape::CVertexListShape()
     : CFaceFilledShape(kDefaultArrowSize), m_vertices(new CVertexArray) {
+    // The block's padding goes out with OBJPI_GET_DATA, so it starts as zero bytes too.
+    std::memset(&m_block, 0, sizeof m_block);
     m_block.vertices = m_vertices.Get();
 }
 

@@ -21,17 +21,6 @@
 template <class T>
 class CCadArray;
 
-// The plain data block that CreateNew, GetData and SetData exchange with plug-ins: the
-// address of the shape's vertex array (borrowed) and LOOP, 0 open and 1 closed.
-struct VertexShapeData {
-    // The vertex array. Typed as the root class because a plug-in may put any object here;
-    // the shape checks what it is before using it.
-    CCadObject* vertices = nullptr;
-    int32_t loop = 0;
-};
-static_assert(sizeof(VertexShapeData) == 16);
-static_assert(offsetof(VertexShapeData, loop) == 8);
-
 // What the polygon and the spline share: the vertices and LOOP, the fill, the arrowheads, the
 // text form, the vertex queries, snapping to the vertices, point-edit handles, the drawing of
 // an outline and the transforms. A concrete class says what its outline is.

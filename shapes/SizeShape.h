@@ -15,23 +15,6 @@
 // FLAG bit: the dimension shows its own text instead of the measured value.
 inline constexpr int32_t SIZE_FLAG_OWN_TEXT = 0x1;
 
-// The plain data block exchanged by GetData and SetData: 76 bytes, no padding.
-#pragma pack(push, 4)
-struct SizeShapeData {
-    CFloatPoint p0;
-    CFloatPoint p1;
-    // From the dimension line towards the measured points; any length.
-    CFloatPoint v0;
-    double leg0 = 0;
-    double leg1 = 0;
-    // The text's place along the dimension line, 0 at P0 and 1 at P1.
-    double textPos = 0.5;
-    int32_t flag = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(SizeShapeData) == 76);
-static_assert(offsetof(SizeShapeData, flag) == 72);
-
 // The definition points of a linear dimension: handles and snap points.
 enum SizeDefinitionPoint { kSizeP0 = 0, kSizeP1 = 1, kSizeO0 = 2, kSizeO1 = 3, kSizeTextPoint = 4 };
 

@@ -20,6 +20,7 @@
 #include "shapes/TextDialog.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +47,8 @@ int FlippedBase(int base) {
 } // namespace
 
 CTextShape::CTextShape() {
+    // The block's padding goes out with OBJPI_GET_DATA, so it starts as zero bytes too.
+    std::memset(&m_record, 0, sizeof m_record);
     SetHorzBase(0);
     SetVertBase(0);
 }
@@ -65,7 +68,7 @@ intptr_t CTextShape::ParametersInfo(int code, void* data, intptr_t param) {
 }
 
 int CTextShape::GetDataSize() const {
-    return kTextDataSize;
+    return sizeof m_record;
 }
 
 void* CTextShape::GetDataPtr() {
@@ -73,13 +76,13 @@ void* CTextShape::GetDataPtr() {
 }
 
 int CTextShape::SetData(int size, const void* data) {
-    TextRecord candidate = m_record;
-    CopyBlockPrefix(&candidate, kTextDataSize, size, data);
+    TextShapeData candidate = m_record;
+    CopyBlockPrefix(&candidate, sizeof m_record, size, data);
     if (!IsFinitePoint(candidate.point))
         return 0;
     m_record = candidate;
     InvalidateCache();
-    return kTextDataSize;
+    return sizeof m_record;
 }
 
 CCadObject* CTextShape::CreateNew(int size, const void* data) const {

@@ -7,15 +7,6 @@
 
 #include "shapes/TextShapeBase.h"
 
-// The plain data block of a single-line text.
-struct TextRecord {
-    CFloatPoint point;
-    std::int32_t reserved = 0;
-};
-static_assert(sizeof(TextRecord) == 24);
-// The block the object data queries see: the point and the reserved word.
-inline constexpr int kTextDataSize = 20;
-
 // The legacy vertical-writing bit of older files, converted when a text is read.
 inline constexpr int kTextStyleLegacyVertical = 0x80;
 
@@ -29,7 +20,7 @@ public:
     int GetTypeId() const override;
     // OBJPI_GET_TEXT_LAYOUT answers 0: the plug-in query computes it for single-line texts.
     intptr_t ParametersInfo(int code, void* data, intptr_t param) override;
-    // 20 bytes: the point and the reserved word.
+    // The TextShapeData: the point and the reserved word.
     int GetDataSize() const override;
     void* GetDataPtr() override;
     // A block that would hold a point that is not finite is refused with 0.
@@ -80,5 +71,5 @@ public:
     bool GetBoxCorners(CCadDocument* document, TextBoxCorners& corners) const;
 
 private:
-    TextRecord m_record;
+    TextShapeData m_record;
 };

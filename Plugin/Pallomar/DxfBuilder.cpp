@@ -1,7 +1,7 @@
 #include "DxfBuilder.h"
 
 #include "Cp932Text.h"
-#include "DxfShapeData.h"
+#include "DxfHostObject.h"
 #include "DxfText.h"
 
 #include <algorithm>
@@ -201,18 +201,18 @@ CCadObject* CDXFReader::MakeShape(const Entity& entity, const Attributes& attrib
     switch (entity.kind) {
     case EntityKind::Line: {
         const CFloatPoint p1 = ToPaper(entity.points[1]);
-        const std::array<double, 4> ends = {p0.x, p0.y, p1.x, p1.y};
-        shape = Create(kTypeLine, ends);
+        shape = Create(kTypeLine, LineShapeData{p0, p1});
         break;
     }
     case EntityKind::Circle: {
-        const std::array<double, 5> circle = {p0.x, p0.y, ToPaper(entity.height), 1.0, 0.0};
-        shape = Create(kTypeCircle, circle);
+        shape = Create(kTypeCircle, EllipseRecord{p0, ToPaper(entity.height), 1.0, 0.0});
         break;
     }
     case EntityKind::Arc:
-        shape = Create(kTypeArc, ArcData{p0.x, p0.y, ToPaper(entity.height), 1.0, 0.0,
-                                         entity.startAngle, entity.endAngle, 0});
+        shape = Create(kTypeArc, ArcShapeData{{p0, ToPaper(entity.height), 1.0, 0.0},
+                                              entity.startAngle,
+                                              entity.endAngle,
+                                              0});
         break;
     case EntityKind::Text:
         shape = MakeText(entity);
@@ -237,7 +237,7 @@ CCadObject* CDXFReader::MakeShape(const Entity& entity, const Attributes& attrib
 
 CCadObject* CDXFReader::MakeText(const Entity& entity) {
     const CFloatPoint point = ToPaper(entity.points[0]);
-    CCadObject* text = Create(kTypeText, TextData{point.x, point.y, 0});
+    CCadObject* text = Create(kTypeText, TextShapeData{point, 0});
     if (!text)
         return nullptr;
     const bool vertical = IsVerticalStyle(entity);
@@ -266,7 +266,7 @@ CCadObject* CDXFReader::MakeMultiText(const Entity& entity) {
     const CFloatPoint point = ToPaper(entity.points[0]);
     CCadObject* shape = nullptr;
     if (lines == 1) {
-        shape = Create(kTypeText, TextData{point.x, point.y, 0});
+        shape = Create(kTypeText, TextShapeData{point, 0});
         if (!shape)
             return nullptr;
         SetInt(shape, PROP_HBASE, (a - 1) % 3 == 1 ? 1 : (a - 1) % 3 == 2 ? 2 : 0);
@@ -274,7 +274,7 @@ CCadObject* CDXFReader::MakeMultiText(const Entity& entity) {
     } else {
         const double width = entity.scaleX > 0 ? ToPaper(entity.scaleX) : kDefaultBoxWidth;
         shape = Create(kTypeMultiText,
-                       MultiTextData{point.x, point.y, width, ToPaper(entity.height) * lines, 0});
+                       MultiTextShapeData{point, width, ToPaper(entity.height) * lines, 0});
         if (!shape)
             return nullptr;
         SetInt(shape, PROP_HBASE, vertical ? 0 : a % 3 == 1 ? 0 : a % 3 == 2 ? 1 : 2);
@@ -290,7 +290,7 @@ CCadObject* CDXFReader::MakeMultiText(const Entity& entity) {
     if (lines > 1) {
         CC_ObjectParametersInfo(shape, OBJPI_FIT_TEXT_BOX, nullptr, 0);
         // The box hangs from its attachment point: move it so that point lies at 10/20.
-        MultiTextData fitted{};
+        MultiTextShapeData fitted{};
         if (a >= 1 && a <= 9 &&
             CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &fitted, sizeof fitted)) {
             CFloatPoint offset(-((a - 1) % 3) * 0.5 * fitted.width,
@@ -315,7 +315,7 @@ CCadObject* CDXFReader::MakePolygon(const std::vector<Point>& points, bool close
     CCadObject* vertices = CC_CreateObject(kTypeVertexArray, paper.data(), static_cast<int>(bytes));
     if (!vertices)
         return nullptr;
-    CCadObject* polygon = Create(kTypePolygon, PolygonData{vertices, closed ? 1 : 0});
+    CCadObject* polygon = Create(kTypePolygon, VertexShapeData{vertices, closed ? 1 : 0});
     CC_ReleaseObject(vertices);
     return polygon;
 }
@@ -332,7 +332,7 @@ CCadObject* CDXFReader::Expand(const Entity& entity, const Attributes& outer) {
     if (std::any_of(m_expanding.begin(), m_expanding.end(), open))
         return nullptr;
     const CFloatPoint base = ToPaper(block.base);
-    CCadObject* group = Create(kTypeGroup, GroupData{0, base.x, base.y});
+    CCadObject* group = Create(kTypeGroup, GroupShapeData{0, base.x, base.y});
     if (!group)
         return nullptr;
     m_expanding.push_back(&block.name);

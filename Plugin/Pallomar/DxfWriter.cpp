@@ -1,6 +1,6 @@
 #include "DxfWriter.h"
 
-#include "DxfShapeData.h"
+#include "DxfHostObject.h"
 #include "DxfText.h"
 
 #include <array>
@@ -356,22 +356,21 @@ void CDXFWriter::WriteRecordHead(const char* type, CCadObject* shape, const Shap
 }
 
 void CDXFWriter::WriteLine(CCadObject* shape, const ShapeContext& context) {
-    std::array<CFloatPoint, 2> ends{};
-    CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, ends.data(), sizeof ends);
+    LineShapeData ends{};
+    CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &ends, sizeof ends);
     WriteRecordHead("LINE", shape, context, PROP_LINE_COLOR);
-    m_groups->WritePoint(10, ends[0] * context.toFile);
-    m_groups->WritePoint(11, ends[1] * context.toFile);
+    m_groups->WritePoint(10, ends.p0 * context.toFile);
+    m_groups->WritePoint(11, ends.p1 * context.toFile);
 }
 
 void CDXFWriter::WriteCircle(CCadObject* shape, const ShapeContext& context) {
-    ArcData data{};
-    CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &data, kCircleDataSize);
-    const CFloatPoint centre(data.x, data.y);
+    EllipseRecord data{};
+    CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &data, sizeof data);
     if (CC_FLOAT_EQ(data.flatness, 1)) {
-        WriteCircleRecord(shape, context, centre, data.radius);
+        WriteCircleRecord(shape, context, data.centre, data.radius);
         return;
     }
-    WriteEllipse(shape, context, centre, data.radius, data.flatness, data.angle, 0, kFullTurn);
+    WriteEllipse(shape, context, data.centre, data.radius, data.flatness, data.angle, 0, kFullTurn);
 }
 
 void CDXFWriter::WriteCircleRecord(CCadObject* shape, const ShapeContext& context,
@@ -382,24 +381,24 @@ void CDXFWriter::WriteCircleRecord(CCadObject* shape, const ShapeContext& contex
 }
 
 void CDXFWriter::WriteArc(CCadObject* shape, const ShapeContext& context) {
-    ArcData data{};
+    ArcShapeData data{};
     CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &data, sizeof data);
-    const CFloatPoint centre(data.x, data.y);
-    if (!CC_FLOAT_EQ(data.flatness, 1)) {
-        WriteEllipse(shape, context, centre, data.radius, data.flatness, data.angle, data.start,
-                     data.end);
+    const EllipseRecord& ellipse = data.ellipse;
+    if (!CC_FLOAT_EQ(ellipse.flatness, 1)) {
+        WriteEllipse(shape, context, ellipse.centre, ellipse.radius, ellipse.flatness,
+                     ellipse.angle, data.start, data.end);
         return;
     }
     if (std::abs(data.end - data.start) >= kFullTurn) {
-        WriteCircleRecord(shape, context, centre, data.radius);
+        WriteCircleRecord(shape, context, ellipse.centre, ellipse.radius);
         return;
     }
     // The arc's angles count from its own axis, which lies at ANGLE.
     WriteRecordHead("ARC", shape, context, PROP_LINE_COLOR);
-    m_groups->WritePoint(10, centre * context.toFile);
-    m_groups->Write(40, data.radius * context.toFile);
-    m_groups->Write(50, CC_NormalizeAngle(data.start + data.angle));
-    m_groups->Write(51, CC_NormalizeAngle(data.end + data.angle));
+    m_groups->WritePoint(10, ellipse.centre * context.toFile);
+    m_groups->Write(40, ellipse.radius * context.toFile);
+    m_groups->Write(50, CC_NormalizeAngle(data.start + ellipse.angle));
+    m_groups->Write(51, CC_NormalizeAngle(data.end + ellipse.angle));
 }
 
 // The major axis is the one written: an ellipse flatter across its own x axis turns by a
@@ -450,9 +449,9 @@ void CDXFWriter::WritePolyline(CCadObject* shape, const ShapeContext& context) {
 }
 
 void CDXFWriter::WriteText(CCadObject* shape, const ShapeContext& context) {
-    TextData data{};
+    TextShapeData data{};
     CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &data, sizeof data);
-    const CFloatPoint point = CFloatPoint(data.x, data.y) * context.toFile;
+    const CFloatPoint point = data.point * context.toFile;
     const bool vertical = IntProperty(shape, PROP_VERTICAL, 0) != 0;
     const int hbase = IntProperty(shape, PROP_HBASE, 0);
     const int vbase = IntProperty(shape, PROP_VBASE, 2);

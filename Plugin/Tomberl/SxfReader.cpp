@@ -2,7 +2,6 @@
 
 #include "Cp932Text.h"
 #include "ErrorBox.h"
-#include "HostBlocks.h"
 #include "SfcFormat.h"
 #include "SxfLibrary.h"
 
@@ -103,7 +102,7 @@ ObjectRef Create(int typeId, const void* block, int size) {
     return ObjectRef(CC_CreateObject(typeId, block, size));
 }
 ObjectRef NewGroup(double x = 0, double y = 0) {
-    const GroupBlock block{0, x, y};
+    const GroupShapeData block{0, x, y};
     return Create(kTypeGroup, &block, sizeof block);
 }
 
@@ -202,46 +201,44 @@ public:
     explicit ImportConverters(CSXFRader& reader) : r(reader) {}
 
     ObjectRef Line(const LineFeature& f, int& layer) {
-        const LineBlock block{Scaled(PointOf(f.start)), Scaled(PointOf(f.end))};
+        const LineShapeData block{Scaled(PointOf(f.start)), Scaled(PointOf(f.end))};
         return Finish(Create(kTypeLine, &block, sizeof block), f.attr, layer);
     }
     ObjectRef Circle(const CircleFeature& f, int& layer) {
-        const CircleBlock block{Scaled(PointOf(f.centre)), ScaledLength(f.radius), 1, 0};
+        const EllipseRecord block{Scaled(PointOf(f.centre)), ScaledLength(f.radius), 1, 0};
         return Finish(Create(kTypeCircle, &block, sizeof block), f.attr, layer);
     }
     ObjectRef Ellipse(const EllipseFeature& f, int& layer) {
-        const CircleBlock block{Scaled(PointOf(f.centre)), ScaledLength(f.radiusX),
-                                Flatness(f.radiusX, f.radiusY), f.rotation};
+        const EllipseRecord block{Scaled(PointOf(f.centre)), ScaledLength(f.radiusX),
+                                  Flatness(f.radiusX, f.radiusY), f.rotation};
         return Finish(Create(kTypeCircle, &block, sizeof block), f.attr, layer);
     }
     ObjectRef Arc(const ArcFeature& f, int& layer) {
-        ArcBlock block{
-            Scaled(PointOf(f.centre)), ScaledLength(f.radius), 1, 0, f.startAngle, f.endAngle, 0};
+        ArcShapeData block{
+            {Scaled(PointOf(f.centre)), ScaledLength(f.radius), 1, 0}, f.startAngle, f.endAngle, 0};
         if (f.direction)
             std::swap(block.start, block.end);
-        return Finish(Create(kTypeArc, &block, kArcBlockSize), f.attr, layer);
+        return Finish(Create(kTypeArc, &block, sizeof block), f.attr, layer);
     }
     ObjectRef EllipseArc(const EllipseArcFeature& f, int& layer) {
-        ArcBlock block{Scaled(PointOf(f.centre)),
-                       ScaledLength(f.radiusX),
-                       Flatness(f.radiusX, f.radiusY),
-                       f.rotation,
-                       f.startAngle,
-                       f.endAngle,
-                       0};
+        ArcShapeData block{{Scaled(PointOf(f.centre)), ScaledLength(f.radiusX),
+                            Flatness(f.radiusX, f.radiusY), f.rotation},
+                           f.startAngle,
+                           f.endAngle,
+                           0};
         if (f.direction)
             std::swap(block.start, block.end);
-        return Finish(Create(kTypeArc, &block, kArcBlockSize), f.attr, layer);
+        return Finish(Create(kTypeArc, &block, sizeof block), f.attr, layer);
     }
     ObjectRef PointMarker(const PointMarkerFeature& f, int& layer) {
-        const MarkBlock block{Scaled(PointOf(f.position)), f.rotation};
+        const MarkShapeData block{Scaled(PointOf(f.position)), f.rotation};
         ObjectRef mark = Create(kTypeMark, &block, sizeof block);
         if (!mark)
             return nullptr;
         layer = f.layer;
         r.ApplyAttributes(mark.get(), f.colour, 1, 0);
-        const MarkStyleBlock style{kMarkCodes[f.code >= 0 && f.code <= 7 ? f.code : 0],
-                                   f.scale * kMarkSizeFactor};
+        const MarkStyleData style{kMarkCodes[f.code >= 0 && f.code <= 7 ? f.code : 0],
+                                  f.scale * kMarkSizeFactor};
         SetStyle(mark.get(), PROP_MARK_STYLE, kTypeMarkStyle, &style, sizeof style);
         return mark;
     }
@@ -252,7 +249,7 @@ public:
         return VertexShape(kTypeSpline, f.points, f.closed, f.attr, layer);
     }
     ObjectRef Text(const TextFeature& f, int& layer) {
-        const TextBlock block{Scaled(PointOf(f.position)), 0};
+        const TextShapeData block{Scaled(PointOf(f.position)), 0};
         ObjectRef text = Create(kTypeText, &block, sizeof block);
         if (!text)
             return nullptr;
@@ -302,7 +299,7 @@ private:
         for (CFloatPoint& point : points)
             point = Scaled(point);
         ObjectRef array = NewVertexArray(points);
-        const VertexBlock block{array.get(), closed};
+        const VertexShapeData block{array.get(), closed};
         return Finish(Create(typeId, &block, sizeof block), attr, layer);
     }
     void SetFont(CCadObject* shape, int code) {
@@ -317,7 +314,7 @@ private:
     }
     // The width ratio of the value text against a temporary text shape as the host lays it.
     double WidthRatio(const DimensionText& t) {
-        const TextBlock block{PointOf(t.position), 0};
+        const TextShapeData block{PointOf(t.position), 0};
         ObjectRef text = Create(kTypeText, &block, sizeof block);
         if (!text)
             return 1;
@@ -409,7 +406,7 @@ ObjectRef ImportConverters::LinearDimension(const LinearDimensionFeature& f, int
     const CFloatPoint span = a2 - a1;
     const double spanSquared = DotProduct(span, span);
 
-    SizeBlock block;
+    SizeShapeData block;
     block.p0 = sa1;
     block.p1 = sa2;
     block.v0 = v0;
@@ -421,7 +418,7 @@ ObjectRef ImportConverters::LinearDimension(const LinearDimensionFeature& f, int
     if (!shape)
         return nullptr;
 
-    SizeStyleBlock style;
+    SizeStyleData style;
     SetArrowsAndFont(style, f.arrow1, f.arrow2, t, r.FontName(t.font));
     style.lineGap = std::min(Distance(ss1, sb1), Distance(ss2, sb2));
     style.lineJut = std::min(Distance(sa1, sd1), Distance(sa2, sd2));
@@ -479,7 +476,7 @@ ObjectRef ImportConverters::AngularDimension(const AngularDimensionFeature& f, i
         if (textPos > 1 && std::fabs(wrapped) < textPos - 1)
             textPos = wrapped;
     }
-    AngleBlock block;
+    AngleShapeData block;
     block.p0 = sc;
     block.radius = ScaledLength(f.radius);
     block.start = start;
@@ -488,7 +485,7 @@ ObjectRef ImportConverters::AngularDimension(const AngularDimensionFeature& f, i
     ObjectRef shape = Finish(Create(kTypeAngle, &block, sizeof block), f.attr, layer);
     if (!shape)
         return nullptr;
-    SizeStyleBlock style;
+    SizeStyleData style;
     SetArrowsAndFont(style, f.arrow1, f.arrow2, t, r.FontName(t.font));
     style.lineGap = std::min(Distance(sb1, ss1), Distance(sb2, ss2));
     style.lineJut = std::min(Distance(sq1, sa1), Distance(sq2, sa2));
@@ -522,7 +519,7 @@ ObjectRef ImportConverters::RadiusDimension(const RadiusDimensionFeature& f, int
         p0 = d2;
     }
     const CFloatPoint radius = a - p0;
-    CircleDimensionBlock block;
+    CircleDimensionData block;
     block.p0 = p0;
     block.radius = radius.Length();
     block.angle = DirectionDegrees(radius);
@@ -533,7 +530,7 @@ ObjectRef ImportConverters::RadiusDimension(const RadiusDimensionFeature& f, int
     ObjectRef shape = Finish(Create(kTypeRadius, &block, sizeof block), f.attr, layer);
     if (!shape)
         return nullptr;
-    RadiusStyleBlock style;
+    RadiusStyleData style;
     style.arrowKind = MapArrowKind(f.arrow.code, f.arrow.placement);
     style.arrowSize = f.arrow.size * kArrowSizeFactor;
     style.lineJut = lineJut;
@@ -561,7 +558,7 @@ ObjectRef ImportConverters::DiameterDimension(const DiameterDimensionFeature& f,
             .GetRotated((d2 - centre).GetAngle());
     const CFloatPoint foot = Foot(d1, d2, reference);
     const CFloatPoint half = a2 - centre;
-    CircleDimensionBlock block;
+    CircleDimensionData block;
     block.p0 = centre;
     block.radius = Distance(a1, centre);
     block.angle = DirectionDegrees(d2 - centre);
@@ -572,7 +569,7 @@ ObjectRef ImportConverters::DiameterDimension(const DiameterDimensionFeature& f,
     ObjectRef shape = Finish(Create(kTypeDiameter, &block, sizeof block), f.attr, layer);
     if (!shape)
         return nullptr;
-    DiameterStyleBlock style;
+    DiameterStyleData style;
     SetArrowsAndFont(style, f.arrow1, f.arrow2, t, r.FontName(t.font));
     style.lineJut = std::min(Distance(a1, d1), Distance(a2, d2));
     style.textGap = Distance(foot, reference);
@@ -583,13 +580,14 @@ ObjectRef ImportConverters::DiameterDimension(const DiameterDimensionFeature& f,
 
 ObjectRef ImportConverters::Label(const LabelFeature& f, int& layer) {
     const DimensionText& t = f.text;
-    LabelBlock block;
+    LabelShapeData block;
+    block.flag = 0;
     block.textPoint = Scaled(PointOf(t.position) + TextOffset(t, kCentreY));
     ObjectRef label = Leader(kTypeLabel, &block, sizeof block, f.points, f.attr, t, layer);
     if (!label)
         return nullptr;
     const double ratio = WidthRatio(t);
-    LabelStyleBlock style;
+    LabelStyleData style;
     style.arrowKind = MapArrowKind(f.arrowCode, 1);
     style.arrowSize = f.arrowSize * kArrowSizeFactor;
     style.fontHeight = ScaledLength(t.height);
@@ -603,12 +601,12 @@ ObjectRef ImportConverters::Label(const LabelFeature& f, int& layer) {
 }
 
 ObjectRef ImportConverters::Balloon(const BalloonFeature& f, int& layer) {
-    const BalloonBlock block;
+    const BalloonShapeData block;
     ObjectRef balloon = Leader(kTypeBalloon, &block, sizeof block, f.points, f.attr, f.text, layer);
     if (!balloon)
         return nullptr;
     const DimensionText& t = f.text;
-    BalloonStyleBlock style;
+    BalloonStyleData style;
     style.arrowKind = MapArrowKind(f.arrowCode, 1);
     style.arrowSize = f.arrowSize * kArrowSizeFactor;
     style.fontHeight = ScaledLength(t.height);
@@ -1156,7 +1154,7 @@ ObjectRef BuildFillPolygon(const std::vector<std::vector<CFloatPoint>>& outlines
         return nullptr;
     const std::vector<CFloatPoint> points(joined.begin(), joined.end());
     ObjectRef array = NewVertexArray(points);
-    const VertexBlock block{array.get(), 1};
+    const VertexShapeData block{array.get(), 1};
     return Create(kTypePolygon, &block, sizeof block);
 }
 } // namespace
@@ -1181,7 +1179,7 @@ ObjectRef CSXFRader::ConvertColourFill(const void* record, int& layerCode) {
             SetInt(polygon.get(), PROP_LINE_COLOR, static_cast<int>(kNoColour));
             const int colour = ColourOf(f.colour);
             if (f.colour >= 1 && colour >= 0) {
-                const FaceBlock face{0, static_cast<uint32_t>(colour)};
+                const FaceColorRecord face{0, static_cast<uint32_t>(colour)};
                 SetStyle(polygon.get(), PROP_FACE_COLOR, kTypeFace, &face, sizeof face);
             }
             Query(fill.get(), OBJPI_GROUP_ADD, polygon.get());
@@ -1200,7 +1198,7 @@ ObjectRef CSXFRader::ConvertTiles(const void* record, int& layerCode) {
     if (std::strcmp(f.patternName, kTilePatternName) == 0) {
         ObjectRef pattern = Create(kTypeShapeArray, nullptr, 0);
         for (const auto& line : kTileLines) {
-            const LineBlock block{Scaled({line[0], line[1]}), Scaled({line[2], line[3]})};
+            const LineShapeData block{Scaled({line[0], line[1]}), Scaled({line[2], line[3]})};
             ObjectRef shape = Create(kTypeLine, &block, sizeof block);
             if (!shape || !pattern)
                 continue;

@@ -2,7 +2,6 @@
 
 #include "Cp932Text.h"
 #include "ErrorBox.h"
-#include "HostBlocks.h"
 #include "SfcFormat.h"
 #include "SxfLibrary.h"
 
@@ -19,13 +18,6 @@ namespace sxf_export {
 namespace {
 
 using namespace sxf;
-using sxf_import::ArcBlock;
-using sxf_import::CircleBlock;
-using sxf_import::kArcBlockSize;
-using sxf_import::LineBlock;
-using sxf_import::MarkBlock;
-using sxf_import::MarkStyleBlock;
-using sxf_import::TextBlock;
 
 // "ＭＳ ゴシック" in CP932.
 constexpr char kDefaultFontName[] = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
@@ -256,14 +248,14 @@ private:
     double Slant() const { return IntOr(s, PROP_ITALIC, 0) != 0 ? kItalicSlant : 0; }
 
     void Line() {
-        LineBlock block;
+        LineShapeData block;
         if (!GetData(s, block))
             return;
         LineFeature f{Header(), Unscaled(block.p0), Unscaled(block.p1)};
         WriteFeature("LINE", f);
     }
     void Circle() {
-        CircleBlock block;
+        EllipseRecord block;
         if (!GetData(s, block))
             return;
         const sxf::Point centre = Unscaled(block.centre);
@@ -277,26 +269,27 @@ private:
         WriteFeature("ELLIPSE", f);
     }
     void Arc() {
-        ArcBlock block;
-        if (!GetData(s, block, kArcBlockSize))
+        ArcShapeData block;
+        if (!GetData(s, block))
             return;
-        const sxf::Point centre = Unscaled(block.centre);
-        const double radius = UnscaledLength(block.radius);
-        if (CC_FLOAT_EQ(block.flatness, 1)) {
+        const EllipseRecord& ellipse = block.ellipse;
+        const sxf::Point centre = Unscaled(ellipse.centre);
+        const double radius = UnscaledLength(ellipse.radius);
+        if (CC_FLOAT_EQ(ellipse.flatness, 1)) {
             ArcFeature f{Header(),
                          centre,
                          radius,
                          0,
-                         NormalizeAngle(block.angle + block.start),
-                         NormalizeAngle(block.end + block.angle)};
+                         NormalizeAngle(ellipse.angle + block.start),
+                         NormalizeAngle(block.end + ellipse.angle)};
             return WriteFeature("ARC", f);
         }
         EllipseArcFeature f{Header(),
                             centre,
                             radius,
-                            radius * block.flatness,
+                            radius * ellipse.flatness,
                             0,
-                            NormalizeAngle(block.angle),
+                            NormalizeAngle(ellipse.angle),
                             NormalizeAngle(block.start),
                             NormalizeAngle(block.end)};
         WriteFeature("ELLIPSE_ARC", f);
@@ -316,8 +309,8 @@ private:
         WriteFeature("POLYLINE", f);
     }
     void PointMarker() {
-        MarkBlock block;
-        MarkStyleBlock style;
+        MarkShapeData block;
+        MarkStyleData style;
         if (!GetData(s, block) || !StyleOf(s, PROP_MARK_STYLE, style))
             return;
         const int code = style.code >= 0 && style.code <= 7 ? style.code : 0;
@@ -326,11 +319,11 @@ private:
                              Unscaled(block.position),
                              kMarkerCodes[code],
                              block.angle,
-                             style.size / kMarkSizeFactor};
+                             style.radius / kMarkSizeFactor};
         WriteFeature("POINT_MARKER", f);
     }
     void Text() {
-        TextBlock block;
+        TextShapeData block;
         TextLayoutParams layout{};
         layout.size = sizeof layout;
         if (!GetData(s, block) || !Query(s, OBJPI_GET_TEXT_LAYOUT, &layout))
@@ -346,7 +339,7 @@ private:
                      ? w.FontCode(font.GetString() ? font.GetString() : "")
                      : 1;
         CopyText(f.text, HostText(s, OBJPI_GET_DISPLAY_TEXT));
-        f.position = Unscaled(block.position);
+        f.position = Unscaled(block.point);
         f.height = vertical ? box[0] : box[1];
         f.width = vertical ? box[1] : box[0];
         f.angle = NormalizeAngle(layout.angle);
@@ -369,8 +362,7 @@ private:
         DimensionText text;
         const std::string shown = HostText(s, OBJPI_GET_DISPLAY_TEXT);
         text.flag = shown.empty() ? 0 : 1;
-        text.font =
-            w.FontCode(std::string(fontName, strnlen(fontName, sxf_import::kStyleFontNameBytes)));
+        text.font = w.FontCode(std::string(fontName, strnlen(fontName, kStyleFontNameBytes)));
         CopyText(text.text, shown);
         text.position = Unscaled(t.anchor);
         double box[2] = {t.size.x, t.size.y};
@@ -396,7 +388,7 @@ private:
     }
 
     void LinearDimension() {
-        sxf_import::SizeStyleBlock style;
+        SizeStyleData style;
         SizeLayout l{};
         if (!StyleOf(s, PROP_SIZE_STYLE, style) || !Query(s, OBJPI_GET_SIZE_LAYOUT, &l))
             return;
@@ -412,7 +404,7 @@ private:
         WriteFeature("LINEAR_DIMENSION", f);
     }
     void AngularDimension() {
-        sxf_import::SizeStyleBlock style;
+        SizeStyleData style;
         AngleLayout l{};
         if (!StyleOf(s, PROP_ANGLE_STYLE, style) || !Query(s, OBJPI_GET_ANGLE_LAYOUT, &l))
             return;
@@ -430,7 +422,7 @@ private:
         WriteFeature("ANGULAR_DIMENSION", f);
     }
     void RadiusDimension() {
-        sxf_import::RadiusStyleBlock style;
+        RadiusStyleData style;
         RadiusLayout l{};
         if (!StyleOf(s, PROP_RADIUS_STYLE, style) || !Query(s, OBJPI_GET_RADIUS_LAYOUT, &l))
             return;
@@ -443,7 +435,7 @@ private:
         WriteFeature("RADIUS_DIMENSION", f);
     }
     void DiameterDimension() {
-        sxf_import::DiameterStyleBlock style;
+        DiameterStyleData style;
         DiameterLayout l{};
         if (!StyleOf(s, PROP_DIAMETER_STYLE, style) || !Query(s, OBJPI_GET_DIAMETER_LAYOUT, &l))
             return;
@@ -457,7 +449,7 @@ private:
         WriteFeature("DIAMETER_DIMENSION", f);
     }
     void Label() {
-        sxf_import::LabelStyleBlock style;
+        LabelStyleData style;
         LabelLayout l{};
         if (!StyleOf(s, PROP_LABEL_STYLE, style) || !Query(s, OBJPI_GET_LABEL_LAYOUT, &l))
             return;
@@ -471,7 +463,7 @@ private:
         WriteFeature("LABEL", f);
     }
     void Balloon() {
-        sxf_import::BalloonStyleBlock style;
+        BalloonStyleData style;
         BalloonLayout l{};
         if (!StyleOf(s, PROP_BALLOON_STYLE, style) || !Query(s, OBJPI_GET_BALLOON_LAYOUT, &l))
             return;
@@ -561,7 +553,7 @@ bool StyleFont(CCadObject* shape, int index, std::string& name) {
     Style style;
     if (!StyleOf(shape, index, style))
         return false;
-    name.assign(style.fontName, strnlen(style.fontName, sxf_import::kStyleFontNameBytes));
+    name.assign(style.fontName, strnlen(style.fontName, kStyleFontNameBytes));
     return true;
 }
 
@@ -578,31 +570,31 @@ void CSXFWriter::CollectShape(CCadObject* shape) {
         AddColour(static_cast<uint32_t>(value.GetInt()));
     if (Answers(shape, PROP_TEXT_COLOR, value))
         AddColour(static_cast<uint32_t>(value.GetInt()));
-    sxf_import::FaceBlock face;
+    FaceColorRecord face;
     if (GetData(ObjectProperty(shape, PROP_FACE_COLOR), face) && face.kind == 0)
-        AddColour(face.colour);
+        AddColour(face.color);
     if (Answers(shape, PROP_LINE_WIDTH, value))
         AddWidth(value.GetDouble());
     std::string font;
     bool hasFont = false;
     switch (TypeOf(shape)) {
     case kTypeSize:
-        hasFont = StyleFont<sxf_import::SizeStyleBlock>(shape, PROP_SIZE_STYLE, font);
+        hasFont = StyleFont<SizeStyleData>(shape, PROP_SIZE_STYLE, font);
         break;
     case kTypeAngle:
-        hasFont = StyleFont<sxf_import::SizeStyleBlock>(shape, PROP_ANGLE_STYLE, font);
+        hasFont = StyleFont<SizeStyleData>(shape, PROP_ANGLE_STYLE, font);
         break;
     case kTypeRadius:
-        hasFont = StyleFont<sxf_import::RadiusStyleBlock>(shape, PROP_RADIUS_STYLE, font);
+        hasFont = StyleFont<RadiusStyleData>(shape, PROP_RADIUS_STYLE, font);
         break;
     case kTypeDiameter:
-        hasFont = StyleFont<sxf_import::DiameterStyleBlock>(shape, PROP_DIAMETER_STYLE, font);
+        hasFont = StyleFont<DiameterStyleData>(shape, PROP_DIAMETER_STYLE, font);
         break;
     case kTypeLabel:
-        hasFont = StyleFont<sxf_import::LabelStyleBlock>(shape, PROP_LABEL_STYLE, font);
+        hasFont = StyleFont<LabelStyleData>(shape, PROP_LABEL_STYLE, font);
         break;
     case kTypeBalloon:
-        hasFont = StyleFont<sxf_import::BalloonStyleBlock>(shape, PROP_BALLOON_STYLE, font);
+        hasFont = StyleFont<BalloonStyleData>(shape, PROP_BALLOON_STYLE, font);
         break;
     default:
         if (Answers(shape, PROP_FONT_NAME, value)) {

@@ -1,7 +1,6 @@
 #include "CorvaneReaderBase.h"
 
 #include "Cp932Text.h"
-#include "HostRecords.h"
 #include "LineTypePatterns.h"
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <numbers>
 
 using kvd::ObjectRef;
-namespace host = kvd::host;
 
 namespace {
 
@@ -58,7 +56,7 @@ ObjectRef MakeVertexArray(const std::vector<CFloatPoint>& points) {
 }
 
 void CopyFontName(char* target, const std::string& name) {
-    const std::string cut = cp932::CutToFit(name, host::kStyleFontNameSize - 1);
+    const std::string cut = cp932::CutToFit(name, kStyleFontNameBytes - 1);
     std::memcpy(target, cut.data(), cut.size());
 }
 
@@ -297,7 +295,7 @@ ObjectRef CCorvaneReaderBase::ReadFace(kvd::Input& input) {
         int type = 0;
         if (!input.ReadInt(type))
             return {};
-        host::FaceData face;
+        FaceColorRecord face;
         double angle = 0;
         bool read = true;
         if (type == 1) {
@@ -310,7 +308,7 @@ ObjectRef CCorvaneReaderBase::ReadFace(kvd::Input& input) {
         } else {
             return {};
         }
-        face.kind = host::kFaceGradation + (type - 1);
+        face.kind = kFaceKindGradation + (type - 1);
         face.angle = DegreesOf(angle);
         int colors = 0;
         read = read && input.ReadInt(colors);
@@ -323,20 +321,20 @@ ObjectRef CCorvaneReaderBase::ReadFace(kvd::Input& input) {
         }
         return read ? kvd::Create(kTypeFace, face) : ObjectRef();
     }
-    uint32_t color = host::kNoColor;
-    if (!input.ReadUnsigned(color) || color == host::kNoColor)
+    uint32_t color = kvd::kNoColor;
+    if (!input.ReadUnsigned(color) || color == kvd::kNoColor)
         return {};
-    host::FaceData face;
-    face.kind = host::kFaceSolid;
+    FaceColorRecord face;
+    face.kind = kFaceKindSolid;
     face.color = color;
-    return ObjectRef(CC_CreateObject(kTypeFace, &face, 8));
+    return ObjectRef(CC_CreateObject(kTypeFace, &face, kFaceSolidRecordSize));
 }
 
 void CCorvaneReaderBase::SetLineAttributes(CCadObject* shape, const LineAttributes& attributes) {
     uint32_t color = attributes.color;
     int type = attributes.type;
-    if (color != host::kNoColor && (type & kAuxLineTypeBit)) {
-        color = host::kAuxColorFirst;
+    if (color != kvd::kNoColor && (type & kAuxLineTypeBit)) {
+        color = kvd::kAuxColorFirst;
         type = 1;
     }
     const size_t index = static_cast<size_t>(type & kLineTypeMask);
@@ -393,7 +391,7 @@ void CCorvaneReaderBase::SetStyle(CCadObject* shape, int property, ObjectRef sty
 // ---- Records ----
 
 ObjectRef CCorvaneReaderBase::ReadLineRecord() {
-    host::LineData data;
+    LineShapeData data;
     LineAttributes attributes;
     Arrows arrows;
     const bool read = ReadPoint(data.p0) && ReadPoint(data.p1) &&
@@ -422,7 +420,7 @@ ObjectRef CCorvaneReaderBase::ReadRectRecord() {
                                              {corner.x + size[0], corner.y + size[1]},
                                              {corner.x, corner.y + size[1]}};
     ObjectRef vertices = MakeVertexArray(points);
-    const host::VertexShapeData data{vertices.Get(), 1};
+    const VertexShapeData data{vertices.Get(), 1};
     ObjectRef polygon = kvd::Create(kTypePolygon, data);
     kvd::Query(polygon.Get(), OBJPI_SET_CLOSED, nullptr, 1);
     SetLineAttributes(polygon.Get(), attributes);
@@ -431,7 +429,7 @@ ObjectRef CCorvaneReaderBase::ReadRectRecord() {
 }
 
 ObjectRef CCorvaneReaderBase::ReadCircleRecord() {
-    host::EllipseData data;
+    EllipseRecord data;
     LineAttributes attributes;
     const bool read = ReadPoint(data.centre) && ReadLength(data.radius) &&
                       ReadLineAttributes(m_input, attributes);
@@ -458,12 +456,12 @@ ObjectRef CCorvaneReaderBase::ReadEllipseRecord() {
     if (!read || m_input.Failed())
         return {};
     if (FloatEq(rx, 0)) {
-        const host::LineData data{{centre.x, centre.y + ry}, {centre.x, centre.y - ry}};
+        const LineShapeData data{{centre.x, centre.y + ry}, {centre.x, centre.y - ry}};
         ObjectRef line = kvd::Create(kTypeLine, data);
         SetLineAttributes(line.Get(), attributes);
         return line;
     }
-    host::EllipseData data;
+    EllipseRecord data;
     data.centre = centre;
     data.radius = rx;
     data.flatness = ry / rx;
@@ -475,7 +473,7 @@ ObjectRef CCorvaneReaderBase::ReadEllipseRecord() {
 
 // ARC, or FAN: a pie, written without arrows.
 ObjectRef CCorvaneReaderBase::ReadArcRecord(bool pie) {
-    host::ArcData data;
+    ArcShapeData data;
     double angles[2] = {};
     LineAttributes attributes;
     Arrows arrows;
@@ -512,7 +510,7 @@ ObjectRef CCorvaneReaderBase::ReadPolygonRecord() {
     if (!read || !ReadPointList(points))
         return {};
     ObjectRef vertices = MakeVertexArray(points);
-    const host::VertexShapeData data{vertices.Get(), closed & 1};
+    const VertexShapeData data{vertices.Get(), closed & 1};
     ObjectRef polygon = kvd::Create(kTypePolygon, data);
     SetLineAttributes(polygon.Get(), attributes);
     SetFace(polygon.Get(), std::move(face));
@@ -534,7 +532,7 @@ ObjectRef CCorvaneReaderBase::ReadSplineRecord(bool closed) {
     if (!read || !ReadPointList(points))
         return {};
     ObjectRef vertices = MakeVertexArray(points);
-    const host::VertexShapeData data{vertices.Get(), closed ? 1 : 0};
+    const VertexShapeData data{vertices.Get(), closed ? 1 : 0};
     ObjectRef spline = kvd::Create(kTypeSpline, data);
     SetLineAttributes(spline.Get(), attributes);
     if (closed)
@@ -545,16 +543,16 @@ ObjectRef CCorvaneReaderBase::ReadSplineRecord(bool closed) {
 }
 
 ObjectRef CCorvaneReaderBase::ReadMarkRecord() {
-    host::MarkData data;
+    MarkShapeData data;
     double size = 0;
     const bool read = ReadPoint(data.position) && m_input.ReadReal(size);
     m_input.SkipRestOfLine();
     if (!read || m_input.Failed())
         return {};
     ObjectRef mark = kvd::Create(kTypeMark, data);
-    const host::MarkStyleData styleData{1, size * kMarkRadiusPerSize};
+    const MarkStyleData styleData{1, size * kMarkRadiusPerSize};
     SetStyle(mark.Get(), PROP_MARK_STYLE, kvd::Create(kTypeMarkStyle, styleData));
-    kvd::SetInt(mark.Get(), PROP_LINE_COLOR, static_cast<int32_t>(host::kAuxColorFirst));
+    kvd::SetInt(mark.Get(), PROP_LINE_COLOR, static_cast<int32_t>(kvd::kAuxColorFirst));
     return mark;
 }
 
@@ -596,9 +594,8 @@ ObjectRef CCorvaneReaderBase::ReadGroupRecord() {
 }
 
 ObjectRef CCorvaneReaderBase::ReadBitmapRecord() {
-    host::BitmapData data;
-    const bool read =
-        ReadPoint(data.box.position) && ReadLength(data.box.width) && ReadLength(data.box.height);
+    BitmapShapeData data;
+    const bool read = ReadPoint(data.p0) && ReadLength(data.width) && ReadLength(data.height);
     m_input.SkipRestOfLine();
     if (!read || m_input.Failed())
         return {};
@@ -617,8 +614,8 @@ ObjectRef CCorvaneReaderBase::ReadBitmapRecord() {
 }
 
 ObjectRef CCorvaneReaderBase::ReadOleRecord() {
-    host::PlacedBoxData data;
-    const bool read = ReadPoint(data.position) && ReadLength(data.width) && ReadLength(data.height);
+    OleShapeData data;
+    const bool read = ReadPoint(data.p0) && ReadLength(data.width) && ReadLength(data.height);
     m_input.SkipRestOfLine();
     if (!read || m_input.Failed())
         return {};
@@ -661,7 +658,7 @@ void CCorvaneReaderBase::ApplyTextFields(CCadObject* text, TextFields& fields,
 }
 
 ObjectRef CCorvaneReaderBase::ReadTextRecord() {
-    host::TextData data;
+    TextShapeData data;
     double r[4] = {};
     TextFields fields;
     bool read = ReadPoint(data.point);
@@ -703,8 +700,8 @@ ObjectRef CCorvaneReaderBase::ReadMultiTextRecord() {
         const uint32_t vertical = alignment & 3;
         alignment = (alignment & ~0xFu) | horizontal | (vertical << 2);
     }
-    host::MultiTextData data;
-    data.corner = AnchorToTextPoint(point, width, -height, fields.angle, fields.base);
+    MultiTextShapeData data;
+    data.point = AnchorToTextPoint(point, width, -height, fields.angle, fields.base);
     data.width = width;
     data.height = -height;
     ObjectRef shape = kvd::Create(kTypeMultiText, data);
@@ -731,9 +728,9 @@ bool CCorvaneReaderBase::ReadLeaderTexts(LeaderFields& fields) {
 template <class Style>
 Style CCorvaneReaderBase::LeaderStyleOf(const LeaderFields& fields) {
     Style style;
-    style.arrow = ArrowKindOfCode(fields.arrowCode);
+    style.arrowKind = ArrowKindOfCode(fields.arrowCode);
     style.arrowSize = ArrowSizeOfCode(fields.arrowCode, fields.arrowSize);
-    style.height = kvd::FixedToPaper(fields.height);
+    style.fontHeight = kvd::FixedToPaper(fields.height);
     CopyFontName(style.fontName, fields.fontName);
     return style;
 }
@@ -750,8 +747,8 @@ void CCorvaneReaderBase::ApplyLeaderFields(CCadObject* leader, LeaderFields& fie
 
 ObjectRef CCorvaneReaderBase::ReadBalloonRecord() {
     LeaderFields fields;
-    host::BalloonData data;
-    bool read = ReadLeaderHead(fields) && ReadLength(data.firstSize) && ReadLength(data.secondSize);
+    BalloonShapeData data;
+    bool read = ReadLeaderHead(fields) && ReadLength(data.minRadius) && ReadLength(data.maxRadius);
     m_input.SkipRestOfLine();
     std::vector<CFloatPoint> points;
     read = read && ReadLeaderTexts(fields) && m_input.ReadUnsigned(fields.textColor) &&
@@ -761,9 +758,8 @@ ObjectRef CCorvaneReaderBase::ReadBalloonRecord() {
     ObjectRef vertices = MakeVertexArray(points);
     data.vertices = vertices.Get();
     ObjectRef balloon = kvd::Create(kTypeBalloon, data);
-    ApplyLeaderFields(
-        balloon.Get(), fields, PROP_BALLOON_STYLE,
-        kvd::Create(kTypeBalloonStyle, LeaderStyleOf<host::BalloonStyleData>(fields)));
+    ApplyLeaderFields(balloon.Get(), fields, PROP_BALLOON_STYLE,
+                      kvd::Create(kTypeBalloonStyle, LeaderStyleOf<BalloonStyleData>(fields)));
     return balloon;
 }
 
@@ -776,10 +772,10 @@ ObjectRef CCorvaneReaderBase::ReadLabelRecord() {
     if (!read || m_input.Failed())
         return {};
     ObjectRef vertices = MakeVertexArray(points);
-    host::LabelData data;
+    LabelShapeData data;
     data.vertices = vertices.Get();
     ObjectRef label = kvd::Create(kTypeLabel, data);
-    auto style = LeaderStyleOf<host::LabelStyleData>(fields);
+    auto style = LeaderStyleOf<LabelStyleData>(fields);
     style.textGap = kvd::FixedToPaper(textGap);
     ApplyLeaderFields(label.Get(), fields, PROP_LABEL_STYLE, kvd::Create(kTypeLabelStyle, style));
     return label;
@@ -795,7 +791,7 @@ ObjectRef CCorvaneReaderBase::ReadSizeRecord() {
     if (!ReadDimensionFields(read, fields))
         return {};
 
-    host::SizeData data;
+    SizeShapeData data;
     data.p0 = b[0];
     data.p1 = b[1];
     const CFloatPoint span = b[1] - b[0];
@@ -811,18 +807,19 @@ ObjectRef CCorvaneReaderBase::ReadSizeRecord() {
                 direction = {1, 0};
         }
     }
-    data.direction = direction;
+    data.v0 = direction;
     const double legLengths[2] = {
         DotProduct(legs[0], direction) < 0 ? -legs[0].Length() : legs[0].Length(),
         DotProduct(legs[1], direction) < 0 ? -legs[1].Length() : legs[1].Length()};
     data.leg0 = legLengths[0];
     data.leg1 = legLengths[1];
     const double spanLength = span.Length();
+    data.textPos = 0;
     if (!FloatEq(spanLength, 0)) {
         const CFloatPoint offset = textPoint - b[0];
-        data.textPosition = offset.Length() / spanLength;
+        data.textPos = offset.Length() / spanLength;
         if (DotProduct(offset, span) < 0)
-            data.textPosition = -data.textPosition;
+            data.textPos = -data.textPos;
     }
     data.flag = fields.flag & 1;
     ObjectRef size = kvd::Create(kTypeSize, data);
@@ -832,19 +829,19 @@ ObjectRef CCorvaneReaderBase::ReadSizeRecord() {
 }
 
 ObjectRef CCorvaneReaderBase::ReadRadiusRecord(bool diameter) {
-    host::CircleDimensionData data;
+    CircleDimensionData data;
     double fileRadius = 0;
     double angle = 0;
     double distance = 0;
     DimensionFields fields;
-    const bool read = ReadPoint(data.centre) && m_input.ReadReal(fileRadius) &&
+    const bool read = ReadPoint(data.p0) && m_input.ReadReal(fileRadius) &&
                       m_input.ReadReal(angle) && m_input.ReadReal(distance);
     if (!ReadDimensionFields(read, fields))
         return {};
     data.angle = DegreesOf(angle);
-    data.textPosition = fileRadius != 0 ? distance / fileRadius : 0;
+    data.textPos = fileRadius != 0 ? distance / fileRadius : 0;
     data.radius = fileRadius;
-    if (!Scale(&data.radius, 1) || !std::isfinite(data.textPosition)) {
+    if (!Scale(&data.radius, 1) || !std::isfinite(data.textPos)) {
         m_input.Fail();
         return {};
     }
@@ -855,21 +852,21 @@ ObjectRef CCorvaneReaderBase::ReadRadiusRecord(bool diameter) {
     const double arrowSize = ArrowSizeOfCode(style.arrowCode, style.arrowSize);
     ObjectRef styleObject;
     if (diameter) {
-        host::DiameterStyleData styleData;
-        styleData.startArrow = styleData.endArrow = arrow;
+        DiameterStyleData styleData;
+        styleData.startArrowKind = styleData.endArrowKind = arrow;
         styleData.startArrowSize = styleData.endArrowSize = arrowSize;
-        styleData.jut = kvd::FixedToPaper(style.values[1]);
+        styleData.lineJut = kvd::FixedToPaper(style.values[1]);
         styleData.textGap = kvd::FixedToPaper(style.values[3]);
-        styleData.height = kvd::FixedToPaper(style.height);
+        styleData.fontHeight = kvd::FixedToPaper(style.height);
         CopyFontName(styleData.fontName, style.fontName);
         styleObject = kvd::Create(kTypeDiameterStyle, styleData);
     } else {
-        host::RadiusStyleData styleData;
-        styleData.arrow = arrow;
+        RadiusStyleData styleData;
+        styleData.arrowKind = arrow;
         styleData.arrowSize = arrowSize;
-        styleData.jut = kvd::FixedToPaper(style.values[1]);
+        styleData.lineJut = kvd::FixedToPaper(style.values[1]);
         styleData.textGap = kvd::FixedToPaper(style.values[3]);
-        styleData.height = kvd::FixedToPaper(style.height);
+        styleData.fontHeight = kvd::FixedToPaper(style.height);
         CopyFontName(styleData.fontName, style.fontName);
         styleObject = kvd::Create(kTypeRadiusStyle, styleData);
     }
@@ -893,10 +890,10 @@ double AngleTextPosition(double start, double end, double text) {
 }
 
 ObjectRef CCorvaneReaderBase::ReadAngleRecord() {
-    host::AngleData data;
+    AngleShapeData data;
     double angles[3] = {};
     DimensionFields fields;
-    const bool read = ReadPoint(data.centre) && ReadLength(data.radius) &&
+    const bool read = ReadPoint(data.p0) && ReadLength(data.radius) &&
                       m_input.ReadReal(angles[0]) && m_input.ReadReal(angles[1]) &&
                       m_input.ReadReal(angles[2]);
     if (!ReadDimensionFields(read, fields))
@@ -905,7 +902,7 @@ ObjectRef CCorvaneReaderBase::ReadAngleRecord() {
         angle = CC_NormalizeAngle(DegreesOf(angle));
     data.start = angles[0];
     data.end = angles[1];
-    data.textPosition = AngleTextPosition(angles[0], angles[1], angles[2]);
+    data.textPos = AngleTextPosition(angles[0], angles[1], angles[2]);
     data.flag = fields.flag & 1;
     ObjectRef shape = kvd::Create(kTypeAngle, data);
     ApplyDimensionFields(shape.Get(), fields, PROP_ANGLE_STYLE,
@@ -937,19 +934,16 @@ void CCorvaneReaderBase::ApplyDimensionFields(CCadObject* dimension, DimensionFi
 
 // The style record of a linear dimension; an angle dimension takes only the jut and the text
 // gap of the four values.
-kvd::host::SizeStyleData CCorvaneReaderBase::LinearStyleOf(const DimensionStyle& style,
-                                                           bool allValues) {
-    host::SizeStyleData styleData;
-    styleData.startArrow = styleData.endArrow = ArrowKindOfCode(style.arrowCode);
+SizeStyleData CCorvaneReaderBase::LinearStyleOf(const DimensionStyle& style, bool allValues) {
+    SizeStyleData styleData;
+    styleData.startArrowKind = styleData.endArrowKind = ArrowKindOfCode(style.arrowCode);
     styleData.startArrowSize = styleData.endArrowSize =
         ArrowSizeOfCode(style.arrowCode, style.arrowSize);
-    if (allValues) {
-        styleData.gap = kvd::FixedToPaper(style.values[0]);
-        styleData.drop = kvd::FixedToPaper(style.values[2]);
-    }
-    styleData.jut = kvd::FixedToPaper(style.values[1]);
+    styleData.lineGap = allValues ? kvd::FixedToPaper(style.values[0]) : 0;
+    styleData.lineDrop = allValues ? kvd::FixedToPaper(style.values[2]) : 0;
+    styleData.lineJut = kvd::FixedToPaper(style.values[1]);
     styleData.textGap = kvd::FixedToPaper(style.values[3]);
-    styleData.height = kvd::FixedToPaper(style.height);
+    styleData.fontHeight = kvd::FixedToPaper(style.height);
     CopyFontName(styleData.fontName, style.fontName);
     return styleData;
 }

@@ -5,7 +5,6 @@
 
 #include "BrivelPlugin.h"
 #include "HostCalls.h"
-#include "HostRecords.h"
 #include "KvdStream.h"
 
 #include <map>
@@ -130,7 +129,7 @@ private:
     bool ReadDimensionFields(bool read, DimensionFields& fields);
     void ApplyDimensionFields(CCadObject* dimension, DimensionFields& fields, int styleProperty,
                               kvd::ObjectRef style);
-    static kvd::host::SizeStyleData LinearStyleOf(const DimensionStyle& style, bool allValues);
+    static SizeStyleData LinearStyleOf(const DimensionStyle& style, bool allValues);
     bool ReadPoint(CFloatPoint& point);
     bool ReadLength(double& length);
     bool Scale(double* values, int count);

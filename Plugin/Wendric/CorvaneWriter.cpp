@@ -1,7 +1,6 @@
 #include "CorvaneWriter.h"
 
 #include "HostCalls.h"
-#include "HostRecords.h"
 #include "LineTypePatterns.h"
 
 #include <cmath>
@@ -12,7 +11,6 @@
 
 using kvd::ObjectRef;
 using kvd::Output;
-namespace host = kvd::host;
 
 namespace {
 
@@ -29,7 +27,7 @@ constexpr int kMaxGroupDepth = 256;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
 bool IsAuxColor(uint32_t color) {
-    return color >= host::kAuxColorFirst && color <= host::kAuxColorLast;
+    return color >= kvd::kAuxColorFirst && color <= kvd::kAuxColorLast;
 }
 
 double Radians(double degrees) {
@@ -76,7 +74,7 @@ std::vector<CFloatPoint> PointsOf(CCadObject* array) {
 // The points a polygon, spline, label or balloon was given, from the vertex array at the
 // start of its block; not the outline drawn from them.
 std::vector<CFloatPoint> VerticesOf(CCadObject* shape) {
-    host::VertexShapeData data;
+    VertexShapeData data;
     if (!kvd::GetData(shape, data) || !data.vertices)
         return {};
     return PointsOf(data.vertices);
@@ -346,12 +344,12 @@ void CCorvaneWriter::WriteArrows(Output& out, CCadObject* shape) {
 }
 
 void CCorvaneWriter::WriteFace(Output& out, CCadObject* shape) {
-    host::FaceData face;
+    FaceColorRecord face;
     CCadObject* object = GetObjectProperty(shape, PROP_FACE_COLOR);
-    if (object && kvd::GetData(object, face) && face.kind == host::kFaceSolid)
+    if (object && kvd::GetData(object, face) && face.kind == kFaceKindSolid)
         out.Unsigned(face.color);
     else
-        out.Unsigned(host::kNoColor);
+        out.Unsigned(kvd::kNoColor);
 }
 
 // The display text as a multi-line block and one empty line. A shape without a display text
@@ -374,7 +372,7 @@ void CCorvaneWriter::WritePointList(Output& out, CCadObject* shape) {
 // ---- Records ----
 
 bool CCorvaneWriter::WriteLine(Output& out, CCadObject* shape) {
-    host::LineData data;
+    LineShapeData data;
     if (!kvd::GetData(shape, data))
         return false;
     out.Line("LINE").Tab();
@@ -420,11 +418,11 @@ bool CCorvaneWriter::WriteAsPolygon(Output& out, CCadObject* shape) {
 }
 
 bool CCorvaneWriter::WriteEllipse(Output& out, CCadObject* shape) {
-    host::EllipseData data;
+    EllipseRecord data;
     if (!kvd::GetData(shape, data))
         return false;
     const bool circle = FloatEq(data.flatness, 1);
-    if (!circle && !FloatEq(data.rotation, 0))
+    if (!circle && !FloatEq(data.angle, 0))
         return WriteAsPolygon(out, shape);
     out.Line(circle ? "CIRCLE" : "ELLIPSE").Tab();
     WritePoint(out, data.centre);
@@ -440,7 +438,7 @@ bool CCorvaneWriter::WriteEllipse(Output& out, CCadObject* shape) {
 }
 
 bool CCorvaneWriter::WriteArc(Output& out, CCadObject* shape) {
-    host::ArcData data;
+    ArcShapeData data;
     if (!kvd::GetData(shape, data))
         return false;
     if (!FloatEq(data.ellipse.flatness, 1))
@@ -449,8 +447,8 @@ bool CCorvaneWriter::WriteArc(Output& out, CCadObject* shape) {
     out.Line(pie ? "FAN" : "ARC").Tab();
     WritePoint(out, data.ellipse.centre);
     out.Blank().Real(ToModel(data.ellipse.radius)).Blank();
-    out.Real(Radians(CC_NormalizeAngle(data.start + data.ellipse.rotation))).Blank();
-    out.Real(Radians(CC_NormalizeAngle(data.end + data.ellipse.rotation))).Blank();
+    out.Real(Radians(CC_NormalizeAngle(data.start + data.ellipse.angle))).Blank();
+    out.Real(Radians(CC_NormalizeAngle(data.end + data.ellipse.angle))).Blank();
     WriteLineAttributes(out, shape);
     out.Blank();
     WriteFace(out, shape);
@@ -481,7 +479,7 @@ bool CCorvaneWriter::WriteVertexShape(Output& out, CCadObject* shape, bool splin
 }
 
 bool CCorvaneWriter::WriteTextShape(Output& out, CCadObject* shape) {
-    host::TextData data;
+    TextShapeData data;
     if (!kvd::GetData(shape, data))
         return false;
     TextLayoutParams layout{};
@@ -506,14 +504,14 @@ bool CCorvaneWriter::WriteTextShape(Output& out, CCadObject* shape) {
 }
 
 bool CCorvaneWriter::WriteMultiText(Output& out, CCadObject* shape) {
-    host::MultiTextData data;
+    MultiTextShapeData data;
     if (!kvd::GetData(shape, data))
         return false;
     const double angle = Radians(kvd::GetDouble(shape, PROP_TEXT_ANGLE, 0));
     const uint32_t style = TextStyleWord(shape);
     const bool vertical = (style & 0x80) != 0;
-    CFloatPoint corner(data.corner.x, data.corner.y + data.height);
-    corner.RotateAround(data.corner, angle);
+    CFloatPoint corner(data.point.x, data.point.y + data.height);
+    corner.RotateAround(data.point, angle);
     const double a = vertical ? data.height : data.width;
     const double b = vertical ? -data.width : -data.height;
     uint32_t horizontal = static_cast<uint32_t>(kvd::GetInt(shape, PROP_HALIGN, 0)) & 3;
@@ -566,7 +564,7 @@ bool CCorvaneWriter::WriteGroup(Output& out, CCadObject* shape) {
 }
 
 bool CCorvaneWriter::WriteOle(Output& out, CCadObject* shape) {
-    host::PlacedBoxData data;
+    OleShapeData data;
     PluginMemoryBlock block{};
     if (!kvd::GetData(shape, data) || !kvd::Query(shape, OBJPI_OLE_GET_DATA, &block))
         return false;
@@ -574,7 +572,7 @@ bool CCorvaneWriter::WriteOle(Output& out, CCadObject* shape) {
     if (!block.bytes || block.size <= 0)
         return false;
     out.Line("OLE2").Tab();
-    WritePoint(out, data.position);
+    WritePoint(out, data.p0);
     out.Blank().Real(ToModel(data.width)).Blank().Real(ToModel(data.height)).EndLine();
     if (!out.WriteBinaryBlock(static_cast<const uint8_t*>(block.bytes),
                               static_cast<size_t>(block.size), true))
@@ -583,7 +581,7 @@ bool CCorvaneWriter::WriteOle(Output& out, CCadObject* shape) {
 }
 
 bool CCorvaneWriter::WriteBitmap(Output& out, CCadObject* shape) {
-    host::BitmapData data;
+    BitmapShapeData data;
     PluginDibBlocks blocks{};
     if (!kvd::GetData(shape, data) || !kvd::Query(shape, OBJPI_BITMAP_GET_DIB, &blocks))
         return false;
@@ -598,8 +596,8 @@ bool CCorvaneWriter::WriteBitmap(Output& out, CCadObject* shape) {
     file.bfSize = static_cast<uint32_t>(sizeof file) + headerSize + bitsSize;
     file.bfOffBits = static_cast<uint32_t>(sizeof file) + headerSize;
     out.Line("BITMAP").Tab();
-    WritePoint(out, data.box.position);
-    out.Blank().Real(ToModel(data.box.width)).Blank().Real(ToModel(data.box.height)).EndLine();
+    WritePoint(out, data.p0);
+    out.Blank().Real(ToModel(data.width)).Blank().Real(ToModel(data.height)).EndLine();
     out.WriteBinaryBlock(reinterpret_cast<const uint8_t*>(&file), sizeof file, false);
     out.WriteBinaryBlock(static_cast<const uint8_t*>(header.get()), headerSize, false);
     if (!out.WriteBinaryBlock(static_cast<const uint8_t*>(bits.get()), bitsSize, true))
@@ -617,35 +615,35 @@ void CCorvaneWriter::WriteDimensionTail(Output& out, CCadObject* shape, int styl
     int arrowKind = 0;
     double arrowSize = kDefaultArrowSize;
     if (styleProperty == PROP_RADIUS_STYLE) {
-        host::RadiusStyleData data;
+        RadiusStyleData data;
         if (style && kvd::GetData(style, data)) {
             font = FontOf(data);
-            height = data.height;
-            values[1] = data.jut;
+            height = data.fontHeight;
+            values[1] = data.lineJut;
             values[3] = data.textGap;
-            arrowKind = data.arrow;
+            arrowKind = data.arrowKind;
             arrowSize = data.arrowSize;
         }
     } else if (styleProperty == PROP_DIAMETER_STYLE) {
-        host::DiameterStyleData data;
+        DiameterStyleData data;
         if (style && kvd::GetData(style, data)) {
             font = FontOf(data);
-            height = data.height;
-            values[1] = data.jut;
+            height = data.fontHeight;
+            values[1] = data.lineJut;
             values[3] = data.textGap;
-            arrowKind = data.startArrow;
+            arrowKind = data.startArrowKind;
             arrowSize = data.startArrowSize;
         }
     } else {
-        host::SizeStyleData data;
+        SizeStyleData data;
         if (style && kvd::GetData(style, data)) {
             font = FontOf(data);
-            height = data.height;
-            values[0] = data.gap;
-            values[1] = data.jut;
-            values[2] = data.drop;
+            height = data.fontHeight;
+            values[0] = data.lineGap;
+            values[1] = data.lineJut;
+            values[2] = data.lineDrop;
             values[3] = data.textGap;
-            arrowKind = data.startArrow;
+            arrowKind = data.startArrowKind;
             arrowSize = data.startArrowSize;
         }
     }
@@ -659,13 +657,13 @@ void CCorvaneWriter::WriteDimensionTail(Output& out, CCadObject* shape, int styl
 }
 
 bool CCorvaneWriter::WriteSize(Output& out, CCadObject* shape) {
-    host::SizeData data;
+    SizeShapeData data;
     SizeLayout layout{};
     if (!kvd::GetData(shape, data) || !kvd::Query(shape, OBJPI_GET_SIZE_LAYOUT, &layout))
         return false;
     const CFloatPoint p0 = layout.p0;
     const CFloatPoint p1 = layout.p1;
-    const CFloatPoint points[] = {layout.o0, layout.o1, p0, p1, p0 + (p1 - p0) * data.textPosition};
+    const CFloatPoint points[] = {layout.o0, layout.o1, p0, p1, p0 + (p1 - p0) * data.textPos};
     out.Line("SIZE").Tab();
     for (const CFloatPoint& point : points) {
         WritePoint(out, point);
@@ -680,14 +678,14 @@ bool CCorvaneWriter::WriteSize(Output& out, CCadObject* shape) {
 }
 
 bool CCorvaneWriter::WriteRadius(Output& out, CCadObject* shape, bool diameter) {
-    host::CircleDimensionData data;
+    CircleDimensionData data;
     if (!kvd::GetData(shape, data))
         return false;
     const double radius = ToModel(data.radius);
     out.Line(diameter ? "DIAMETER" : "RADIUS").Tab();
-    WritePoint(out, data.centre);
+    WritePoint(out, data.p0);
     out.Blank().Real(radius).Blank().Real(Radians(data.angle)).Blank();
-    out.Real(data.textPosition * radius).Blank();
+    out.Real(data.textPos * radius).Blank();
     WriteLineAttributes(out, shape);
     out.Blank().Int(data.flag & 1).Blank().Unsigned(TextColor(shape)).Blank();
     WriteFace(out, shape);
@@ -697,7 +695,7 @@ bool CCorvaneWriter::WriteRadius(Output& out, CCadObject* shape, bool diameter) 
 }
 
 bool CCorvaneWriter::WriteAngle(Output& out, CCadObject* shape) {
-    host::AngleData data;
+    AngleShapeData data;
     if (!kvd::GetData(shape, data))
         return false;
     const double start = Radians(data.start);
@@ -705,9 +703,9 @@ bool CCorvaneWriter::WriteAngle(Output& out, CCadObject* shape) {
     double endTurned = end;
     while (start > endTurned)
         endTurned += kTwoPi;
-    const double text = start + data.textPosition * (endTurned - start);
+    const double text = start + data.textPos * (endTurned - start);
     out.Line("ANGLE").Tab();
-    WritePoint(out, data.centre);
+    WritePoint(out, data.p0);
     out.Blank().Real(ToModel(data.radius)).Blank().Real(start).Blank().Real(end).Blank();
     out.Real(text).Blank();
     WriteLineAttributes(out, shape);
@@ -719,11 +717,11 @@ bool CCorvaneWriter::WriteAngle(Output& out, CCadObject* shape) {
 }
 
 bool CCorvaneWriter::WriteLabel(Output& out, CCadObject* shape) {
-    host::LabelStyleData style;
+    LabelStyleData style;
     CCadObject* styleObject = GetObjectProperty(shape, PROP_LABEL_STYLE);
     if (!styleObject || !kvd::GetData(styleObject, style))
         style = {};
-    const int code = ArrowCodeOfKind(style.arrow);
+    const int code = ArrowCodeOfKind(style.arrowKind);
     out.Line("LABEL").Tab();
     WriteLineAttributes(out, shape);
     out.Blank().Int(code).Blank().Real(FileArrowSize(code, style.arrowSize)).Blank();
@@ -731,7 +729,7 @@ bool CCorvaneWriter::WriteLabel(Output& out, CCadObject* shape) {
     out.EndLine();
     WriteText(out, shape);
     out.WriteMultiLineText(FontOf(style));
-    out.Tab().Real(ToModel(kvd::PaperToFixed(style.height))).Blank();
+    out.Tab().Real(ToModel(kvd::PaperToFixed(style.fontHeight))).Blank();
     out.Unsigned(TextStyleWord(shape)).Blank().Real(ToModel(kvd::PaperToFixed(style.textGap)));
     out.Blank().Unsigned(TextColor(shape)).EndLine();
     WritePointList(out, shape);
@@ -739,23 +737,23 @@ bool CCorvaneWriter::WriteLabel(Output& out, CCadObject* shape) {
 }
 
 bool CCorvaneWriter::WriteBalloon(Output& out, CCadObject* shape) {
-    host::BalloonData data;
+    BalloonShapeData data;
     if (!kvd::GetData(shape, data))
         return false;
-    host::BalloonStyleData style;
+    BalloonStyleData style;
     CCadObject* styleObject = GetObjectProperty(shape, PROP_BALLOON_STYLE);
     if (!styleObject || !kvd::GetData(styleObject, style))
         style = {};
-    const int code = ArrowCodeOfKind(style.arrow);
+    const int code = ArrowCodeOfKind(style.arrowKind);
     out.Line("BALLOON").Tab();
     WriteLineAttributes(out, shape);
     out.Blank().Int(code).Blank().Real(FileArrowSize(code, style.arrowSize)).Blank();
     WriteFace(out, shape);
     out.EndLine();
-    out.Tab().Real(ToModel(data.firstSize)).Blank().Real(ToModel(data.secondSize)).EndLine();
+    out.Tab().Real(ToModel(data.minRadius)).Blank().Real(ToModel(data.maxRadius)).EndLine();
     WriteText(out, shape);
     out.WriteMultiLineText(FontOf(style));
-    out.Tab().Real(ToModel(kvd::PaperToFixed(style.height))).Blank();
+    out.Tab().Real(ToModel(kvd::PaperToFixed(style.fontHeight))).Blank();
     out.Unsigned(TextStyleWord(shape)).Blank().Unsigned(TextColor(shape)).EndLine();
     WritePointList(out, shape);
     return true;
@@ -764,8 +762,8 @@ bool CCorvaneWriter::WriteBalloon(Output& out, CCadObject* shape) {
 // A dot mark in the auxiliary colour is a MARK record; any other mark is written as the
 // shapes it breaks up into, and a mark that breaks up into nothing is not written.
 bool CCorvaneWriter::WriteMark(Output& out, CCadObject* shape) {
-    host::MarkData data;
-    host::MarkStyleData style;
+    MarkShapeData data;
+    MarkStyleData style;
     CCadObject* styleObject = GetObjectProperty(shape, PROP_MARK_STYLE);
     const auto color = static_cast<uint32_t>(kvd::GetInt(shape, PROP_LINE_COLOR, 0));
     if (kvd::GetData(shape, data) && styleObject && kvd::GetData(styleObject, style) &&

@@ -8,6 +8,11 @@
 
 namespace kvd {
 
+// "No colour" of the format's colour words, and the host's auxiliary colour range.
+inline constexpr uint32_t kNoColor = 16777216;
+inline constexpr uint32_t kAuxColorFirst = 0x2000000;
+inline constexpr uint32_t kAuxColorLast = 0x2FFFFFF;
+
 // Releases its object's reference when it goes.
 class ObjectRef {
 public:

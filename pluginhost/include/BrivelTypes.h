@@ -485,6 +485,349 @@ inline constexpr int DOCPI_SET_LAYER = 1109;
 inline constexpr int DOCPI_GET_FIRST_SHAPE = 1201;
 inline constexpr int DOCPI_ADD_SHAPE = 1205;
 
+// --- Data blocks of the shapes and styles ------------------------------------------------------
+// The plain block of each type: what CC_CreateObject makes an object from, what
+// OBJPI_GET_DATA copies out and OBJPI_SET_DATA copies in. An object's block size (the answer
+// of OBJPI_GET_DATA with a null buffer) is the sizeof of its record here, so a caller passes
+// sizeof. The host reads at most its block size from a block handed to it, and a shorter
+// block replaces only the leading bytes; a shape refuses a block that would give it a value
+// that is not finite. Lengths are paper millimetres, angles degrees counter-clockwise. The
+// initialisers give the values of a new object of the type.
+//
+// Most blocks keep their natural alignment. The records marked "packed" keep the contract's
+// layout with a double on a 4-byte boundary; use them as the header comment says.
+
+// kTypeLine: the start and the end point.
+struct LineShapeData {
+    CFloatPoint p0;
+    CFloatPoint p1;
+};
+static_assert(sizeof(LineShapeData) == 32);
+
+// kTypeCircle, and the head of the arc's block: a circle or an ellipse.
+struct EllipseRecord {
+    CFloatPoint centre;
+    // The semi-axis along the own x axis.
+    double radius = 0;
+    // The other semi-axis divided by the radius; 1 for a circle.
+    double flatness = 1;
+    // The turn of the own x axis from the paper's x axis.
+    double angle = 0;
+};
+static_assert(sizeof(EllipseRecord) == 40);
+
+// The FLAG value of an arc drawn as a fan (a pie) through the centre; any other value is an
+// open arc.
+inline constexpr int32_t kArcFlagFan = 1;
+
+// kTypeArc: the ellipse it lies on and the parameters of its ends, relative to the
+// ellipse's angle; the arc runs counter-clockwise from start to end.
+struct ArcShapeData {
+    EllipseRecord ellipse;
+    double start = 0;
+    double end = 360;
+    int32_t flag = 0;
+    int32_t reserved = 0;
+};
+static_assert(sizeof(ArcShapeData) == 64);
+static_assert(offsetof(ArcShapeData, start) == 40);
+static_assert(offsetof(ArcShapeData, flag) == 56);
+
+// kTypePolygon and kTypeSpline: the address of a vertex array (kTypeVertexArray), whose
+// points the shape copies (null: none), and LOOP, 0 open and 1 closed. OBJPI_GET_DATA answers
+// the shape's own array, borrowed.
+struct VertexShapeData {
+    // Typed as the root class: the shape checks what the object is before using it.
+    CCadObject* vertices = nullptr;
+    int32_t loop = 0;
+};
+static_assert(sizeof(VertexShapeData) == 16);
+static_assert(offsetof(VertexShapeData, loop) == 8);
+
+// kTypeText: the text point.
+struct TextShapeData {
+    CFloatPoint point;
+    int32_t reserved = 0;
+};
+static_assert(sizeof(TextShapeData) == 24);
+
+// kTypeMultiText: the corner P0 and the box the lines are laid out in.
+struct MultiTextShapeData {
+    CFloatPoint point;
+    double width = 0;
+    double height = 0;
+    int32_t reserved = 0;
+};
+static_assert(sizeof(MultiTextShapeData) == 40);
+static_assert(offsetof(MultiTextShapeData, reserved) == 32);
+
+// kTypeGroup, packed: the flag word (non-zero: the group has a reference point of its own)
+// and that point.
+#pragma pack(push, 4)
+struct GroupShapeData {
+    int32_t flags = 0;
+    double x = 0;
+    double y = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(GroupShapeData) == 20);
+static_assert(offsetof(GroupShapeData, x) == 4);
+
+// kTypeBitmap and kTypeOle: the corner P0 and the size of the box the image or the object
+// is placed in.
+struct OleShapeData {
+    CFloatPoint p0;
+    double width = 0;
+    double height = 0;
+};
+static_assert(sizeof(OleShapeData) == 32);
+
+struct BitmapShapeData {
+    CFloatPoint p0;
+    double width = 0;
+    double height = 0;
+    uint8_t reserved[8] = {};
+};
+static_assert(sizeof(BitmapShapeData) == 40);
+
+// kTypeMark: the position and the turn of the symbol.
+struct MarkShapeData {
+    CFloatPoint position;
+    double angle = 0;
+};
+static_assert(sizeof(MarkShapeData) == 24);
+
+// The symbols of a mark style's code. Any other code draws as a dot.
+inline constexpr int kMarkDot = 0;
+inline constexpr int kMarkCross = 1;
+inline constexpr int kMarkPlus = 2;
+inline constexpr int kMarkCircle = 3;
+inline constexpr int kMarkSquare = 4;
+inline constexpr int kMarkTriangle = 5;
+inline constexpr int kMarkStar = 6;
+inline constexpr int kMarkKindCount = 7;
+
+// kTypeMarkStyle, packed: the symbol and its radius (not used by the dot).
+#pragma pack(push, 4)
+struct MarkStyleData {
+    int32_t code = kMarkDot;
+    double radius = 1;
+};
+#pragma pack(pop)
+static_assert(sizeof(MarkStyleData) == 12);
+static_assert(offsetof(MarkStyleData, radius) == 4);
+
+// The kind word that starts a face colour record: kFaceKindSolid, or kFaceKindGradation
+// plus the gradation type (0 linear, 1 rectangular, 2 circular).
+inline constexpr int32_t kFaceKindSolid = 0;
+inline constexpr int32_t kFaceKindGradation = 0x10000;
+
+// kTypeFace, packed: a solid colour is only the kind word and the colour, and
+// kFaceSolidRecordSize bytes of it make one; a gradation takes the whole record.
+#pragma pack(push, 4)
+struct FaceColorRecord {
+    int32_t kind = kFaceKindSolid;
+    // The fill colour of a solid colour, the start colour of a gradation (0x00BBGGRR).
+    uint32_t color = 0;
+    uint32_t endColor = 0;
+    // The direction of a linear gradation, the turn of a rectangular one.
+    double angle = 0;
+    // The centre of rectangular and circular gradations as fractions of the width and the
+    // height: 0 is the left (top) edge and 1 the right (bottom) edge as seen on paper.
+    double centerX = 0;
+    double centerY = 0;
+    // 1: the colours pass through middleColor at middlePosition, a fraction of the extent.
+    int32_t middleFlag = 0;
+    double middlePosition = 0;
+    uint32_t middleColor = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(FaceColorRecord) == 52);
+static_assert(offsetof(FaceColorRecord, angle) == 12);
+static_assert(offsetof(FaceColorRecord, middleFlag) == 36);
+static_assert(offsetof(FaceColorRecord, middleColor) == 48);
+inline constexpr int kFaceSolidRecordSize = 8;
+
+// kTypeSize: the measured points P0 and P1, the direction V0 of the extension lines (from the
+// dimension line towards the measured points, any length), the signed lengths of the
+// extension lines back from the dimension line, the text's place along the dimension line
+// (0 at P0, 1 at P1) and the flag word (bit 0: the shape's own text instead of the measured
+// value).
+struct SizeShapeData {
+    CFloatPoint p0;
+    CFloatPoint p1;
+    CFloatPoint v0;
+    double leg0 = 0;
+    double leg1 = 0;
+    double textPos = 0.5;
+    int32_t flag = 0;
+    int32_t reserved = 0;
+};
+static_assert(sizeof(SizeShapeData) == 80);
+static_assert(offsetof(SizeShapeData, textPos) == 64);
+static_assert(offsetof(SizeShapeData, flag) == 72);
+
+// kTypeRadius and kTypeDiameter: the circle's centre and radius, the direction of the
+// dimension line, the text's place as a fraction of the radius from the centre (negative on
+// the far side) and the flag word (bit 0 as for SizeShapeData).
+struct CircleDimensionData {
+    CFloatPoint p0;
+    double radius = 0;
+    double angle = 0;
+    double textPos = 0.5;
+    int32_t flag = 0;
+    int32_t reserved = 0;
+};
+static_assert(sizeof(CircleDimensionData) == 48);
+static_assert(offsetof(CircleDimensionData, textPos) == 32);
+static_assert(offsetof(CircleDimensionData, flag) == 40);
+
+// kTypeAngle: the vertex P0 and the radius of the dimension arc, the directions of the two
+// legs from the vertex, the signed distances along the legs from the arc inwards to the
+// measured points, the text's place as a fraction of the sweep from start, and the flag word
+// (bit 0 as for SizeShapeData).
+struct AngleShapeData {
+    CFloatPoint p0;
+    double radius = 0;
+    double start = 0;
+    double end = 0;
+    double leg0 = 0;
+    double leg1 = 0;
+    double textPos = 0.5;
+    int32_t flag = 0;
+    int32_t reserved = 0;
+};
+static_assert(sizeof(AngleShapeData) == 72);
+static_assert(offsetof(AngleShapeData, textPos) == 56);
+static_assert(offsetof(AngleShapeData, flag) == 64);
+
+// FLAG bit of a label: the text stands on a shelf at the last vertex; without it the text is
+// centred on TEXTPOINT.
+inline constexpr int32_t LABEL_FLAG_SHELF = 0x1;
+
+// kTypeLabel: the address of a vertex array for the leader (copied; null: none), the text's
+// centre in free mode and the flag word.
+struct LabelShapeData {
+    // Typed as the root class: the label checks what the object is before using it.
+    CCadObject* vertices = nullptr;
+    CFloatPoint textPoint;
+    int32_t flag = LABEL_FLAG_SHELF;
+    int32_t reserved = 0;
+};
+static_assert(sizeof(LabelShapeData) == 32);
+static_assert(offsetof(LabelShapeData, textPoint) == 8);
+static_assert(offsetof(LabelShapeData, flag) == 24);
+
+// kTypeBalloon: the leader's vertex array as for a label, and the bounds of the circle's
+// radius (0: none; the upper bound applies after the lower one).
+struct BalloonShapeData {
+    CCadObject* vertices = nullptr;
+    double minRadius = 0;
+    double maxRadius = 0;
+    int32_t reserved = 0;
+};
+static_assert(sizeof(BalloonShapeData) == 32);
+static_assert(offsetof(BalloonShapeData, minRadius) == 8);
+static_assert(offsetof(BalloonShapeData, reserved) == 24);
+
+// The font name field of the style blocks: 31 bytes of CP932 and the terminating zero.
+inline constexpr int kStyleFontNameBytes = 32;
+
+// Field defaults of a new dimension, label or balloon style.
+inline constexpr double kStyleDefaultArrowSize = 3.0;
+inline constexpr double kStyleDefaultLineGap = 3.0;
+inline constexpr double kStyleDefaultLineJut = 10.0;
+inline constexpr double kStyleDefaultLineDrop = 3.0;
+inline constexpr double kStyleDefaultFontHeight = 3.0;
+
+// kTypeSizeStyle and kTypeAngleStyle: arrowhead kinds and sizes at both ends, the gap between
+// a measured point and its extension line, the short outer dimension line when the text
+// stands outside, how far the extension lines run past the dimension line, the text's
+// distance from it, and the font (a width scale of 0 or 1 is unscaled).
+struct SizeStyleData {
+    int32_t startArrowKind = 0;
+    int32_t endArrowKind = 0;
+    double startArrowSize = kStyleDefaultArrowSize;
+    double endArrowSize = kStyleDefaultArrowSize;
+    double lineGap = kStyleDefaultLineGap;
+    double lineJut = kStyleDefaultLineJut;
+    double lineDrop = kStyleDefaultLineDrop;
+    double textGap = 0;
+    double fontHeight = kStyleDefaultFontHeight;
+    double fontWidthScale = 0;
+    char reserved[16] = {};
+    char fontName[kStyleFontNameBytes] = {};
+};
+static_assert(sizeof(SizeStyleData) == 120);
+static_assert(offsetof(SizeStyleData, lineGap) == 24);
+static_assert(offsetof(SizeStyleData, reserved) == 72);
+static_assert(offsetof(SizeStyleData, fontName) == 88);
+
+// kTypeDiameterStyle: the linear style's fields without the gap and the drop.
+struct DiameterStyleData {
+    int32_t startArrowKind = 0;
+    int32_t endArrowKind = 0;
+    double startArrowSize = kStyleDefaultArrowSize;
+    double endArrowSize = kStyleDefaultArrowSize;
+    double lineJut = kStyleDefaultLineJut;
+    double textGap = 0;
+    double fontHeight = kStyleDefaultFontHeight;
+    double fontWidthScale = 0;
+    char reserved[16] = {};
+    char fontName[kStyleFontNameBytes] = {};
+};
+static_assert(sizeof(DiameterStyleData) == 104);
+static_assert(offsetof(DiameterStyleData, lineJut) == 24);
+static_assert(offsetof(DiameterStyleData, fontName) == 72);
+
+#pragma pack(push, 4)
+// kTypeRadiusStyle, packed: one arrowhead, the jut, the text gap, the font and a flag word.
+struct RadiusStyleData {
+    int32_t arrowKind = 0;
+    double arrowSize = kStyleDefaultArrowSize;
+    double lineJut = kStyleDefaultLineJut;
+    double textGap = 0;
+    double fontHeight = kStyleDefaultFontHeight;
+    double fontWidthScale = 0;
+    int32_t flag = 0;
+    char reserved[12] = {};
+    char fontName[kStyleFontNameBytes] = {};
+};
+
+// kTypeLabelStyle, packed: the arrowhead, the text's height above the shelf and the font.
+struct LabelStyleData {
+    int32_t arrowKind = 0;
+    double arrowSize = kStyleDefaultArrowSize;
+    double textGap = 0;
+    double fontHeight = kStyleDefaultFontHeight;
+    double fontWidthScale = 0;
+    char reserved[16] = {};
+    char fontName[kStyleFontNameBytes] = {};
+};
+
+// kTypeBalloonStyle, packed: the arrowhead and the font.
+struct BalloonStyleData {
+    int32_t arrowKind = 0;
+    double arrowSize = kStyleDefaultArrowSize;
+    double fontHeight = kStyleDefaultFontHeight;
+    double fontWidthScale = 0;
+    char reserved[16] = {};
+    char fontName[kStyleFontNameBytes] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(RadiusStyleData) == 92);
+static_assert(offsetof(RadiusStyleData, arrowSize) == 4);
+static_assert(offsetof(RadiusStyleData, flag) == 44);
+static_assert(offsetof(RadiusStyleData, fontName) == 60);
+static_assert(sizeof(LabelStyleData) == 84);
+static_assert(offsetof(LabelStyleData, textGap) == 12);
+static_assert(offsetof(LabelStyleData, reserved) == 36);
+static_assert(offsetof(LabelStyleData, fontName) == 52);
+static_assert(sizeof(BalloonStyleData) == 76);
+static_assert(offsetof(BalloonStyleData, fontHeight) == 12);
+static_assert(offsetof(BalloonStyleData, reserved) == 28);
+static_assert(offsetof(BalloonStyleData, fontName) == 44);
+
 // --- Records of the object and document queries ------------------------------------------------
 
 // The size of the name buffers of the paper and scale records, with the terminating zero.

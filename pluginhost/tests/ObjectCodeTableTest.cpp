@@ -411,7 +411,7 @@ protected:
                            {OBJPI_MEASURE, 1},
                            {OBJPI_EXPLODE, kAny}})},
             {"arc", Make<CCircleArcShape>([](CCircleArcShape& shape) { shape.SetRadius(5); }),
-             ShapeAnswers(kTypeArc, 60, 8,
+             ShapeAnswers(kTypeArc, sizeof(ArcShapeData), 8,
                           {{OBJPI_TO_POLYGON, kAny},
                            {OBJPI_GET_VERTICES, kAny},
                            {OBJPI_MEASURE, 1},
@@ -427,14 +427,14 @@ protected:
             {"spline", Make<CSplineShape>(vertices),
              ShapeAnswers(kTypeSpline, sizeof(VertexShapeData), 8, polyline)},
             {"text", Make<CTextShape>(text),
-             ShapeAnswers(kTypeText, kTextDataSize, 4,
+             ShapeAnswers(kTypeText, int{sizeof(TextShapeData)}, 4,
                           {{OBJPI_GET_DISPLAY_TEXT, 3},
                            {OBJPI_GET_TEXT_LAYOUT, 1},
                            {OBJPI_GET_TEXT, 3},
                            {OBJPI_SET_TEXT, 2},
                            {OBJPI_EXPLODE, 1}})},
             {"multi-line text", Make<CMultiTextShape>(text),
-             ShapeAnswers(kTypeMultiText, kMultiTextDataSize, 8,
+             ShapeAnswers(kTypeMultiText, int{sizeof(MultiTextShapeData)}, 8,
                           {{OBJPI_GET_DISPLAY_TEXT, 3},
                            {OBJPI_GET_TEXT_LAYOUT, 1},
                            {OBJPI_GET_TEXT, 3},
@@ -459,7 +459,7 @@ protected:
                      group.AddChild(member.Get());
                  }
              }),
-             ShapeAnswers(kTypeGroup, sizeof(GroupDataRecord), 8,
+             ShapeAnswers(kTypeGroup, sizeof(GroupShapeData), 8,
                           {{OBJPI_GROUP_COUNT, 2},
                            {OBJPI_GROUP_ADD, 1},
                            {OBJPI_GROUP_GET, kAny},
@@ -509,7 +509,7 @@ protected:
                  shape.SetItemBytes({'i', 't', 'e', 'm'});
              }),
              ShapeAnswers(
-                 kTypeOle, sizeof(COleClientShape::Data), 8,
+                 kTypeOle, sizeof(OleShapeData), 8,
                  {{OBJPI_GET_PROPERTY, 0}, {OBJPI_SET_PROPERTY, 0}, {OBJPI_OLE_GET_DATA, 1}})},
             {"point mark", Make<CMarkShape>(),
              ShapeAnswers(kTypeMark, sizeof(MarkShapeData), 1, {{OBJPI_EXPLODE, kAny}})},

@@ -58,7 +58,7 @@ void ExpectPoint(const CFloatPoint& actual, const CFloatPoint& expected, double 
 }
 
 // The point at a fraction of the sweep, running counter-clockwise from the start.
-CFloatPoint ArcPoint(const ArcRecord& arc, double fraction) {
+CFloatPoint ArcPoint(const ArcShapeData& arc, double fraction) {
     const double start = NormalizeAngle(arc.start);
     double end = NormalizeAngle(arc.end);
     if (end < start)
@@ -68,7 +68,7 @@ CFloatPoint ArcPoint(const ArcRecord& arc, double fraction) {
 
 // Whether after is the image of before under map, point for point along the sweep; a map
 // that reverses orientation runs the image's sweep the other way.
-void ExpectArcImage(const ArcRecord& before, const ArcRecord& after,
+void ExpectArcImage(const ArcShapeData& before, const ArcShapeData& after,
                     const std::function<CFloatPoint(const CFloatPoint&)>& map, bool reversed) {
     for (double fraction : {0.0, 0.25, 0.5, 0.75, 1.0}) {
         SCOPED_TRACE(fraction);
@@ -96,7 +96,7 @@ CObjectPtr<CCadShape> ReadBlock(std::string_view text, CCadDocument* document) {
     return ReadShapeObject(document, source.archive, source.lexer);
 }
 
-void ExpectSameRecord(const ArcRecord& actual, const ArcRecord& expected) {
+void ExpectSameRecord(const ArcShapeData& actual, const ArcShapeData& expected) {
     ExpectPoint(actual.ellipse.centre, expected.ellipse.centre);
     EXPECT_NEAR(actual.ellipse.radius, expected.ellipse.radius, kTolerance);
     EXPECT_NEAR(actual.ellipse.flatness, expected.ellipse.flatness, kTolerance);
@@ -179,48 +179,48 @@ TEST(CircleArcShapeFileTest, BlocksDivideLengthsByThePaperScaleAndReadBackEqual)
 
 TEST(CircleArcShapeTest, DataBlocksStayWithinTheSmallerSizeAndRefuseNonFiniteValues) {
     RegisterShapePrototypes();
-    ArcRecord record;
+    ArcShapeData record;
     record.ellipse = {{1, 2}, 3, 0.5, 45};
     record.start = 10;
     record.end = 200;
     record.flag = kArcFlagFan;
-    const CObjectPtr<CCadObject> made = CreateCadObject(kTypeArc, kArcRecordSize, &record);
+    const CObjectPtr<CCadObject> made = CreateCadObject(kTypeArc, sizeof(ArcShapeData), &record);
     ASSERT_TRUE(made);
     auto& arc = dynamic_cast<CCircleArcShape&>(*made);
-    EXPECT_EQ(arc.GetDataSize(), 60);
+    EXPECT_EQ(arc.GetDataSize(), 64);
     ExpectSameRecord(arc.GetArc(), record);
 
     unsigned char out[80];
     std::fill(std::begin(out), std::end(out), 0xAB);
-    EXPECT_EQ(arc.GetData(sizeof out, out), 60);
-    EXPECT_EQ(out[60], 0xAB);
+    EXPECT_EQ(arc.GetData(sizeof out, out), 64);
+    EXPECT_EQ(out[64], 0xAB);
     int32_t flag = 0;
     std::memcpy(&flag, out + 56, sizeof flag);
     EXPECT_EQ(flag, kArcFlagFan);
 
     // A short block changes what it covers and nothing after it.
     const CFloatPoint centre(-4, -5);
-    EXPECT_EQ(arc.SetData(sizeof centre, &centre), 60);
+    EXPECT_EQ(arc.SetData(sizeof centre, &centre), 64);
     ExpectPoint(arc.GetCenterPoint(), centre);
     EXPECT_EQ(arc.GetEndAngle(), 200);
 
     for (double bad :
          {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
-        ArcRecord poisoned = record;
+        ArcShapeData poisoned = record;
         poisoned.end = bad;
-        EXPECT_EQ(arc.SetData(kArcRecordSize, &poisoned), 0);
+        EXPECT_EQ(arc.SetData(sizeof(ArcShapeData), &poisoned), 0);
         EXPECT_EQ(arc.GetEndAngle(), 200);
         ExpectPoint(arc.GetCenterPoint(), centre);
     }
 }
 
 TEST(CircleArcShapeTest, ANegativeFlatnessIsKeptAsItsAbsoluteValue) {
-    ArcRecord record;
+    ArcShapeData record;
     record.ellipse = {{1, 2}, 3, -0.5, 30};
     record.start = 10;
     record.end = 200;
     const CObjectPtr<CCircleArcShape> fromData(new CCircleArcShape);
-    EXPECT_EQ(fromData->SetData(kArcRecordSize, &record), kArcRecordSize);
+    EXPECT_EQ(fromData->SetData(sizeof record, &record), 64);
     const CObjectPtr<CCadShape> fromFile =
         ReadBlock("ARC(PARAM(P0(1,2)RADIUS(3)FLAT(-0.5)ANGLE(30)START(10)END(200)))", nullptr);
     ASSERT_TRUE(fromFile);
@@ -436,7 +436,7 @@ TEST(CircleArcShapeTest, MirroringKeepsTheSweepCounterClockwise) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         const CObjectPtr<CCircleArcShape> ellipse = MakeArc({3, 4}, 5, 0.4, 25, 300, 100);
-        const ArcRecord before = ellipse->GetArc();
+        const ArcShapeData before = ellipse->GetArc();
         ellipse->Mirror(axis, c.flags);
         ExpectArcImage(
             before, ellipse->GetArc(), [&](const CFloatPoint& p) { return c.reflect(p, axis); },
@@ -470,7 +470,7 @@ TEST(CircleArcShapeTest, ScalingGivesTheExactImageAndExchangesTheEndsOfAReflecti
         for (int flag : {0, kArcFlagFan}) {
             const CObjectPtr<CCircleArcShape> arc =
                 MakeArc({3, 4}, 5, c.flatness, c.angle, 300, 100, flag);
-            const ArcRecord before = arc->GetArc();
+            const ArcShapeData before = arc->GetArc();
             arc->Scale(origin, c.sx, c.sy);
             ExpectArcImage(before, arc->GetArc(), ScaleMap(origin, c.sx, c.sy), c.sx * c.sy < 0);
             EXPECT_GT(arc->GetRadius(), 0);
@@ -487,7 +487,7 @@ TEST(CircleArcShapeTest, ScalingGivesTheExactImageAndExchangesTheEndsOfAReflecti
     for (const CFloatPoint factors : {CFloatPoint(2, 1), CFloatPoint(-2, 1), CFloatPoint(1, -3)}) {
         SCOPED_TRACE(testing::Message() << "flat (" << factors.x << ", " << factors.y << ")");
         const CObjectPtr<CCircleArcShape> flat = MakeArc({3, 4}, 5, 0, 30, 300, 100);
-        const ArcRecord before = flat->GetArc();
+        const ArcShapeData before = flat->GetArc();
         flat->Scale(origin, factors.x, factors.y);
         EXPECT_EQ(flat->GetFlatness(), 0);
         ExpectArcImage(before, flat->GetArc(), ScaleMap(origin, factors.x, factors.y), false);
@@ -504,7 +504,7 @@ TEST(CircleArcShapeTest, ScalingGivesTheExactImageAndExchangesTheEndsOfAReflecti
 
 TEST(CircleArcShapeTest, TransformsRoundTrip) {
     const CObjectPtr<CCircleArcShape> arc = MakeArc({3, 4}, 5, 0.5, 350, 300, 100);
-    const ArcRecord before = arc->GetArc();
+    const ArcShapeData before = arc->GetArc();
     arc->Rotate({1, 1}, DegToRad(20));
     EXPECT_NEAR(arc->GetAngle(), 10, kTolerance);
     ExpectArcImage(

@@ -78,15 +78,15 @@ TEST(FaceColorRecordTest, RecordsGiveAFillOnlyWhenWholeForTheirKind) {
     const Case cases[] = {
         {"null", solid, -1, -1},
         {"shorter than the kind word", solid, 3, -1},
-        {"solid", solid, kSolidRecordSize, kFaceKindSolid},
-        {"solid one byte short", solid, kSolidRecordSize - 1, -1},
+        {"solid", solid, kFaceSolidRecordSize, kFaceKindSolid},
+        {"solid one byte short", solid, kFaceSolidRecordSize - 1, -1},
         {"linear", linear, kGradationRecordSize, kFaceKindGradation},
         {"rectangular", Gradation(GRADATION_RECTANGULAR, 0, 0), kGradationRecordSize,
          kFaceKindGradation + GRADATION_RECTANGULAR},
         {"circular", Gradation(GRADATION_CIRCULAR, 0, 0), kGradationRecordSize,
          kFaceKindGradation + GRADATION_CIRCULAR},
         {"gradation one byte short", linear, kGradationRecordSize - 1, -1},
-        {"gradation in a solid's size", linear, kSolidRecordSize, -1},
+        {"gradation in a solid's size", linear, kFaceSolidRecordSize, -1},
         {"another kind", otherKind, kGradationRecordSize, -1},
     };
     for (const Case& c : cases) {
@@ -117,10 +117,10 @@ TEST(FaceColorRecordTest, GetDataCopiesNoMoreThanTheCallerAskedOrTheRecordHolds)
         int expectedAnswer;
     };
     const Case cases[] = {
-        {solid.Get(), 0, 0, kSolidRecordSize},
-        {solid.Get(), -4, 0, kSolidRecordSize},
-        {solid.Get(), 4, 4, kSolidRecordSize},
-        {solid.Get(), kGradationRecordSize, kSolidRecordSize, kSolidRecordSize},
+        {solid.Get(), 0, 0, kFaceSolidRecordSize},
+        {solid.Get(), -4, 0, kFaceSolidRecordSize},
+        {solid.Get(), 4, 4, kFaceSolidRecordSize},
+        {solid.Get(), kGradationRecordSize, kFaceSolidRecordSize, kFaceSolidRecordSize},
         {gradation.Get(), 10, 10, kGradationRecordSize},
         {gradation.Get(), kGradationRecordSize, kGradationRecordSize, kGradationRecordSize},
     };
@@ -134,7 +134,7 @@ TEST(FaceColorRecordTest, GetDataCopiesNoMoreThanTheCallerAskedOrTheRecordHolds)
             std::find_if(buffer.rbegin(), buffer.rend(), [](unsigned char b) { return b != 0xAB; });
         EXPECT_EQ(buffer.rend() - lastChanged, c.expectedCopied);
     }
-    EXPECT_EQ(solid->GetData(kGradationRecordSize, nullptr), kSolidRecordSize);
+    EXPECT_EQ(solid->GetData(kGradationRecordSize, nullptr), kFaceSolidRecordSize);
 }
 
 TEST(FaceColorRecordTest, TheFactoryMakesFaceColoursFromRecords) {
@@ -326,7 +326,7 @@ TEST(FaceColorTextTest, ReadingTakesTheLastFillAndPassesOverOtherKeys) {
         }
         ASSERT_NE(read.Get(), nullptr);
         const int size =
-            c.expected->kind == kFaceKindSolid ? kSolidRecordSize : kGradationRecordSize;
+            c.expected->kind == kFaceKindSolid ? kFaceSolidRecordSize : kGradationRecordSize;
         const std::vector<char> bytes = RecordBytes(*read);
         EXPECT_EQ(bytes, BytesOf(*c.expected, size));
         // A plug-in that hands the record back gets the same fill.

@@ -334,7 +334,7 @@ TEST(GroupShapeTest, TheReferencePointIsOwnOrTheMeanOfTheMembers) {
     group->SetCenter({7, 8});
     ExpectPoint(CenterOf(*group), {7, 8});
     // Flags 0 through the plug-in block: the mean of the members' centres (1, 0) and (5, 4).
-    const GroupDataRecord noPoint{0, 7, 8};
+    const GroupShapeData noPoint{0, 7, 8};
     EXPECT_EQ(group->SetData(sizeof noPoint, &noPoint), 20);
     ExpectPoint(CenterOf(*group), {3, 2});
     const CObjectPtr<CGroupShape> empty(new CGroupShape);
@@ -520,7 +520,7 @@ TEST(GroupShapePluginTest, DataBlocksStayWithinTheSmallerSize) {
     EXPECT_EQ(group->GetData(6, buffer), 6);
     EXPECT_EQ(buffer[0], kGroupOwnReferencePoint);
     EXPECT_EQ(buffer[6], 0xAB);
-    GroupDataRecord whole{};
+    GroupShapeData whole{};
     EXPECT_EQ(group->GetData(sizeof buffer, buffer), 20);
     std::memcpy(&whole, buffer, sizeof whole);
     const double x = whole.x;
@@ -534,12 +534,12 @@ TEST(GroupShapePluginTest, DataBlocksStayWithinTheSmallerSize) {
     EXPECT_EQ(group->SetData(sizeof flags, &flags), 20);
     EXPECT_EQ(group->GetGroupFlags(), 0);
     unsigned char large[64] = {};
-    const GroupDataRecord moved{1, 5, 6};
+    const GroupShapeData moved{1, 5, 6};
     std::memcpy(large, &moved, sizeof moved);
     EXPECT_EQ(group->SetData(sizeof large, large), 20);
     ExpectPoint(CenterOf(*group), {5, 6});
     // A point that is not finite is refused.
-    const GroupDataRecord broken{1, std::numeric_limits<double>::infinity(), 0};
+    const GroupShapeData broken{1, std::numeric_limits<double>::infinity(), 0};
     EXPECT_EQ(group->SetData(sizeof broken, &broken), 0);
     ExpectPoint(CenterOf(*group), {5, 6});
     const CObjectPtr<CCadObject> made =

@@ -378,7 +378,7 @@ TEST(RadiusDiameterShapeTest, DataBlockCreatesAndRefusesNonFiniteValues) {
             GetObjectManager().CreateById(type, sizeof data, &data);
         auto* shape = dynamic_cast<CCircleDimension*>(object.Get());
         ASSERT_NE(shape, nullptr) << type;
-        EXPECT_EQ(shape->GetDataSize(), 44);
+        EXPECT_EQ(shape->GetDataSize(), 48);
         EXPECT_EQ(std::memcmp(&shape->GetValues(), &data, sizeof data), 0);
         CircleDimensionData bad = data;
         bad.radius = std::numeric_limits<double>::infinity();

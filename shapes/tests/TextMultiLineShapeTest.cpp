@@ -61,7 +61,7 @@ TEST(MultiTextShapeTest, ANewMultiLineTextHasATwentyMillimetreBox) {
     int style = -1;
     text->GetTextStyle(style);
     EXPECT_EQ(style, 0);
-    EXPECT_EQ(text->GetDataSize(), 36);
+    EXPECT_EQ(text->GetDataSize(), 40);
     EXPECT_EQ(text->GetTypeId(), kTypeMultiText);
     EXPECT_STREQ(text->GetTypeName(), "MULTITEXT");
     const CObjectPtr<CCadObject> made = GetObjectManager().CreateByName("MULTITEXT", 0, nullptr);

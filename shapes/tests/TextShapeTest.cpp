@@ -75,8 +75,8 @@ TEST(TextShapeBaseTest, ANewTextHasTheDefaultAttributes) {
     EXPECT_EQ(integer, 0);
     EXPECT_TRUE(text->GetFaceColor(face));
     EXPECT_EQ(face, nullptr);
-    EXPECT_EQ(text->GetDataSize(), 20);
-    const char zeroes[20] = {};
+    EXPECT_EQ(text->GetDataSize(), 24);
+    const char zeroes[24] = {};
     EXPECT_EQ(std::memcmp(text->GetDataPtr(), zeroes, sizeof zeroes), 0);
     EXPECT_EQ(text->GetTypeId(), kTypeText);
     EXPECT_STREQ(text->GetTypeName(), "TEXT");

@@ -5,7 +5,6 @@
 #include "DxfTestSupport.h"
 
 #include "Cp932Text.h"
-#include "DxfShapeData.h"
 #include "DxfWriter.h"
 
 #include <gtest/gtest.h>
@@ -124,28 +123,28 @@ protected:
         return shape;
     }
     CCadObject* Line(CFloatPoint a, CFloatPoint b) {
-        const std::array<CFloatPoint, 2> ends = {a, b};
-        return CC_CreateObject(kTypeLine, ends.data(), sizeof ends);
+        const LineShapeData ends{a, b};
+        return CC_CreateObject(kTypeLine, &ends, sizeof ends);
     }
     CCadObject* Arc(CFloatPoint c, double r, double q, double angle, double start, double end) {
-        const dxf::ArcData data{c.x, c.y, r, q, angle, start, end, 0};
+        const ArcShapeData data{{c, r, q, angle}, start, end, 0};
         return CC_CreateObject(kTypeArc, &data, sizeof data);
     }
     CCadObject* Circle(CFloatPoint c, double r, double q = 1, double angle = 0) {
-        const dxf::ArcData data{c.x, c.y, r, q, angle, 0, 0, 0};
-        return CC_CreateObject(kTypeCircle, &data, dxf::kCircleDataSize);
+        const EllipseRecord data{c, r, q, angle};
+        return CC_CreateObject(kTypeCircle, &data, sizeof data);
     }
     CCadObject* Polygon(const std::vector<CFloatPoint>& points, bool closed) {
         CCadObject* vertices =
             CC_CreateObject(kTypeVertexArray, points.data(), static_cast<int>(points.size() * 16));
-        const dxf::PolygonData data{vertices, closed ? 1 : 0};
+        const VertexShapeData data{vertices, closed ? 1 : 0};
         CCadObject* polygon = CC_CreateObject(kTypePolygon, &data, sizeof data);
         CC_ReleaseObject(vertices);
         return polygon;
     }
     CCadObject* Text(CFloatPoint at, const std::string& text, bool vertical = false,
                      double angle = 0) {
-        const dxf::TextData data{at.x, at.y, 0};
+        const TextShapeData data{at, 0};
         CCadObject* shape = CC_CreateObject(kTypeText, &data, sizeof data);
         const PropValue props[] = {PropValue::FromInt(0), PropValue::FromInt(2),
                                    PropValue::FromDouble(5), PropValue::FromInt(vertical),

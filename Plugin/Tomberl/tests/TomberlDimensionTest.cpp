@@ -3,8 +3,6 @@
 
 #include "TomberlTestSupport.h"
 
-#include "HostBlocks.h"
-
 #include <cmath>
 
 namespace {
@@ -158,13 +156,13 @@ TEST_F(TomberlDimension, DimensionsWithCoincidingPointsPlaceTheirTextInTheMiddle
     linear.text = ValueText({10, 12});
     CCadShape* shape = ImportOne(linear);
     ASSERT_NE(shape, nullptr);
-    const auto size = BlockOf<sxf_import::SizeBlock>(shape);
+    const auto size = BlockOf<SizeShapeData>(shape);
     EXPECT_EQ(double{size.textPos}, 0.5);
     EXPECT_EQ(double{size.leg0}, 0);
     EXPECT_EQ(double{size.leg1}, 0);
     PropValue style;
     ASSERT_EQ(shape->GetProperty(PROP_SIZE_STYLE, &style), 1);
-    const auto sizeStyle = BlockOf<sxf_import::SizeStyleBlock>(style.GetObject());
+    const auto sizeStyle = BlockOf<SizeStyleData>(style.GetObject());
     EXPECT_EQ(double{sizeStyle.lineGap}, 0);
     EXPECT_EQ(double{sizeStyle.lineDrop}, 0);
 
@@ -174,7 +172,7 @@ TEST_F(TomberlDimension, DimensionsWithCoincidingPointsPlaceTheirTextInTheMiddle
     radius.text = ValueText({5, 7});
     shape = ImportOne(radius);
     ASSERT_NE(shape, nullptr);
-    EXPECT_EQ(double{BlockOf<sxf_import::CircleDimensionBlock>(shape).textPos}, 0.5);
+    EXPECT_EQ(double{BlockOf<CircleDimensionData>(shape).textPos}, 0.5);
 
     DiameterDimensionFeature diameter;
     diameter.attr = {1, 0, 0, 0};
@@ -183,7 +181,7 @@ TEST_F(TomberlDimension, DimensionsWithCoincidingPointsPlaceTheirTextInTheMiddle
     diameter.text = ValueText({5, 7});
     shape = ImportOne(diameter);
     ASSERT_NE(shape, nullptr);
-    EXPECT_EQ(double{BlockOf<sxf_import::CircleDimensionBlock>(shape).textPos}, 0.5);
+    EXPECT_EQ(double{BlockOf<CircleDimensionData>(shape).textPos}, 0.5);
 }
 
 } // namespace

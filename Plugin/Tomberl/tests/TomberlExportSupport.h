@@ -5,7 +5,6 @@
 
 #include "TomberlTestSupport.h"
 
-#include "HostBlocks.h"
 #include "SxfLibrary.h"
 #include "VariantIndex.h"
 #include "core/PaperInfo.h"
@@ -16,8 +15,6 @@
 #include <map>
 
 namespace tomberl_export {
-
-using namespace sxf_import;
 
 // The file as the library reads it back: tables by number, assemblies in file order with
 // their members.
@@ -165,10 +162,10 @@ public:
         return shape;
     }
     CCadObject* Line(CFloatPoint a, CFloatPoint b, uint32_t colour = 0) {
-        return Add(Make(kTypeLine, LineBlock{a, b}), colour);
+        return Add(Make(kTypeLine, LineShapeData{a, b}), colour);
     }
     CCadObject* Group(std::initializer_list<CCadObject*> members, bool add = true) {
-        CCadObject* group = Make(kTypeGroup, GroupBlock{});
+        CCadObject* group = Make(kTypeGroup, GroupShapeData{});
         for (CCadObject* member : members) {
             Query(group, OBJPI_GROUP_ADD, member);
             CC_ReleaseObject(member);
@@ -177,7 +174,9 @@ public:
             Add(group);
         return group;
     }
-    CCadObject* NewLine(CFloatPoint a, CFloatPoint b) { return Make(kTypeLine, LineBlock{a, b}); }
+    CCadObject* NewLine(CFloatPoint a, CFloatPoint b) {
+        return Make(kTypeLine, LineShapeData{a, b});
+    }
     // A text box measured while drawing, for the checks of the file.
     TextLayoutParams m_box{};
     // The paper with its sides as listed.
@@ -240,9 +239,10 @@ CCadObject* Leader(int type, Block block, int styleIndex, int styleType, Style s
 }
 
 inline CCadObject* Label(CFloatPoint from, CFloatPoint to, int arrowKind) {
-    LabelBlock block;
+    LabelShapeData block;
+    block.flag = 0;
     block.textPoint = to;
-    LabelStyleBlock style;
+    LabelStyleData style;
     style.arrowKind = arrowKind;
     style.arrowSize = 5;
     return Leader(kTypeLabel, block, PROP_LABEL_STYLE, kTypeLabelStyle, style, from, to, "A");

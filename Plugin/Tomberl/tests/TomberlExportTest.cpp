@@ -8,16 +8,16 @@ namespace {
 using namespace tomberl_export;
 
 TEST_F(TomberlExportTest, ShapesBecomeFeaturesWithTheirCodes) {
-    Line({0, 0}, {10, 0}, 0x000000);                             // black: code 8
-    Line({0, 5}, {10, 5}, 0xFFFFFF);                             // white: code 1
-    Add(Make(kTypeCircle, CircleBlock{{50, 50}, 10, 0.5, 370})); // an ellipse turned 10 deg
-    ArcBlock arc{{20, 20}, 5, 1, 30, 10, 100, 0};
-    Add(Make(kTypeArc, arc, kArcBlockSize));
+    Line({0, 0}, {10, 0}, 0x000000);                               // black: code 8
+    Line({0, 5}, {10, 5}, 0xFFFFFF);                               // white: code 1
+    Add(Make(kTypeCircle, EllipseRecord{{50, 50}, 10, 0.5, 370})); // an ellipse turned 10 deg
+    ArcShapeData arc{{{20, 20}, 5, 1, 30}, 10, 100, 0};
+    Add(Make(kTypeArc, arc));
     CCadObject* triangle = VertexArray({{0, 0}, {10, 0}, {5, 5}});
-    Add(Make(kTypePolygon, VertexBlock{triangle, 1}));
+    Add(Make(kTypePolygon, VertexShapeData{triangle, 1}));
     CC_ReleaseObject(triangle);
-    CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3, 4}, 30}));
-    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{1, 2.5});
+    CCadObject* mark = Add(Make(kTypeMark, MarkShapeData{{3, 4}, 30}));
+    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleData{1, 2.5});
     CCadObject* wide = Line({0, 9}, {9, 9});
     Set(wide, PROP_LINE_WIDTH, PropValue::FromDouble(0.3));
 
@@ -69,7 +69,7 @@ TEST_F(TomberlExportTest, ShapesBecomeTheRecordsTheirKindsCallFor) {
     const Case cases[] = {
         {"vertical text: direction 2, the box width as its character height",
          [](TomberlExportTest& t) {
-             CCadObject* text = t.Add(Make(kTypeText, TextBlock{{5, 5}, 0}));
+             CCadObject* text = t.Add(Make(kTypeText, TextShapeData{{5, 5}, 0}));
              Query(text, OBJPI_SET_TEXT, const_cast<char*>("ABCD"));
              Set(text, PROP_FONT_HEIGHT, PropValue::FromDouble(4));
              Set(text, PROP_VERTICAL, PropValue::FromInt(1));
@@ -87,12 +87,12 @@ TEST_F(TomberlExportTest, ShapesBecomeTheRecordsTheirKindsCallFor) {
          }},
         {"linear dimension whose extension lines have no length: both drawn flags 0",
          [](TomberlExportTest& t) {
-             SizeBlock size;
+             SizeShapeData size;
              size.p0 = {0, 0};
              size.p1 = {40, 0};
              size.v0 = {0, 1};
              CCadObject* dimension = t.Add(Make(kTypeSize, size));
-             SizeStyleBlock style;
+             SizeStyleData style;
              style.startArrowKind = 1;
              style.endArrowKind = 1;
              style.fontHeight = 3;
@@ -133,8 +133,8 @@ TEST_F(TomberlExportTest, ShapesBecomeTheRecordsTheirKindsCallFor) {
          }},
         {"mark code 7: marker code 0",
          [](TomberlExportTest& t) {
-             CCadObject* mark = t.Add(Make(kTypeMark, MarkBlock{{3, 4}, 0}));
-             SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{7, 1.25});
+             CCadObject* mark = t.Add(Make(kTypeMark, MarkShapeData{{3, 4}, 0}));
+             SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleData{7, 1.25});
          },
          [](const ReadBack& file) {
              const auto marks = file.All<sxf::PointMarkerFeature>();
@@ -288,21 +288,21 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
     Line({0, 1}, {10, 1}, 0x000000);
     Line({0, 2}, {10, 2}, 0xFFFFFF);
     Line({0, 3}, {10, 3}, 0x123456);
-    Add(Make(kTypeCircle, CircleBlock{{50, 50}, 10, 1, 0}));
-    Add(Make(kTypeCircle, CircleBlock{{80, 50}, 10, 0.5, 30}));
-    Add(Make(kTypeArc, ArcBlock{{20, 20}, 5, 1, 0, 10, 100, 0}, kArcBlockSize));
-    Add(Make(kTypeArc, ArcBlock{{40, 20}, 6, 0.5, 20, 10, 200, 0}, kArcBlockSize));
+    Add(Make(kTypeCircle, EllipseRecord{{50, 50}, 10, 1, 0}));
+    Add(Make(kTypeCircle, EllipseRecord{{80, 50}, 10, 0.5, 30}));
+    Add(Make(kTypeArc, ArcShapeData{{{20, 20}, 5, 1, 0}, 10, 100, 0}));
+    Add(Make(kTypeArc, ArcShapeData{{{40, 20}, 6, 0.5, 20}, 10, 200, 0}));
     const std::vector<CFloatPoint> open{{0, 40}, {10, 45}, {20, 40}};
     for (int closed : {0, 1}) {
         CCadObject* points = VertexArray(open);
-        Add(Make(kTypePolygon, VertexBlock{points, closed}));
+        Add(Make(kTypePolygon, VertexShapeData{points, closed}));
         CC_ReleaseObject(points);
     }
-    CCadObject* text = Add(Make(kTypeText, TextBlock{{30, 60}, 0}));
+    CCadObject* text = Add(Make(kTypeText, TextShapeData{{30, 60}, 0}));
     Query(text, OBJPI_SET_TEXT, const_cast<char*>("ABC"));
     Set(text, PROP_FONT_HEIGHT, PropValue::FromDouble(5));
-    CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3, 4}, 30}));
-    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{2, 2.5});
+    CCadObject* mark = Add(Make(kTypeMark, MarkShapeData{{3, 4}, 30}));
+    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleData{2, 2.5});
     ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("B"), 0));
     Line({5, 5}, {6, 6});
     ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("C"), LAYER_SHOW));
@@ -349,7 +349,7 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
     for (size_t i = 0; i < kinds.size(); ++i)
         EXPECT_EQ(Query(a[i], OBJPI_GET_TYPE), kinds[i]) << i;
 
-    const auto line = DataOf<LineBlock>(a[0]);
+    const auto line = DataOf<LineShapeData>(a[0]);
     ExpectPoint(line.p0, {0, 0});
     ExpectPoint(line.p1, {10, 5});
     EXPECT_EQ(IntProperty(a[0], PROP_LINE_COLOR), 0x0000FF);
@@ -359,19 +359,19 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
     EXPECT_EQ(IntProperty(a[2], PROP_LINE_COLOR), 0xFFFFFF);
     EXPECT_EQ(IntProperty(a[3], PROP_LINE_COLOR), 0x123456);
 
-    const auto circle = DataOf<CircleBlock>(a[4]);
+    const auto circle = DataOf<EllipseRecord>(a[4]);
     ExpectPoint(circle.centre, {50, 50});
     EXPECT_NEAR(circle.radius, 10, 1e-6);
-    const auto ellipse = DataOf<CircleBlock>(a[5]);
+    const auto ellipse = DataOf<EllipseRecord>(a[5]);
     EXPECT_NEAR(ellipse.flatness, 0.5, 1e-6);
     EXPECT_NEAR(ellipse.angle, 30, 1e-6);
-    const auto arc = DataOf<ArcBlock>(a[6], kArcBlockSize);
-    ExpectPoint(arc.centre, {20, 20});
+    const auto arc = DataOf<ArcShapeData>(a[6]);
+    ExpectPoint(arc.ellipse.centre, {20, 20});
     EXPECT_NEAR(arc.start, 10, 1e-6);
     EXPECT_NEAR(arc.end, 100, 1e-6);
-    const auto ellipticArc = DataOf<ArcBlock>(a[7], kArcBlockSize);
-    EXPECT_NEAR(ellipticArc.flatness, 0.5, 1e-6);
-    EXPECT_NEAR(ellipticArc.angle, 20, 1e-6);
+    const auto ellipticArc = DataOf<ArcShapeData>(a[7]);
+    EXPECT_NEAR(ellipticArc.ellipse.flatness, 0.5, 1e-6);
+    EXPECT_NEAR(ellipticArc.ellipse.angle, 20, 1e-6);
     EXPECT_NEAR(ellipticArc.start, 10, 1e-6);
     EXPECT_NEAR(ellipticArc.end, 200, 1e-6);
 
@@ -385,16 +385,16 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
     ExpectPoint(closedBack[3], closedBack[0]);
 
     EXPECT_EQ(HostText(a[10]), "ABC");
-    ExpectPoint(DataOf<TextBlock>(a[10]).position, {30, 60});
+    ExpectPoint(DataOf<TextShapeData>(a[10]).point, {30, 60});
     EXPECT_NEAR(DoubleProperty(a[10], PROP_FONT_HEIGHT), 5, 1e-6);
 
-    ExpectPoint(DataOf<MarkBlock>(a[11]).position, {3, 4});
-    EXPECT_NEAR(DataOf<MarkBlock>(a[11]).angle, 30, 1e-6);
+    ExpectPoint(DataOf<MarkShapeData>(a[11]).position, {3, 4});
+    EXPECT_NEAR(DataOf<MarkShapeData>(a[11]).angle, 30, 1e-6);
     PropValue style;
     ASSERT_EQ(a[11]->GetProperty(PROP_MARK_STYLE, &style), 1);
-    const auto markStyle = DataOf<MarkStyleBlock>(style.GetObject());
+    const auto markStyle = DataOf<MarkStyleData>(style.GetObject());
     EXPECT_EQ(markStyle.code, 2);
-    EXPECT_NEAR(markStyle.size, 2.5, 1e-9);
+    EXPECT_NEAR(markStyle.radius, 2.5, 1e-9);
 
     EXPECT_EQ(onLayer(sheets["S1"], "B").size(), 1u);
     const std::vector<CCadShape*> c = onLayer(sheets["S1"], "C");
@@ -407,19 +407,19 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
 
     const std::vector<CCadShape*> second = onLayer(sheets["S2"], "A");
     ASSERT_EQ(second.size(), 1u);
-    ExpectPoint(DataOf<LineBlock>(second[0]).p1, {20, 0});
+    ExpectPoint(DataOf<LineShapeData>(second[0]).p1, {20, 0});
 }
 
 TEST_F(TomberlExportTest, ASmallPageIsWrittenAsTheStoredFile) {
     SetPaper(297, 210);
     Line({0, 0}, {100, 0});
-    Add(Make(kTypeCircle, CircleBlock{{50, 50}, 10, 1, 0}));
-    Add(Make(kTypeArc, ArcBlock{{20, 20}, 5, 1, 0, 10, 100, 0}, kArcBlockSize));
+    Add(Make(kTypeCircle, EllipseRecord{{50, 50}, 10, 1, 0}));
+    Add(Make(kTypeArc, ArcShapeData{{{20, 20}, 5, 1, 0}, 10, 100, 0}));
     CCadObject* points = VertexArray({{0, 40}, {10, 45}, {20, 40}});
-    Add(Make(kTypePolygon, VertexBlock{points, 1}));
+    Add(Make(kTypePolygon, VertexShapeData{points, 1}));
     CC_ReleaseObject(points);
-    CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3, 4}, 0}));
-    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{0, 2.5});
+    CCadObject* mark = Add(Make(kTypeMark, MarkShapeData{{3, 4}, 0}));
+    SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleData{0, 2.5});
     Group({NewLine({0, 60}, {10, 60}), NewLine({0, 70}, {10, 70})});
 
     // The time of writing is the only part that differs from one run to the next.
@@ -439,14 +439,14 @@ TEST_F(TomberlExportTest, ASmallPageIsWrittenAsTheStoredFile) {
 }
 
 TEST_F(TomberlExportTest, DimensionsAndLabelsComeBackWithTheirLayoutTextAndArrows) {
-    SizeBlock size;
+    SizeShapeData size;
     size.p0 = {10, 10};
     size.p1 = {60, 10};
     size.v0 = {0, 1};
     size.leg0 = 10;
     size.leg1 = 10;
     CCadObject* dimension = Add(Make(kTypeSize, size));
-    SizeStyleBlock style;
+    SizeStyleData style;
     style.startArrowKind = 2;
     style.endArrowKind = 7;
     style.startArrowSize = 3;
@@ -489,7 +489,7 @@ TEST_F(TomberlExportTest, DimensionsAndLabelsComeBackWithTheirLayoutTextAndArrow
     for (size_t i = 0; i < 2; ++i) {
         PropValue value;
         ASSERT_EQ(labels[i]->GetProperty(PROP_LABEL_STYLE, &value), 1);
-        kinds[i] = DataOf<LabelStyleBlock>(value.GetObject()).arrowKind;
+        kinds[i] = DataOf<LabelStyleData>(value.GetObject()).arrowKind;
         LabelLayout layout{};
         ASSERT_EQ(Query(labels[i], OBJPI_GET_LABEL_LAYOUT, &layout), 1);
         EXPECT_EQ(HostText(labels[i]), "A");

@@ -3,7 +3,6 @@
 
 #include "TomberlTestSupport.h"
 
-#include "HostBlocks.h"
 #include "core/CadSheet.h"
 
 #include <cmath>
@@ -11,7 +10,6 @@
 namespace {
 
 using namespace sxf;
-using namespace sxf_import;
 
 template <class Block>
 Block DataOf(CCadObject* object) {
@@ -96,10 +94,10 @@ TEST_F(TomberlFeature, CurvesAndMarksTakeTheirGeometryFromTheRecord) {
     clockwise.direction = 1;
     clockwise.startAngle = 10;
     clockwise.endAngle = 200;
-    const ArcBlock arc = DataOf<ArcBlock>(ImportOne(clockwise));
+    const ArcShapeData arc = DataOf<ArcShapeData>(ImportOne(clockwise));
     EXPECT_EQ(arc.start, 200);
     EXPECT_EQ(arc.end, 10);
-    EXPECT_EQ(arc.radius, 4);
+    EXPECT_EQ(arc.ellipse.radius, 4);
 
     const struct {
         double radiusX, radiusY;
@@ -110,7 +108,7 @@ TEST_F(TomberlFeature, CurvesAndMarksTakeTheirGeometryFromTheRecord) {
         ellipse.radiusX = e.radiusX;
         ellipse.radiusY = e.radiusY;
         ellipse.rotation = 30;
-        const CircleBlock block = DataOf<CircleBlock>(ImportOne(ellipse));
+        const EllipseRecord block = DataOf<EllipseRecord>(ImportOne(ellipse));
         EXPECT_EQ(block.radius, e.radiusX);
         EXPECT_EQ(block.flatness, e.flatness);
         EXPECT_EQ(block.angle, 30);
@@ -120,10 +118,9 @@ TEST_F(TomberlFeature, CurvesAndMarksTakeTheirGeometryFromTheRecord) {
     marker.layer = 1;
     marker.code = 9; // beyond the marker codes: the dot
     marker.scale = 2;
-    const MarkStyleBlock style =
-        DataOf<MarkStyleBlock>(StyleOf(ImportOne(marker), PROP_MARK_STYLE));
+    const MarkStyleData style = DataOf<MarkStyleData>(StyleOf(ImportOne(marker), PROP_MARK_STYLE));
     EXPECT_EQ(int{style.code}, 0);
-    EXPECT_EQ(double{style.size}, 2.5);
+    EXPECT_EQ(double{style.radius}, 2.5);
 
     // A polyline of one point makes no shape.
     EXPECT_TRUE(ImportFeatures({Polyline({1}, {1})}).empty());
@@ -266,7 +263,7 @@ TEST_F(TomberlFeature, SubFiguresArePlacedByTheirTypeAndNeverThroughThemselves) 
     EXPECT_EQ(detail->GetName(), "detail");
     const std::vector<CCadShape*> detailShapes = Shapes(detail);
     ASSERT_EQ(detailShapes.size(), 1u);
-    const LineBlock line = DataOf<LineBlock>(detailShapes[0]);
+    const LineShapeData line = DataOf<LineShapeData>(detailShapes[0]);
     EXPECT_NEAR(line.p1.x - line.p0.x, 4, 1e-9);
     EXPECT_EQ(m_document.GetCurrentSheet().Get(), Page().GetFirstSheet());
 }
@@ -291,8 +288,8 @@ TEST_F(TomberlFeature, AColourFillJoinsItsCurvesIntoOneClosedPolygon) {
     auto* polygon = reinterpret_cast<CCadObject*>(
         CC_ObjectParametersInfo(shapes[0], OBJPI_GROUP_GET, nullptr, 0));
     ASSERT_NE(polygon, nullptr);
-    const VertexBlock block = DataOf<VertexBlock>(polygon);
-    EXPECT_EQ(block.closed, 1);
+    const VertexShapeData block = DataOf<VertexShapeData>(polygon);
+    EXPECT_EQ(block.loop, 1);
     // The backwards run meets the first one's start, so it goes in front, turned round.
     const std::vector<CFloatPoint> ring = {{10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}};
     ASSERT_EQ(CC_ObjectParametersInfo(polygon, OBJPI_VERTEX_COUNT, nullptr, 0), 5);
@@ -325,7 +322,7 @@ TEST_F(TomberlFeature, StylesGetTheirWholeBlockAndFontNamesFitTheirField) {
                            const char* message = nullptr;
                            writer.AddTable(font, message);
                        }).front();
-    const LabelStyleBlock style = DataOf<LabelStyleBlock>(StyleOf(shape, PROP_LABEL_STYLE));
+    const LabelStyleData style = DataOf<LabelStyleData>(StyleOf(shape, PROP_LABEL_STYLE));
     EXPECT_EQ(int{style.arrowKind}, 8); // arrowhead code 5 keeps its own kind
     EXPECT_EQ(double{style.arrowSize}, 5);
     EXPECT_EQ(double{style.fontHeight}, 3.5);
@@ -399,12 +396,12 @@ TEST_F(TomberlFeature, BalloonAndDimensionStylesTakeTheirArrowheadsAndFontFromTh
     SetText(linear.text.text, "40");
     const std::vector<CCadShape*> shapes = ImportFeatures({balloon, linear});
     ASSERT_EQ(shapes.size(), 2u);
-    const auto balloonStyle = DataOf<BalloonStyleBlock>(StyleOf(shapes[0], PROP_BALLOON_STYLE));
+    const auto balloonStyle = DataOf<BalloonStyleData>(StyleOf(shapes[0], PROP_BALLOON_STYLE));
     EXPECT_EQ(int{balloonStyle.arrowKind}, 1);
     EXPECT_EQ(double{balloonStyle.arrowSize}, 2.5);
     EXPECT_EQ(double{balloonStyle.fontHeight}, 3.5);
     EXPECT_GT(double{balloonStyle.fontWidthScale}, 1.05); // a text far wider than its font
-    const auto sizeStyle = DataOf<SizeStyleBlock>(StyleOf(shapes[1], PROP_SIZE_STYLE));
+    const auto sizeStyle = DataOf<SizeStyleData>(StyleOf(shapes[1], PROP_SIZE_STYLE));
     EXPECT_EQ(int{sizeStyle.startArrowKind}, 0);
     EXPECT_EQ(int{sizeStyle.endArrowKind}, 8);
     EXPECT_EQ(double{sizeStyle.fontHeight}, 2.5);

@@ -21,8 +21,8 @@ constexpr double kHalfScale = 0.5;
 constexpr double kTolerance = 1e-6;
 
 // The arrowheads, gaps and font height of a two-arrow dimension style.
-SizeStyleBlock TwoArrowStyle(int startKind, int endKind) {
-    SizeStyleBlock style;
+SizeStyleData TwoArrowStyle(int startKind, int endKind) {
+    SizeStyleData style;
     style.startArrowKind = startKind;
     style.endArrowKind = endKind;
     style.startArrowSize = 2 + startKind;
@@ -72,27 +72,27 @@ std::vector<double> ArrowsOf(CCadObject* shape) {
     case kTypeAngle: {
         shape->GetProperty(
             Query(shape, OBJPI_GET_TYPE) == kTypeSize ? PROP_SIZE_STYLE : PROP_ANGLE_STYLE, &value);
-        const auto s = DataOf<SizeStyleBlock>(value.GetObject());
+        const auto s = DataOf<SizeStyleData>(value.GetObject());
         return {double(s.startArrowKind), double(s.endArrowKind), s.startArrowSize, s.endArrowSize};
     }
     case kTypeRadius: {
         shape->GetProperty(PROP_RADIUS_STYLE, &value);
-        const auto s = DataOf<RadiusStyleBlock>(value.GetObject());
+        const auto s = DataOf<RadiusStyleData>(value.GetObject());
         return {double(s.arrowKind), s.arrowSize};
     }
     case kTypeDiameter: {
         shape->GetProperty(PROP_DIAMETER_STYLE, &value);
-        const auto s = DataOf<DiameterStyleBlock>(value.GetObject());
+        const auto s = DataOf<DiameterStyleData>(value.GetObject());
         return {double(s.startArrowKind), double(s.endArrowKind), s.startArrowSize, s.endArrowSize};
     }
     case kTypeLabel: {
         shape->GetProperty(PROP_LABEL_STYLE, &value);
-        const auto s = DataOf<LabelStyleBlock>(value.GetObject());
+        const auto s = DataOf<LabelStyleData>(value.GetObject());
         return {double(s.arrowKind), s.arrowSize};
     }
     case kTypeBalloon: {
         shape->GetProperty(PROP_BALLOON_STYLE, &value);
-        const auto s = DataOf<BalloonStyleBlock>(value.GetObject());
+        const auto s = DataOf<BalloonStyleData>(value.GetObject());
         return {double(s.arrowKind), s.arrowSize};
     }
     default:
@@ -170,7 +170,7 @@ protected:
         return {};
     }
     CCadObject* Text(CFloatPoint at, const char* text) {
-        CCadObject* shape = Add(Make(kTypeText, TextBlock{at, 0}));
+        CCadObject* shape = Add(Make(kTypeText, TextShapeData{at, 0}));
         Query(shape, OBJPI_SET_TEXT, const_cast<char*>(text));
         Set(shape, PROP_TEXT_COLOR, PropValue::FromInt(0x0000FF));
         return shape;
@@ -214,7 +214,7 @@ TEST_F(TomberlRoundTripTest, TextsKeepTheirFontPlaceSizeAngleBaseAndDirection) {
         CCadShape* text = after[i];
         ASSERT_EQ(Query(text, OBJPI_GET_TYPE), kTypeText) << c.name;
         EXPECT_EQ(HostText(text), c.text) << c.name;
-        ExpectPoint(DataOf<TextBlock>(text).position, DataOf<TextBlock>(before[i]).position);
+        ExpectPoint(DataOf<TextShapeData>(text).point, DataOf<TextShapeData>(before[i]).point);
         EXPECT_NEAR(DoubleProperty(text, PROP_FONT_HEIGHT), c.height, kTolerance) << c.name;
         EXPECT_NEAR(DoubleProperty(text, PROP_TEXT_ANGLE), c.angle, kTolerance) << c.name;
         EXPECT_NEAR(DoubleProperty(text, PROP_FONT_WIDTH_SCALE), c.widthScale, 0.05) << c.name;
@@ -230,42 +230,43 @@ TEST_F(TomberlRoundTripTest, TextsKeepTheirFontPlaceSizeAngleBaseAndDirection) {
 
 TEST_F(TomberlRoundTripTest, PointMarksKeepPlaceAngleSizeAndCode) {
     for (int code = 0; code <= 7; ++code) {
-        CCadObject* mark = Add(Make(kTypeMark, MarkBlock{{3.0 * code, 4}, 10.0 * code}));
-        SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleBlock{code, 1 + 0.5 * code});
+        CCadObject* mark = Add(Make(kTypeMark, MarkShapeData{{3.0 * code, 4}, 10.0 * code}));
+        SetStyle(mark, PROP_MARK_STYLE, kTypeMarkStyle, MarkStyleData{code, 1 + 0.5 * code});
     }
     const std::vector<CCadShape*> before = Originals();
     const std::vector<CCadShape*> after = RoundTrip("marks.sfc");
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
         const int code = static_cast<int>(i);
-        ExpectPoint(DataOf<MarkBlock>(after[i]).position, DataOf<MarkBlock>(before[i]).position);
-        EXPECT_NEAR(DataOf<MarkBlock>(after[i]).angle, 10.0 * code, kTolerance);
+        ExpectPoint(DataOf<MarkShapeData>(after[i]).position,
+                    DataOf<MarkShapeData>(before[i]).position);
+        EXPECT_NEAR(DataOf<MarkShapeData>(after[i]).angle, 10.0 * code, kTolerance);
         PropValue style;
         ASSERT_EQ(after[i]->GetProperty(PROP_MARK_STYLE, &style), 1);
-        const auto markStyle = DataOf<MarkStyleBlock>(style.GetObject());
+        const auto markStyle = DataOf<MarkStyleData>(style.GetObject());
         EXPECT_EQ(markStyle.code, code == 7 ? 0 : code) << "code 7 has no marker of its own";
-        EXPECT_NEAR(markStyle.size, 1 + 0.5 * code, kTolerance);
+        EXPECT_NEAR(markStyle.radius, 1 + 0.5 * code, kTolerance);
     }
 }
 
 TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
     // Every arrow kind of the host on each end of some dimension, and both ends without.
     for (int kind = 0; kind <= 7; ++kind) {
-        SizeBlock size;
+        SizeShapeData size;
         size.p0 = {10, 10.0 + 15 * kind};
         size.p1 = {60, 10.0 + 15 * kind};
         size.v0 = {0, 1};
         size.leg0 = 5;
         size.leg1 = 8;
         size.flag = 1;
-        SizeStyleBlock style = TwoArrowStyle(kind, (kind + 3) % 8);
+        SizeStyleData style = TwoArrowStyle(kind, (kind + 3) % 8);
         if (kind % 2)
             style.textGap = -2; // the text on the other side of the dimension line
         AddDimension(kTypeSize, size, PROP_SIZE_STYLE, kTypeSizeStyle, style, "50");
     }
     // A slanted dimension measured downwards, its text off centre, and one without text.
     for (const char* text : {"36.06", ""}) {
-        SizeBlock size;
+        SizeShapeData size;
         size.p0 = {200, *text ? 10.0 : 50.0};
         size.p1 = {230, *text ? 30.0 : 70.0};
         size.v0 = {0.5547001962252291, -0.8320502943378437};
@@ -275,7 +276,7 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
         size.flag = 1;
         AddDimension(kTypeSize, size, PROP_SIZE_STYLE, kTypeSizeStyle, TwoArrowStyle(3, 4), text);
     }
-    AngleBlock angle;
+    AngleShapeData angle;
     angle.p0 = {100, 10};
     angle.radius = 20;
     angle.start = 10;
@@ -283,12 +284,12 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
     angle.flag = 1;
     AddDimension(kTypeAngle, angle, PROP_ANGLE_STYLE, kTypeAngleStyle, TwoArrowStyle(2, 5),
                  "60\x81\x8b");
-    CircleDimensionBlock circle;
+    CircleDimensionData circle;
     circle.p0 = {150, 50};
     circle.radius = 15;
     circle.angle = 30;
     circle.flag = 1;
-    RadiusStyleBlock radiusStyle;
+    RadiusStyleData radiusStyle;
     radiusStyle.arrowKind = 6;
     radiusStyle.arrowSize = 4;
     radiusStyle.lineJut = 2;
@@ -297,7 +298,7 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
     AddDimension(kTypeRadius, circle, PROP_RADIUS_STYLE, kTypeRadiusStyle, radiusStyle, "R15");
     circle.p0 = {150, 120};
     circle.angle = 120;
-    DiameterStyleBlock diameterStyle;
+    DiameterStyleData diameterStyle;
     diameterStyle.startArrowKind = 1;
     diameterStyle.endArrowKind = 7;
     diameterStyle.startArrowSize = 3;
@@ -328,11 +329,11 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
 }
 
 CCadObject* Balloon(CFloatPoint from, CFloatPoint to, int arrowKind) {
-    BalloonStyleBlock style;
+    BalloonStyleData style;
     style.arrowKind = arrowKind;
     style.arrowSize = 4;
-    return Leader(kTypeBalloon, BalloonBlock{}, PROP_BALLOON_STYLE, kTypeBalloonStyle, style, from,
-                  to, "12");
+    return Leader(kTypeBalloon, BalloonShapeData{}, PROP_BALLOON_STYLE, kTypeBalloonStyle, style,
+                  from, to, "12");
 }
 
 TEST_F(TomberlRoundTripTest, LabelsAndBalloonsKeepLeaderTextAndArrowhead) {
@@ -375,7 +376,7 @@ TEST_F(TomberlRoundTripTest, ShapesThatBreakUpComeBackAsTheirPieces) {
     Set(arrowed, PROP_END_ARROW, PropValue::FromInt(1));
     Set(arrowed, PROP_END_ARROW_SIZE, PropValue::FromDouble(3));
     CCadObject* points = VertexArray({{0, 20}, {10, 30}, {20, 20}, {30, 30}});
-    Add(Make(kTypeSpline, VertexBlock{points, 0}));
+    Add(Make(kTypeSpline, VertexShapeData{points, 0}));
     CC_ReleaseObject(points);
     struct MultiTextBlock {
         CFloatPoint corner;
@@ -389,9 +390,9 @@ TEST_F(TomberlRoundTripTest, ShapesThatBreakUpComeBackAsTheirPieces) {
     // Its lines as shown, which the program lays out when the page becomes current.
     static_cast<CCadShape*>(multi)->DoCommand(&m_document, kCommandRefreshDisplayText, 0);
     points = VertexArray({{50, 0}, {70, 0}, {60, 15}});
-    CCadObject* filled = Add(Make(kTypePolygon, VertexBlock{points, 1}));
+    CCadObject* filled = Add(Make(kTypePolygon, VertexShapeData{points, 1}));
     CC_ReleaseObject(points);
-    CCadObject* face = Make(kTypeFace, FaceBlock{0, 0x00FF00});
+    CCadObject* face = Make(kTypeFace, FaceColorRecord{0, 0x00FF00});
     Set(filled, PROP_FACE_COLOR, PropValue::FromObject(face));
     CC_ReleaseObject(face);
     Add(CC_CreateObject(kTypeBitmap, nullptr, 0));

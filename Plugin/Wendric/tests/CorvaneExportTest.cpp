@@ -16,7 +16,6 @@
 #include <locale>
 #include <numbers>
 
-namespace host = kvd::host;
 using kvd::ObjectRef;
 
 namespace {
@@ -34,14 +33,14 @@ ObjectRef MakeVertices(const std::vector<CFloatPoint>& points) {
 
 ObjectRef MakeVertexShape(int type, const std::vector<CFloatPoint>& points, bool closed) {
     const ObjectRef vertices = MakeVertices(points);
-    return MakeShape(type, host::VertexShapeData{vertices.Get(), closed ? 1 : 0});
+    return MakeShape(type, VertexShapeData{vertices.Get(), closed ? 1 : 0});
 }
 
 void SetStyle(CCadObject* shape, int property, ObjectRef style) {
     kvd::SetProperty(shape, property, PropValue::FromObject(style.Get()));
 }
 
-void SetFace(CCadObject* shape, const host::FaceData& face) {
+void SetFace(CCadObject* shape, const FaceColorRecord& face) {
     SetStyle(shape, PROP_FACE_COLOR, kvd::Create(kTypeFace, face));
 }
 
@@ -50,19 +49,19 @@ void SetText(CCadObject* shape, const char* text) {
 }
 
 // A face of one colour.
-host::FaceData Solid(uint32_t color) {
-    host::FaceData face;
+FaceColorRecord Solid(uint32_t color) {
+    FaceColorRecord face;
     face.color = color;
     return face;
 }
 
 // An angle dimension of radius 5 about the origin with its text halfway along the arc.
 ObjectRef HalfwayAngle(double start, double end) {
-    host::AngleData angle;
+    AngleShapeData angle;
     angle.radius = 5;
     angle.start = start;
     angle.end = end;
-    angle.textPosition = 0.5;
+    angle.textPos = 0.5;
     return MakeShape(kTypeAngle, angle);
 }
 
@@ -140,16 +139,16 @@ TEST_F(CorvaneExport, RecordsHaveTheirExactBytes) {
          "POLYGON\r\n\t0 0 0 16777216 3 0 3 0 3\r\n\t3\r\n\t0 0\r\n\t10 0\r\n\t0 5\r\n"},
         {"auxiliary line",
          [] {
-             ObjectRef line = MakeShape(kTypeLine, host::LineData{{0, 0}, {1, 2}});
+             ObjectRef line = MakeShape(kTypeLine, LineShapeData{{0, 0}, {1, 2}});
              kvd::SetInt(line.Get(), PROP_LINE_COLOR, 0x2000005);
              return line;
          },
          "LINE\r\n\t0 0 1 2 0 128 0 0 3 0 3\r\n"},
         {"gradation face",
          [] {
-             ObjectRef circle = MakeShape(kTypeCircle, host::EllipseData{{1, 1}, 2, 1, 0});
-             host::FaceData face;
-             face.kind = host::kFaceGradation;
+             ObjectRef circle = MakeShape(kTypeCircle, EllipseRecord{{1, 1}, 2, 1, 0});
+             FaceColorRecord face;
+             face.kind = kFaceKindGradation;
              face.color = 255;
              face.endColor = 65280;
              SetFace(circle.Get(), face);
@@ -174,7 +173,7 @@ TEST_F(CorvaneExport, RecordsHaveTheirExactBytes) {
 }
 
 TEST_F(CorvaneExport, BytesDoNotDependOnTheGlobalLocaleAndReadBack) {
-    Add(MakeShape(kTypeLine, host::LineData{{0.5, 1.25}, {10.125, 2}}));
+    Add(MakeShape(kTypeLine, LineShapeData{{0.5, 1.25}, {10.125, 2}}));
     const std::string classic = Save("classic.kvd");
     const std::locale previous =
         std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
@@ -183,15 +182,15 @@ TEST_F(CorvaneExport, BytesDoNotDependOnTheGlobalLocaleAndReadBack) {
     std::locale::global(previous);
     EXPECT_EQ(comma, classic);
     ASSERT_EQ(LastLayerShapes().size(), 1u);
-    EXPECT_DOUBLE_EQ(DataOf<host::LineData>(LastLayerShapes()[0]).p1.x, 10.125);
+    EXPECT_DOUBLE_EQ(DataOf<LineShapeData>(LastLayerShapes()[0]).p1.x, 10.125);
 }
 
 TEST_F(CorvaneExport, LayerCountsAreTheRecordsWritten) {
     // A bitmap without an image is left out, and the layers after it all come back.
     Add(ObjectRef(CC_CreateObject(kTypeBitmap, nullptr, 0)));
-    Add(MakeShape(kTypeLine, host::LineData{{0, 0}, {1, 1}}));
+    Add(MakeShape(kTypeLine, LineShapeData{{0, 0}, {1, 1}}));
     kvd::DocQuery(DOCPI_NEW_LAYER, const_cast<char*>("after"), 7);
-    Add(MakeShape(kTypeLine, host::LineData{{0, 0}, {2, 2}}));
+    Add(MakeShape(kTypeLine, LineShapeData{{0, 0}, {2, 2}}));
     const std::string bytes = Save();
     EXPECT_EQ(LayerRecords(bytes).substr(0, 8), "\t1\r\nLINE");
     ASSERT_EQ(kvd::ImportDrawing(FilePath("page.kvd")), 1);
@@ -203,7 +202,7 @@ TEST_F(CorvaneExport, LayerCountsAreTheRecordsWritten) {
 }
 
 TEST_F(CorvaneExport, AFailedWriteFailsTheSave) {
-    Add(MakeShape(kTypeLine, host::LineData{{0, 0}, {1, 1}}));
+    Add(MakeShape(kTypeLine, LineShapeData{{0, 0}, {1, 1}}));
     EXPECT_FALSE(m_document.OnSaveDocument(FilePath("missing/folder/page.kvd")));
 }
 
@@ -228,7 +227,7 @@ ObjectRef ArrowLineAttributes(ObjectRef shape, int startKind = 1, int endKind = 
 }
 
 ObjectRef ArrowLine(int startKind, int endKind) {
-    return ArrowLineAttributes(MakeShape(kTypeLine, host::LineData{{1, 2}, {31, 17}}), startKind,
+    return ArrowLineAttributes(MakeShape(kTypeLine, LineShapeData{{1, 2}, {31, 17}}), startKind,
                                endKind);
 }
 
@@ -239,11 +238,11 @@ ObjectRef Filled(ObjectRef shape) {
 }
 
 ObjectRef Ellipse(double flatness, double rotation) {
-    return Filled(MakeShape(kTypeCircle, host::EllipseData{{40, 30}, 10, flatness, rotation}));
+    return Filled(MakeShape(kTypeCircle, EllipseRecord{{40, 30}, 10, flatness, rotation}));
 }
 
 ObjectRef Arc(int flag) {
-    host::ArcData arc;
+    ArcShapeData arc;
     arc.ellipse = {{20, 20}, 8, 1, 0};
     arc.start = 10;
     arc.end = 100;
@@ -255,57 +254,57 @@ const std::vector<CFloatPoint> kPoints = {{0, 0}, {20, 5}, {35, 25}, {10, 30}};
 
 // Dimension style records with gaps of one and a half millimetres.
 ObjectRef SizeStyle(int type) {
-    host::SizeStyleData style;
-    style.startArrow = style.endArrow = 1;
+    SizeStyleData style;
+    style.startArrowKind = style.endArrowKind = 1;
     style.startArrowSize = style.endArrowSize = 2;
-    style.gap = style.jut = style.drop = style.textGap = 1.5;
-    style.height = 2.5;
+    style.lineGap = style.lineJut = style.lineDrop = style.textGap = 1.5;
+    style.fontHeight = 2.5;
     std::strcpy(style.fontName, "Gothic");
     return kvd::Create(type, style);
 }
 
 ObjectRef Dimension(int type) {
     if (type == kTypeSize) {
-        host::SizeData size;
+        SizeShapeData size;
         size.p0 = {0, 0};
         size.p1 = {30, 0};
-        size.direction = {0, 1};
+        size.v0 = {0, 1};
         size.leg0 = size.leg1 = 5;
-        size.textPosition = 0.25;
+        size.textPos = 0.25;
         ObjectRef shape = MakeShape(type, size);
         SetStyle(shape.Get(), PROP_SIZE_STYLE, SizeStyle(kTypeSizeStyle));
         return shape;
     }
     if (type == kTypeAngle) {
-        host::AngleData angle;
-        angle.centre = {10, 10};
+        AngleShapeData angle;
+        angle.p0 = {10, 10};
         angle.radius = 12;
         angle.start = 20;
         angle.end = 80;
-        angle.textPosition = 0.5;
+        angle.textPos = 0.5;
         ObjectRef shape = MakeShape(type, angle);
         SetStyle(shape.Get(), PROP_ANGLE_STYLE, SizeStyle(kTypeAngleStyle));
         return shape;
     }
-    host::CircleDimensionData circle;
-    circle.centre = {50, 50};
+    CircleDimensionData circle;
+    circle.p0 = {50, 50};
     circle.radius = 10;
     circle.angle = 30;
-    circle.textPosition = 0.5;
+    circle.textPos = 0.5;
     ObjectRef shape = MakeShape(type, circle);
     if (type == kTypeRadius) {
-        host::RadiusStyleData style;
-        style.arrow = 2;
+        RadiusStyleData style;
+        style.arrowKind = 2;
         style.arrowSize = 2;
-        style.jut = style.textGap = 1.5;
-        style.height = 2.5;
+        style.lineJut = style.textGap = 1.5;
+        style.fontHeight = 2.5;
         SetStyle(shape.Get(), PROP_RADIUS_STYLE, kvd::Create(kTypeRadiusStyle, style));
     } else {
-        host::DiameterStyleData style;
-        style.startArrow = style.endArrow = 3;
+        DiameterStyleData style;
+        style.startArrowKind = style.endArrowKind = 3;
         style.startArrowSize = style.endArrowSize = 2;
-        style.jut = style.textGap = 1.5;
-        style.height = 2.5;
+        style.lineJut = style.textGap = 1.5;
+        style.fontHeight = 2.5;
         SetStyle(shape.Get(), PROP_DIAMETER_STYLE, kvd::Create(kTypeDiameterStyle, style));
     }
     return shape;
@@ -351,8 +350,8 @@ void ExpectSameShape(CCadObject* original, CCadObject* read, int type) {
         // The format keeps no size for a missing arrow, and no style for auxiliary lines.
         if ((property == PROP_START_ARROW_SIZE && !kvd::GetInt(original, PROP_START_ARROW, 0)) ||
             (property == PROP_END_ARROW_SIZE && !kvd::GetInt(original, PROP_END_ARROW, 0)) ||
-            (property == PROP_LINE_STYLE && color >= host::kAuxColorFirst &&
-             color <= host::kAuxColorLast))
+            (property == PROP_LINE_STYLE && color >= kvd::kAuxColorFirst &&
+             color <= kvd::kAuxColorLast))
             continue;
         ASSERT_TRUE(kvd::GetProperty(read, property, after)) << "property " << property;
         if (before.kind == PROP_TYPE_DOUBLE)
@@ -361,9 +360,9 @@ void ExpectSameShape(CCadObject* original, CCadObject* read, int type) {
             EXPECT_EQ(after.GetInt(), before.GetInt()) << "property " << property;
     }
     CCadObject* face = ObjectProperty(original, PROP_FACE_COLOR);
-    host::FaceData solid;
-    if (face && kvd::GetData(face, solid) && solid.kind == host::kFaceSolid)
-        EXPECT_EQ(StyleOf<host::FaceData>(read, PROP_FACE_COLOR).color, solid.color);
+    FaceColorRecord solid;
+    if (face && kvd::GetData(face, solid) && solid.kind == kFaceKindSolid)
+        EXPECT_EQ(StyleOf<FaceColorRecord>(read, PROP_FACE_COLOR).color, solid.color);
     if (type == kTypeGroup) {
         ASSERT_EQ(kvd::Query(read, OBJPI_GROUP_COUNT), kvd::Query(original, OBJPI_GROUP_COUNT));
         for (intptr_t i = 0; i < kvd::Query(read, OBJPI_GROUP_COUNT); ++i) {
@@ -401,7 +400,7 @@ TEST_F(CorvaneExport, EveryKindOfShapeComesBackAtBothScales) {
         {"rotated ellipse", [] { return Ellipse(0.5, 30); }, kTypePolygon, nullptr},
         {"arc", [] { return Arc(0); }, kTypeArc, nullptr},
         {"pie", [] { return Arc(1); }, kTypeArc,
-         [](CCadObject*, CCadObject* read) { EXPECT_EQ(DataOf<host::ArcData>(read).flag & 1, 1); }},
+         [](CCadObject*, CCadObject* read) { EXPECT_EQ(DataOf<ArcShapeData>(read).flag & 1, 1); }},
         {"open polygon",
          [] { return ArrowLineAttributes(MakeVertexShape(kTypePolygon, kPoints, false)); },
          kTypePolygon, nullptr},
@@ -414,7 +413,7 @@ TEST_F(CorvaneExport, EveryKindOfShapeComesBackAtBothScales) {
          kTypeSpline, nullptr},
         {"text",
          [] {
-             ObjectRef text = MakeShape(kTypeText, host::TextData{{10, 20}, 0});
+             ObjectRef text = MakeShape(kTypeText, TextShapeData{{10, 20}, 0});
              SetText(text.Get(), "abc");
              kvd::SetDouble(text.Get(), PROP_FONT_HEIGHT, 3.5);
              kvd::SetDouble(text.Get(), PROP_TEXT_ANGLE, 30);
@@ -425,7 +424,7 @@ TEST_F(CorvaneExport, EveryKindOfShapeComesBackAtBothScales) {
          kTypeText, nullptr},
         {"vertical wrapping multi-text",
          [] {
-             ObjectRef text = MakeShape(kTypeMultiText, host::MultiTextData{{10, 50}, 20, 8, 0});
+             ObjectRef text = MakeShape(kTypeMultiText, MultiTextShapeData{{10, 50}, 20, 8, 0});
              SetText(text.Get(), "ab\ncd");
              kvd::SetInt(text.Get(), PROP_VERTICAL, 1);
              kvd::SetInt(text.Get(), PROP_WRAP, 1);
@@ -435,10 +434,10 @@ TEST_F(CorvaneExport, EveryKindOfShapeComesBackAtBothScales) {
          },
          kTypeMultiText,
          [](CCadObject* original, CCadObject* read) {
-             const auto before = DataOf<host::MultiTextData>(original);
-             const auto after = DataOf<host::MultiTextData>(read);
-             EXPECT_NEAR(after.corner.x, before.corner.x, 1e-9);
-             EXPECT_NEAR(after.corner.y, before.corner.y, 1e-9);
+             const auto before = DataOf<MultiTextShapeData>(original);
+             const auto after = DataOf<MultiTextShapeData>(read);
+             EXPECT_NEAR(after.point.x, before.point.x, 1e-9);
+             EXPECT_NEAR(after.point.y, before.point.y, 1e-9);
              EXPECT_NEAR(after.width, before.width, 1e-9);
              EXPECT_NEAR(after.height, before.height, 1e-9);
          }},
@@ -451,15 +450,17 @@ TEST_F(CorvaneExport, EveryKindOfShapeComesBackAtBothScales) {
              PluginDibBlocks blocks{{header.data(), static_cast<int64_t>(header.size())},
                                     {bits.data(), static_cast<int64_t>(bits.size())}};
              kvd::Query(bitmap.Get(), OBJPI_BITMAP_SET_DIB, &blocks);
-             host::BitmapData data;
-             data.box = {{5, 5}, 20, 10};
+             BitmapShapeData data;
+             data.p0 = {5, 5};
+             data.width = 20;
+             data.height = 10;
              kvd::Query(bitmap.Get(), OBJPI_SET_DATA, &data, sizeof data);
              return bitmap;
          },
          kTypeBitmap, nullptr},
         {"OLE bytes",
          [] {
-             ObjectRef ole = MakeShape(kTypeOle, host::PlacedBoxData{{5, 5}, 20, 10});
+             ObjectRef ole = MakeShape(kTypeOle, OleShapeData{{5, 5}, 20, 10});
              std::vector<std::uint8_t> bytes(300);
              for (std::size_t i = 0; i < bytes.size(); ++i)
                  bytes[i] = static_cast<std::uint8_t>(i * 7);
@@ -480,68 +481,66 @@ TEST_F(CorvaneExport, EveryKindOfShapeComesBackAtBothScales) {
          }},
         {"linear dimension", [] { return Dimension(kTypeSize); }, kTypeSize,
          [](CCadObject*, CCadObject* read) {
-             const auto style = StyleOf<host::SizeStyleData>(read, PROP_SIZE_STYLE);
-             EXPECT_DOUBLE_EQ(style.gap, 1.5);
-             EXPECT_DOUBLE_EQ(style.drop, 1.5);
+             const auto style = StyleOf<SizeStyleData>(read, PROP_SIZE_STYLE);
+             EXPECT_DOUBLE_EQ(style.lineGap, 1.5);
+             EXPECT_DOUBLE_EQ(style.lineDrop, 1.5);
              EXPECT_DOUBLE_EQ(style.textGap, 1.5);
-             EXPECT_NEAR(DataOf<host::SizeData>(read).textPosition, 0.25, 1e-9);
+             EXPECT_NEAR(DataOf<SizeShapeData>(read).textPos, 0.25, 1e-9);
          }},
         {"radius dimension", [] { return Dimension(kTypeRadius); }, kTypeRadius,
          [](CCadObject*, CCadObject* read) {
-             EXPECT_DOUBLE_EQ(StyleOf<host::RadiusStyleData>(read, PROP_RADIUS_STYLE).jut, 1.5);
+             EXPECT_DOUBLE_EQ(StyleOf<RadiusStyleData>(read, PROP_RADIUS_STYLE).lineJut, 1.5);
          }},
         {"diameter dimension", [] { return Dimension(kTypeDiameter); }, kTypeDiameter,
          [](CCadObject*, CCadObject* read) {
-             EXPECT_DOUBLE_EQ(StyleOf<host::DiameterStyleData>(read, PROP_DIAMETER_STYLE).textGap,
-                              1.5);
+             EXPECT_DOUBLE_EQ(StyleOf<DiameterStyleData>(read, PROP_DIAMETER_STYLE).textGap, 1.5);
          }},
         {"angle dimension", [] { return Dimension(kTypeAngle); }, kTypeAngle,
          [](CCadObject*, CCadObject* read) {
-             EXPECT_DOUBLE_EQ(StyleOf<host::SizeStyleData>(read, PROP_ANGLE_STYLE).jut, 1.5);
-             EXPECT_NEAR(DataOf<host::AngleData>(read).textPosition, 0.5, 1e-9);
+             EXPECT_DOUBLE_EQ(StyleOf<SizeStyleData>(read, PROP_ANGLE_STYLE).lineJut, 1.5);
+             EXPECT_NEAR(DataOf<AngleShapeData>(read).textPos, 0.5, 1e-9);
          }},
         {"label",
          [] {
              const ObjectRef vertices = MakeVertices({{0, 0}, {10, 10}, {20, 10}});
-             host::LabelData data;
+             LabelShapeData data;
              data.vertices = vertices.Get();
              ObjectRef label = MakeShape(kTypeLabel, data);
-             host::LabelStyleData style;
-             style.arrow = 4;
+             LabelStyleData style;
+             style.arrowKind = 4;
              style.arrowSize = 2;
              style.textGap = 1.5;
-             style.height = 2.5;
+             style.fontHeight = 2.5;
              SetStyle(label.Get(), PROP_LABEL_STYLE, kvd::Create(kTypeLabelStyle, style));
              SetText(label.Get(), "note");
              return label;
          },
          kTypeLabel,
          [](CCadObject*, CCadObject* read) {
-             const auto style = StyleOf<host::LabelStyleData>(read, PROP_LABEL_STYLE);
+             const auto style = StyleOf<LabelStyleData>(read, PROP_LABEL_STYLE);
              EXPECT_DOUBLE_EQ(style.textGap, 1.5);
-             EXPECT_DOUBLE_EQ(style.height, 2.5);
-             EXPECT_EQ(style.arrow, 4);
+             EXPECT_DOUBLE_EQ(style.fontHeight, 2.5);
+             EXPECT_EQ(style.arrowKind, 4);
          }},
         {"balloon",
          [] {
              const ObjectRef vertices = MakeVertices({{0, 0}, {10, 10}});
-             ObjectRef balloon =
-                 MakeShape(kTypeBalloon, host::BalloonData{vertices.Get(), 3, 5, 0});
+             ObjectRef balloon = MakeShape(kTypeBalloon, BalloonShapeData{vertices.Get(), 3, 5, 0});
              SetText(balloon.Get(), "7");
              return balloon;
          },
          kTypeBalloon, nullptr},
         {"mark",
          [] {
-             ObjectRef mark = MakeShape(kTypeMark, host::MarkData{{3, 4}, 0});
+             ObjectRef mark = MakeShape(kTypeMark, MarkShapeData{{3, 4}, 0});
              SetStyle(mark.Get(), PROP_MARK_STYLE,
-                      kvd::Create(kTypeMarkStyle, host::MarkStyleData{1, 2}));
+                      kvd::Create(kTypeMarkStyle, MarkStyleData{1, 2}));
              kvd::SetInt(mark.Get(), PROP_LINE_COLOR, 0x2000000);
              return mark;
          },
          kTypeMark,
          [](CCadObject*, CCadObject* read) {
-             EXPECT_NEAR(StyleOf<host::MarkStyleData>(read, PROP_MARK_STYLE).radius, 2, 1e-8);
+             EXPECT_NEAR(StyleOf<MarkStyleData>(read, PROP_MARK_STYLE).radius, 2, 1e-8);
          }},
     };
     for (const double scale : {1.0, 0.5})

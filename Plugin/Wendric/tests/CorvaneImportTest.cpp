@@ -133,7 +133,7 @@ TEST_F(CorvaneImport, RecordsBecomeTheShapesTheirFieldsDescribe) {
          {"ELLIPSE", "\t3 4 0 5 0 0 0 16777216"},
          [](CCadObject* shape) {
              ASSERT_EQ(TypeOf(shape), kTypeLine);
-             const auto line = DataOf<kvd::host::LineData>(shape);
+             const auto line = DataOf<LineShapeData>(shape);
              EXPECT_DOUBLE_EQ(line.p0.x, 3);
              EXPECT_DOUBLE_EQ(line.p0.y, 9);
              EXPECT_DOUBLE_EQ(line.p1.y, -1);
@@ -141,9 +141,9 @@ TEST_F(CorvaneImport, RecordsBecomeTheShapesTheirFieldsDescribe) {
         {"size with coinciding measured points",
          {"SIZE", "\t5 8 5 8 5 5 5 5 5 5 0 0 0 0 0 16777216", "\tF", "\t2 1 1 1 1 0 3", "\t0", ""},
          [](CCadObject* shape) {
-             const auto size = DataOf<kvd::host::SizeData>(shape);
-             EXPECT_NEAR(size.direction.x, 0, 1e-12);
-             EXPECT_NEAR(size.direction.y, 1, 1e-12);
+             const auto size = DataOf<SizeShapeData>(shape);
+             EXPECT_NEAR(size.v0.x, 0, 1e-12);
+             EXPECT_NEAR(size.v0.y, 1, 1e-12);
              EXPECT_NEAR(size.leg0, 3, 1e-12);
          }},
         {"angle through 0 degrees",
@@ -151,33 +151,27 @@ TEST_F(CorvaneImport, RecordsBecomeTheShapesTheirFieldsDescribe) {
           "\t0 0 5 6.10865238198015 0.174532925199433 6.19591884457987 0 0 0 0 0 "
           "16777216",
           "\tF", "\t2 1 1 1 1 0 3", "\t0", ""},
-         [](CCadObject* shape) {
-             EXPECT_NEAR(DataOf<kvd::host::AngleData>(shape).textPosition, 0.25, 1e-9);
-         }},
+         [](CCadObject* shape) { EXPECT_NEAR(DataOf<AngleShapeData>(shape).textPos, 0.25, 1e-9); }},
         {"angle 30 to 90",
          {"ANGLE",
           "\t0 0 5 0.523598775598299 1.5707963267949 1.0471975511966 0 0 0 0 0 "
           "16777216",
           "\tF", "\t2 1 1 1 1 0 3", "\t0", ""},
-         [](CCadObject* shape) {
-             EXPECT_NEAR(DataOf<kvd::host::AngleData>(shape).textPosition, 0.5, 1e-9);
-         }},
+         [](CCadObject* shape) { EXPECT_NEAR(DataOf<AngleShapeData>(shape).textPos, 0.5, 1e-9); }},
         {"angle without sweep",
          {"ANGLE", "\t0 0 5 1 1 2 0 0 0 0 0 16777216", "\tF", "\t2 1 1 1 1 0 3", "\t0", ""},
-         [](CCadObject* shape) { EXPECT_EQ(DataOf<kvd::host::AngleData>(shape).textPosition, 0); }},
+         [](CCadObject* shape) { EXPECT_EQ(DataOf<AngleShapeData>(shape).textPos, 0); }},
         {"radius 0",
          {"RADIUS", "\t0 0 0 0 2 0 0 0 0 0 16777216", "\tF", "\t2 1 1 1 1 0 3", "\t0", ""},
-         [](CCadObject* shape) {
-             EXPECT_EQ(DataOf<kvd::host::CircleDimensionData>(shape).textPosition, 0);
-         }},
+         [](CCadObject* shape) { EXPECT_EQ(DataOf<CircleDimensionData>(shape).textPos, 0); }},
         {"mark of size 2",
          {"MARK", "\t1 1 2"},
          [](CCadObject* shape) {
-             const auto style = StyleOf<kvd::host::MarkStyleData>(shape, PROP_MARK_STYLE);
+             const auto style = StyleOf<MarkStyleData>(shape, PROP_MARK_STYLE);
              EXPECT_EQ(style.code, 1);
              EXPECT_NEAR(style.radius, 2.82842712, 1e-9);
              EXPECT_EQ(static_cast<uint32_t>(kvd::GetInt(shape, PROP_LINE_COLOR, 0)),
-                       kvd::host::kAuxColorFirst);
+                       kvd::kAuxColorFirst);
          }},
         {"polygon flag 3",
          {"POLYGON", "\t0 0 0 16777216 3 0 3 0 3", "\t3 0 0 1 0 0 1"},
@@ -192,14 +186,14 @@ TEST_F(CorvaneImport, RecordsBecomeTheShapesTheirFieldsDescribe) {
          {"LINE", "\t0 0 1 1 255 129 0 0 3 0 3"},
          [](CCadObject* shape) {
              EXPECT_EQ(static_cast<uint32_t>(kvd::GetInt(shape, PROP_LINE_COLOR, 0)),
-                       kvd::host::kAuxColorFirst);
+                       kvd::kAuxColorFirst);
              EXPECT_NE(kvd::GetInt(shape, PROP_LINE_STYLE, 0), 0);
          }},
         {"linear gradation",
          {"CIRCLE", "\t0 0 1 0 0 0 G 1 0.5 2 255 65280"},
          [](CCadObject* shape) {
-             const auto face = StyleOf<kvd::host::FaceData>(shape, PROP_FACE_COLOR);
-             EXPECT_EQ(face.kind, kvd::host::kFaceGradation);
+             const auto face = StyleOf<FaceColorRecord>(shape, PROP_FACE_COLOR);
+             EXPECT_EQ(face.kind, kFaceKindGradation);
              EXPECT_NEAR(face.angle, 28.64788975654116, 1e-9);
              EXPECT_EQ(face.color, 255u);
              EXPECT_EQ(face.endColor, 65280u);
@@ -208,7 +202,7 @@ TEST_F(CorvaneImport, RecordsBecomeTheShapesTheirFieldsDescribe) {
          {"FAN", "\t0 0 3 0 1.5707963267949 0 0 0 255"},
          [](CCadObject* shape) {
              ASSERT_EQ(TypeOf(shape), kTypeArc);
-             EXPECT_EQ(DataOf<kvd::host::ArcData>(shape).flag & 1, 1);
+             EXPECT_EQ(DataOf<ArcShapeData>(shape).flag & 1, 1);
          }},
     };
     for (LineEnd end : kLineEnds)
@@ -257,8 +251,8 @@ TEST_F(CorvaneImport, BitmapRecordsAdoptOnlyImagesThatFitTheirBlocks) {
             EXPECT_EQ(info.biBitCount, 24);
             std::free(blocks.header.bytes);
             std::free(blocks.bits.bytes);
-            const auto data = DataOf<kvd::host::BitmapData>(shapes[0]);
-            EXPECT_DOUBLE_EQ(data.box.width, 3);
+            const auto data = DataOf<BitmapShapeData>(shapes[0]);
+            EXPECT_DOUBLE_EQ(data.width, 3);
         }
 }
 

@@ -4,7 +4,6 @@
 
 #include "DocumentTestSupport.h"
 #include "HostCalls.h"
-#include "HostRecords.h"
 #include "KvdBuilder.h"
 #include "WendricMessages.h"
 
