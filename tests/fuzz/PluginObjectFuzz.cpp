@@ -1,8 +1,9 @@
 // A plug-in's data block for a shape: the first byte chooses the shape type, the rest is the
 // block set with OBJPI_SET_DATA on a new object of that type. The shape is then added to the
 // drawing, drawn, snapped to, exploded and saved, as a plug-in's shape is. The one handle a
-// block holds (the vertex array of a polygon or a spline) is a plug-in's own object, never
-// bytes: it is a vertex array whose points are the rest of the input.
+// block holds (the vertex array of a polygon, a spline, a label or a balloon, at the block's
+// start) is a plug-in's own object, never bytes: it is a vertex array whose points are the
+// rest of the input.
 
 #include "FuzzSupport.h"
 
@@ -12,6 +13,7 @@
 #include "core/CadShape.h"
 #include "core/ObjectManager.h"
 #include "pluginhost/include/BrivelExports.h"
+#include "shapes/LeaderShapeBase.h"
 #include "shapes/PolygonShape.h"
 
 #include <algorithm>
@@ -48,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::vector<std::uint8_t> block(data + 1, data + size);
     CCadObject* vertices = nullptr;
-    if (dynamic_cast<CVertexListShape*>(object) && block.size() >= sizeof(CCadObject*)) {
+    const bool holdsVertices =
+        dynamic_cast<CVertexListShape*>(object) || dynamic_cast<CLeaderShapeBase*>(object);
+    if (holdsVertices && block.size() >= sizeof(CCadObject*)) {
         VertexShapeData record;
         const std::size_t recordBytes = std::min(block.size(), sizeof record);
         std::memcpy(&record, block.data(), recordBytes);
