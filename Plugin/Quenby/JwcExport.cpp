@@ -43,11 +43,10 @@ constexpr double kTextHeights[] = {2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 
 
 bool g_failAfterFirstBlock = false;
 
-template <class Value>
-Value Read(const unsigned char* bytes, std::size_t offset) {
-    Value value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
+// Copies the shape's data block into the record; false when the shape gives none.
+template <class Block>
+bool ReadBlock(CCadObject* shape, Block& block) {
+    return CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &block, sizeof block) != 0;
 }
 
 // 0 (solid) or 1 to 7: the pattern most like the dashes.
@@ -255,39 +254,37 @@ private:
             return;
         const int type =
             static_cast<int>(CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0));
-        unsigned char block[64] = {};
-        const auto data = [&](int size) {
-            return CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, block, size) != 0;
-        };
         switch (type) {
-        case kTypeLine:
-            if (data(32))
-                AddLine(shape, block, layer);
+        case kTypeLine: {
+            LineShapeData line;
+            if (ReadBlock(shape, line))
+                AddLine(shape, line, layer);
             break;
-        case kTypeCircle:
-            if (data(40))
-                AddCircle(shape, block, layer, false);
+        }
+        case kTypeCircle: {
+            EllipseRecord circle;
+            if (ReadBlock(shape, circle))
+                AddCircle(shape, circle, nullptr, layer);
             break;
-        case kTypeArc:
-            if (data(60))
-                AddCircle(shape, block, layer, true);
+        }
+        case kTypeArc: {
+            ArcShapeData arc;
+            if (ReadBlock(shape, arc))
+                AddCircle(shape, arc.ellipse, &arc, layer);
             break;
+        }
         case kTypeText:
             AddText(shape, layer);
             break;
-        case kTypeMark:
-            if (data(24))
-                AddMark(shape, block, layer);
+        case kTypeMark: {
+            MarkShapeData mark;
+            if (ReadBlock(shape, mark))
+                AddMark(shape, mark, layer);
             break;
+        }
         default:
             break;
         }
-    }
-
-    std::pair<float, float> Convert(const unsigned char* block, std::size_t offset) const {
-        const double x = Read<double>(block, offset);
-        const double y = Read<double>(block, offset + 8);
-        return {static_cast<float>(x * m_unit), static_cast<float>(y * m_unit)};
     }
     std::pair<float, float> Convert(CFloatPoint point) const {
         return {static_cast<float>(point.x * m_unit), static_cast<float>(point.y * m_unit)};
@@ -308,34 +305,36 @@ private:
         return {lineType, PenOfColour(word)};
     }
 
-    void AddLine(CCadObject* shape, const unsigned char* block, std::uint8_t layer) {
+    void AddLine(CCadObject* shape, const LineShapeData& block, std::uint8_t layer) {
         jwc::LineRecord line;
-        std::tie(line.x1, line.y1) = Convert(block, 0);
-        std::tie(line.x2, line.y2) = Convert(block, 16);
+        std::tie(line.x1, line.y1) = Convert(block.p0);
+        std::tie(line.x2, line.y2) = Convert(block.p1);
         std::tie(line.lineType, line.pen) = LineAttributes(shape);
         line.layer = layer;
         m_image.shapes.lines.push_back(line);
     }
 
-    void AddCircle(CCadObject* shape, const unsigned char* block, std::uint8_t layer, bool arc) {
+    // A circle or an ellipse, or with arc an arc of it.
+    void AddCircle(CCadObject* shape, const EllipseRecord& ellipse, const ArcShapeData* arc,
+                   std::uint8_t layer) {
         jwc::CircleRecord circle;
-        std::tie(circle.cx, circle.cy) = Convert(block, 0);
-        circle.radius = static_cast<float>(Read<double>(block, 16) * m_unit);
-        circle.flatness = static_cast<std::uint16_t>(Read<double>(block, 24) * 10000);
-        circle.tilt = AngleValue(Read<double>(block, 32));
+        std::tie(circle.cx, circle.cy) = Convert(ellipse.centre);
+        circle.radius = static_cast<float>(ellipse.radius * m_unit);
+        circle.flatness = static_cast<std::uint16_t>(ellipse.flatness * 10000);
+        circle.tilt = AngleValue(ellipse.angle);
         if (arc) {
-            circle.start = AngleValue(Read<double>(block, 40));
-            circle.end = AngleValue(Read<double>(block, 48));
+            circle.start = AngleValue(arc->start);
+            circle.end = AngleValue(arc->end);
         }
         std::tie(circle.lineType, circle.pen) = LineAttributes(shape);
         circle.layer = layer;
         m_image.shapes.circles.push_back(circle);
     }
 
-    void AddMark(CCadObject* shape, const unsigned char* block, std::uint8_t layer) {
+    void AddMark(CCadObject* shape, const MarkShapeData& mark, std::uint8_t layer) {
         const std::optional<PropValue> colour = Property(shape, PROP_LINE_COLOR);
         const auto word = colour ? static_cast<std::uint32_t>(colour->GetInt()) : 0u;
-        const auto [x, y] = Convert(block, 0);
+        const auto [x, y] = Convert(mark.position);
         if (IsHostPalette(word))
             return;
         // The file has room for 100 markers; the others keep their place as points.

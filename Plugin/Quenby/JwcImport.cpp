@@ -70,13 +70,9 @@ void SetProperty(CCadObject* object, int index, const PropValue& value) {
     CC_ObjectParametersInfo(object, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&value), index);
 }
 
-CCadObject* CreateShape(int type, const void* data, int size) {
-    return CC_CreateObject(type, data, size);
-}
-
 template <class Block>
 CCadObject* CreateFromBlock(int type, const Block& block) {
-    return CreateShape(type, &block, sizeof block);
+    return CC_CreateObject(type, &block, sizeof block);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path) {
@@ -166,29 +162,23 @@ private:
     }
 
     void MakeLine(const LineRecord& line) {
-        const CFloatPoint points[2] = {Convert(line.x1, line.y1), Convert(line.x2, line.y2)};
-        CCadObject* shape = CreateFromBlock(kTypeLine, points);
+        const LineShapeData block{Convert(line.x1, line.y1), Convert(line.x2, line.y2)};
+        CCadObject* shape = CreateFromBlock(kTypeLine, block);
         if (shape)
             ApplyAttributes(shape, line.pen, line.lineType);
         Hand(shape, line.layer);
     }
 
     void MakeCircle(const CircleRecord& circle) {
-        struct {
-            CFloatPoint centre;
-            double radius, flatness, rotation;
-            double start, end;
-            int32_t flag;
-        } block{};
-        static_assert(sizeof block >= 60);
-        block.centre = Convert(circle.cx, circle.cy);
-        block.radius = circle.radius * m_factor;
-        block.flatness = circle.flatness * kFlatnessUnit;
-        block.rotation = CC_NormalizeAngle(circle.tilt * kAngleUnit);
+        ArcShapeData block;
+        block.ellipse.centre = Convert(circle.cx, circle.cy);
+        block.ellipse.radius = circle.radius * m_factor;
+        block.ellipse.flatness = circle.flatness * kFlatnessUnit;
+        block.ellipse.angle = CC_NormalizeAngle(circle.tilt * kAngleUnit);
         block.start = CC_NormalizeAngle(circle.start * kAngleUnit);
         block.end = CC_NormalizeAngle(circle.end * kAngleUnit);
-        CCadObject* shape = circle.IsFullCircle() ? CreateShape(kTypeCircle, &block, 40)
-                                                  : CreateShape(kTypeArc, &block, 60);
+        CCadObject* shape = circle.IsFullCircle() ? CreateFromBlock(kTypeCircle, block.ellipse)
+                                                  : CreateFromBlock(kTypeArc, block);
         if (shape)
             ApplyAttributes(shape, circle.pen, circle.lineType);
         Hand(shape, circle.layer);
@@ -197,20 +187,14 @@ private:
     CCadObject* MarkStyle(int code) {
         Owned& style = code == kMarkerMarkCode ? m_markerStyle : m_pointStyle;
         if (!style.Get()) {
-            unsigned char block[12];
-            const int32_t codeValue = code;
-            std::memcpy(block, &codeValue, sizeof codeValue);
-            std::memcpy(block + 4, &kMarkSize, sizeof kMarkSize);
-            style.Reset(CC_CreateObject(kTypeMarkStyle, block, sizeof block));
+            const MarkStyleData block{code, kMarkSize};
+            style.Reset(CC_CreateObject(kTypeMarkStyle, &block, sizeof block));
         }
         return style.Get();
     }
 
     void MakeMark(CFloatPoint at, std::uint8_t layer, CCadObject* style, int pen, int lineType) {
-        struct {
-            CFloatPoint point;
-            double angle;
-        } block{Convert(static_cast<float>(at.x), static_cast<float>(at.y)), 0};
+        const MarkShapeData block{Convert(static_cast<float>(at.x), static_cast<float>(at.y)), 0};
         CCadObject* shape = CreateFromBlock(kTypeMark, block);
         if (shape) {
             SetProperty(shape, PROP_MARK_STYLE, PropValue::FromObject(style));
@@ -225,11 +209,8 @@ private:
 
     void MakeText(const TextRecord& record) {
         const jwc::TextType& type = g_textTypes[record.type];
-        struct {
-            CFloatPoint point;
-            int32_t zero;
-        } block{Convert(record.x1, record.y1), 0};
-        CCadObject* shape = CreateShape(kTypeText, &block, 20);
+        const TextShapeData block{Convert(record.x1, record.y1), 0};
+        CCadObject* shape = CreateFromBlock(kTypeText, block);
         if (!shape)
             return;
         const bool framed = type.colour == kFramedColourNumber;

@@ -1,6 +1,6 @@
 #include "ReliefTools.h"
 
-#include "ShapeBlocks.h"
+#include "BrivelTypes.h"
 #include "SpindraDialogs.h"
 #include "SpindraFrame.h"
 #include "SpindraHost.h"
@@ -104,7 +104,7 @@ void AddBendHoles() {
     if (!(span > 0 && g_bend.radius > 0 && g_bend.space > 0))
         return;
     for (const double offset : BendHoleOffsets(span, ModelToPaper(g_bend.space))) {
-        const CircleData circle{g_bend.start + v * (m + offset), r, 1.0, 0};
+        const EllipseRecord circle{g_bend.start + v * (m + offset), r, 1.0, 0};
         std::unique_ptr<CCadObject, ObjectRelease> hole(
             CC_CreateObject(kTypeCircle, &circle, sizeof circle));
         if (hole)

@@ -1,7 +1,7 @@
 #include "Toolpath.h"
 
 #include "BrivelExports.h"
-#include "ShapeBlocks.h"
+#include "BrivelTypes.h"
 
 #include <cmath>
 #include <limits>
@@ -14,9 +14,9 @@ namespace {
 constexpr CFloatPoint kQuadrants[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
 
 template <typename Block>
-bool ReadData(CCadObject* shape, Block& block, int size = sizeof(Block)) {
+bool ReadData(CCadObject* shape, Block& block) {
     block = {};
-    return CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &block, size) != 0;
+    return CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &block, sizeof block) != 0;
 }
 
 CFloatPoint OnCircle(CFloatPoint centre, double radius, double angle) {
@@ -40,14 +40,14 @@ bool ReadGeometry(CCadObject* shape, ToolpathShape& out) {
     out.type = static_cast<int>(CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0));
     switch (out.type) {
     case kTypeLine: {
-        LineData line;
+        LineShapeData line;
         if (!ReadData(shape, line))
             return false;
         out.points = {line.p0, line.p1};
         return true;
     }
     case kTypeCircle: {
-        CircleData circle;
+        EllipseRecord circle;
         if (!ReadData(shape, circle))
             return false;
         out.centre = circle.centre;
@@ -55,20 +55,21 @@ bool ReadGeometry(CCadObject* shape, ToolpathShape& out) {
         return true;
     }
     case kTypeArc: {
-        ArcData arc;
-        if (!ReadData(shape, arc, kArcDataSize))
+        ArcShapeData arc;
+        if (!ReadData(shape, arc))
             return false;
-        out.centre = arc.centre;
-        const double start = CC_DegToRad(arc.rotation + arc.startAngle);
-        const double end = CC_DegToRad(arc.endAngle + arc.rotation);
-        out.points = {OnCircle(arc.centre, arc.radius, start),
-                      OnCircle(arc.centre, arc.radius, end)};
+        const EllipseRecord& ellipse = arc.ellipse;
+        out.centre = ellipse.centre;
+        const double start = CC_DegToRad(ellipse.angle + arc.start);
+        const double end = CC_DegToRad(arc.end + ellipse.angle);
+        out.points = {OnCircle(ellipse.centre, ellipse.radius, start),
+                      OnCircle(ellipse.centre, ellipse.radius, end)};
         return true;
     }
     case kTypePolygon:
         return ReadPolygon(shape, out);
     case kTypeMark: {
-        MarkData mark;
+        MarkShapeData mark;
         if (!ReadData(shape, mark))
             return false;
         out.points = {mark.position};

@@ -67,7 +67,7 @@ intptr_t Step(const PluginStepData* step) {
             !CC_CrossLinePoint(&g_corner.kept[1], &g_corner.crossing, &q, &along, &b))
             return 0;
     }
-    const LineData blocks[3] = {{g_corner.kept[0], a}, {g_corner.kept[1], b}, {a, b}};
+    const LineShapeData blocks[3] = {{g_corner.kept[0], a}, {g_corner.kept[1], b}, {a, b}};
     for (int i = 0; i < 3 && IsFinitePoint(a) && IsFinitePoint(b); ++i) {
         CCadObject* line = nullptr;
         if (GetToolPending(g_tool, i, &line, nullptr))

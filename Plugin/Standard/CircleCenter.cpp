@@ -25,13 +25,13 @@ COptionDialog& Panel() {
 
 intptr_t Step(const PluginStepData* step) {
     CSelectionEntry pick{};
-    CircleData circle;
+    EllipseRecord circle;
     if (!step || !GetToolPick(g_tool, 0, &pick) ||
         !ReadBlock(AsObject(pick.location.shape), circle))
         return 0;
     const double half =
         g_sizeCheck ? circle.radius * g_size / 100 : (step->point - circle.centre).Length();
-    const double rotation = CC_DegToRad(circle.rotation);
+    const double rotation = CC_DegToRad(circle.angle);
     const CFloatPoint axes[2] = {{1, 0}, {0, 1}};
     for (int i = 0; i < 2; ++i) {
         CCadObject* line = nullptr;
@@ -39,12 +39,12 @@ intptr_t Step(const PluginStepData* step) {
             return 0;
         CFloatPoint ends[2] = {axes[i] * half, axes[i] * -half};
         for (CFloatPoint& end : ends) {
-            end.y *= circle.ratio;
+            end.y *= circle.flatness;
             end.Rotate(rotation);
             end += circle.centre;
         }
         if (IsFinitePoint(ends[0]) && IsFinitePoint(ends[1]))
-            WriteBlock(line, LineData{ends[0], ends[1]});
+            WriteBlock(line, LineShapeData{ends[0], ends[1]});
     }
     if (step->phase != kStepRelease || (!g_sizeCheck && step->stepCount != 1))
         return 0;

@@ -26,7 +26,7 @@ struct TangentPoints {
 
 struct Picked {
     CFloatPoint point;
-    CircleData circle;
+    EllipseRecord circle;
     CCadObject* shape;
 };
 
@@ -48,7 +48,7 @@ std::optional<TangentPoints> Nearest(const std::vector<TangentPoints>& candidate
     return best;
 }
 
-std::vector<TangentPoints> CircleTangents(const CircleData& a, const CircleData& b) {
+std::vector<TangentPoints> CircleTangents(const EllipseRecord& a, const EllipseRecord& b) {
     std::vector<TangentPoints> candidates;
     const CFloatPoint d = b.centre - a.centre;
     const double dd = DotProduct(d, d);
@@ -76,12 +76,12 @@ std::vector<TangentPoints> CircleTangents(const CircleData& a, const CircleData&
 std::vector<TangentPoints> EllipseTangents(const Picked (&picks)[2]) {
     std::vector<TangentPoints> candidates;
     const CFloatPoint c0 = picks[0].circle.centre;
-    const double k0 = picks[0].circle.ratio;
-    const double phi0 = CC_DegToRad(picks[0].circle.rotation);
-    const double phi1 = CC_DegToRad(picks[1].circle.rotation);
+    const double k0 = picks[0].circle.flatness;
+    const double phi0 = CC_DegToRad(picks[0].circle.angle);
+    const double phi1 = CC_DegToRad(picks[1].circle.angle);
     if (CC_FLOAT_EQ(k0, 0))
         return candidates;
-    CircleData frame[2];
+    EllipseRecord frame[2];
     for (int j = 0; j < 2; ++j) {
         ObjectRef clone(CloneObject(picks[j].shape));
         if (!clone)
@@ -92,14 +92,14 @@ std::vector<TangentPoints> EllipseTangents(const Picked (&picks)[2]) {
         if (!ReadBlock(clone.get(), frame[j]))
             return candidates;
     }
-    const double l = frame[0].ratio;
-    if (CC_FLOAT_EQ(l, 0) || CC_FLOAT_EQ(frame[1].ratio, 0))
+    const double l = frame[0].flatness;
+    if (CC_FLOAT_EQ(l, 0) || CC_FLOAT_EQ(frame[1].flatness, 0))
         return candidates;
     const double x0 = frame[0].centre.x;
     const double y0 = frame[0].centre.y;
     const double m = (l * frame[0].radius) * (l * frame[0].radius);
     const double o = (l * frame[1].radius) * (l * frame[1].radius);
-    const double u = (frame[1].ratio / l) * (frame[1].ratio / l);
+    const double u = (frame[1].flatness / l) * (frame[1].flatness / l);
     const double v = l * (frame[1].centre.x - x0);
     const double s = frame[1].centre.y - y0;
     const double w = v * v;
@@ -156,7 +156,7 @@ void Construct() {
             return;
     }
     const bool circles =
-        CC_FLOAT_EQ(picks[0].circle.ratio, 1) && CC_FLOAT_EQ(picks[1].circle.ratio, 1);
+        CC_FLOAT_EQ(picks[0].circle.flatness, 1) && CC_FLOAT_EQ(picks[1].circle.flatness, 1);
     const std::optional<TangentPoints> best = Nearest(
         circles ? CircleTangents(picks[0].circle, picks[1].circle) : EllipseTangents(picks), picks);
     if (!best)

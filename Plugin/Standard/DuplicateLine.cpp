@@ -67,23 +67,23 @@ void MakeCopy(CCadObject* shape) {
 // Lines and circles are offset from the picked shape's own block, so that every mouse step
 // starts again from the shape and a fixed spacing does not pile up.
 void OffsetLine(CCadObject* copy, CCadObject* picked, CFloatPoint p, double& d, int mode) {
-    LineData line;
+    LineShapeData line;
     if (!ReadBlock(picked, line))
         return;
     CFloatPoint foot;
-    if (!CC_PerpPoint(&line.start, &line.end, &p, &foot))
+    if (!CC_PerpPoint(&line.p0, &line.p1, &p, &foot))
         return;
     const CFloatPoint v = p - foot;
     double distance = mode == kFromMouse ? v.Length() : d;
-    CFloatPoint normal = line.end - line.start;
+    CFloatPoint normal = line.p1 - line.p0;
     normal.Perpendicular();
     if (!normal.Normalize())
         return;
     if (mode != kSignedDistance && DotProduct(normal, v) < 0)
         distance = -distance;
-    line.start += normal * distance;
-    line.end += normal * distance;
-    if (!IsFinitePoint(line.start) || !IsFinitePoint(line.end))
+    line.p0 += normal * distance;
+    line.p1 += normal * distance;
+    if (!IsFinitePoint(line.p0) || !IsFinitePoint(line.p1))
         return;
     WriteBlock(copy, line);
     d = distance;
@@ -122,16 +122,16 @@ bool EllipseDistanceThrough(double a, double b, CFloatPoint v, double& t) {
 
 void OffsetCircle(CCadObject* copy, CCadObject* picked, CFloatPoint p, double& d, int mode) {
     const intptr_t size = CC_ObjectParametersInfo(copy, OBJPI_GET_DATA, nullptr, 0);
-    unsigned char block[sizeof(ArcData)] = {};
-    if (size < static_cast<intptr_t>(sizeof(CircleData)) || size > intptr_t(sizeof block) ||
+    unsigned char block[sizeof(ArcShapeData)] = {};
+    if (size < static_cast<intptr_t>(sizeof(EllipseRecord)) || size > intptr_t(sizeof block) ||
         CC_ObjectParametersInfo(picked, OBJPI_GET_DATA, nullptr, 0) != size ||
-        GetObjectData(picked, block, static_cast<int>(size)) < int(sizeof(CircleData)))
+        GetObjectData(picked, block, static_cast<int>(size)) < int(sizeof(EllipseRecord)))
         return;
-    CircleData circle;
+    EllipseRecord circle;
     std::memcpy(&circle, block, sizeof circle);
     CFloatPoint v = p - circle.centre;
     double distance = d;
-    if (CC_FLOAT_EQ(circle.ratio, 1)) {
+    if (CC_FLOAT_EQ(circle.flatness, 1)) {
         const double b = v.Length();
         if (mode == kFromMouse)
             distance = b - circle.radius;
@@ -146,9 +146,9 @@ void OffsetCircle(CCadObject* copy, CCadObject* picked, CFloatPoint p, double& d
         }
     } else {
         // Into the ellipse's own frame.
-        v.Rotate(-CC_DegToRad(circle.rotation));
+        v.Rotate(-CC_DegToRad(circle.angle));
         const double a = circle.radius;
-        const double b = circle.ratio * circle.radius;
+        const double b = circle.flatness * circle.radius;
         if (mode == kFromMouse) {
             double t = 0;
             if (!EllipseDistanceThrough(a, b, v, t))
@@ -157,12 +157,12 @@ void OffsetCircle(CCadObject* copy, CCadObject* picked, CFloatPoint p, double& d
                 distance = -a;
                 circle.radius = 0;
             } else {
-                circle.ratio = (t + b) / (t + a);
+                circle.flatness = (t + b) / (t + a);
                 circle.radius = a + t;
                 distance = t;
             }
         } else {
-            if (mode == kSpacingOnMouseSide && CFloatPoint(v.x, v.y / circle.ratio).Length() < a)
+            if (mode == kSpacingOnMouseSide && CFloatPoint(v.x, v.y / circle.flatness).Length() < a)
                 distance = -distance;
             const double grownA = a + distance;
             const double grownB = b + distance;
@@ -170,11 +170,11 @@ void OffsetCircle(CCadObject* copy, CCadObject* picked, CFloatPoint p, double& d
                 circle.radius = 0;
             } else {
                 circle.radius = grownA;
-                circle.ratio = grownB / grownA;
+                circle.flatness = grownB / grownA;
             }
         }
     }
-    if (!std::isfinite(circle.radius) || !std::isfinite(circle.ratio) || circle.radius < 0)
+    if (!std::isfinite(circle.radius) || !std::isfinite(circle.flatness) || circle.radius < 0)
         return;
     std::memcpy(block, &circle, sizeof circle);
     SetObjectData(copy, block, static_cast<int>(size));

@@ -12,9 +12,9 @@ constexpr int kBisections = 80;
 
 } // namespace
 
-EllipseFrame::EllipseFrame(const CircleData& curve)
+EllipseFrame::EllipseFrame(const EllipseRecord& curve)
     : m_centre(curve.centre), m_a(std::abs(curve.radius)),
-      m_b(std::abs(curve.radius * curve.ratio)), m_rotation(CC_DegToRad(curve.rotation)) {}
+      m_b(std::abs(curve.radius * curve.flatness)), m_rotation(CC_DegToRad(curve.angle)) {}
 
 CFloatPoint EllipseFrame::ToLocal(CFloatPoint p) const {
     return (p - m_centre).GetRotated(-m_rotation);

@@ -8,7 +8,7 @@
 
 class EllipseFrame {
 public:
-    explicit EllipseFrame(const CircleData& curve);
+    explicit EllipseFrame(const EllipseRecord& curve);
 
     CFloatPoint ToLocal(CFloatPoint p) const;
     CFloatPoint ToDrawing(CFloatPoint p) const;

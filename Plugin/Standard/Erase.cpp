@@ -85,24 +85,24 @@ bool AddPiece(const EraseJob& job, CCadObject* piece) {
 }
 
 bool EraseLine(const EraseJob& job, CCadObject* shape) {
-    LineData line;
+    LineShapeData line;
     if (!ReadBlock(shape, line))
         return false;
     bool any = false;
-    std::vector<CFloatPoint> points = BandCrossings(job, line.start, line.end, any);
+    std::vector<CFloatPoint> points = BandCrossings(job, line.p0, line.p1, any);
     if (!any)
-        return OnEraseSide(job, Middle(line.start, line.end));
-    points.insert(points.begin(), line.start);
-    points.push_back(line.end);
+        return OnEraseSide(job, Middle(line.p0, line.p1));
+    points.insert(points.begin(), line.p0);
+    points.push_back(line.p1);
     if (points.size() < 3)
         return false;
-    SortByDistance(points, &line.start);
+    SortByDistance(points, &line.p0);
     bool changed = false;
     for (size_t i = 1; i < points.size(); ++i) {
         if (OnEraseSide(job, Middle(points[i - 1], points[i])))
             continue;
         CCadObject* piece = CloneObject(shape);
-        if (piece && !WriteBlock(piece, LineData{points[i - 1], points[i]})) {
+        if (piece && !WriteBlock(piece, LineShapeData{points[i - 1], points[i]})) {
             CC_ReleaseObject(piece);
             continue;
         }
@@ -118,16 +118,16 @@ bool OnArcSpan(double angle, double start, double end) {
 }
 
 bool EraseCircle(const EraseJob& job, CCadObject* shape) {
-    ArcData arc;
+    ArcShapeData arc;
     const bool isArc = GetObjectType(shape) == kTypeArc;
     if (isArc) {
         if (!ReadBlock(shape, arc))
             return false;
     } else {
-        CircleData circle;
+        EllipseRecord circle;
         if (!ReadBlock(shape, circle))
             return false;
-        arc = {circle.centre, circle.radius, circle.ratio, circle.rotation, 0, 360, 0};
+        arc = {circle, 0, 360, 0};
     }
     const std::vector<CFloatPoint> corners(job.ring.begin(), job.ring.begin() + 4);
     ObjectRef band(NewPolygon(corners, 1));
@@ -135,15 +135,15 @@ bool EraseCircle(const EraseJob& job, CCadObject* shape) {
     CC_GetCrossPoint(AsShape(shape), AsShape(band.get()),
                      reinterpret_cast<CPointFlagArray*>(array.get()));
     const bool any = GetArrayCount(array.get()) > 0;
-    const double rotation = CC_DegToRad(arc.rotation);
+    const double rotation = CC_DegToRad(arc.ellipse.angle);
     std::vector<double> angles;
     if (isArc)
         angles = {arc.start, arc.end};
     const size_t own = angles.size();
     for (CFloatPoint crossing : ProperCrossings(array.get())) {
-        CFloatPoint v = crossing - arc.centre;
+        CFloatPoint v = crossing - arc.ellipse.centre;
         v.Rotate(-rotation);
-        v.y /= arc.ratio;
+        v.y /= arc.ellipse.flatness;
         angles.push_back(CC_NormalizeAngle(CC_RadToDeg(v.GetAngle())));
     }
     if (!any || angles.size() == own) {
@@ -164,16 +164,17 @@ bool EraseCircle(const EraseJob& job, CCadObject* shape) {
         const double a = angles[i];
         const double b = i + 1 < angles.size() ? angles[i + 1] : angles[0] + 360;
         const double middle = CC_DegToRad((a + b) / 2);
-        CFloatPoint point(arc.radius * std::cos(middle), arc.ratio * arc.radius * std::sin(middle));
+        CFloatPoint point(arc.ellipse.radius * std::cos(middle),
+                          arc.ellipse.flatness * arc.ellipse.radius * std::sin(middle));
         point.Rotate(rotation);
-        point += arc.centre;
+        point += arc.ellipse.centre;
         if (OnEraseSide(job, point) || a == b)
             continue;
         // An arc keeps only pieces of its own span.
         if (isArc && ((a == arc.end && b == arc.start) || (a == arc.start && b == arc.end + 360) ||
                       !OnArcSpan((a + b) / 2, arc.start, arc.end)))
             continue;
-        ArcData piece{arc.centre, arc.radius, arc.ratio, arc.rotation, a, b, 0};
+        ArcShapeData piece{arc.ellipse, a, b, 0};
         changed = AddPiece(job, CC_CreateObject(kTypeArc, &piece, sizeof piece)) || changed;
     }
     return changed;

@@ -28,7 +28,7 @@ COptionDialog& Panel() {
 
 intptr_t Step(const PluginStepData* given) {
     CCadObject* shape = nullptr;
-    ArcData arc;
+    ArcShapeData arc;
     if (!given || !GetToolPending(g_tool, 0, &shape, nullptr) || !ReadBlock(shape, arc))
         return 0;
     PluginStepData step = *given;
@@ -45,18 +45,19 @@ intptr_t Step(const PluginStepData* given) {
         if (v.y < 0)
             theta += std::numbers::pi;
     }
-    arc.rotation = CC_RadToDeg(theta);
+    arc.ellipse.angle = CC_RadToDeg(theta);
     if (g_options.radiusCheck) {
-        arc.radius = ModelToPaperValue(g_options.radius);
+        arc.ellipse.radius = ModelToPaperValue(g_options.radius);
         if (!s.Normalize())
             s = {1, 0};
-        arc.centre = g_p1 + s * arc.radius;
+        arc.ellipse.centre = g_p1 + s * arc.ellipse.radius;
     } else {
-        arc.radius = s.Length() / 2;
-        arc.centre = g_p1 + s * 0.5;
+        arc.ellipse.radius = s.Length() / 2;
+        arc.ellipse.centre = g_p1 + s * 0.5;
     }
     arc.flag = g_options.fanCheck;
-    if (IsFinitePoint(arc.centre) && std::isfinite(arc.radius) && std::isfinite(arc.rotation))
+    if (IsFinitePoint(arc.ellipse.centre) && std::isfinite(arc.ellipse.radius) &&
+        std::isfinite(arc.ellipse.angle))
         WriteBlock(shape, arc);
     return step.phase == kStepRelease && k == 2 ? 1 : 0;
 }
@@ -79,7 +80,7 @@ intptr_t HalfCircleCallback(int message, void* data, intptr_t param) {
         SetToolPrompts(g_tool, StandardString(16), nullptr);
         return 1;
     case PLUGIN_MSG_CREATE_SHAPE: {
-        const ArcData block{{0, 0}, 0, 1, 0, 0, 180.0, 0};
+        const ArcShapeData block{.ellipse = {}, .start = 0, .end = 180.0};
         ObjectRef arc(CC_CreateObject(kTypeArc, &block, sizeof block));
         AddNewShape(g_tool, nullptr, arc.get(), 1);
         return 1;

@@ -5,10 +5,10 @@
 #include "StandardApi.h"
 
 struct LineCorner {
-    LineData lines[2];    // as picked
-    CFloatPoint crossing; // of the two infinite lines
-    CFloatPoint kept[2];  // each line's end on the picked side of the crossing
-    CFloatPoint unit[2];  // from the crossing towards that end, of length 1
+    LineShapeData lines[2]; // as picked
+    CFloatPoint crossing;   // of the two infinite lines
+    CFloatPoint kept[2];    // each line's end on the picked side of the crossing
+    CFloatPoint unit[2];    // from the crossing towards that end, of length 1
 };
 
 // The corner of the tool's first two picks; false when a pick is not a readable line, the

@@ -16,7 +16,7 @@ constexpr int kCrossInsideFirst = 0x1;
 CPluginTool* g_extensionTool = nullptr;
 CPluginTool* g_cutTool = nullptr;
 
-bool ReadPicks(CPluginTool* tool, CSelectionEntry (&picks)[2], LineData (&lines)[2]) {
+bool ReadPicks(CPluginTool* tool, CSelectionEntry (&picks)[2], LineShapeData (&lines)[2]) {
     for (int j = 0; j < 2; ++j)
         if (!GetToolPick(tool, j, &picks[j]) ||
             !ReadBlock(AsObject(picks[j].location.shape), lines[j]))
@@ -25,7 +25,7 @@ bool ReadPicks(CPluginTool* tool, CSelectionEntry (&picks)[2], LineData (&lines)
 }
 
 // A copy of the picked line with new ends, at the pick's place.
-void AddChangedCopy(CPluginTool* tool, const CSelectionEntry& pick, const LineData& ends) {
+void AddChangedCopy(CPluginTool* tool, const CSelectionEntry& pick, const LineShapeData& ends) {
     ObjectRef copy(CloneObject(AsObject(pick.location.shape)));
     if (copy && WriteBlock(copy.get(), ends))
         AddNewShape(tool, &pick.location, copy.get(), 0);
@@ -36,20 +36,19 @@ void Extend() {
     if (GetToolPickCount(g_extensionTool) != 2)
         return;
     CSelectionEntry picks[2]{};
-    LineData lines[2];
+    LineShapeData lines[2];
     CFloatPoint crossing;
     if (!ReadPicks(g_extensionTool, picks, lines) ||
-        !CC_CrossLinePoint(&lines[0].start, &lines[0].end, &lines[1].start, &lines[1].end,
-                           &crossing)) {
+        !CC_CrossLinePoint(&lines[0].p0, &lines[0].p1, &lines[1].p0, &lines[1].p1, &crossing)) {
         RemoveToolPick(g_extensionTool, 1);
         return;
     }
-    LineData changed = lines[1];
+    LineShapeData changed = lines[1];
     const CFloatPoint r = picks[1].point;
-    if (DotProduct(r - crossing, r - changed.start) > 0)
-        changed.start = crossing;
+    if (DotProduct(r - crossing, r - changed.p0) > 0)
+        changed.p0 = crossing;
     else
-        changed.end = crossing;
+        changed.p1 = crossing;
     AddChangedCopy(g_extensionTool, picks[1], changed);
     AddToolDelete(g_extensionTool, &picks[1].location);
     RemoveToolPick(g_extensionTool, 1);
@@ -61,17 +60,16 @@ void Cut() {
     if (GetToolPickCount(g_cutTool) != 2)
         return;
     CSelectionEntry picks[2]{};
-    LineData lines[2];
+    LineShapeData lines[2];
     CFloatPoint crossing;
     if (!ReadPicks(g_cutTool, picks, lines) ||
-        !(CC_CrossLinePoint(&lines[0].start, &lines[0].end, &lines[1].start, &lines[1].end,
-                            &crossing) &
+        !(CC_CrossLinePoint(&lines[0].p0, &lines[0].p1, &lines[1].p0, &lines[1].p1, &crossing) &
           kCrossInsideFirst)) {
         ClearToolPicks(g_cutTool, 0);
         return;
     }
-    AddChangedCopy(g_cutTool, picks[0], {crossing, lines[0].end});
-    AddChangedCopy(g_cutTool, picks[0], {lines[0].start, crossing});
+    AddChangedCopy(g_cutTool, picks[0], {crossing, lines[0].p1});
+    AddChangedCopy(g_cutTool, picks[0], {lines[0].p0, crossing});
     AddToolDelete(g_cutTool, &picks[0].location);
     CommitTool(g_cutTool);
 }

@@ -59,7 +59,7 @@ void MeasureAngle() {
     g_lastAngle = 0;
     if (GetToolPickCount(g_angleTool) == 2) {
         CSelectionEntry picks[2]{};
-        LineData lines[2];
+        LineShapeData lines[2];
         bool read = true;
         for (int j = 0; j < 2; ++j)
             read = GetToolPick(g_angleTool, j, &picks[j]) &&
@@ -67,8 +67,8 @@ void MeasureAngle() {
         ClearToolPicks(g_angleTool, 0);
         CFloatPoint crossing;
         double angle = 0;
-        if (read && GetCrossingAngle(&lines[0].start, &lines[1].start, &picks[0].point,
-                                     &picks[1].point, &crossing, &angle))
+        if (read && GetCrossingAngle(&lines[0].p0, &lines[1].p0, &picks[0].point, &picks[1].point,
+                                     &crossing, &angle))
             g_lastAngle = angle > 180 ? 360 - angle : angle;
     }
     RefreshToolOptions(g_angleTool, kResultControl);

@@ -33,28 +33,26 @@ COptionDialog& Panel() {
 // length or lines whose picked rays point apart.
 bool Prepare() {
     CSelectionEntry picks[2]{};
-    LineData lines[2];
+    LineShapeData lines[2];
     for (int j = 0; j < 2; ++j)
         if (!GetToolPick(g_tool, j, &picks[j]) ||
             !ReadBlock(AsObject(picks[j].location.shape), lines[j]))
             return false;
-    g_guideLength =
-        (lines[0].end - lines[0].start).Length() + (lines[1].end - lines[1].start).Length();
+    g_guideLength = (lines[0].p1 - lines[0].p0).Length() + (lines[1].p1 - lines[1].p0).Length();
     CFloatPoint directions[2];
-    if (CC_CrossLinePoint(&lines[0].start, &lines[0].end, &lines[1].start, &lines[1].end,
-                          &g_crossing)) {
+    if (CC_CrossLinePoint(&lines[0].p0, &lines[0].p1, &lines[1].p0, &lines[1].p1, &g_crossing)) {
         for (int j = 0; j < 2; ++j) {
             const CFloatPoint r = picks[j].point;
-            const bool towardsEnd = DotProduct(r - g_crossing, r - lines[j].start) > 0;
-            directions[j] = (towardsEnd ? lines[j].end : lines[j].start) - g_crossing;
+            const bool towardsEnd = DotProduct(r - g_crossing, r - lines[j].p0) > 0;
+            directions[j] = (towardsEnd ? lines[j].p1 : lines[j].p0) - g_crossing;
         }
     } else {
-        directions[0] = directions[1] = lines[0].end - lines[0].start;
+        directions[0] = directions[1] = lines[0].p1 - lines[0].p0;
         g_guideLength *= 2;
         CFloatPoint foot;
-        if (!CC_PerpPoint(&lines[0].start, &lines[0].end, &lines[1].start, &foot))
+        if (!CC_PerpPoint(&lines[0].p0, &lines[0].p1, &lines[1].p0, &foot))
             return false;
-        g_crossing = (lines[1].start + foot) * 0.5;
+        g_crossing = (lines[1].p0 + foot) * 0.5;
     }
     if (!directions[0].Normalize() || !directions[1].Normalize())
         return false;
@@ -77,7 +75,7 @@ intptr_t Step(const PluginStepData* step) {
     CCadObject* line = nullptr;
     if (!step || !GetToolPending(g_tool, 0, &line, nullptr))
         return 0;
-    LineData ends;
+    LineShapeData ends;
     if (!ReadBlock(line, ends))
         return 0;
     const CFloatPoint along = g_crossing + g_middle;
@@ -89,15 +87,15 @@ intptr_t Step(const PluginStepData* step) {
         const CFloatPoint guide[2] = {g_crossing, along};
         SetToolGuide(g_tool, guide, 1);
     } else {
-        ends.end = foot;
+        ends.p1 = foot;
         SetToolGuide(g_tool, nullptr, 0);
         if (g_lengthCheck) {
-            CFloatPoint direction = ends.end - ends.start;
+            CFloatPoint direction = ends.p1 - ends.p0;
             if (direction.Normalize())
-                ends.end = ends.start + direction * ModelToPaperValue(g_length);
+                ends.p1 = ends.p0 + direction * ModelToPaperValue(g_length);
         }
     }
-    if (IsFinitePoint(ends.start) && IsFinitePoint(ends.end))
+    if (IsFinitePoint(ends.p0) && IsFinitePoint(ends.p1))
         WriteBlock(line, ends);
     if (step->phase != kStepRelease || step->stepCount != 2)
         return 0;
@@ -108,10 +106,10 @@ intptr_t Step(const PluginStepData* step) {
 // A line along the bisector through the point being placed, for snapping.
 intptr_t SnapShape(int stepCount) {
     CCadObject* line = nullptr;
-    LineData ends;
+    LineShapeData ends;
     if (!GetToolPending(g_tool, 0, &line, nullptr) || !ReadBlock(line, ends))
         return 0;
-    const CFloatPoint b = stepCount > 1 ? ends.end : ends.start;
+    const CFloatPoint b = stepCount > 1 ? ends.p1 : ends.p0;
     return reinterpret_cast<intptr_t>(
         NewLine(b - g_middle * g_guideLength, b + g_middle * g_guideLength));
 }

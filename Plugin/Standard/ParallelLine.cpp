@@ -47,10 +47,10 @@ std::optional<Segment> ReferenceSegment() {
         return std::nullopt;
     CCadObject* shape = AsObject(pick.location.shape);
     if (GetObjectType(shape) == kTypeLine) {
-        LineData line;
+        LineShapeData line;
         if (!ReadBlock(shape, line))
             return std::nullopt;
-        return Segment{line.start, line.end};
+        return Segment{line.p0, line.p1};
     }
     std::vector<CFloatPoint> points = PolygonVertices(shape);
     if (points.size() < 2)
@@ -85,7 +85,7 @@ intptr_t Step(const PluginStepData* step) {
     const std::optional<Segment> ref = ReferenceSegment();
     if (!step || !line || !ref)
         return 0;
-    LineData& ends = line->ends;
+    LineShapeData& ends = line->ends;
     const CFloatPoint direction = ref->b - ref->a;
     if (step->stepCount < 2) {
         const CFloatPoint start = PlaceStart(*ref, step->point);
@@ -94,14 +94,14 @@ intptr_t Step(const PluginStepData* step) {
         if (IsFinitePoint(start))
             SetToolGuide(g_tool, guide, 1);
     } else {
-        const CFloatPoint along = ends.start + direction;
+        const CFloatPoint along = ends.p0 + direction;
         CFloatPoint foot;
-        if (CC_PerpPoint(&ends.start, &along, &step->point, &foot))
-            ends.end = foot;
+        if (CC_PerpPoint(&ends.p0, &along, &step->point, &foot))
+            ends.p1 = foot;
         SetToolGuide(g_tool, nullptr, 0);
-        CFloatPoint run = ends.end - ends.start;
+        CFloatPoint run = ends.p1 - ends.p0;
         if (g_lengthCheck && run.Normalize())
-            ends.end = ends.start + run * ModelToPaperValue(g_length);
+            ends.p1 = ends.p0 + run * ModelToPaperValue(g_length);
     }
     WritePendingLine(*line);
     if (step->phase != kStepRelease || step->stepCount != 2)
@@ -120,7 +120,7 @@ intptr_t SnapShape(int stepCount) {
     const std::optional<Segment> ref = ReferenceSegment();
     if (stepCount != 1 || !g_spaceCheck || !line || !ref)
         return 0;
-    const CFloatPoint middle = (line->ends.start + line->ends.end) * 0.5;
+    const CFloatPoint middle = (line->ends.p0 + line->ends.p1) * 0.5;
     const CFloatPoint half = ref->b - ref->a;
     return reinterpret_cast<intptr_t>(NewLine(middle - half, middle + half));
 }

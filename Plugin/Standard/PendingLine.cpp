@@ -20,7 +20,7 @@ std::optional<PendingLine> ReadPendingLine(CPluginTool* tool) {
 }
 
 void WritePendingLine(const PendingLine& line) {
-    if (IsFinitePoint(line.ends.start) && IsFinitePoint(line.ends.end))
+    if (IsFinitePoint(line.ends.p0) && IsFinitePoint(line.ends.p1))
         WriteBlock(line.object, line.ends);
 }
 
@@ -28,7 +28,7 @@ intptr_t DoubledPendingLine(CPluginTool* tool) {
     const std::optional<PendingLine> line = ReadPendingLine(tool);
     if (!line)
         return 0;
-    const CFloatPoint middle = (line->ends.start + line->ends.end) * 0.5;
-    const CFloatPoint half = line->ends.end - line->ends.start;
+    const CFloatPoint middle = (line->ends.p0 + line->ends.p1) * 0.5;
+    const CFloatPoint half = line->ends.p1 - line->ends.p0;
     return reinterpret_cast<intptr_t>(NewLine(middle - half, middle + half));
 }

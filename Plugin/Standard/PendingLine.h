@@ -11,7 +11,7 @@ int AddPickedPointLine(CPluginTool* tool);
 // The line in pending entry 0 and its ends; nullopt when there is none.
 struct PendingLine {
     CCadObject* object = nullptr;
-    LineData ends;
+    LineShapeData ends;
 };
 std::optional<PendingLine> ReadPendingLine(CPluginTool* tool);
 // Writes the ends when every coordinate is finite: a step never puts a non-finite point into

@@ -54,24 +54,24 @@ CFloatPoint FreeEnd(CFloatPoint foot, CFloatPoint n, CFloatPoint cursor) {
     return foot + n * DotProduct(cursor - foot, n);
 }
 
-void StepOnLine(CCadObject* shape, const PluginStepData& step, LineData& ends) {
-    LineData ref;
+void StepOnLine(CCadObject* shape, const PluginStepData& step, LineShapeData& ends) {
+    LineShapeData ref;
     if (!ReadBlock(shape, ref))
         return;
     if (step.stepCount < 2) {
         CFloatPoint foot;
-        if (CC_PerpPoint(&ref.start, &ref.end, &step.point, &foot))
+        if (CC_PerpPoint(&ref.p0, &ref.p1, &step.point, &foot))
             ends = {step.point, foot};
         return;
     }
-    if (const std::optional<CFloatPoint> n = UnitNormal(ref.end - ref.start))
-        ends.start = FreeEnd(ends.end, *n, step.point);
+    if (const std::optional<CFloatPoint> n = UnitNormal(ref.p1 - ref.p0))
+        ends.p0 = FreeEnd(ends.p1, *n, step.point);
 }
 
 // Circles, ellipses and arcs (an arc counts as its whole ellipse): the foot is the nearest
 // point of the curve, the line runs along the curve's normal there.
-void StepOnCurve(CCadObject* shape, const PluginStepData& step, LineData& ends) {
-    CircleData curve;
+void StepOnCurve(CCadObject* shape, const PluginStepData& step, LineShapeData& ends) {
+    EllipseRecord curve;
     if (!ReadBlock(shape, curve))
         return;
     const EllipseFrame frame(curve);
@@ -80,10 +80,10 @@ void StepOnCurve(CCadObject* shape, const PluginStepData& step, LineData& ends) 
             ends = {step.point, frame.ToDrawing(*foot)};
         return;
     }
-    const CFloatPoint foot = frame.ToLocal(ends.end);
+    const CFloatPoint foot = frame.ToLocal(ends.p1);
     const std::optional<CFloatPoint> n = frame.Normal(foot);
     if (n)
-        ends.start = frame.ToDrawing(FreeEnd(foot, *n, frame.ToLocal(step.point)));
+        ends.p0 = frame.ToDrawing(FreeEnd(foot, *n, frame.ToLocal(step.point)));
 }
 
 // The polygon's edges in the order they compete: the closing edge first when it is closed.
@@ -99,12 +99,12 @@ std::vector<std::pair<CFloatPoint, CFloatPoint>> Edges(const std::vector<CFloatP
     return edges;
 }
 
-void StepOnPolygon(CCadObject* shape, const PluginStepData& step, LineData& ends) {
+void StepOnPolygon(CCadObject* shape, const PluginStepData& step, LineShapeData& ends) {
     if (step.stepCount >= 2) {
         if (!g_edge)
             return;
         if (const std::optional<CFloatPoint> n = UnitNormal(g_edge->second - g_edge->first))
-            ends.end = FreeEnd(ends.start, *n, step.point);
+            ends.p1 = FreeEnd(ends.p0, *n, step.point);
         return;
     }
     ObjectRef converted;

@@ -24,7 +24,7 @@ std::vector<PickedLine> ReadPickedLines(CPluginTool* tool) {
         if (GetToolPick(tool, i, &line.pick)) {
             CCadObject* shape = AsObject(line.pick.location.shape);
             line.isLine = GetObjectType(shape) == kTypeLine && ReadBlock(shape, line.ends) &&
-                          IsFinitePoint(line.ends.start) && IsFinitePoint(line.ends.end);
+                          IsFinitePoint(line.ends.p0) && IsFinitePoint(line.ends.p1);
             if (line.isLine) {
                 line.color = IntProperty(shape, PROP_LINE_COLOR);
                 line.style = IntProperty(shape, PROP_LINE_STYLE);

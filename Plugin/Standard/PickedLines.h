@@ -8,7 +8,7 @@
 
 struct PickedLine {
     CSelectionEntry pick{};
-    LineData ends;
+    LineShapeData ends;
     int32_t color = 0;
     int32_t style = 0;
     bool isLine = false; // false: the pick is not a line, or its block could not be read

@@ -26,7 +26,7 @@ COptionDialog& Panel() {
 
 intptr_t Step(const PluginStepData* given) {
     CCadObject* shape = nullptr;
-    ArcData arc;
+    ArcShapeData arc;
     if (!given || !GetToolPending(g_tool, 0, &shape, nullptr) || !ReadBlock(shape, arc))
         return 0;
     PluginStepData step = *given;
@@ -43,12 +43,12 @@ intptr_t Step(const PluginStepData* given) {
         arc.start = q.y >= 0 ? 0 : 270;
         arc.end = q.y >= 0 ? 90 : 0;
     }
-    arc.centre = g_centre;
-    arc.radius = g_options.radiusCheck ? ModelToPaperValue(g_options.radius) : s.Length();
-    arc.rotation = CC_RadToDeg(theta);
+    arc.ellipse.centre = g_centre;
+    arc.ellipse.radius = g_options.radiusCheck ? ModelToPaperValue(g_options.radius) : s.Length();
+    arc.ellipse.angle = CC_RadToDeg(theta);
     arc.flag = g_options.fanCheck;
-    if (IsFinitePoint(arc.centre) && std::isfinite(arc.radius) && arc.radius >= 0 &&
-        std::isfinite(arc.rotation))
+    if (IsFinitePoint(arc.ellipse.centre) && std::isfinite(arc.ellipse.radius) &&
+        arc.ellipse.radius >= 0 && std::isfinite(arc.ellipse.angle))
         WriteBlock(shape, arc);
     return step.phase == kStepRelease && k == 2 ? 1 : 0;
 }
@@ -71,7 +71,7 @@ intptr_t QuadCircleCallback(int message, void* data, intptr_t param) {
         SetToolPrompts(g_tool, StandardString(18), nullptr);
         return 1;
     case PLUGIN_MSG_CREATE_SHAPE: {
-        const ArcData block{{0, 0}, 0, 1, 0, 270.0, 90.0, 0};
+        const ArcShapeData block{.ellipse = {}, .start = 270.0, .end = 90.0};
         ObjectRef arc(CC_CreateObject(kTypeArc, &block, sizeof block));
         AddNewShape(g_tool, nullptr, arc.get(), 1);
         return 1;

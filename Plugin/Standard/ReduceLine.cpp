@@ -31,14 +31,14 @@ bool MayMerge(const PickedLine& a, const PickedLine& b) {
            (!g_sameStyle || a.style == b.style) && OnSameLayer(a, b);
 }
 
-bool IsZeroLength(const LineData& line) {
-    const CFloatPoint d = line.end - line.start;
+bool IsZeroLength(const LineShapeData& line) {
+    const CFloatPoint d = line.p1 - line.p0;
     return FloatEq(DotProduct(d, d), 0);
 }
 
-SegmentRelation Compare(const LineData& a, const LineData& b, CFloatPoint (&merged)[2]) {
-    const CFloatPoint first[2] = {a.start, a.end};
-    const CFloatPoint second[2] = {b.start, b.end};
+SegmentRelation Compare(const LineShapeData& a, const LineShapeData& b, CFloatPoint (&merged)[2]) {
+    const CFloatPoint first[2] = {a.p0, a.p1};
+    const CFloatPoint second[2] = {b.p0, b.p1};
     return CompareSegments(first, second, merged);
 }
 
@@ -55,7 +55,7 @@ struct Cleanup {
         changed = true;
     }
 
-    void Replace(const PickedLine& line, const LineData& ends) {
+    void Replace(const PickedLine& line, const LineShapeData& ends) {
         ObjectRef clone(CloneObject(AsObject(line.pick.location.shape)));
         if (clone && WriteBlock(clone.get(), ends))
             AddNewShape(g_tool, &line.pick.location, clone.get(), 0);
@@ -63,7 +63,7 @@ struct Cleanup {
 
     // Compares line a with every later line, merging as it goes; whether a itself goes.
     bool MergeInto(size_t a) {
-        LineData working = lines[a].ends;
+        LineShapeData working = lines[a].ends;
         bool merged = false;
         bool within = false;
         for (size_t b = a + 1; b < lines.size();) {

@@ -64,7 +64,7 @@ void OnSelect() {
 void CreateShapes() {
     AddPickCopies(g_tool, 0, [](CCadObject*) {});
     DeleteAllPicks(g_tool);
-    const ArcData block{g_corner.corner.crossing, 0, 1, 0, 0, 0, 0};
+    const ArcShapeData block{{g_corner.corner.crossing, 0, 1, 0}, 0, 0, 0};
     ObjectRef arc(CC_CreateObject(kTypeArc, &block, sizeof block));
     AddNewShape(g_tool, nullptr, arc.get(), 1);
 }
@@ -121,15 +121,14 @@ intptr_t Step(const PluginStepData* step) {
     double end = DirectionDegrees(centre, feet[1]);
     if (CC_NormalizeAngle(end - start) > 180)
         std::swap(start, end);
-    const ArcData arc{centre, circle.radius, 1.0, 0, start, end, 0};
+    const ArcShapeData arc{{centre, circle.radius, 1.0, 0}, start, end, 0};
     if (IsFinitePoint(centre) && IsFinitePoint(feet[0]) && IsFinitePoint(feet[1]) &&
         std::isfinite(circle.radius)) {
         for (int j = 0; j < 2; ++j) {
-            const LineData& line = c.corner.lines[j];
-            const bool keepStart =
-                DotProduct(centre - c.corner.crossing, line.end - line.start) <= 0;
-            const LineData block =
-                keepStart ? LineData{line.start, feet[j]} : LineData{feet[j], line.end};
+            const LineShapeData& line = c.corner.lines[j];
+            const bool keepStart = DotProduct(centre - c.corner.crossing, line.p1 - line.p0) <= 0;
+            const LineShapeData block =
+                keepStart ? LineShapeData{line.p0, feet[j]} : LineShapeData{feet[j], line.p1};
             CCadObject* shape = nullptr;
             if (GetToolPending(g_tool, j, &shape, nullptr))
                 WriteBlock(shape, block);

@@ -1,7 +1,7 @@
 #pragma once
 // The small wrappers through which the Standard tools talk to the host: one tool, object or
-// document query each, answering what the query answers. The data blocks of the shapes these
-// tools read and write are declared here by their fields.
+// document query each, answering what the query answers. The shapes' data blocks are the
+// records of the plug-in interface's header.
 
 #include "BrivelPlugin.h"
 
@@ -11,61 +11,6 @@
 using CShapeLocation = PluginShapeLocation;
 using CPendingEntry = PluginPendingEntry;
 using CSelectionEntry = PluginSelectionEntry;
-
-// --- Data blocks ---------------------------------------------------------------------------
-
-struct LineData {
-    CFloatPoint start;
-    CFloatPoint end;
-};
-static_assert(sizeof(LineData) == 32);
-
-// The first fields of circles, ellipses and arcs.
-struct CircleData {
-    CFloatPoint centre;
-    double radius = 0;
-    double ratio = 1;    // second radius / first radius
-    double rotation = 0; // degrees
-};
-static_assert(sizeof(CircleData) == 40);
-
-#pragma pack(push, 4)
-struct ArcData {
-    CFloatPoint centre;
-    double radius = 0;
-    double ratio = 1;
-    double rotation = 0;
-    double start = 0; // degrees
-    double end = 180;
-    int32_t flag = 0; // 1: drawn as a fan
-};
-struct AngleDimensionData {
-    CFloatPoint centre;
-    double radius = 0;
-    double start = 0; // degrees
-    double end = 0;
-    double leg0 = 0;
-    double leg1 = 0;
-    double textPosition = 0.5;
-    int32_t flag = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(ArcData) == 60);
-static_assert(sizeof(AngleDimensionData) == 68);
-
-// A point mark's block: where it stands and its angle in degrees.
-struct MarkData {
-    CFloatPoint position;
-    double angle = 0;
-};
-static_assert(sizeof(MarkData) == 24);
-
-// A polygon's block: its vertex array and whether it is closed.
-struct PolygonData {
-    CCadObject* vertices = nullptr;
-    int32_t closed = 0;
-};
-static_assert(sizeof(PolygonData) == 16);
 
 // --- Objects -------------------------------------------------------------------------------
 

@@ -50,14 +50,14 @@ CCadObject* NewPolygon(const std::vector<CFloatPoint>& points, int closed) {
     CCadObject* polygon = CC_CreateObject(kTypePolygon, nullptr, 0);
     if (!polygon)
         return nullptr;
-    PolygonData block;
+    VertexShapeData block;
     if (!ReadBlock(polygon, block) || !block.vertices) {
         CC_ReleaseObject(polygon);
         return nullptr;
     }
     SetObjectData(block.vertices, points.data(),
                   static_cast<int>(points.size() * sizeof(CFloatPoint)));
-    block.closed = closed;
+    block.loop = closed;
     if (!WriteBlock(polygon, block) || GetVertexCount(polygon) != int(points.size())) {
         CC_ReleaseObject(polygon);
         return nullptr;
@@ -66,7 +66,7 @@ CCadObject* NewPolygon(const std::vector<CFloatPoint>& points, int closed) {
 }
 
 CCadObject* NewLine(CFloatPoint start, CFloatPoint end) {
-    const LineData block{start, end};
+    const LineShapeData block{start, end};
     return CC_CreateObject(kTypeLine, &block, sizeof block);
 }
 

@@ -65,7 +65,7 @@ intptr_t Step(const PluginStepData* step) {
         return 0;
     const std::optional<TangentCircle> circle = Place(shape, step->point);
     if (circle)
-        WriteBlock(pending, CircleData{circle->centre, circle->radius, 1, 0});
+        WriteBlock(pending, EllipseRecord{circle->centre, circle->radius, 1, 0});
     if (step->phase != kStepRelease || step->stepCount != 1)
         return 0;
     // A release where no circle touches the shape adds nothing.

@@ -8,9 +8,9 @@
 intptr_t AnswerTangentCanPick(void* data, intptr_t param) {
     CCadObject* shape = AsObject(static_cast<CCadShape*>(data));
     const int type = GetObjectType(shape);
-    CircleData circle;
+    EllipseRecord circle;
     const bool round = (type == kTypeCircle || type == kTypeArc) && ReadBlock(shape, circle) &&
-                       CC_FLOAT_EQ(circle.ratio, 1);
+                       CC_FLOAT_EQ(circle.flatness, 1);
     if (param)
         *reinterpret_cast<int*>(param) = type == kTypeLine || round ? 1 : 0;
     return 1;
@@ -23,15 +23,15 @@ bool ReadTangentPick(CPluginTool* tool, int index, TangentShape& shape) {
     CCadObject* object = AsObject(pick.location.shape);
     shape.pick = pick.point;
     if (GetObjectType(object) == kTypeLine) {
-        LineData line;
+        LineShapeData line;
         if (!ReadBlock(object, line))
             return false;
         shape.isLine = true;
-        shape.start = line.start;
-        shape.end = line.end;
-        return IsFinitePoint(line.start) && IsFinitePoint(line.end);
+        shape.start = line.p0;
+        shape.end = line.p1;
+        return IsFinitePoint(line.p0) && IsFinitePoint(line.p1);
     }
-    CircleData circle;
+    EllipseRecord circle;
     if (!ReadBlock(object, circle))
         return false;
     shape.isLine = false;
@@ -41,7 +41,7 @@ bool ReadTangentPick(CPluginTool* tool, int index, TangentShape& shape) {
 }
 
 void AddPendingCircle(CPluginTool* tool, const TangentCircle& circle) {
-    const CircleData block{circle.centre, circle.radius, 1, 0};
+    const EllipseRecord block{circle.centre, circle.radius, 1, 0};
     ObjectRef shape(CC_CreateObject(kTypeCircle, &block, sizeof block));
     if (shape)
         AddNewShape(tool, nullptr, shape.get(), 1);

@@ -76,11 +76,12 @@ CFloatPoint FootOnTangent(CFloatPoint t, CFloatPoint d, CFloatPoint p) {
 }
 
 // The tangent for the cursor p on the curve picked at k; nullopt when there is none.
-std::optional<Tangent> ComputeTangent(const CircleData& curve, CFloatPoint k, CFloatPoint p) {
-    if (CC_FLOAT_EQ(curve.ratio, 0) || !std::isfinite(curve.ratio) || !std::isfinite(curve.radius))
+std::optional<Tangent> ComputeTangent(const EllipseRecord& curve, CFloatPoint k, CFloatPoint p) {
+    if (CC_FLOAT_EQ(curve.flatness, 0) || !std::isfinite(curve.flatness) ||
+        !std::isfinite(curve.radius))
         return std::nullopt;
-    const CircleFrame frame{curve.centre, std::abs(curve.radius), curve.ratio,
-                            CC_DegToRad(curve.rotation)};
+    const CircleFrame frame{curve.centre, std::abs(curve.radius), curve.flatness,
+                            CC_DegToRad(curve.angle)};
     const double a = frame.a;
     std::vector<Tangent> results;
     if (g_angleCheck) {
@@ -120,7 +121,7 @@ std::optional<Tangent> ComputeTangent(const CircleData& curve, CFloatPoint k, CF
 
 std::optional<Tangent> TangentFor(CFloatPoint p) {
     CSelectionEntry pick{};
-    CircleData curve;
+    EllipseRecord curve;
     if (!GetToolPick(g_tool, 0, &pick) || !ReadBlock(AsObject(pick.location.shape), curve))
         return std::nullopt;
     return ComputeTangent(curve, pick.point, p);
@@ -141,7 +142,7 @@ intptr_t Step(const PluginStepData* step) {
     if (step->phase != kStepRelease || step->stepCount != 1)
         return 0;
     // A line that never found a tangent is not drawn.
-    if (line->ends.start == line->ends.end)
+    if (line->ends.p0 == line->ends.p1)
         RemoveAllPending(g_tool);
     ClearToolPicks(g_tool, 0);
     SetToolSelectMode(g_tool, 1);
@@ -172,9 +173,8 @@ intptr_t SnapShape() {
     const std::optional<PendingLine> line = ReadPendingLine(g_tool);
     if (!g_angleCheck || !line)
         return 0;
-    const LineData& ends = line->ends;
-    return reinterpret_cast<intptr_t>(
-        NewLine(ends.start, ends.start + (ends.end - ends.start) * 2));
+    const LineShapeData& ends = line->ends;
+    return reinterpret_cast<intptr_t>(NewLine(ends.p0, ends.p0 + (ends.p1 - ends.p0) * 2));
 }
 
 constexpr IntControl kIntControls[] = {

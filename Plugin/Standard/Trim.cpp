@@ -42,14 +42,13 @@ bool MayCut(const PickedLine& cutter, const PickedLine& line) {
 // Among the other lines allowed to cut line i, the crossing inside the band nearest to x.
 bool FindCut(const std::vector<PickedLine>& lines, size_t i, const Band& band, CFloatPoint x,
              CFloatPoint& cut) {
-    const LineData& line = lines[i].ends;
+    const LineShapeData& line = lines[i].ends;
     double nearest = std::numeric_limits<double>::infinity();
     for (size_t j = 0; j < lines.size(); ++j) {
         if (j == i || !MayCut(lines[j], lines[i]))
             continue;
         CFloatPoint y;
-        if (!CC_CrossLinePoint(&line.start, &line.end, &lines[j].ends.start, &lines[j].ends.end,
-                               &y) ||
+        if (!CC_CrossLinePoint(&line.p0, &line.p1, &lines[j].ends.p0, &lines[j].ends.p1, &y) ||
             !IsFinitePoint(y) || !CC_PtInRect(band.rect.data(), &y))
             continue;
         const double distance = (y - x).Length();
@@ -67,16 +66,16 @@ bool TrimLine(const std::vector<PickedLine>& lines, size_t i, const Band& band) 
     bool cutAny = false;
     for (size_t k = 0; k + 1 < band.border.size(); ++k) {
         CFloatPoint x;
-        const int flags = CC_CrossLinePoint(&band.border[k], &band.border[k + 1],
-                                            &picked.ends.start, &picked.ends.end, &x);
+        const int flags = CC_CrossLinePoint(&band.border[k], &band.border[k + 1], &picked.ends.p0,
+                                            &picked.ends.p1, &x);
         CFloatPoint y;
         if ((uint32_t(flags) & kInsideBoth) != kInsideBoth || !FindCut(lines, i, band, x, y))
             continue;
-        LineData piece = picked.ends;
-        if (DotProduct(x - piece.start, x - y) > 0)
-            piece.start = y;
+        LineShapeData piece = picked.ends;
+        if (DotProduct(x - piece.p0, x - y) > 0)
+            piece.p0 = y;
         else
-            piece.end = y;
+            piece.p1 = y;
         ObjectRef clone(CloneObject(AsObject(picked.pick.location.shape)));
         if (!clone || !WriteBlock(clone.get(), piece))
             continue;

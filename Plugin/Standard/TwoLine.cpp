@@ -79,8 +79,8 @@ intptr_t Step(const PluginStepData* given) {
         }
     }
     if (IsFinitePoint(apex1) && IsFinitePoint(apex2)) {
-        WriteBlock(lines[0], LineData{g_p1, apex1});
-        WriteBlock(lines[1], LineData{g_p2, apex2});
+        WriteBlock(lines[0], LineShapeData{g_p1, apex1});
+        WriteBlock(lines[1], LineShapeData{g_p2, apex2});
     }
     return step.phase == kStepRelease && step.stepCount == 2 ? 1 : 0;
 }

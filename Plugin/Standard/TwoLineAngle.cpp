@@ -22,7 +22,7 @@ constexpr double kFullTurn = 360;
 
 CPluginTool* g_tool = nullptr;
 int g_textCentred = 1;
-LineData g_lines[2];
+LineShapeData g_lines[2];
 CFloatPoint g_crossing;
 double g_angles[2]; // radians, a0 <= a1
 
@@ -39,8 +39,8 @@ bool ReadGeometry() {
         if (!GetToolPick(g_tool, j, &picks[j]) ||
             !ReadBlock(AsObject(picks[j].location.shape), g_lines[j]))
             return false;
-    if (!GetCrossingRayAngles(&g_lines[0].start, &g_lines[1].start, &picks[0].point,
-                              &picks[1].point, &g_crossing, g_angles))
+    if (!GetCrossingRayAngles(&g_lines[0].p0, &g_lines[1].p0, &picks[0].point, &picks[1].point,
+                              &g_crossing, g_angles))
         return false;
     if (g_angles[0] > g_angles[1]) {
         std::swap(g_angles[0], g_angles[1]);
@@ -63,22 +63,22 @@ void CreateDimension() {
     CSelectionEntry second{};
     if (!ReadGeometry() || !GetToolPick(g_tool, 1, &second))
         return;
-    AngleDimensionData block{};
-    block.centre = g_crossing;
+    AngleShapeData block{};
+    block.p0 = g_crossing;
     block.radius = (g_crossing - second.point).Length();
     block.start = CC_RadToDeg(g_angles[0]);
     block.end = CC_RadToDeg(g_angles[1]);
-    block.textPosition = 0.5;
+    block.textPos = 0.5;
     ObjectRef dimension(CC_CreateObject(kTypeAngle, &block, sizeof block));
     AddNewShape(g_tool, nullptr, dimension.get(), 1);
 }
 
 // The signed gap from the arc to the line along the ray: positive when the line ends short
 // of the arc, negative when it lies wholly beyond, 0 when it crosses.
-double Gap(const LineData& line, double angle, double radius) {
+double Gap(const LineShapeData& line, double angle, double radius) {
     const CFloatPoint ray(std::cos(angle), std::sin(angle));
-    double c = DotProduct(line.start - g_crossing, ray);
-    double d = DotProduct(line.end - g_crossing, ray);
+    double c = DotProduct(line.p0 - g_crossing, ray);
+    double d = DotProduct(line.p1 - g_crossing, ray);
     if (c > d)
         std::swap(c, d);
     if (c > radius)
@@ -90,15 +90,15 @@ double Gap(const LineData& line, double angle, double radius) {
 
 intptr_t Step(const PluginStepData* step) {
     CCadObject* dimension = nullptr;
-    AngleDimensionData block;
+    AngleShapeData block;
     if (!step || !GetToolPending(g_tool, 0, &dimension, nullptr) || !ReadBlock(dimension, block))
         return 0;
     const double mouse = (step->point - g_crossing).GetAngle();
     const bool inside = mouse >= g_angles[0] && mouse <= g_angles[1];
     const double startAngle = inside ? g_angles[0] : g_angles[1];
     const double endAngle = inside ? g_angles[1] : g_angles[0];
-    const LineData& startLine = inside ? g_lines[0] : g_lines[1];
-    const LineData& endLine = inside ? g_lines[1] : g_lines[0];
+    const LineShapeData& startLine = inside ? g_lines[0] : g_lines[1];
+    const LineShapeData& endLine = inside ? g_lines[1] : g_lines[0];
     if (step->stepCount < 2) {
         block.radius = (step->point - g_crossing).Length();
         block.start = CC_RadToDeg(startAngle);
@@ -106,9 +106,9 @@ intptr_t Step(const PluginStepData* step) {
         block.leg0 = Gap(startLine, startAngle, block.radius);
         block.leg1 = Gap(endLine, endAngle, block.radius);
     } else if (!g_textCentred) {
-        block.textPosition = TextPositionOnArc(block.start, block.end, CC_RadToDeg(mouse));
+        block.textPos = TextPositionOnArc(block.start, block.end, CC_RadToDeg(mouse));
     }
-    if (std::isfinite(block.radius) && std::isfinite(block.textPosition))
+    if (std::isfinite(block.radius) && std::isfinite(block.textPos))
         WriteBlock(dimension, block);
     const int lastStep = g_textCentred ? 1 : 2;
     if (step->phase != kStepRelease || step->stepCount != lastStep)

@@ -15,7 +15,7 @@ intptr_t Step(const PluginStepData* step) {
     if (!step || !GetToolPending(g_tool, 0, &mark, nullptr))
         return 0;
     if (IsFinitePoint(step->point))
-        WriteBlock(mark, MarkData{step->point, 0});
+        WriteBlock(mark, MarkShapeData{step->point, 0});
     return step->phase == kStepRelease ? 1 : 0;
 }
 
@@ -34,7 +34,7 @@ intptr_t VMarkCallback(int message, void* data, intptr_t param) {
         SetToolPrompts(g_tool, StandardString(38), nullptr);
         return 1;
     case PLUGIN_MSG_CREATE_SHAPE: {
-        const MarkData block{};
+        const MarkShapeData block{};
         ObjectRef mark(CC_CreateObject(kTypeMark, &block, sizeof block));
         AddNewShape(g_tool, nullptr, mark.get(), 1);
         return 1;

@@ -2,6 +2,7 @@
 
 #include "StandardTestSupport.h"
 
+#include "shapes/CircleArcShape.h"
 #include "shapes/CircleShape.h"
 
 #include <QPushButton>
@@ -108,6 +109,25 @@ TEST_F(DuplicateLine, AnEllipseCopyPassesThroughTheMouse) {
         }
         EXPECT_LT(nearest, 1e-3);
     }
+}
+
+TEST_F(DuplicateLine, AnArcCopyKeepsItsSpanOnTheGrownCircle) {
+    m_tool->SetInt(kSpacingCheck, 1);
+    ASSERT_EQ(SetNumbers(kSpacing, {2}), 1);
+    auto* arc = new CCircleArcShape;
+    arc->SetCenterPoint({1, 2});
+    arc->SetRadius(5);
+    arc->SetStartAngle(30);
+    arc->SetEndAngle(120);
+    const CShapeLocation picked = AddShape(arc);
+    PickThenClick(picked, {1, 7}, {{1, 10}});
+    const std::vector<CCadShape*> shapes = Shapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    const ArcShapeData copy = DataOf<ArcShapeData>(shapes[1]);
+    EXPECT_TRUE(Near(copy.ellipse.centre, {1, 2}));
+    EXPECT_NEAR(copy.ellipse.radius, 7, 1e-9);
+    EXPECT_NEAR(copy.start, 30, 1e-9);
+    EXPECT_NEAR(copy.end, 120, 1e-9);
 }
 
 TEST_F(DuplicateLine, RepeatOffsetsTheLastResultOnceMore) {
