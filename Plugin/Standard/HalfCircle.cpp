@@ -65,29 +65,6 @@ intptr_t Step(const PluginStepData* given) {
 } // namespace
 
 intptr_t HalfCircleCallback(int message, void* data, intptr_t param) {
-    const std::array<IntControl, 3> ints = g_options.Ints();
-    const std::array<ValueControl, 2> values = g_options.Values();
-    const ToolFrame frame{kImage, &Panel(), ints, values};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        g_options.Declare(g_tool);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 0);
-        SetToolPrompts(g_tool, StandardString(16), nullptr);
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE: {
-        const ArcShapeData block{.ellipse = {}, .start = 0, .end = 180.0};
-        ObjectRef arc(CC_CreateObject(kTypeArc, &block, sizeof block));
-        AddNewShape(g_tool, nullptr, arc.get(), 1);
-        return 1;
-    }
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    default:
-        return 0;
-    }
+    const ArcPartTool part{kImage, Panel(), g_tool, g_options, 16, 0, 180.0, Step};
+    return AnswerArcPartMessage(part, message, data, param);
 }
