@@ -17,6 +17,7 @@
 #include "tools/CadToolManager.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace {
 
@@ -48,11 +49,17 @@ std::string MakeFreePageName(const CBrivelDoc& document) {
     }
 }
 
-// The topmost shape of the list that the pixel hits, from the last drawn to the first.
+// The topmost shape of the list that the pixel hits, from the last drawn to the first. Only
+// shapes near the pixel can be hit: a few pixels beyond the tolerance cover the rounding of
+// the shapes' own pixel tests.
 CCadShape* HitTestList(CViewProxy& proxy, const CShapeList* list, QPoint pixel) {
     if (!list)
         return nullptr;
-    for (CCadShape* shape = list->GetTail(); shape; shape = shape->GetPrev()) {
+    std::vector<CCadShape*> shapes;
+    list->CollectShapesMeeting(
+        proxy.GetDocument(),
+        proxy.PixelSquareAround(proxy.LPToPaper(pixel), kHitTolerancePixels + 3), shapes);
+    for (CCadShape* shape : std::views::reverse(shapes)) {
         if (shape->HitTestPixel(proxy, pixel.x(), pixel.y(), kHitTolerancePixels))
             return shape;
     }

@@ -1,8 +1,9 @@
 // The document's snap searches over the shapes of the current page: the nearest snap point of
 // some kinds, the first outline point under the pointer, and the crossings of a given shape
 // with the drawing. They run on every mouse move while a tool snaps, so each is bounded by a
-// small square about the pointer, asks a shape for anything expensive only when the shape is
-// near the pointer, and gives up as soon as the pointer has moved on.
+// small square about the pointer, looks only at the shapes that the lists' spatial indexes
+// find about it, asks a shape for anything expensive only when the shape is near the
+// pointer, and gives up as soon as the pointer has moved on.
 
 #include "app/BrivelDoc.h"
 
@@ -19,7 +20,9 @@
 #include <QCursor>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <limits>
+#include <ranges>
 #include <span>
 #include <vector>
 
@@ -39,6 +42,16 @@ constexpr uint32_t kCrossOnBothShapes = kCrossInsideFirst | kCrossInsideSecond;
 
 bool IsNear(CViewProxy& proxy, const CCadShape& shape, const CFloatPoint& point) {
     return shape.HitTest(proxy, point, kNearPixelDiagonals * proxy.GetPixelDiagonal()) != 0;
+}
+
+// Where a search about point can find anything: the squares in which points are taken and
+// the reach within which a shape is near.
+CFloatRect SearchReach(CViewProxy& proxy, const CFloatPoint& point) {
+    CFloatRect reach =
+        proxy.PixelSquareAround(point, std::max(kPointSearchPixels, kOutlineSearchPixels) + 1);
+    const double near = (kNearPixelDiagonals + 1) * proxy.GetPixelDiagonal();
+    reach |= CFloatRect(point.x - near, point.y + near, point.x + near, point.y - near);
+    return reach;
 }
 
 bool IsCrossingTaken(const CPointFlag& crossing, const CFloatRect& square, CrossingScope scope) {
@@ -79,16 +92,21 @@ private:
 
 // Visits the shape lists of the page a search covers, in search order: the current sheet,
 // then (AllSheets) the other sheets that are snap targets; in each, the current layer's list,
-// then (AllLayers) the lists of the other shown layers. visit answers false to end the search;
-// the walk answers false when it was ended.
+// then (AllLayers) the lists of the other shown layers. Of each list visit gets the shapes
+// that may lie within reach, in drawing order; it answers false to end the search. The walk
+// answers false when it was ended.
 template <class Visit>
-bool ForEachSearchedList(const CCadPage& page, SheetScope sheets, LayerScope layers,
-                         Visit&& visit) {
+bool ForEachSearchedList(CCadDocument* document, const CCadPage& page, const CFloatRect& reach,
+                         SheetScope sheets, LayerScope layers, Visit&& visit) {
     CCadSheet* currentSheet = page.GetCurrentSheet();
     CCadLayer* currentLayer = page.GetCurrentLayer();
+    std::vector<CCadShape*> shapes;
     const auto visitList = [&](const CCadSheet& sheet, const CCadLayer* layer) {
         const CObjectPtr<CShapeList> list = sheet.GetShapeList(layer);
-        return !list || visit(*list);
+        if (!list)
+            return true;
+        list->CollectShapesMeeting(document, reach, shapes);
+        return visit(std::span<CCadShape* const>(shapes));
     };
     const auto visitSheet = [&](const CCadSheet& sheet) {
         if (currentLayer && !visitList(sheet, currentLayer))
@@ -129,11 +147,11 @@ public:
     // Top shape first. Each shape offers its own snap points; with crossings wanted, a shape
     // near the pointer is also crossed with every near shape below it in the list. False
     // when the pointer moved on.
-    bool SearchList(const CShapeList& list) {
-        if ((m_kinds & kSnapCross) && !CollectNearShapes(list))
+    bool SearchList(std::span<CCadShape* const> shapes) {
+        if ((m_kinds & kSnapCross) && !CollectNearShapes(shapes))
             return false;
         size_t nextNear = 0;
-        for (CCadShape* shape = list.GetTail(); shape; shape = shape->GetPrev()) {
+        for (CCadShape* shape : std::views::reverse(shapes)) {
             if (!m_guard.IsPointerNear())
                 return false;
             m_bestDistance =
@@ -154,9 +172,9 @@ private:
 
     // The list's shapes near the pointer, top first. Found once per list rather than again
     // for every shape above them, which would make a crowded list quadratic.
-    bool CollectNearShapes(const CShapeList& list) {
+    bool CollectNearShapes(std::span<CCadShape* const> shapes) {
         m_nearShapes.clear();
-        for (CCadShape* shape = list.GetTail(); shape; shape = shape->GetPrev()) {
+        for (CCadShape* shape : std::views::reverse(shapes)) {
             if (!m_guard.IsPointerNear())
                 return false;
             if (IsNear(m_proxy, *shape, m_point))
@@ -228,8 +246,9 @@ int CBrivelDoc::SnapToPoint(CViewProxy& proxy, CSnapPoint& snap, const CFloatPoi
     if (!m_currentPage)
         return 0;
     NearestPointSearch search(proxy, snap, point, kinds);
-    ForEachSearchedList(*m_currentPage, sheets, layers,
-                        [&](const CShapeList& list) { return search.SearchList(list); });
+    ForEachSearchedList(
+        this, *m_currentPage, SearchReach(proxy, point), sheets, layers,
+        [&](std::span<CCadShape* const> shapes) { return search.SearchList(shapes); });
     return search.Found() ? 1 : 0;
 }
 
@@ -242,23 +261,26 @@ int CBrivelDoc::SnapToSurface(CViewProxy& proxy, CSnapPoint& snap, const CFloatP
     const CFloatRect square = proxy.PixelSquareAround(point, kOutlineSearchPixels);
     CursorGuard guard;
     bool found = false;
-    ForEachSearchedList(*m_currentPage, sheets, layers, [&](const CShapeList& list) {
-        for (CCadShape* shape = list.GetTail(); shape; shape = shape->GetPrev()) {
-            if (!guard.IsPointerNear())
-                return false;
-            if (!IsNear(proxy, *shape, point))
-                continue;
-            CFloatPoint onOutline = point;
-            // A point off the shape (kind 0) is no answer: a shape further down may have one.
-            const uint32_t kind = shape->GetPerpPoint(this, point, onOutline, queryFlags);
-            if (kind != 0 && square.PtInRect(onOutline)) {
-                snap = CSnapPoint(onOutline, kind, shape);
-                found = true;
-                return false;
-            }
-        }
-        return true;
-    });
+    ForEachSearchedList(this, *m_currentPage, SearchReach(proxy, point), sheets, layers,
+                        [&](std::span<CCadShape* const> shapes) {
+                            for (CCadShape* shape : std::views::reverse(shapes)) {
+                                if (!guard.IsPointerNear())
+                                    return false;
+                                if (!IsNear(proxy, *shape, point))
+                                    continue;
+                                CFloatPoint onOutline = point;
+                                // A point off the shape (kind 0) is no answer: a shape further down
+                                // may have one.
+                                const uint32_t kind =
+                                    shape->GetPerpPoint(this, point, onOutline, queryFlags);
+                                if (kind != 0 && square.PtInRect(onOutline)) {
+                                    snap = CSnapPoint(onOutline, kind, shape);
+                                    found = true;
+                                    return false;
+                                }
+                            }
+                            return true;
+                        });
     return found ? 1 : 0;
 }
 
@@ -270,22 +292,24 @@ int CBrivelDoc::SnapToCrossingWith(CViewProxy& proxy, CCadShape& shape, CSnapPoi
     const CFloatRect square = proxy.PixelSquareAround(point, kOutlineSearchPixels);
     CursorGuard guard;
     bool found = false;
-    ForEachSearchedList(*m_currentPage, sheets, layers, [&](const CShapeList& list) {
-        for (CCadShape* other = list.GetTail(); other; other = other->GetPrev()) {
-            if (!guard.IsPointerNear())
-                return false;
-            // A shape edited in place is in the drawing too; its crossings with itself are
-            // its own vertices and overlaps, not crossings with another shape.
-            if (other == &shape || !IsNear(proxy, *other, point))
-                continue;
-            CFloatPoint crossing;
-            if (FindNearestCrossing(shape, *other, point, square, crossings, crossing)) {
-                snap = CSnapPoint(crossing, kSnapOnOutline, other);
-                found = true;
-                return false;
+    ForEachSearchedList(
+        this, *m_currentPage, SearchReach(proxy, point), sheets, layers,
+        [&](std::span<CCadShape* const> shapes) {
+            for (CCadShape* other : std::views::reverse(shapes)) {
+                if (!guard.IsPointerNear())
+                    return false;
+                // A shape edited in place is in the drawing too; its crossings with itself are
+                // its own vertices and overlaps, not crossings with another shape.
+                if (other == &shape || !IsNear(proxy, *other, point))
+                    continue;
+                CFloatPoint crossing;
+                if (FindNearestCrossing(shape, *other, point, square, crossings, crossing)) {
+                    snap = CSnapPoint(crossing, kSnapOnOutline, other);
+                    found = true;
+                    return false;
+                }
             }
-        }
-        return true;
-    });
+            return true;
+        });
     return found ? 1 : 0;
 }

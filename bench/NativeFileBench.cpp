@@ -1,15 +1,13 @@
-// Opening and saving a native drawing of 100,000 shapes (three lines to every open polyline
-// of six vertices) spread over two sheets and eight layers, through the document's own open
-// and save, as the user runs them.
+// Opening and saving native drawings of 100,000 and 1,000,000 shapes (bench/MixedDrawing.h)
+// through the document's own open and save, as the user runs them. Opening includes the
+// spatial indexes that the drawing's first search builds.
 
 #include "BenchSupport.h"
+#include "MixedDrawing.h"
 
 #include "app/BrivelDoc.h"
-#include "core/CadLayer.h"
-#include "core/CadSheet.h"
-#include "core/OptionManager.h"
-#include "shapes/LineShape.h"
-#include "shapes/PolygonShape.h"
+#include "core/ScreenViewProxy.h"
+#include "core/SnapPoint.h"
 #include "shapes/ShapePrototypes.h"
 
 #include <QApplication>
@@ -17,23 +15,23 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
-#include <system_error>
 
 namespace {
 
-constexpr int kShapeCount = kLinesAndPolylinesCount;
-
-// The drawing, saved once to a temporary file that the benchmarks read; the file goes when
-// the program ends.
+// The drawing of count shapes, saved once to a temporary file that the benchmarks read; the
+// file goes when the program ends.
 class SampleDrawing {
 public:
-    SampleDrawing() : m_file("brivel-native-bench.bvx") {
+    explicit SampleDrawing(int count)
+        : m_file("brivel-native-bench-" + std::to_string(count) + ".bvx") {
         EnsureApplication();
         RegisterShapePrototypes();
         CBrivelDoc document;
-        BuildLinesAndPolylines(document);
+        document.OnNewDocument();
+        BuildMixedDrawing(document, count);
         document.OnSaveDocument(m_file.GetPath());
     }
 
@@ -43,25 +41,48 @@ private:
     TemporaryFile m_file;
 };
 
-const std::string& SampleFile() {
-    static const SampleDrawing drawing;
-    return drawing.GetPath();
+const std::string& SampleFile(int count) {
+    static std::map<int, std::unique_ptr<SampleDrawing>> drawings;
+    std::unique_ptr<SampleDrawing>& drawing = drawings[count];
+    if (!drawing)
+        drawing = std::make_unique<SampleDrawing>(count);
+    return drawing->GetPath();
+}
+
+// One search over every list of the page, which builds the lists' indexes.
+void SearchOnce(CBrivelDoc& document) {
+    CScreenView view;
+    view.SetDocument(&document);
+    view.FitPaperRect({1000, 1000}, CFloatRect(0, 250, 250, 0));
+    CSnapPoint snap;
+    document.SnapToPoint(*view.GetProxy(), snap, {10, 10}, kSnapEndPoint, SheetScope::AllSheets,
+                         LayerScope::AllLayers);
+    view.SetDocument(nullptr);
 }
 
 void BM_NativeFileOpen(benchmark::State& state) {
-    const std::string& path = SampleFile();
+    const int count = static_cast<int>(state.range(0));
+    const std::string& path = SampleFile(count);
     const auto bytes = static_cast<int64_t>(std::filesystem::file_size(path));
-    CBrivelDoc document;
     for (auto _ : state) {
-        if (!document.OnOpenDocument(path))
+        // Each file opens into a new document, as the user opens one; closing it is not timed.
+        state.PauseTiming();
+        auto document = std::make_unique<CBrivelDoc>();
+        state.ResumeTiming();
+        if (!document->OnOpenDocument(path))
             state.SkipWithError("the drawing did not open");
+        SearchOnce(*document);
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kShapeCount);
+    state.SetItemsProcessed(state.iterations() * count);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
 void BM_NativeFileSave(benchmark::State& state) {
-    const std::string& path = SampleFile();
+    const int count = static_cast<int>(state.range(0));
+    const std::string& path = SampleFile(count);
     CBrivelDoc document;
     document.OnOpenDocument(path);
     const std::string target =
@@ -70,7 +91,7 @@ void BM_NativeFileSave(benchmark::State& state) {
         if (!document.OnSaveDocument(target))
             state.SkipWithError("the drawing was not saved");
     }
-    state.SetItemsProcessed(state.iterations() * kShapeCount);
+    state.SetItemsProcessed(state.iterations() * count);
     state.SetBytesProcessed(state.iterations() *
                             static_cast<int64_t>(std::filesystem::file_size(target)));
     std::filesystem::remove(target);
@@ -78,5 +99,13 @@ void BM_NativeFileSave(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_NativeFileOpen)->Name("NativeFile/Open100k")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeFileSave)->Name("NativeFile/Save100k")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeFileOpen)
+    ->Name("NativeFile/Open")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeFileSave)
+    ->Name("NativeFile/Save")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);

@@ -256,6 +256,24 @@ public:
         return element;
     }
 
+    // Moves every element of source, in order, to the end of this list; source ends empty.
+    // The elements keep their references: only the links at the seam and the owners change.
+    void AppendAll(CObjPtrList& source) {
+        if (&source == this || !source.m_head)
+            return;
+        for (T* element = source.m_head.Get(); element; element = LinksOf(element).m_next.Get())
+            LinksOf(element).m_owner = this;
+        if (m_tail) {
+            LinksOf(source.m_head.Get()).m_prev = m_tail;
+            LinksOf(m_tail.Get()).m_next = std::move(source.m_head);
+        } else {
+            m_head = std::move(source.m_head);
+        }
+        m_tail = std::move(source.m_tail);
+        m_count += source.m_count;
+        source.m_count = 0;
+    }
+
     // Unlinks position and returns the element that followed it (null for the tail, a null
     // position or an element that is not in this list, which stays where it is). The
     // removed element keeps its own links until it is linked again or destroyed.

@@ -1,5 +1,7 @@
 #include "core/CadShape.h"
 
+#include "core/ShapeIndex.h"
+
 #include "core/Arrays.h"
 #include "core/DispColorManager.h"
 #include "core/FaceColor.h"
@@ -263,6 +265,8 @@ int CCadShape::GetLineWidth(double& width) const {
 void CCadShape::InvalidateCache() {
     m_boundRectDirty = true;
     m_drawRectDirty = true;
+    if (m_indexEntry.index)
+        m_indexEntry.index->Refile(*this);
 }
 
 void CCadShape::OnLoaded(CCadDocument* document) {}
@@ -575,6 +579,14 @@ CFloatRect CCadShape::CalcDrawRect(CCadDocument* document) const {
     const double reach = lineWidth + arrowSize * kArrowheadReachFactor;
     rect.Inflate(reach, reach);
     return rect;
+}
+
+CFloatRect CCadShape::GetSearchRect(CCadDocument* document) const {
+    CFloatRect rect = GetDrawRect(document);
+    rect.Normalize();
+    CFloatRect bounds = GetBoundRect(document);
+    bounds.Normalize();
+    return rect |= bounds;
 }
 
 CFloatRect CCadShape::GetBoundRect(CCadDocument* document) const {

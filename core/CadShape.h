@@ -25,6 +25,7 @@ class CBrivelLex;
 class CCadDocument;
 class CFaceColor;
 class CShapeArray;
+class CShapeIndex;
 class CVertexArray;
 class CViewProxy;
 struct CSnapPoint;
@@ -84,6 +85,27 @@ using ArrowExplodeFunction = int (*)(CCadDocument* document, CShapeArray& target
 // directly. Null removes it.
 void SetArrowExplodeFunction(ArrowExplodeFunction function);
 ArrowExplodeFunction GetArrowExplodeFunction();
+
+// Where a shape stands in the spatial index of its shape list: its place in the drawing order
+// and the box it is filed under, in single precision rounded outwards, which keeps shapes
+// small. Only the index reads or writes it; a copy is in no index.
+struct CShapeIndexEntry {
+    enum class State : uint8_t { None, Pending, Filed, Unboxed };
+    struct Corner {
+        float x = 0;
+        float y = 0;
+    };
+
+    CShapeIndexEntry() = default;
+    CShapeIndexEntry(const CShapeIndexEntry&) {}
+    CShapeIndexEntry& operator=(const CShapeIndexEntry&) = delete;
+
+    CShapeIndex* index = nullptr;
+    int64_t order = 0;
+    Corner low;
+    Corner high;
+    State state = State::None;
+};
 
 class CCadShape : public CCadObject, public CObjListLink<CCadShape> {
 public:
@@ -214,6 +236,11 @@ public:
     // The bounding rectangle grown by the line width plus the reach of the larger arrowhead
     // (kArrowheadReachFactor times its size), so that invalidating it repaints whole heads.
     virtual CFloatRect CalcDrawRect(CCadDocument* document) const;
+    // The normalised rectangle that every search able to find the shape meets: drawing, hit
+    // testing, picking and snapping look at nothing of the shape outside it. The base unites
+    // the cached bounding and drawing rectangles; a shape that snaps to points outside them
+    // adds those.
+    virtual CFloatRect GetSearchRect(CCadDocument* document) const;
 
     // Snap points: GetSnapPoint answers the kind flags of point index (CSnapPoint's kSnap
     // flags), 0 for none.
@@ -307,9 +334,10 @@ public:
     static int ShapesIntersect(CCadDocument* document, CCadShape& a, CCadShape& b);
 
 protected:
-    // A copy starts in no list; it keeps the attributes and the cached rectangles.
+    // A copy starts in no list; it keeps the attributes and the cached rectangles. Shapes are
+    // not assigned: a shape in a list must learn of every change of its extent.
     CCadShape(const CCadShape& other) = default;
-    CCadShape& operator=(const CCadShape& other) = default;
+    CCadShape& operator=(const CCadShape& other) = delete;
 
     // Key writers and readers of the attributes that several shapes share. The readers take
     // the lexer's current key and answer 0, reading nothing, when it is not theirs.
@@ -325,6 +353,8 @@ protected:
     int ReadTextBlock(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
 
 private:
+    friend class CShapeIndex;
+
     enum class ArrowEnd { Start, End };
     int ExplodeArrow(ArrowEnd end, CCadDocument* document, CShapeArray& target, int flags,
                      CCadShape& line, const CFloatPoint& tip, const CFloatPoint& direction) const;
@@ -341,6 +371,7 @@ private:
     mutable CFloatRect m_drawRect;
     mutable bool m_boundRectDirty = true;
     mutable bool m_drawRectDirty = true;
+    CShapeIndexEntry m_indexEntry;
 };
 
 // Writes the shape as a block of its type name on one line (unless its extra blocks hold line

@@ -2,9 +2,38 @@
 
 #include "core/CadDocument.h"
 #include "core/ObjectManager.h"
+#include "core/ShapeIndex.h"
 #include "core/TextArchive.h"
+#include "core/ViewProxy.h"
+#include "platform/Dc.h"
 
-CShapeList::~CShapeList() = default;
+namespace {
+
+// Below a few hundred shapes a walk of the list costs less than keeping an index.
+int g_indexedListMinimum = 256;
+
+// Search areas grow by this much on every side, so that tolerant comparisons made with the
+// shapes' own rectangles (FloatLe and the like) are covered too.
+constexpr double kSearchMargin = 4 * kFloatTolerance;
+
+// When a search finds more than this share of the list, walking the list costs no more.
+constexpr size_t kWalkShareDivisor = 4;
+
+} // namespace
+
+void SetIndexedListMinimum(int shapes) {
+    g_indexedListMinimum = shapes;
+}
+
+int GetIndexedListMinimum() {
+    return g_indexedListMinimum;
+}
+
+CShapeList::CShapeList() = default;
+
+CShapeList::~CShapeList() {
+    DropIndex();
+}
 
 const char* CShapeList::GetTypeName() const {
     return TypeNameOf(kTypeShapeList);
@@ -17,14 +46,23 @@ int CShapeList::GetTypeId() const {
 CCadShape* CShapeList::InsertBefore(CCadShape* position, CCadShape* shape) {
     if (!shape)
         return nullptr;
-    return m_list.InsertBefore(position, shape);
+    CCadShape* inserted = m_list.InsertBefore(position, shape);
+    if (inserted && m_index)
+        m_index->Link(*inserted);
+    return inserted;
 }
 
 bool CShapeList::AddTail(CCadShape* shape) {
-    return m_list.AddTail(shape);
+    if (!m_list.AddTail(shape))
+        return false;
+    if (m_index)
+        m_index->Link(*shape);
+    return true;
 }
 
 CObjectPtr<CCadShape> CShapeList::Remove(CCadShape* position) {
+    if (m_index && Contains(position))
+        m_index->Unlink(*position);
     return m_list.Remove(position);
 }
 
@@ -34,8 +72,55 @@ void CShapeList::AttachDocument(CCadDocument* document, DocumentAttach action) {
 }
 
 void CShapeList::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
-    for (const CCadShape* shape = GetHead(); shape; shape = shape->GetNext())
-        shape->Draw(proxy, dc, mode);
+    if (!dc.IsValid())
+        return;
+    // A shape shows when its drawing rectangle, in pixels and grown by one, meets the clip
+    // box; a few pixels more cover the rounding between pixels and paper.
+    const plat::PixelRect clip = dc.GetClipBox();
+    const plat::PixelRect reach{clip.left - 3, clip.top - 3, clip.right + 3, clip.bottom + 3};
+    CFloatRect area = proxy.LPToPaperRect(reach);
+    area.Normalize();
+    std::vector<CCadShape*> shapes;
+    CollectShapesMeeting(proxy.GetDocument(), area, shapes);
+    // Shapes lie scattered in memory: each is fetched a few shapes ahead of its drawing.
+    constexpr size_t kFetchAhead = 4;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (i + kFetchAhead < shapes.size())
+            __builtin_prefetch(shapes[i + kFetchAhead]);
+        shapes[i]->Draw(proxy, dc, mode);
+    }
+}
+
+void CShapeList::CollectShapesMeeting(CCadDocument* document, const CFloatRect& area,
+                                      std::vector<CCadShape*>& shapes) const {
+    shapes.clear();
+    const bool indexed = GetCount() >= g_indexedListMinimum;
+    if (indexed && !m_index)
+        BuildIndex();
+    CFloatRect reach = area;
+    reach.Inflate(kSearchMargin, kSearchMargin);
+    if (indexed && !m_index->IsAllWithin(document, reach)) {
+        m_index->Find(document, reach, shapes);
+        if (shapes.size() <= static_cast<size_t>(GetCount()) / kWalkShareDivisor)
+            return;
+        shapes.clear();
+    }
+    shapes.reserve(static_cast<size_t>(GetCount()));
+    for (CCadShape* shape = GetHead(); shape; shape = shape->GetNext())
+        shapes.push_back(shape);
+}
+
+void CShapeList::BuildIndex() const {
+    m_index = std::make_unique<CShapeIndex>();
+    m_index->LinkAll(GetHead());
+}
+
+void CShapeList::DropIndex() {
+    if (!m_index)
+        return;
+    for (CCadShape* shape = GetHead(); shape; shape = shape->GetNext())
+        CShapeIndex::Forget(*shape);
+    m_index.reset();
 }
 
 CFloatRect CShapeList::GetBoundRect(CCadDocument* document) const {
@@ -70,6 +155,10 @@ void CShapeList::ReadText(CCadDocument* document, plat::Archive& archive, CBrive
 }
 
 void CShapeList::AppendFrom(CShapeList& source) {
+    if (!m_index && !source.m_index) {
+        m_list.AppendAll(source.m_list);
+        return;
+    }
     while (CCadShape* shape = source.GetHead()) {
         CObjectPtr<CCadShape> moving(shape);
         source.Remove(shape);

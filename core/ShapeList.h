@@ -8,8 +8,12 @@
 #include "core/CadShape.h"
 #include "core/FloatPoint.h"
 
+#include <memory>
+#include <vector>
+
 class CBrivelLex;
 class CCadDocument;
+class CShapeIndex;
 class CViewProxy;
 namespace plat {
 class Archive;
@@ -20,7 +24,7 @@ class CShapeList : public CCadObject {
 public:
     using List = CObjPtrList<CObjectPtr<CCadShape>>;
 
-    CShapeList() = default;
+    CShapeList();
     ~CShapeList() override;
 
     const char* GetTypeName() const override;
@@ -43,7 +47,14 @@ public:
 
     // Tells every shape that it enters or leaves the document's drawing.
     void AttachDocument(CCadDocument* document, DocumentAttach action);
+    // Draws the shapes that may show in dc's clip box, in drawing order.
     void Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const;
+    // Puts into shapes (emptied first), in drawing order, every shape whose search rectangle
+    // (CCadShape::GetSearchRect) meets area (normalised paper mm), and perhaps others: the
+    // whole list when it is too short to be worth an index or area holds most of it. A long
+    // list builds its spatial index at the first search and keeps it up to date.
+    void CollectShapesMeeting(CCadDocument* document, const CFloatRect& area,
+                              std::vector<CCadShape*>& shapes) const;
     // The union of the shapes' cached bounding rectangles; the all-zero rectangle when there
     // is none that is not all-zero.
     CFloatRect GetBoundRect(CCadDocument* document) const;
@@ -62,8 +73,19 @@ public:
     void AppendFrom(CShapeList& source);
 
 private:
+    // Files the shapes of the list in a new index.
+    void BuildIndex() const;
+    void DropIndex();
+
     List m_list;
+    // Built at the first search of a long list; null for a short one.
+    mutable std::unique_ptr<CShapeIndex> m_index;
 };
+
+// Lists of fewer shapes than this are searched by walking them whole. Tests set it to 0 to
+// search every list through its index, or to INT_MAX to walk every list.
+void SetIndexedListMinimum(int shapes);
+int GetIndexedListMinimum();
 
 // Reads a SHAPES value after its key: "(" shape blocks ")". Each shape read is appended to
 // list; while the document reads a file with the older header, a shape is first moved up by

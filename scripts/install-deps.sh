@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
     zlib1g-dev libfreetype-dev libfontconfig-dev libuemf-dev
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
     python3-ezdxf librecad-data poppler-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then

@@ -423,6 +423,12 @@ int CCircleArcShape::GetSnapCount(CCadDocument* document) const {
     return kArcSnapCount;
 }
 
+CFloatRect CCircleArcShape::GetSearchRect(CCadDocument* document) const {
+    CFloatRect rect = CCadShape::GetSearchRect(document);
+    rect.AddPoint(m_arc.ellipse.centre);
+    return rect;
+}
+
 double CCircleArcShape::FindSnapPoint(CViewProxy& proxy, CSnapPoint& best, const CFloatPoint& from,
                                       const CFloatRect& searchRect, uint32_t kindMask,
                                       double bestDistance) {

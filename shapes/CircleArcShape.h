@@ -98,6 +98,8 @@ public:
     // The centre (kSnapCenter), the start and end points (kSnapEndPoint) and the point half
     // way along the sweep (kSnapMidPoint).
     int GetSnapCount(CCadDocument* document) const override;
+    // The centre is a snap point outside the arc's own rectangles.
+    CFloatRect GetSearchRect(CCadDocument* document) const override;
     // As the base, except that the box tested against searchRect includes the centre.
     double FindSnapPoint(CViewProxy& proxy, CSnapPoint& best, const CFloatPoint& from,
                          const CFloatRect& searchRect, uint32_t kindMask,

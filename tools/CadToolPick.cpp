@@ -309,11 +309,13 @@ void CCadTool::SelectInBand(CViewProxy& proxy, unsigned keyFlags) {
     const CObjectPtr<CCadShape> bandPolygon = MakeClosedPolygon(band);
     const bool byCrossing = GetSelectFlags() & SELECT_BAND_CROSSING;
     BandPick pick(*this, document);
+    std::vector<CCadShape*> shapes;
     for (CCadLayer* layer : LayersInBandOrder(*page, document->GetCurrentLayer().Get())) {
         const CObjectPtr<CShapeList> list = sheet->GetShapeList(layer);
         if (!list || !IsLayerInBandReach(*document, layer))
             continue;
-        for (CCadShape* shape = list->GetHead(); shape; shape = shape->GetNext()) {
+        list->CollectShapesMeeting(document, band, shapes);
+        for (CCadShape* shape : shapes) {
             if (IsUnknownShape(shape) || !CanPickShape(shape))
                 continue;
             const bool hit = byCrossing ? shape->IntersectsShape(document, *bandPolygon) != 0

@@ -328,6 +328,32 @@ TEST_F(ListFixture, RemoveKeepsTheInvariants) {
     EXPECT_EQ(destroyed, 3);
 }
 
+TEST_F(ListFixture, AppendAllMovesEveryElementAndEmptiesTheSource) {
+    CTestList list;
+    CTestList source;
+    list.AppendAll(source);
+    ExpectList(list, {});
+    for (int id = 1; id <= 2; ++id)
+        source.AddTail(Make(id));
+    list.AppendAll(source);
+    ExpectList(list, {1, 2});
+    ExpectList(source, {});
+    for (int id = 3; id <= 5; ++id)
+        source.AddTail(Make(id));
+    CTestElement* three = source.GetHead();
+    list.AppendAll(source);
+    list.AppendAll(list);
+    ExpectList(list, {1, 2, 3, 4, 5});
+    ExpectList(source, {});
+    // The moved elements belong to the list now, with the references a list keeps.
+    EXPECT_TRUE(list.Contains(three));
+    EXPECT_FALSE(source.Contains(three));
+    EXPECT_EQ(three->GetRefCount(), 2);
+    EXPECT_TRUE(list.Remove(three));
+    ExpectList(list, {1, 2, 4, 5});
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(ListFixture, DestroyingTheListReleasesItsElements) {
     CObjectPtr<CTestElement> kept;
     {
