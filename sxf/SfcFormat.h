@@ -13,6 +13,7 @@
 #include "SxfRecords.h"
 
 #include <array>
+#include <iosfwd>
 #include <set>
 #include <string>
 #include <string_view>
@@ -77,10 +78,33 @@ struct TableEntry {
     TableRecord record;
 };
 
+// A feature as a file holds it: its kind and its record, made with new at the record's own
+// size (a FeatureRecord takes the room of its largest kind, over half a kilobyte, so a file of
+// mostly small features would take several times the memory).
+class StoredFeature {
+public:
+    explicit StoredFeature(FeatureRecord&& record);
+    StoredFeature(StoredFeature&& other) noexcept;
+    StoredFeature& operator=(StoredFeature&& other) noexcept;
+    StoredFeature(const StoredFeature&) = delete;
+    StoredFeature& operator=(const StoredFeature&) = delete;
+    ~StoredFeature();
+
+    int Kind() const { return m_kind; }
+    // The record, null once it was handed over.
+    const void* Record() const { return m_record; }
+    // Hands the record over: the caller deletes it as a record of Kind().
+    void* Release();
+
+private:
+    int m_kind = 0;
+    void* m_record = nullptr;
+};
+
 struct Assembly {
     int identifier = 0; // its ordinal among the assemblies of its type, from 1
     AssemblyRecord record;
-    std::vector<FeatureRecord> members; // in file order
+    std::vector<StoredFeature> members; // in file order
 };
 
 struct SfcFile {
@@ -104,12 +128,14 @@ public:
     // its type) or -1.
     int BeginAssembly(const AssemblyRecord& record, const char*& message);
     bool AddFeature(const FeatureRecord& record, const char*& message);
-    // The whole file, the open assembly written out.
-    // The header names the file (without its folder) and the time it was written.
+    // Writes the whole file to out, the open assembly written out first; false when out
+    // fails. The header names the file (without its folder) and the time it was written.
+    bool WriteTo(std::ostream& out, std::string_view fileName = {},
+                 std::string_view timeStamp = {});
+    // The whole file as one text, as WriteTo writes it.
     std::string Finish(std::string_view fileName = {}, std::string_view timeStamp = {});
 
 private:
-    static std::string JoinParams(const std::vector<std::string>& parameters);
     void AppendInstance(std::string_view name, std::string_view joinedParameters);
     void FlushAssembly();
 
@@ -121,8 +147,11 @@ private:
     std::set<std::string> m_subFigureNames;
     bool m_assemblyOpen = false;
     AssemblyRecord m_assembly;
-    // The open assembly's members: type name and parameters, as they will be written.
-    std::vector<std::pair<std::string_view, std::string>> m_members;
+    // The open assembly's members, as they will be written: their parameters one after the
+    // other in m_memberParams, and for each its type name and where its parameters end.
+    std::string m_memberParams;
+    std::vector<std::pair<std::string_view, size_t>> m_members;
+    std::string m_params; // a table's or an assembly's parameters, reused
 };
 
 // Shortest text of a finite real that reads back exactly, with a decimal point.
