@@ -855,9 +855,10 @@ bool WriteParams(const Variant& record, std::string& out, const char*& message) 
     return true;
 }
 
-// Room for an instance's frame around its parameters: "/*SXF", its number, " = ", the
-// parentheses and the line ends.
-constexpr size_t kInstanceFrameSize = 40;
+// An instance starts with its comment block and its number; instances are numbered 10, 20,
+// 30, ...
+constexpr std::string_view kInstanceOpening = "/*SXF\r\n#";
+constexpr int kInstanceStep = 10;
 
 } // namespace
 
@@ -876,7 +877,10 @@ int SfcWriter::AddTable(const TableRecord& record, const char*& message) {
         return -1;
     }
     m_coder = trial;
-    AppendInstance(kTableNames[record.index()], m_params);
+    if (m_memberStarts.empty())
+        AppendInstance(kTableNames[record.index()], m_params);
+    else
+        PlaceBeforeMembers(kTableNames[record.index()], m_params);
     return code;
 }
 
@@ -893,6 +897,8 @@ int SfcWriter::BeginAssembly(const AssemblyRecord& record, const char*& message)
     FlushAssembly();
     m_assembly = record;
     m_assemblyOpen = true;
+    m_membersStart = m_data.size();
+    m_instanceBeforeMembers = m_instance;
     return ++m_assemblyCounts[record.index()];
 }
 
@@ -901,41 +907,68 @@ bool SfcWriter::AddFeature(const FeatureRecord& record, const char*& message) {
         message = kMsgNoAssembly;
         return false;
     }
-    if (!WriteParams(record, m_memberParams, message))
+    // Written out at once; the assembly's own instance follows its members when it closes.
+    const size_t start = m_data.size();
+    AppendInstanceStart(kFeatureNames[record.index()].fileName);
+    if (!WriteParams(record, m_data, message)) {
+        m_data.resize(start);
+        m_instance -= kInstanceStep;
         return false;
-    // Kept as written: the members are numbered when their assembly is written out.
-    m_members.emplace_back(kFeatureNames[record.index()].fileName, m_memberParams.size());
+    }
+    AppendInstanceEnd();
+    m_memberStarts.push_back(start);
     return true;
 }
 
-void SfcWriter::AppendInstance(std::string_view name, std::string_view joinedParameters) {
-    m_instance += 10;
-    m_data += "/*SXF\r\n#";
+void SfcWriter::AppendInstanceStart(std::string_view name) {
+    m_instance += kInstanceStep;
+    m_data += kInstanceOpening;
     AppendInt(m_data, m_instance);
     m_data += " = ";
     m_data += name;
     m_data += '(';
-    m_data += joinedParameters;
+}
+
+void SfcWriter::AppendInstanceEnd() {
     m_data += ")\r\nSXF*/\r\n";
+}
+
+void SfcWriter::AppendInstance(std::string_view name, std::string_view joinedParameters) {
+    AppendInstanceStart(name);
+    m_data += joinedParameters;
+    AppendInstanceEnd();
+}
+
+void SfcWriter::PlaceBeforeMembers(std::string_view name, std::string_view joinedParameters) {
+    // The members written so far move behind the new instance and are numbered after it.
+    const std::string moved = m_data.substr(m_membersStart);
+    const size_t movedFrom = m_membersStart;
+    m_data.resize(m_membersStart);
+    m_instance = m_instanceBeforeMembers;
+    AppendInstance(name, joinedParameters);
+    m_membersStart = m_data.size();
+    m_instanceBeforeMembers = m_instance;
+    for (size_t i = 0; i < m_memberStarts.size(); ++i) {
+        const size_t from = m_memberStarts[i] - movedFrom;
+        const size_t to =
+            i + 1 < m_memberStarts.size() ? m_memberStarts[i + 1] - movedFrom : moved.size();
+        const std::string_view instance(moved.data() + from, to - from);
+        m_memberStarts[i] = m_data.size();
+        m_instance += kInstanceStep;
+        m_data += kInstanceOpening;
+        AppendInt(m_data, m_instance);
+        m_data += instance.substr(instance.find(' ', kInstanceOpening.size()));
+    }
 }
 
 void SfcWriter::FlushAssembly() {
     if (!m_assemblyOpen)
         return;
-    m_data.reserve(m_data.size() + m_memberParams.size() +
-                   (m_members.size() + 1) * kInstanceFrameSize);
-    const std::string_view memberParams = m_memberParams;
-    size_t start = 0;
-    for (const auto& [name, end] : m_members) {
-        AppendInstance(name, memberParams.substr(start, end - start));
-        start = end;
-    }
     const char* message = nullptr;
     m_params.clear();
     if (WriteParams(m_assembly, m_params, message))
         AppendInstance(kAssemblyNames[m_assembly.index()], m_params);
-    m_members.clear();
-    m_memberParams.clear();
+    m_memberStarts.clear();
     m_assemblyOpen = false;
 }
 

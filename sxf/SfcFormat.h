@@ -136,7 +136,12 @@ public:
     std::string Finish(std::string_view fileName = {}, std::string_view timeStamp = {});
 
 private:
+    // Starts an instance, numbered next, up to the opening parenthesis of its parameters.
+    void AppendInstanceStart(std::string_view name);
+    void AppendInstanceEnd();
     void AppendInstance(std::string_view name, std::string_view joinedParameters);
+    // Writes an instance ahead of the open assembly's members written so far.
+    void PlaceBeforeMembers(std::string_view name, std::string_view joinedParameters);
     void FlushAssembly();
 
     std::string m_author;
@@ -147,10 +152,11 @@ private:
     std::set<std::string> m_subFigureNames;
     bool m_assemblyOpen = false;
     AssemblyRecord m_assembly;
-    // The open assembly's members, as they will be written: their parameters one after the
-    // other in m_memberParams, and for each its type name and where its parameters end.
-    std::string m_memberParams;
-    std::vector<std::pair<std::string_view, size_t>> m_members;
+    // The open assembly's members are written as they come, from m_membersStart on, numbered
+    // after m_instanceBeforeMembers; each starts at its offset in m_memberStarts.
+    std::vector<size_t> m_memberStarts;
+    size_t m_membersStart = 0;
+    int m_instanceBeforeMembers = 0;
     std::string m_params; // a table's or an assembly's parameters, reused
 };
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -332,6 +333,47 @@ TEST_F(SxfLibrary, TheWriterRefusesWhatTheFormatCannotHoldAndLeavesTheTargetAlon
     EXPECT_EQ(SXFclose_part21(), 0);
     EXPECT_LT(Open(PathOf("missing-folder/x.sfc"), 1), 0);
     EXPECT_EQ(PopMessage().value_or(""), kMsgCountMismatch);
+}
+
+// Members are written as they come; a table entry written while an assembly is open still
+// comes before the members written so far, every instance numbered in file order, and a
+// refused member leaves no trace.
+TEST_F(SxfLibrary, ATableEntryAmongAnAssemblysMembersIsWrittenAheadOfThem) {
+    SfcWriter writer("author");
+    const char* message = nullptr;
+    LayerRecord layer;
+    SetText(layer.name, "A");
+    EXPECT_EQ(writer.AddTable(layer, message), 1);
+    SheetRecord sheet;
+    SetText(sheet.name, "sheet");
+    EXPECT_EQ(writer.BeginAssembly(sheet, message), 1);
+    LineFeature line;
+    line.end = {1.5, 0};
+    EXPECT_TRUE(writer.AddFeature(line, message));
+    line.end.x = NAN;
+    EXPECT_FALSE(writer.AddFeature(line, message));
+    SetText(layer.name, "B");
+    EXPECT_EQ(writer.AddTable(layer, message), 2);
+    line.end.x = 2.5;
+    EXPECT_TRUE(writer.AddFeature(line, message));
+    const std::string text = writer.Finish();
+
+    std::vector<std::string> instances;
+    const std::regex instance(R"(/\*SXF\r\n#(\d+) = (\w+)\()");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), instance);
+         it != std::sregex_iterator(); ++it)
+        instances.push_back((*it)[1].str() + " " + (*it)[2].str());
+    EXPECT_EQ(instances,
+              (std::vector<std::string>{"10 layer_feature", "20 layer_feature", "30 line_feature",
+                                        "40 line_feature", "50 drawing_sheet_feature"}));
+    SfcFile file;
+    SfcError error;
+    ASSERT_TRUE(ParseSfc(text, file, error)) << error.message << " " << error.token;
+    ASSERT_EQ(file.assemblies[kAssemblySheet - 1].size(), 1u);
+    const auto& members = file.assemblies[kAssemblySheet - 1].front().members;
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(static_cast<const LineFeature*>(members[0].Record())->end.x, 1.5);
+    EXPECT_EQ(static_cast<const LineFeature*>(members[1].Record())->end.x, 2.5);
 }
 
 // Reads the fixture written by hand: tables in order with their codes, assemblies by type
