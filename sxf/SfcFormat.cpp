@@ -858,9 +858,45 @@ bool WriteParams(const Variant& record, std::string& out, const char*& message) 
 // An instance starts with its comment block and its number; instances are numbered 10, 20,
 // 30, ...
 constexpr std::string_view kInstanceOpening = "/*SXF\r\n#";
+constexpr std::string_view kInstanceClosing = ")\r\nSXF*/\r\n";
 constexpr int kInstanceStep = 10;
+// The file text grows in blocks of this size.
+constexpr size_t kBlockSize = size_t(1) << 20;
 
 } // namespace
+
+void BlockText::Append(std::string_view text) {
+    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < text.size()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(std::max(kBlockSize, text.size()));
+    }
+    m_blocks.back() += text;
+    m_size += text.size();
+}
+
+std::string BlockText::TakeFrom(size_t offset) {
+    std::string taken;
+    size_t blockStart = m_size;
+    size_t first = m_blocks.size();
+    while (first > 0 && blockStart > offset) {
+        --first;
+        blockStart -= m_blocks[first].size();
+    }
+    for (size_t i = first; i < m_blocks.size(); ++i)
+        taken += i == first ? std::string_view(m_blocks[i]).substr(offset - blockStart)
+                            : std::string_view(m_blocks[i]);
+    if (first < m_blocks.size()) {
+        m_blocks[first].resize(offset - blockStart);
+        m_blocks.resize(first + 1);
+    }
+    m_size = offset;
+    return taken;
+}
+
+void BlockText::WriteTo(std::ostream& out) const {
+    for (const std::string& block : m_blocks)
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
 
 SfcWriter::SfcWriter(std::string_view author) : m_author(author) {}
 
@@ -897,7 +933,7 @@ int SfcWriter::BeginAssembly(const AssemblyRecord& record, const char*& message)
     FlushAssembly();
     m_assembly = record;
     m_assemblyOpen = true;
-    m_membersStart = m_data.size();
+    m_membersStart = m_data.Size();
     m_instanceBeforeMembers = m_instance;
     return ++m_assemblyCounts[record.index()];
 }
@@ -908,56 +944,53 @@ bool SfcWriter::AddFeature(const FeatureRecord& record, const char*& message) {
         return false;
     }
     // Written out at once; the assembly's own instance follows its members when it closes.
-    const size_t start = m_data.size();
-    AppendInstanceStart(kFeatureNames[record.index()].fileName);
-    if (!WriteParams(record, m_data, message)) {
-        m_data.resize(start);
-        m_instance -= kInstanceStep;
+    m_instanceText.clear();
+    StartInstance(m_instance + kInstanceStep, kFeatureNames[record.index()].fileName);
+    if (!WriteParams(record, m_instanceText, message))
         return false;
-    }
-    AppendInstanceEnd();
-    m_memberStarts.push_back(start);
+    m_instanceText += kInstanceClosing;
+    m_instance += kInstanceStep;
+    m_memberStarts.push_back(m_data.Size());
+    m_data.Append(m_instanceText);
     return true;
 }
 
-void SfcWriter::AppendInstanceStart(std::string_view name) {
-    m_instance += kInstanceStep;
-    m_data += kInstanceOpening;
-    AppendInt(m_data, m_instance);
-    m_data += " = ";
-    m_data += name;
-    m_data += '(';
-}
-
-void SfcWriter::AppendInstanceEnd() {
-    m_data += ")\r\nSXF*/\r\n";
+void SfcWriter::StartInstance(int number, std::string_view name) {
+    m_instanceText += kInstanceOpening;
+    AppendInt(m_instanceText, number);
+    m_instanceText += " = ";
+    m_instanceText += name;
+    m_instanceText += '(';
 }
 
 void SfcWriter::AppendInstance(std::string_view name, std::string_view joinedParameters) {
-    AppendInstanceStart(name);
-    m_data += joinedParameters;
-    AppendInstanceEnd();
+    m_instance += kInstanceStep;
+    m_instanceText.clear();
+    StartInstance(m_instance, name);
+    m_instanceText += joinedParameters;
+    m_instanceText += kInstanceClosing;
+    m_data.Append(m_instanceText);
 }
 
 void SfcWriter::PlaceBeforeMembers(std::string_view name, std::string_view joinedParameters) {
     // The members written so far move behind the new instance and are numbered after it.
-    const std::string moved = m_data.substr(m_membersStart);
     const size_t movedFrom = m_membersStart;
-    m_data.resize(m_membersStart);
+    const std::string moved = m_data.TakeFrom(movedFrom);
     m_instance = m_instanceBeforeMembers;
     AppendInstance(name, joinedParameters);
-    m_membersStart = m_data.size();
+    m_membersStart = m_data.Size();
     m_instanceBeforeMembers = m_instance;
     for (size_t i = 0; i < m_memberStarts.size(); ++i) {
         const size_t from = m_memberStarts[i] - movedFrom;
         const size_t to =
             i + 1 < m_memberStarts.size() ? m_memberStarts[i + 1] - movedFrom : moved.size();
         const std::string_view instance(moved.data() + from, to - from);
-        m_memberStarts[i] = m_data.size();
+        m_memberStarts[i] = m_data.Size();
         m_instance += kInstanceStep;
-        m_data += kInstanceOpening;
-        AppendInt(m_data, m_instance);
-        m_data += instance.substr(instance.find(' ', kInstanceOpening.size()));
+        m_instanceText = kInstanceOpening;
+        AppendInt(m_instanceText, m_instance);
+        m_instanceText += instance.substr(instance.find(' ', kInstanceOpening.size()));
+        m_data.Append(m_instanceText);
     }
 }
 
@@ -981,7 +1014,7 @@ bool SfcWriter::WriteTo(std::ostream& out, std::string_view fileName, std::strin
     header += "FILE_SCHEMA(('DRAWING_EXCHANGE'));\r\nENDSEC;\r\nDATA;\r\n";
     constexpr std::string_view trailer = "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    out.write(m_data.data(), static_cast<std::streamsize>(m_data.size()));
+    m_data.WriteTo(out);
     out.write(trailer.data(), static_cast<std::streamsize>(trailer.size()));
     return static_cast<bool>(out);
 }

@@ -116,6 +116,21 @@ struct SfcFile {
 // form, features after the last org feature or a file without a sheet assembly.
 bool ParseSfc(std::string_view bytes, SfcFile& file, SfcError& error);
 
+// A text that only grows at its end, kept in blocks so that a large one is never copied as it
+// grows.
+class BlockText {
+public:
+    void Append(std::string_view text);
+    size_t Size() const { return m_size; }
+    // Removes the text from offset on and answers it.
+    std::string TakeFrom(size_t offset);
+    void WriteTo(std::ostream& out) const;
+
+private:
+    std::vector<std::string> m_blocks;
+    size_t m_size = 0;
+};
+
 // Builds the text of a file entry by entry; each call checks the entry and answers false
 // (message set) without writing anything of it when it is refused.
 class SfcWriter {
@@ -136,16 +151,16 @@ public:
     std::string Finish(std::string_view fileName = {}, std::string_view timeStamp = {});
 
 private:
-    // Starts an instance, numbered next, up to the opening parenthesis of its parameters.
-    void AppendInstanceStart(std::string_view name);
-    void AppendInstanceEnd();
+    // Starts an instance in m_instanceText, up to the opening parenthesis of its parameters.
+    void StartInstance(int number, std::string_view name);
+    // Appends an instance numbered next.
     void AppendInstance(std::string_view name, std::string_view joinedParameters);
     // Writes an instance ahead of the open assembly's members written so far.
     void PlaceBeforeMembers(std::string_view name, std::string_view joinedParameters);
     void FlushAssembly();
 
     std::string m_author;
-    std::string m_data;
+    BlockText m_data;
     int m_instance = 0;
     TableCoder m_coder;
     std::array<int, kAssemblyTypeCount> m_assemblyCounts{};
@@ -157,7 +172,8 @@ private:
     std::vector<size_t> m_memberStarts;
     size_t m_membersStart = 0;
     int m_instanceBeforeMembers = 0;
-    std::string m_params; // a table's or an assembly's parameters, reused
+    std::string m_params;       // a table's or an assembly's parameters, reused
+    std::string m_instanceText; // the instance being written, reused
 };
 
 // Shortest text of a finite real that reads back exactly, with a decimal point.
