@@ -99,12 +99,18 @@ void BuildDrawing(CBrivelDoc& document, int count) {
     }
 }
 
+// The application and the shape prototypes, made before the document that needs them.
+struct ApplicationReady {
+    ApplicationReady() {
+        EnsureApplication();
+        RegisterShapePrototypes();
+    }
+};
+
 // A document with the SXF plug-in loaded from the build as the program loads it.
 class SxfDocument {
 public:
     SxfDocument() {
-        EnsureApplication();
-        RegisterShapePrototypes();
         const std::string path =
             (std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Tomberl.so").string();
         m_loaded = GetPluginManager().LoadPlugin(path, m_tools) == 1;
@@ -128,6 +134,7 @@ public:
     }
 
 private:
+    ApplicationReady m_application;
     CCadToolManager m_tools;
     CBrivelDoc m_document;
     bool m_loaded = false;

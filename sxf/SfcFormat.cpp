@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ostream>
+#include <sstream>
 #include <utility>
 
 namespace sxf {
@@ -95,11 +97,11 @@ bool IsTrailByte(unsigned char byte) {
     return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
 
-// A text as a quoted parameter: an apostrophe doubled, a backslash escaped. A two-byte
-// character stays whole, so its second byte is never taken for an escape; a lead byte
-// without its second byte is escaped so that it cannot swallow the closing quote.
-std::string Quote(std::string_view text) {
-    std::string out = "'";
+// A text as a quoted parameter, appended to out: an apostrophe doubled, a backslash escaped.
+// A two-byte character stays whole, so its second byte is never taken for an escape; a lead
+// byte without its second byte is escaped so that it cannot swallow the closing quote.
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '\'';
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (IsLeadByte(byte) && i + 1 < text.size() &&
@@ -115,71 +117,112 @@ std::string Quote(std::string_view text) {
         }
     }
     out += '\'';
+}
+
+std::string Quote(std::string_view text) {
+    std::string out;
+    AppendQuoted(out, text);
     return out;
 }
 
-std::string List(const std::vector<std::string>& items) {
-    std::string out = "(";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        out += items[i];
+// The shortest text of a finite real that reads back exactly, with a decimal point, appended
+// to out.
+void AppendReal(std::string& out, double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+    if (text.find('.') != std::string_view::npos) {
+        out += text;
+        return;
     }
-    return out + ")";
+    const size_t exponent = std::min(text.find('e'), text.size());
+    out += text.substr(0, exponent);
+    out += ".0";
+    out += text.substr(exponent);
 }
 
-// Turns a record into its parameter texts (unquoted), checking what the format limits.
+void AppendInt(std::string& out, int value) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// Turns a record into its quoted parameters, comma-separated, appended to out, checking what
+// the format limits. Numbers, lists and their separators need no escape, so only texts go
+// through AppendQuoted.
 class ParamWriter {
 public:
-    std::vector<std::string> params;
+    explicit ParamWriter(std::string& out) : m_out(out) {}
+
     const char* message = nullptr;
 
-    void Int(int& value) { params.push_back(std::to_string(value)); }
-    void Real(double& value) { params.push_back(RealText(value)); }
+    void Int(int& value) {
+        Open();
+        AppendInt(m_out, value);
+        Close();
+    }
+    void Real(double& value) {
+        Open();
+        RealText(value);
+        Close();
+    }
     void Txt(Text& text) {
-        if (!std::memchr(text, 0, kTextSize))
-            Fail(kMsgTextTooLong);
-        else
-            params.emplace_back(text);
+        const void* end = std::memchr(text, 0, kTextSize);
+        if (!end)
+            return Fail(kMsgTextTooLong);
+        Separate();
+        AppendQuoted(m_out, std::string_view(
+                                text, static_cast<size_t>(static_cast<const char*>(end) - text)));
     }
     void Reals(int& count, double* values, int capacity) {
         if (count < 1 || count > capacity)
             return Fail(kMsgLimit);
         Int(count);
-        std::vector<std::string> items;
+        OpenList();
         for (int i = 0; i < count; ++i)
-            items.push_back(RealText(values[i]));
-        params.push_back(List(items));
+            Item(i, [&] { RealText(values[i]); });
+        CloseList();
     }
     void Points(PointList& list) {
         if (list.count < 0 || list.x.size() != static_cast<size_t>(list.count) ||
             list.y.size() != static_cast<size_t>(list.count))
             return Fail(kMsgCountMismatch);
         Int(list.count);
-        params.push_back(RealList(list.x));
-        params.push_back(RealList(list.y));
+        RealList(list.x);
+        RealList(list.y);
     }
     void Ints(BoundaryList& list) {
         if (list.count < 0 || list.ids.size() != static_cast<size_t>(list.count))
             return Fail(kMsgCountMismatch);
         Int(list.count);
-        std::vector<std::string> items;
-        for (int id : list.ids)
-            items.push_back(std::to_string(id));
-        params.push_back(List(items));
+        OpenList();
+        for (size_t i = 0; i < list.ids.size(); ++i)
+            Item(i, [&] { AppendInt(m_out, list.ids[i]); });
+        CloseList();
     }
     void Hatching(HatchingFeature& h) {
         if (h.patternCount < 1 || h.patternCount > kMaxHatchPatterns)
             return Fail(kMsgLimit);
         Int(h.patternCount);
-        for (int k = 0; k < h.patternCount; ++k)
-            params.push_back(
-                List({std::to_string(h.colour[k]), std::to_string(h.lineType[k]),
-                      std::to_string(h.lineWidth[k]), RealText(h.originX[k]),
-                      RealText(h.originY[k]), RealText(h.spacing[k]), RealText(h.angle[k])}));
+        for (int k = 0; k < h.patternCount; ++k) {
+            OpenList();
+            for (int value : {h.colour[k], h.lineType[k], h.lineWidth[k]}) {
+                AppendInt(m_out, value);
+                m_out += ',';
+            }
+            for (double value : {h.originX[k], h.originY[k], h.spacing[k]}) {
+                RealText(value);
+                m_out += ',';
+            }
+            RealText(h.angle[k]);
+            CloseList();
+        }
     }
     void Rest(std::vector<std::string>& rest) {
-        params.insert(params.end(), rest.begin(), rest.end());
+        for (const std::string& text : rest) {
+            Separate();
+            AppendQuoted(m_out, text);
+        }
     }
 
 private:
@@ -187,19 +230,46 @@ private:
         if (!message)
             message = text;
     }
-    std::string RealText(double value) {
+    void Separate() {
+        if (m_written++ > 0)
+            m_out += ',';
+    }
+    void Open() {
+        Separate();
+        m_out += '\'';
+    }
+    void Close() { m_out += '\''; }
+    void OpenList() {
+        Open();
+        m_out += '(';
+    }
+    void CloseList() {
+        m_out += ')';
+        Close();
+    }
+    template <class Write>
+    void Item(size_t index, Write write) {
+        if (index > 0)
+            m_out += ',';
+        write();
+    }
+    void RealText(double value) {
         if (!std::isfinite(value)) {
             Fail(kMsgBadValue);
-            return "0.0";
+            m_out += "0.0";
+            return;
         }
-        return FormatReal(value);
+        AppendReal(m_out, value);
     }
-    std::string RealList(const std::vector<double>& values) {
-        std::vector<std::string> items;
-        for (double value : values)
-            items.push_back(RealText(value));
-        return List(items);
+    void RealList(const std::vector<double>& values) {
+        OpenList();
+        for (size_t i = 0; i < values.size(); ++i)
+            Item(i, [&] { RealText(values[i]); });
+        CloseList();
     }
+
+    std::string& m_out;
+    size_t m_written = 0;
 };
 
 // Fills a record from its parameter texts. The first fault stops the reading and names the
@@ -627,13 +697,12 @@ private:
         for (int kind = 0; kind < kFeatureKindCount; ++kind) {
             if (instance.name != kFeatureNames[kind].fileName)
                 continue;
-            FeatureRecord record;
-            EmplaceIndex(record, static_cast<size_t>(kind));
-            if (!ReadRecord(instance, record))
+            EmplaceIndex(m_feature, static_cast<size_t>(kind));
+            if (!ReadRecord(instance, m_feature))
                 return false;
             if (m_pending.empty())
                 m_firstPending = instance.nameAt;
-            m_pending.push_back(std::move(record));
+            m_pending.emplace_back(std::move(m_feature));
             return true;
         }
         return true; // an instance of a name this library does not know is passed over
@@ -643,7 +712,8 @@ private:
     SfcError& m_error;
     size_t m_pos = 0;
     TableCoder m_coder;
-    std::vector<FeatureRecord> m_pending;
+    FeatureRecord m_feature; // the feature being read, reused for each one
+    std::vector<StoredFeature> m_pending;
     size_t m_firstPending = 0;
 };
 
@@ -680,18 +750,43 @@ int FeatureKindOf(std::string_view typeName) {
     return -1;
 }
 
+StoredFeature::StoredFeature(FeatureRecord&& record)
+    : m_kind(static_cast<int>(record.index())),
+      m_record(std::visit(
+          [](auto& fields) -> void* {
+              return new std::decay_t<decltype(fields)>(std::move(fields));
+          },
+          record)) {}
+
+StoredFeature::StoredFeature(StoredFeature&& other) noexcept
+    : m_kind(other.m_kind), m_record(std::exchange(other.m_record, nullptr)) {}
+
+StoredFeature& StoredFeature::operator=(StoredFeature&& other) noexcept {
+    if (this != &other) {
+        if (m_record)
+            DeleteAsAlternative<FeatureRecord>(m_record, static_cast<size_t>(m_kind));
+        m_kind = other.m_kind;
+        m_record = std::exchange(other.m_record, nullptr);
+    }
+    return *this;
+}
+
+StoredFeature::~StoredFeature() {
+    if (m_record)
+        DeleteAsAlternative<FeatureRecord>(m_record, static_cast<size_t>(m_kind));
+}
+
+void* StoredFeature::Release() {
+    return std::exchange(m_record, nullptr);
+}
+
 bool MakeFeature(int kind, FeatureRecord& record) {
     return kind >= 0 && EmplaceIndex(record, static_cast<size_t>(kind));
 }
 
 std::string FormatReal(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    if (text.find('.') != std::string::npos)
-        return text;
-    const size_t exponent = text.find('e');
-    text.insert(exponent == std::string::npos ? text.size() : exponent, ".0");
+    std::string text;
+    AppendReal(text, value);
     return text;
 }
 
@@ -744,26 +839,70 @@ bool ParseSfc(std::string_view bytes, SfcFile& file, SfcError& error) {
 
 namespace {
 
+// Appends the record's quoted parameters to out; on a refusal (message set) out is left as it
+// was.
 template <class Variant>
-bool WriteParams(const Variant& record, std::vector<std::string>& params, const char*& message) {
+bool WriteParams(const Variant& record, std::string& out, const char*& message) {
     Variant copy = record;
-    ParamWriter writer;
+    const size_t start = out.size();
+    ParamWriter writer(out);
     std::visit([&](auto& fields) { fields.Visit(writer); }, copy);
     if (writer.message) {
+        out.resize(start);
         message = writer.message;
         return false;
     }
-    params = std::move(writer.params);
     return true;
 }
 
+// An instance starts with its comment block and its number; instances are numbered 10, 20,
+// 30, ...
+constexpr std::string_view kInstanceOpening = "/*SXF\r\n#";
+constexpr std::string_view kInstanceClosing = ")\r\nSXF*/\r\n";
+constexpr int kInstanceStep = 10;
+// The file text grows in blocks of this size.
+constexpr size_t kBlockSize = size_t(1) << 20;
+
 } // namespace
+
+void BlockText::Append(std::string_view text) {
+    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < text.size()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(std::max(kBlockSize, text.size()));
+    }
+    m_blocks.back() += text;
+    m_size += text.size();
+}
+
+std::string BlockText::TakeFrom(size_t offset) {
+    std::string taken;
+    size_t blockStart = m_size;
+    size_t first = m_blocks.size();
+    while (first > 0 && blockStart > offset) {
+        --first;
+        blockStart -= m_blocks[first].size();
+    }
+    for (size_t i = first; i < m_blocks.size(); ++i)
+        taken += i == first ? std::string_view(m_blocks[i]).substr(offset - blockStart)
+                            : std::string_view(m_blocks[i]);
+    if (first < m_blocks.size()) {
+        m_blocks[first].resize(offset - blockStart);
+        m_blocks.resize(first + 1);
+    }
+    m_size = offset;
+    return taken;
+}
+
+void BlockText::WriteTo(std::ostream& out) const {
+    for (const std::string& block : m_blocks)
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
 
 SfcWriter::SfcWriter(std::string_view author) : m_author(author) {}
 
 int SfcWriter::AddTable(const TableRecord& record, const char*& message) {
-    std::vector<std::string> params;
-    if (!WriteParams(record, params, message))
+    m_params.clear();
+    if (!WriteParams(record, m_params, message))
         return -1;
     TableCoder trial = m_coder;
     const int code = trial.Assign(record, message);
@@ -774,13 +913,16 @@ int SfcWriter::AddTable(const TableRecord& record, const char*& message) {
         return -1;
     }
     m_coder = trial;
-    AppendInstance(kTableNames[record.index()], JoinParams(params));
+    if (m_memberStarts.empty())
+        AppendInstance(kTableNames[record.index()], m_params);
+    else
+        PlaceBeforeMembers(kTableNames[record.index()], m_params);
     return code;
 }
 
 int SfcWriter::BeginAssembly(const AssemblyRecord& record, const char*& message) {
-    std::vector<std::string> params;
-    if (!WriteParams(record, params, message))
+    m_params.clear();
+    if (!WriteParams(record, m_params, message))
         return -1;
     if (const auto* subFigure = std::get_if<SubFigureRecord>(&record)) {
         if (!m_subFigureNames.emplace(subFigure->name).second) {
@@ -791,6 +933,8 @@ int SfcWriter::BeginAssembly(const AssemblyRecord& record, const char*& message)
     FlushAssembly();
     m_assembly = record;
     m_assemblyOpen = true;
+    m_membersStart = m_data.Size();
+    m_instanceBeforeMembers = m_instance;
     return ++m_assemblyCounts[record.index()];
 }
 
@@ -799,58 +943,86 @@ bool SfcWriter::AddFeature(const FeatureRecord& record, const char*& message) {
         message = kMsgNoAssembly;
         return false;
     }
-    std::vector<std::string> params;
-    if (!WriteParams(record, params, message))
+    // Written out at once; the assembly's own instance follows its members when it closes.
+    m_instanceText.clear();
+    StartInstance(m_instance + kInstanceStep, kFeatureNames[record.index()].fileName);
+    if (!WriteParams(record, m_instanceText, message))
         return false;
-    // Kept as written: the members are numbered when their assembly is written out.
-    m_members.emplace_back(kFeatureNames[record.index()].fileName, JoinParams(params));
+    m_instanceText += kInstanceClosing;
+    m_instance += kInstanceStep;
+    m_memberStarts.push_back(m_data.Size());
+    m_data.Append(m_instanceText);
     return true;
 }
 
-std::string SfcWriter::JoinParams(const std::vector<std::string>& parameters) {
-    std::string joined;
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        if (i > 0)
-            joined += ',';
-        joined += Quote(parameters[i]);
-    }
-    return joined;
+void SfcWriter::StartInstance(int number, std::string_view name) {
+    m_instanceText += kInstanceOpening;
+    AppendInt(m_instanceText, number);
+    m_instanceText += " = ";
+    m_instanceText += name;
+    m_instanceText += '(';
 }
 
 void SfcWriter::AppendInstance(std::string_view name, std::string_view joinedParameters) {
-    m_instance += 10;
-    m_data += "/*SXF\r\n#";
-    m_data += std::to_string(m_instance);
-    m_data += " = ";
-    m_data += name;
-    m_data += '(';
-    m_data += joinedParameters;
-    m_data += ")\r\nSXF*/\r\n";
+    m_instance += kInstanceStep;
+    m_instanceText.clear();
+    StartInstance(m_instance, name);
+    m_instanceText += joinedParameters;
+    m_instanceText += kInstanceClosing;
+    m_data.Append(m_instanceText);
+}
+
+void SfcWriter::PlaceBeforeMembers(std::string_view name, std::string_view joinedParameters) {
+    // The members written so far move behind the new instance and are numbered after it.
+    const size_t movedFrom = m_membersStart;
+    const std::string moved = m_data.TakeFrom(movedFrom);
+    m_instance = m_instanceBeforeMembers;
+    AppendInstance(name, joinedParameters);
+    m_membersStart = m_data.Size();
+    m_instanceBeforeMembers = m_instance;
+    for (size_t i = 0; i < m_memberStarts.size(); ++i) {
+        const size_t from = m_memberStarts[i] - movedFrom;
+        const size_t to =
+            i + 1 < m_memberStarts.size() ? m_memberStarts[i + 1] - movedFrom : moved.size();
+        const std::string_view instance(moved.data() + from, to - from);
+        m_memberStarts[i] = m_data.Size();
+        m_instance += kInstanceStep;
+        m_instanceText = kInstanceOpening;
+        AppendInt(m_instanceText, m_instance);
+        m_instanceText += instance.substr(instance.find(' ', kInstanceOpening.size()));
+        m_data.Append(m_instanceText);
+    }
 }
 
 void SfcWriter::FlushAssembly() {
     if (!m_assemblyOpen)
         return;
-    for (const auto& [name, joined] : m_members)
-        AppendInstance(name, joined);
     const char* message = nullptr;
-    std::vector<std::string> params;
-    if (WriteParams(m_assembly, params, message))
-        AppendInstance(kAssemblyNames[m_assembly.index()], JoinParams(params));
-    m_members.clear();
+    m_params.clear();
+    if (WriteParams(m_assembly, m_params, message))
+        AppendInstance(kAssemblyNames[m_assembly.index()], m_params);
+    m_memberStarts.clear();
     m_assemblyOpen = false;
 }
 
-std::string SfcWriter::Finish(std::string_view fileName, std::string_view timeStamp) {
+bool SfcWriter::WriteTo(std::ostream& out, std::string_view fileName, std::string_view timeStamp) {
     FlushAssembly();
-    std::string text = "ISO-10303-21;\r\nHEADER;\r\n";
-    text += "FILE_DESCRIPTION(('" + std::string(kFeatureMode) + "'),'2;1');\r\n";
-    text += "FILE_NAME(" + Quote(fileName) + "," + Quote(timeStamp) + ",(" + Quote(m_author) +
-            "),(''),'','','');\r\n";
-    text += "FILE_SCHEMA(('DRAWING_EXCHANGE'));\r\nENDSEC;\r\nDATA;\r\n";
-    text += m_data;
-    text += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
-    return text;
+    std::string header = "ISO-10303-21;\r\nHEADER;\r\n";
+    header += "FILE_DESCRIPTION(('" + std::string(kFeatureMode) + "'),'2;1');\r\n";
+    header += "FILE_NAME(" + Quote(fileName) + "," + Quote(timeStamp) + ",(" + Quote(m_author) +
+              "),(''),'','','');\r\n";
+    header += "FILE_SCHEMA(('DRAWING_EXCHANGE'));\r\nENDSEC;\r\nDATA;\r\n";
+    constexpr std::string_view trailer = "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    m_data.WriteTo(out);
+    out.write(trailer.data(), static_cast<std::streamsize>(trailer.size()));
+    return static_cast<bool>(out);
+}
+
+std::string SfcWriter::Finish(std::string_view fileName, std::string_view timeStamp) {
+    std::ostringstream out;
+    WriteTo(out, fileName, timeStamp);
+    return std::move(out).str();
 }
 
 } // namespace sxf

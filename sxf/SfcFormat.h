@@ -13,6 +13,7 @@
 #include "SxfRecords.h"
 
 #include <array>
+#include <iosfwd>
 #include <set>
 #include <string>
 #include <string_view>
@@ -77,10 +78,33 @@ struct TableEntry {
     TableRecord record;
 };
 
+// A feature as a file holds it: its kind and its record, made with new at the record's own
+// size (a FeatureRecord takes the room of its largest kind, over half a kilobyte, so a file of
+// mostly small features would take several times the memory).
+class StoredFeature {
+public:
+    explicit StoredFeature(FeatureRecord&& record);
+    StoredFeature(StoredFeature&& other) noexcept;
+    StoredFeature& operator=(StoredFeature&& other) noexcept;
+    StoredFeature(const StoredFeature&) = delete;
+    StoredFeature& operator=(const StoredFeature&) = delete;
+    ~StoredFeature();
+
+    int Kind() const { return m_kind; }
+    // The record, null once it was handed over.
+    const void* Record() const { return m_record; }
+    // Hands the record over: the caller deletes it as a record of Kind().
+    void* Release();
+
+private:
+    int m_kind = 0;
+    void* m_record = nullptr;
+};
+
 struct Assembly {
     int identifier = 0; // its ordinal among the assemblies of its type, from 1
     AssemblyRecord record;
-    std::vector<FeatureRecord> members; // in file order
+    std::vector<StoredFeature> members; // in file order
 };
 
 struct SfcFile {
@@ -91,6 +115,21 @@ struct SfcFile {
 // Reads a whole file. False with error filled on a syntax fault, a broken limit, the entity
 // form, features after the last org feature or a file without a sheet assembly.
 bool ParseSfc(std::string_view bytes, SfcFile& file, SfcError& error);
+
+// A text that only grows at its end, kept in blocks so that a large one is never copied as it
+// grows.
+class BlockText {
+public:
+    void Append(std::string_view text);
+    size_t Size() const { return m_size; }
+    // Removes the text from offset on and answers it.
+    std::string TakeFrom(size_t offset);
+    void WriteTo(std::ostream& out) const;
+
+private:
+    std::vector<std::string> m_blocks;
+    size_t m_size = 0;
+};
 
 // Builds the text of a file entry by entry; each call checks the entry and answers false
 // (message set) without writing anything of it when it is refused.
@@ -104,25 +143,37 @@ public:
     // its type) or -1.
     int BeginAssembly(const AssemblyRecord& record, const char*& message);
     bool AddFeature(const FeatureRecord& record, const char*& message);
-    // The whole file, the open assembly written out.
-    // The header names the file (without its folder) and the time it was written.
+    // Writes the whole file to out, the open assembly written out first; false when out
+    // fails. The header names the file (without its folder) and the time it was written.
+    bool WriteTo(std::ostream& out, std::string_view fileName = {},
+                 std::string_view timeStamp = {});
+    // The whole file as one text, as WriteTo writes it.
     std::string Finish(std::string_view fileName = {}, std::string_view timeStamp = {});
 
 private:
-    static std::string JoinParams(const std::vector<std::string>& parameters);
+    // Starts an instance in m_instanceText, up to the opening parenthesis of its parameters.
+    void StartInstance(int number, std::string_view name);
+    // Appends an instance numbered next.
     void AppendInstance(std::string_view name, std::string_view joinedParameters);
+    // Writes an instance ahead of the open assembly's members written so far.
+    void PlaceBeforeMembers(std::string_view name, std::string_view joinedParameters);
     void FlushAssembly();
 
     std::string m_author;
-    std::string m_data;
+    BlockText m_data;
     int m_instance = 0;
     TableCoder m_coder;
     std::array<int, kAssemblyTypeCount> m_assemblyCounts{};
     std::set<std::string> m_subFigureNames;
     bool m_assemblyOpen = false;
     AssemblyRecord m_assembly;
-    // The open assembly's members: type name and parameters, as they will be written.
-    std::vector<std::pair<std::string_view, std::string>> m_members;
+    // The open assembly's members are written as they come, from m_membersStart on, numbered
+    // after m_instanceBeforeMembers; each starts at its offset in m_memberStarts.
+    std::vector<size_t> m_memberStarts;
+    size_t m_membersStart = 0;
+    int m_instanceBeforeMembers = 0;
+    std::string m_params;       // a table's or an assembly's parameters, reused
+    std::string m_instanceText; // the instance being written, reused
 };
 
 // Shortest text of a finite real that reads back exactly, with a decimal point.

@@ -40,7 +40,7 @@ struct LibraryState {
     SfcFile file;
     std::array<size_t, kTableCount> tableCursor{};
     std::array<size_t, kAssemblyTypeCount> assemblyCursor{};
-    const Assembly* current = nullptr;
+    Assembly* current = nullptr;
     size_t featureCursor = 0;
     std::unique_ptr<SfcWriter> writer;
     fs::path target;
@@ -134,15 +134,14 @@ std::string CurrentTimeStamp() {
 
 int CloseWriting() {
     LibraryState& state = State();
-    const std::string text =
-        state.writer->Finish(state.target.filename().string(), CurrentTimeStamp());
+    const std::unique_ptr<SfcWriter> writer = std::move(state.writer);
     const fs::path target = state.target;
     const fs::path temporary = state.temporary;
     CloseState();
     std::error_code error;
     {
         std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+        writer->WriteTo(stream, target.filename().string(), CurrentTimeStamp());
         stream.close();
         if (stream)
             fs::rename(temporary, target, error);
@@ -281,7 +280,7 @@ int SXFread_assembly_name(int type, void*& record, int* end) {
     if (type < 1 || type > kAssemblyTypeCount)
         return FailRead(end, kMsgUnknownKind);
     LibraryState& state = State();
-    const auto& list = state.file.assemblies[static_cast<size_t>(type - 1)];
+    auto& list = state.file.assemblies[static_cast<size_t>(type - 1)];
     size_t& cursor = state.assemblyCursor[static_cast<size_t>(type - 1)];
     state.current = nullptr;
     state.featureCursor = 0;
@@ -291,7 +290,7 @@ int SXFread_assembly_name(int type, void*& record, int* end) {
     }
     if (cursor >= list.size())
         return FailRead(end, kMsgNoMoreEntries);
-    const Assembly& assembly = list[cursor++];
+    Assembly& assembly = list[cursor++];
     state.current = &assembly;
     record = NewRecord(assembly.record);
     SetEnd(end, cursor == list.size());
@@ -321,20 +320,20 @@ int SXFread_next_feature(char typeName[64], void*& record, int* end) {
     LibraryState& state = State();
     if (!state.current)
         return FailRead(end, kMsgNoAssembly);
-    const auto& members = state.current->members;
+    auto& members = state.current->members;
     if (members.empty()) {
         SetEnd(end, true);
         return 0;
     }
     if (state.featureCursor >= members.size())
         return FailRead(end, kMsgNoMoreEntries);
-    const FeatureRecord& member = members[state.featureCursor++];
+    // Each member is served once, so its record is handed over rather than copied.
+    StoredFeature& member = members[state.featureCursor++];
     if (typeName) {
-        std::strncpy(typeName, FeatureTypeName(static_cast<int>(member.index())),
-                     kTypeNameSize - 1);
+        std::strncpy(typeName, FeatureTypeName(member.Kind()), kTypeNameSize - 1);
         typeName[kTypeNameSize - 1] = '\0';
     }
-    record = NewRecord(member);
+    record = member.Release();
     SetEnd(end, state.featureCursor == members.size());
     return static_cast<int>(state.featureCursor);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -332,6 +333,69 @@ TEST_F(SxfLibrary, TheWriterRefusesWhatTheFormatCannotHoldAndLeavesTheTargetAlon
     EXPECT_EQ(SXFclose_part21(), 0);
     EXPECT_LT(Open(PathOf("missing-folder/x.sfc"), 1), 0);
     EXPECT_EQ(PopMessage().value_or(""), kMsgCountMismatch);
+}
+
+// Members are written as they come; a table entry written while an assembly is open still
+// comes before the members written so far (here more than a block of the writer's text), every
+// instance numbered in file order, and a refused member leaves no trace.
+TEST_F(SxfLibrary, ATableEntryAmongAnAssemblysMembersIsWrittenAheadOfThem) {
+    constexpr int kTexts = 4000; // about 1.3 MB of members
+    SfcWriter writer("author");
+    const char* message = nullptr;
+    LayerRecord layer;
+    SetText(layer.name, "A");
+    EXPECT_EQ(writer.AddTable(layer, message), 1);
+    SheetRecord sheet;
+    SetText(sheet.name, "sheet");
+    EXPECT_EQ(writer.BeginAssembly(sheet, message), 1);
+    LineFeature line;
+    line.end = {1.5, 0};
+    EXPECT_TRUE(writer.AddFeature(line, message));
+    line.end.x = NAN;
+    EXPECT_FALSE(writer.AddFeature(line, message));
+    TextFeature text;
+    SetText(text.text, std::string(250, 'x'));
+    for (int i = 0; i < kTexts; ++i) {
+        text.height = i;
+        EXPECT_TRUE(writer.AddFeature(text, message));
+    }
+    SetText(layer.name, "B");
+    EXPECT_EQ(writer.AddTable(layer, message), 2);
+    line.end.x = 2.5;
+    EXPECT_TRUE(writer.AddFeature(line, message));
+    const std::string written = writer.Finish();
+
+    // Instance numbers in file order, and the names of the first two.
+    std::vector<int> numbers;
+    std::vector<std::string> names;
+    for (size_t at = written.find("/*SXF\r\n#"); at != std::string::npos;
+         at = written.find("/*SXF\r\n#", at + 1)) {
+        const char* digits = written.data() + at + 8;
+        int number = 0;
+        const char* end = std::from_chars(digits, written.data() + written.size(), number).ptr;
+        numbers.push_back(number);
+        if (names.size() < 2)
+            names.emplace_back(end + 3, std::strchr(end, '(') - end - 3);
+    }
+    ASSERT_EQ(numbers.size(), 2u + kTexts + 3u);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_EQ(numbers[i], 10 * static_cast<int>(i + 1)) << i;
+    EXPECT_EQ(names, (std::vector<std::string>{"layer_feature", "layer_feature"}));
+
+    SfcFile file;
+    SfcError error;
+    ASSERT_TRUE(ParseSfc(written, file, error)) << error.message << " " << error.token;
+    EXPECT_EQ(file.tables[kTableLayer - 1].size(), 2u);
+    ASSERT_EQ(file.assemblies[kAssemblySheet - 1].size(), 1u);
+    const auto& members = file.assemblies[kAssemblySheet - 1].front().members;
+    ASSERT_EQ(members.size(), kTexts + 2u);
+    EXPECT_EQ(static_cast<const LineFeature*>(members.front().Record())->end.x, 1.5);
+    for (int i = 0; i < kTexts; ++i) {
+        const auto* read = static_cast<const TextFeature*>(members[i + 1].Record());
+        ASSERT_EQ(read->height, i);
+        ASSERT_EQ(std::string(read->text), std::string(text.text));
+    }
+    EXPECT_EQ(static_cast<const LineFeature*>(members.back().Record())->end.x, 2.5);
 }
 
 // Reads the fixture written by hand: tables in order with their codes, assemblies by type
