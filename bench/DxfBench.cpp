@@ -171,7 +171,6 @@ const std::string& SampleFile() {
 class DxfDocument {
 public:
     DxfDocument() {
-        EnsureApplication();
         RegisterShapePrototypes();
         PluginInfo info{};
         info.signature = kPluginSignature;
@@ -195,6 +194,9 @@ public:
     CBrivelDoc& Document() { return m_document; }
 
 private:
+    // The document measures the printer's paper when it is made, so the application comes
+    // first.
+    bool m_applicationReady = (EnsureApplication(), true);
     CBrivelDoc m_document;
     int m_failures = 0;
 };

@@ -22,11 +22,42 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
 CCadDocument* CurrentDocument() {
     return GetPluginManager().GetCurrentDocument();
+}
+
+// The object as a T, or null. A dynamic_cast walks the object's class tree on every call, and
+// the plug-ins ask about object after object on their hottest paths (an export explodes every
+// shape of the page), so whether a class is a T is kept for the last few classes asked about
+// and only a class not among them costs the walk. Every object class is the program's own,
+// so a class's type_info stays where it is.
+template <class T>
+T* KnownCast(CCadObject* object) {
+    struct Answer {
+        const std::type_info* type = nullptr;
+        bool isT = false;
+    };
+    constexpr size_t kKeptClasses = 8;
+    thread_local std::array<Answer, kKeptClasses> answers{};
+    thread_local size_t nextSlot = 0;
+    if (!object)
+        return nullptr;
+    const std::type_info* type = &typeid(*object);
+    const auto known = std::find_if(answers.begin(), answers.end(),
+                                    [type](const Answer& answer) { return answer.type == type; });
+    bool isT = false;
+    if (known != answers.end()) {
+        isT = known->isT;
+    } else {
+        isT = dynamic_cast<T*>(object) != nullptr;
+        answers[nextSlot] = {type, isT};
+        nextSlot = (nextSlot + 1) % kKeptClasses;
+    }
+    return isT ? static_cast<T*>(object) : nullptr;
 }
 
 void WriteRect(const CFloatRect& rect, double* out) {
@@ -75,7 +106,7 @@ intptr_t DragHandle(CCadShape& shape, void* data) {
 }
 
 intptr_t Explode(CCadShape& shape, void* data, intptr_t param) {
-    auto* target = dynamic_cast<CShapeArray*>(static_cast<CCadObject*>(data));
+    auto* target = KnownCast<CShapeArray>(static_cast<CCadObject*>(data));
     if (!target)
         return 0;
     return shape.Explode(CurrentDocument(), *target, static_cast<int>(param));
@@ -205,7 +236,7 @@ intptr_t CC_ObjectParametersInfo(CCadObject* obj, unsigned code, void* data, int
         return GetBounds(obj, data, param);
     if (IsLayoutCode(query))
         return GetLayout(*obj, query, data);
-    if (auto* shape = IsShapeQueryCode(query) ? dynamic_cast<CCadShape*>(obj) : nullptr) {
+    if (auto* shape = IsShapeQueryCode(query) ? KnownCast<CCadShape>(obj) : nullptr) {
         const intptr_t answer = ShapeQuery(*shape, query, data, param);
         if (answer >= 0)
             return answer;

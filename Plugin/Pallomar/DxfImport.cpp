@@ -11,8 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <system_error>
 
 namespace dxf {
 
@@ -43,11 +43,24 @@ ImportPrompts& Prompts() {
     return prompts;
 }
 
+// Reads up to the end of the file; its size on disk only sizes the first read, as it may
+// change while the file is read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    constexpr size_t kFirstRead = 1 << 16;
+    std::error_code error;
+    const auto onDisk = std::filesystem::file_size(path, error);
+    bytes.resize(error ? kFirstRead : static_cast<size_t>(onDisk) + 1);
+    size_t read = 0;
+    while (file) {
+        if (read == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        file.read(bytes.data() + read, static_cast<std::streamsize>(bytes.size() - read));
+        read += static_cast<size_t>(file.gcount());
+    }
+    bytes.resize(read);
     return !file.bad();
 }
 

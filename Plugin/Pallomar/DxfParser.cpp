@@ -119,13 +119,14 @@ public:
     }
 
 private:
-    // Reads the record that starts at the current group-0 pair; afterwards the next record's
-    // group-0 pair is current. At the end of the file the record is complete too; the caller
-    // checks m_ended.
-    RawRecord ReadRecord() {
-        RawRecord record;
+    // Reads the record that starts at the current group-0 pair into m_record, whose storage
+    // every record reuses; afterwards the next record's group-0 pair is current. At the end of
+    // the file the record is complete too; the caller checks m_ended.
+    const RawRecord& ReadRecord() {
+        RawRecord& record = m_record;
         record.line = m_reader.Current().line;
-        record.type = std::string(m_reader.Current().value);
+        record.type.assign(m_reader.Current().value);
+        record.groups.clear();
         m_ended = true;
         while (m_reader.Advance()) {
             if (m_reader.AtRecordStart()) {
@@ -218,13 +219,14 @@ private:
                 ReadRecordInside("TABLES");
                 continue;
             }
-            const RawRecord table = ReadRecordInside("TABLES");
+            const RawRecord& table = ReadRecordInside("TABLES");
             ReadTable(std::string(table.Find(2).value_or("")));
         }
     }
 
-    RawRecord ReadRecordInside(const std::string& where) {
-        RawRecord record = ReadRecord();
+    // The record read, valid until the next one is read.
+    const RawRecord& ReadRecordInside(const std::string& where) {
+        const RawRecord& record = ReadRecord();
         if (m_ended)
             FailEndedInside(where);
         return record;
@@ -238,7 +240,7 @@ private:
                 return;
             }
             const bool entry = m_reader.Current().value == name;
-            const RawRecord record = ReadRecordInside(name.empty() ? "TABLE" : name);
+            const RawRecord& record = ReadRecordInside(name.empty() ? "TABLE" : name);
             if (entry)
                 StoreTableEntry(name, record);
         }
@@ -279,7 +281,7 @@ private:
                 ReadRecordInside("BLOCKS"); // a stray ENDBLK or anything else
                 continue;
             }
-            const RawRecord head = ReadRecordInside("BLOCK");
+            const RawRecord& head = ReadRecordInside("BLOCK");
             Block block;
             block.name = DecodePercentCodes(Decode(head.Find(2).value_or("")));
             block.base = {ParseReal(head.Find(10).value_or("")),
@@ -292,7 +294,7 @@ private:
     }
 
     // The entity records up to the section's end, or, inside a block, up to its ENDBLK.
-    void ReadEntities(std::vector<Entity>& out, const std::string* block) {
+    void ReadEntities(EntityList& out, const std::string* block) {
         const std::string where = block ? "BLOCK " + *block : std::string("ENTITIES");
         while (true) {
             if (!ToRecordStart())
@@ -307,21 +309,20 @@ private:
                 ReadPolyline(out, where);
                 continue;
             }
-            const RawRecord record = ReadRecordInside(where);
+            const RawRecord& record = ReadRecordInside(where);
             if (std::optional<Entity> entity = MakeEntity(record))
                 out.push_back(std::move(*entity));
         }
     }
 
-    void ReadPolyline(std::vector<Entity>& out, const std::string& where) {
-        const RawRecord head = ReadRecordInside("POLYLINE");
-        std::optional<Entity> polyline = MakeEntity(head);
+    void ReadPolyline(EntityList& out, const std::string& where) {
+        std::optional<Entity> polyline = MakeEntity(ReadRecordInside("POLYLINE"));
         while (true) {
             if (AtSectionEnd())
                 return; // a polyline cut off by the section's end is dropped
             const bool vertex = m_reader.AtName("VERTEX");
             const bool last = m_reader.AtName("SEQEND");
-            const RawRecord record = ReadRecordInside("POLYLINE");
+            const RawRecord& record = ReadRecordInside("POLYLINE");
             if (last)
                 break;
             if (!vertex)
@@ -360,20 +361,25 @@ private:
         Entity entity;
         entity.kind = kind->second;
         entity.line = record.line;
+        const bool listsVertices =
+            entity.kind == EntityKind::LwPolyline || entity.kind == EntityKind::Leader;
         std::string chunks;
         std::string text;
-        std::vector<double> xs;
-        std::vector<double> ys;
+        std::vector<double>& xs = m_xs;
+        std::vector<double>& ys = m_ys;
+        xs.clear();
+        ys.clear();
         std::optional<int> declaredVertices;
         for (const auto& [code, value] : record.groups) {
-            if (code >= 10 && code <= 15)
+            if (code >= 10 && code <= 15) {
                 entity.points[code - 10].x = ParseReal(value);
-            else if (code >= 20 && code <= 25)
+                if (code == 10 && listsVertices)
+                    xs.push_back(entity.points[0].x);
+            } else if (code >= 20 && code <= 25) {
                 entity.points[code - 20].y = ParseReal(value);
-            if (code == 10)
-                xs.push_back(ParseReal(value));
-            else if (code == 20)
-                ys.push_back(ParseReal(value));
+                if (code == 20 && listsVertices)
+                    ys.push_back(entity.points[0].y);
+            }
             switch (code) {
             case 1:
                 text = Decode(value);
@@ -428,13 +434,14 @@ private:
             }
         }
         entity.text = DecodePercentCodes(entity.kind == EntityKind::MText ? chunks + text : text);
-        if (entity.kind == EntityKind::LwPolyline || entity.kind == EntityKind::Leader) {
+        if (listsVertices) {
             const size_t count = std::min(xs.size(), ys.size());
             if (entity.kind == EntityKind::LwPolyline && declaredVertices &&
                 (*declaredVertices < 0 || static_cast<size_t>(*declaredVertices) != count))
                 Fail(record.line, LineText(record.line) + ": LWPOLYLINE の頂点数 " +
                                       std::to_string(*declaredVertices) + " が頂点 " +
                                       std::to_string(count) + " 個と合いません");
+            entity.vertices.reserve(count);
             for (size_t i = 0; i < count; ++i)
                 entity.vertices.push_back({xs[i], ys[i]});
         }
@@ -443,6 +450,10 @@ private:
 
     PairReader m_reader;
     Drawing m_drawing;
+    RawRecord m_record;
+    // The x and y of a record's vertices, kept to reuse their storage.
+    std::vector<double> m_xs;
+    std::vector<double> m_ys;
     bool m_utf8 = false;
     bool m_ended = false;
     bool m_sawSection = false;
@@ -479,7 +490,7 @@ public:
         int depth = 0;
     };
 
-    Size OfEntities(const std::vector<Entity>& entities) {
+    Size OfEntities(const EntityList& entities) {
         Size size;
         for (const Entity& entity : entities) {
             if (entity.kind != EntityKind::Insert && entity.kind != EntityKind::Dimension) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,6 +58,10 @@ struct Entity {
     std::vector<Point> vertices;
 };
 
+// The entities of a section or block in file order. A deque grows without moving the
+// entities it holds, which a large drawing would otherwise pay for on every growth.
+using EntityList = std::deque<Entity>;
+
 struct LineType {
     std::string name;
     std::vector<double> dashes; // absolute lengths, file units
@@ -71,7 +76,7 @@ struct Layer {
 struct Block {
     std::string name;
     Point base;
-    std::vector<Entity> entities;
+    EntityList entities;
 };
 
 struct Header {
@@ -86,7 +91,7 @@ struct Drawing {
     std::vector<Layer> layers;
     std::map<std::string, int> textStyles; // name -> flags (group 70)
     std::map<std::string, Block> blocks;   // a later block of the same name replaces one
-    std::vector<Entity> entities;
+    EntityList entities;
 };
 
 struct ParseError {

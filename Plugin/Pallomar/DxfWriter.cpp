@@ -23,6 +23,9 @@ constexpr int kVerticalStyleFlags = 68; // 64 (referenced) + 4 (vertical)
 constexpr char kContinuous[] = "CONTINUOUS";
 constexpr char kLineTypePrefix[] = "BRIVEL_LT";
 constexpr double kVerticalTurn = 270;
+constexpr size_t kTextBufferStart = 64;
+// The groups of a file go to it in blocks of this size.
+constexpr size_t kFileBlockBytes = 1 << 16;
 
 // The property as an int or a double; fallback when the shape has none of that kind.
 int IntProperty(CCadObject* shape, int property, int fallback) {
@@ -51,18 +54,21 @@ std::string LayerName(CCadObject* layer) {
     return SanitizeLayerName(name);
 }
 
-// The text as shown. A clone made by the explosion has not been drawn yet: asking for its layout
-// brings its display text up to date first.
+// The text as shown. A single-line text shows the text as typed; a clone made by the
+// explosion has not been drawn yet and may still carry an older display text, so the typed
+// text is read, which spares measuring the text with its font. The buffer grows until the
+// whole text fits.
 std::string DisplayText(CCadObject* shape) {
-    TextLayoutParams layout{};
-    layout.size = sizeof layout;
-    CC_ObjectParametersInfo(shape, OBJPI_GET_TEXT_LAYOUT, &layout, 0);
-    const intptr_t size = CC_ObjectParametersInfo(shape, OBJPI_GET_DISPLAY_TEXT, nullptr, 0);
-    if (size <= 1)
-        return {};
-    std::string text(static_cast<size_t>(size), '\0');
-    CC_ObjectParametersInfo(shape, OBJPI_GET_DISPLAY_TEXT, text.data(), size);
-    text.resize(static_cast<size_t>(size) - 1);
+    std::string text(kTextBufferStart, '\0');
+    for (;;) {
+        const intptr_t answer = CC_ObjectParametersInfo(shape, OBJPI_GET_TEXT, text.data(),
+                                                        static_cast<intptr_t>(text.size()));
+        if (answer <= 1)
+            return {};
+        if (static_cast<size_t>(answer) < text.size())
+            break;
+        text.resize(text.size() * 2);
+    }
     return SanitizeString(text.c_str());
 }
 
@@ -104,15 +110,32 @@ std::string FormatReal(double value) {
     return std::string(FormatRealInto(value, buffer));
 }
 
-// A group is its code right-aligned in three columns and its value, each on a line of its own;
-// the two lines go to the stream in one write.
+GroupStream::GroupStream(std::ostream& out, size_t flushBytes)
+    : m_out(out), m_flushBytes(flushBytes) {
+    m_pending.reserve(flushBytes);
+}
+
+GroupStream::~GroupStream() {
+    Flush();
+}
+
+// A group is its code right-aligned in three columns and its value, each on a line of its own.
 void GroupStream::Write(int code, std::string_view value) {
     std::array<char, 16> digits;
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), code);
     const size_t width = static_cast<size_t>(result.ptr - digits.data());
-    m_line.assign(width < 3 ? 3 - width : 0, ' ');
-    m_line.append(digits.data(), width).append("\r\n").append(value).append("\r\n");
-    m_out.write(m_line.data(), static_cast<std::streamsize>(m_line.size()));
+    if (width < 3)
+        m_pending.append(3 - width, ' ');
+    m_pending.append(digits.data(), width).append("\r\n").append(value).append("\r\n");
+    if (m_pending.size() >= m_flushBytes)
+        Flush();
+}
+
+void GroupStream::Flush() {
+    if (m_pending.empty())
+        return;
+    m_out.write(m_pending.data(), static_cast<std::streamsize>(m_pending.size()));
+    m_pending.clear();
 }
 
 void GroupStream::Write(int code, int value) {
@@ -145,7 +168,7 @@ int CDXFWriter::Open(const char* path) {
     m_file = std::make_unique<SafeFileWriter>(std::filesystem::path(path));
     if (!m_file->IsOpen())
         return 0;
-    m_groups = std::make_unique<GroupStream>(m_file->Stream());
+    m_groups = std::make_unique<GroupStream>(m_file->Stream(), kFileBlockBytes);
     return 1;
 }
 
@@ -493,6 +516,8 @@ int CDXFWriter::WriteEOF() {
 }
 
 int CDXFWriter::Commit() {
+    if (m_groups)
+        m_groups->Flush();
     const bool good = Good();
     m_groups.reset();
     if (!m_file)

@@ -22,20 +22,29 @@ int ColorNumber(std::uint32_t color);
 // A real as written: 15 significant digits, shortest general form, point as separator.
 std::string FormatReal(double value);
 
-// Group writers: the code right-aligned to width 3, the value, each line ended by CR LF.
+// Group writers: the code right-aligned to width 3, the value, each line ended by CR LF. The
+// groups are collected and go to the stream whenever flushBytes have come together (0: each
+// group at once), on Flush and when the writer goes.
 class GroupStream {
 public:
-    explicit GroupStream(std::ostream& out) : m_out(out) {}
+    explicit GroupStream(std::ostream& out, size_t flushBytes = 0);
+    ~GroupStream();
+    GroupStream(const GroupStream&) = delete;
+    GroupStream& operator=(const GroupStream&) = delete;
+
     void Write(int code, std::string_view value);
     void Write(int code, const char* value) { Write(code, std::string_view(value)); }
     void Write(int code, int value);
     void Write(int code, double value);
     void WritePoint(int code, CFloatPoint point);
+    void Flush();
+    // The stream's state; a failure shows once the groups before it have been flushed.
     bool Good() const { return m_out.good(); }
 
 private:
     std::ostream& m_out;
-    std::string m_line; // the group being written, kept to reuse its storage
+    size_t m_flushBytes;
+    std::string m_pending; // groups not yet handed to the stream
 };
 
 class CDXFWriter {

@@ -7,6 +7,7 @@
 #include "core/CadLayer.h"
 #include "core/CadObject.h"
 #include "core/FloatPoint.h"
+#include "core/ObjectManager.h"
 #include "core/ShapeList.h"
 #include "pluginhost/PluginManager.h"
 #include "pluginhost/PluginTool.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,33 @@ TEST_F(ExportedApiTest, HandlesAreAnsweredAndDraggedForShapes) {
     EXPECT_EQ(CC_ObjectParametersInfo(line, OBJPI_EXPLODE, line, 0), 0);
     EXPECT_EQ(CC_ObjectParametersInfo(line, OBJPI_GET_RADIUS_LAYOUT, &drag, 0), 0);
     CC_ReleaseObject(line);
+}
+
+// Objects of many classes, asked in turn and more than once: shapes get the shape answers,
+// other objects their own, and only a shape array takes exploded shapes.
+TEST_F(ExportedApiTest, ShapeCodesTellShapesFromOtherObjectsAcrossManyClasses) {
+    std::vector<CObjectPtr<CCadObject>> objects;
+    for (const int type : kPrototypeOrder)
+        if (CCadObject* object = CC_CreateObject(type, nullptr, 0)) {
+            objects.emplace_back(object);
+            CC_ReleaseObject(object);
+        }
+    ASSERT_GT(objects.size(), 16u);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const CObjectPtr<CCadObject>& object : objects) {
+            SCOPED_TRACE(object->GetTypeName());
+            const auto* shape = dynamic_cast<CCadShape*>(object.Get());
+            const intptr_t handles =
+                shape ? shape->GetHandleCount()
+                      : object->ParametersInfo(OBJPI_GET_HANDLE_COUNT, nullptr, 0);
+            EXPECT_EQ(CC_ObjectParametersInfo(object.Get(), OBJPI_GET_HANDLE_COUNT, nullptr, 0),
+                      handles);
+            CCadObject* line = NewLine({0, 0, 10, 0});
+            const bool isArray = dynamic_cast<CShapeArray*>(object.Get()) != nullptr;
+            EXPECT_EQ(CC_ObjectParametersInfo(line, OBJPI_EXPLODE, object.Get(), 0) > 0, isArray);
+            CC_ReleaseObject(line);
+        }
+    }
 }
 
 TEST_F(ExportedApiTest, SingleLineTextLayoutIsMeasuredFromItsText) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -412,6 +413,30 @@ TEST_F(DxfRoundTrip, LibreCadOpensTheFileAndDrawsItsShapes) {
     ASSERT_TRUE(Export());
     // The drawn page prints more than the empty one: LibreCAD read its entities.
     EXPECT_GT(LibreCadPdfSize(m_path), empty);
+}
+
+// Texts longer than the first buffer the writer reads them into, and a page whose file is
+// many times the block the writer hands to the file at once, are written whole.
+TEST_F(DxfExport, LongTextsAndLargePagesAreWrittenWhole) {
+    std::vector<std::string> texts;
+    for (const size_t length : {63, 64, 65, 300})
+        texts.push_back(std::string(length - 1, 'x') + std::to_string(length % 10));
+    std::string japanese;
+    while (japanese.size() < 200)
+        japanese += kJapanese;
+    texts.push_back(japanese);
+    for (size_t i = 0; i < texts.size(); ++i)
+        Add(Text({10, 10.0 * static_cast<double>(i)}, texts[i]));
+    constexpr int kLines = 5000;
+    for (int i = 0; i < kLines; ++i)
+        Add(Line({0, 0.01 * i}, {100, 0.01 * i}));
+    ASSERT_TRUE(Export());
+    const Pairs pairs = Written();
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(Value(Record(pairs, "TEXT", static_cast<int>(i)), 1), texts[i]);
+    EXPECT_EQ(std::count(pairs.begin(), pairs.end(), Pairs::value_type(0, "LINE")), kLines);
+    ASSERT_FALSE(pairs.empty());
+    EXPECT_EQ(pairs.back(), Pairs::value_type(0, "EOF"));
 }
 
 TEST_F(DxfExport, FailedExportLeavesTheFileAsItWas) {
