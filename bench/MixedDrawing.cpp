@@ -90,13 +90,21 @@ void BuildDrawing(CBrivelDoc& document, int count,
                   CCadShape* (*make)(int, const CFloatPoint&, Sequence&)) {
     const double side = MixedDrawingSide(count);
     document.SetPaperSize(CPaperSizeInfo("Bench", side, side));
-    CObjectPtr<CCadPage> page;
-    document.NewPage(page, -1, nullptr);
-    CObjectPtr<CCadSheet> sheet;
-    document.AddSheet(sheet, nullptr, nullptr, 1);
-    std::vector<CObjectPtr<CCadLayer>> layers(kMixedDrawingLayers);
-    for (CObjectPtr<CCadLayer>& layer : layers)
+    // One page, as most drawings have: the document's own when it has one.
+    CObjectPtr<CCadPage> page = document.GetCurrentPage();
+    if (!page)
+        document.NewPage(page, -1, nullptr);
+    CObjectPtr<CCadSheet> sheet = document.GetCurrentSheet();
+    if (!sheet)
+        document.AddSheet(sheet, nullptr, nullptr, 1);
+    std::vector<CObjectPtr<CCadLayer>> layers;
+    if (const CObjectPtr<CCadLayer> current = document.GetCurrentLayer())
+        layers.push_back(current);
+    while (static_cast<int>(layers.size()) < kMixedDrawingLayers) {
+        CObjectPtr<CCadLayer> layer;
         document.AddLayer(layer, nullptr, nullptr, kDefaultLayerFlag);
+        layers.push_back(layer);
+    }
     Sequence random;
     for (int index = 0; index < count; ++index) {
         const CShapeLocation end(page.Get(), sheet.Get(),
