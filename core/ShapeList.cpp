@@ -82,13 +82,8 @@ void CShapeList::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
     area.Normalize();
     std::vector<CCadShape*> shapes;
     CollectShapesMeeting(proxy.GetDocument(), area, shapes);
-    // Shapes lie scattered in memory: each is fetched a few shapes ahead of its drawing.
-    constexpr size_t kFetchAhead = 4;
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        if (i + kFetchAhead < shapes.size())
-            __builtin_prefetch(shapes[i + kFetchAhead]);
-        shapes[i]->Draw(proxy, dc, mode);
-    }
+    for (const CCadShape* shape : shapes)
+        shape->Draw(proxy, dc, mode);
 }
 
 void CShapeList::CollectShapesMeeting(CCadDocument* document, const CFloatRect& area,
@@ -97,6 +92,9 @@ void CShapeList::CollectShapesMeeting(CCadDocument* document, const CFloatRect& 
     const bool indexed = GetCount() >= g_indexedListMinimum;
     if (indexed && !m_index)
         BuildIndex();
+    // An index that searches no longer use would only pile up the shapes waiting in it.
+    if (!indexed && m_index)
+        DropIndex();
     CFloatRect reach = area;
     reach.Inflate(kSearchMargin, kSearchMargin);
     if (indexed && !m_index->IsAllWithin(document, reach)) {
@@ -115,7 +113,7 @@ void CShapeList::BuildIndex() const {
     m_index->LinkAll(GetHead());
 }
 
-void CShapeList::DropIndex() {
+void CShapeList::DropIndex() const {
     if (!m_index)
         return;
     for (CCadShape* shape = GetHead(); shape; shape = shape->GetNext())

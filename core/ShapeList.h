@@ -75,7 +75,7 @@ public:
 private:
     // Files the shapes of the list in a new index.
     void BuildIndex() const;
-    void DropIndex();
+    void DropIndex() const;
 
     List m_list;
     // Built at the first search of a long list; null for a short one.
