@@ -17,7 +17,6 @@
 #include "tools/CadToolManager.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace {
 
@@ -59,7 +58,7 @@ CCadShape* HitTestList(CViewProxy& proxy, const CShapeList* list, QPoint pixel) 
     list->CollectShapesMeeting(
         proxy.GetDocument(),
         proxy.PixelSquareAround(proxy.LPToPaper(pixel), kHitTolerancePixels + 3), shapes);
-    for (CCadShape* shape : std::views::reverse(shapes)) {
+    for (CCadShape* shape : TopFirst(shapes)) {
         if (shape->HitTestPixel(proxy, pixel.x(), pixel.y(), kHitTolerancePixels))
             return shape;
     }

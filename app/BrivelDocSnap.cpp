@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <ranges>
 #include <span>
 #include <vector>
 
@@ -151,7 +150,7 @@ public:
         if ((m_kinds & kSnapCross) && !CollectNearShapes(shapes))
             return false;
         size_t nextNear = 0;
-        for (CCadShape* shape : std::views::reverse(shapes)) {
+        for (CCadShape* shape : TopFirst(shapes)) {
             if (!m_guard.IsPointerNear())
                 return false;
             m_bestDistance =
@@ -174,7 +173,7 @@ private:
     // for every shape above them, which would make a crowded list quadratic.
     bool CollectNearShapes(std::span<CCadShape* const> shapes) {
         m_nearShapes.clear();
-        for (CCadShape* shape : std::views::reverse(shapes)) {
+        for (CCadShape* shape : TopFirst(shapes)) {
             if (!m_guard.IsPointerNear())
                 return false;
             if (IsNear(m_proxy, *shape, m_point))
@@ -263,7 +262,7 @@ int CBrivelDoc::SnapToSurface(CViewProxy& proxy, CSnapPoint& snap, const CFloatP
     bool found = false;
     ForEachSearchedList(this, *m_currentPage, SearchReach(proxy, point), sheets, layers,
                         [&](std::span<CCadShape* const> shapes) {
-                            for (CCadShape* shape : std::views::reverse(shapes)) {
+                            for (CCadShape* shape : TopFirst(shapes)) {
                                 if (!guard.IsPointerNear())
                                     return false;
                                 if (!IsNear(proxy, *shape, point))
@@ -295,7 +294,7 @@ int CBrivelDoc::SnapToCrossingWith(CViewProxy& proxy, CCadShape& shape, CSnapPoi
     ForEachSearchedList(
         this, *m_currentPage, SearchReach(proxy, point), sheets, layers,
         [&](std::span<CCadShape* const> shapes) {
-            for (CCadShape* other : std::views::reverse(shapes)) {
+            for (CCadShape* other : TopFirst(shapes)) {
                 if (!guard.IsPointerNear())
                     return false;
                 // A shape edited in place is in the drawing too; its crossings with itself are

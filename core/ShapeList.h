@@ -9,6 +9,7 @@
 #include "core/FloatPoint.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class CBrivelLex;
@@ -80,6 +81,17 @@ private:
     List m_list;
     // Built at the first search of a long list; null for a short one.
     mutable std::unique_ptr<CShapeIndex> m_index;
+};
+
+// Shapes collected in drawing order, walked from the top (drawn last) down in a range-for.
+class TopFirst {
+public:
+    explicit TopFirst(std::span<CCadShape* const> shapes) : m_shapes(shapes) {}
+    auto begin() const { return m_shapes.rbegin(); }
+    auto end() const { return m_shapes.rend(); }
+
+private:
+    std::span<CCadShape* const> m_shapes;
 };
 
 // Lists of fewer shapes than this are searched by walking them whole. Tests set it to 0 to
