@@ -249,9 +249,8 @@ void CBrivelDoc::TakePagesOf(CBrivelDoc& reader) {
     reader.m_pages.clear();
     reader.m_currentPage = nullptr;
     for (const CObjectPtr<CCadPage>& page : pages) {
-        page->AttachAllShapes(&reader, DocumentAttach::Detach);
         m_pages.push_back(page);
-        page->AttachAllShapes(this, DocumentAttach::Attach);
+        page->MoveAllShapes(&reader, this);
         const CCadPageUpdater inserted(kPageHintInserted, nullptr, page.Get());
         UpdateAllViews(nullptr, HINT_PAGE, &inserted);
     }

@@ -37,17 +37,11 @@ bool HasClass(int c, uint8_t mask) {
     return (kCharClasses[static_cast<unsigned char>(c)] & mask) != 0;
 }
 
-bool IsSpace(int c) {
-    return HasClass(c, kSpace);
-}
 bool IsDigit(int c) {
     return HasClass(c, kDigit);
 }
 bool StartsName(int c) {
     return HasClass(c, kLetter | kUnderscore);
-}
-bool ContinuesName(int c) {
-    return HasClass(c, kLetter | kUnderscore | kDigit);
 }
 bool StartsNumber(int c) {
     return HasClass(c, kDigit | kSign) || c == '.';
@@ -84,29 +78,68 @@ void CBrivelLex::UngetChar(plat::Archive& archive, int c) {
 }
 
 void CBrivelLex::SkipWhitespace(plat::Archive& archive) {
-    int c;
-    do
-        c = GetChar(archive);
-    while (c != 0 && IsSpace(c));
-    UngetChar(archive, c);
+    SkipRun(archive, kSpace);
+}
+
+int CBrivelLex::PeekChar(plat::Archive& archive) {
+    if (m_readPos >= m_end && !Refill(archive))
+        return 0;
+    return static_cast<signed char>(m_buffer[m_readPos]);
+}
+
+void CBrivelLex::TakePeeked() {
+    if (m_recorders > 0)
+        m_recorded.push_back(m_buffer[m_readPos]);
+    ++m_readPos;
+}
+
+// Scans the buffer directly rather than byte by byte through GetChar, refilling as the run
+// reaches the end of a chunk. A zero byte belongs to no class, so the run stops before it.
+template <bool keep>
+void CBrivelLex::TakeRun(plat::Archive& archive, uint8_t mask) {
+    for (;;) {
+        if (m_readPos >= m_end && !Refill(archive))
+            return;
+        const char* const first = m_buffer.get() + m_readPos;
+        const char* const last = m_buffer.get() + m_end;
+        const char* position = first;
+        while (position < last && HasClass(*position, mask))
+            ++position;
+        const auto count = static_cast<int32_t>(position - first);
+        if constexpr (keep)
+            m_tokenText.append(first, static_cast<size_t>(count));
+        if (m_recorders > 0)
+            m_recorded.append(first, static_cast<size_t>(count));
+        m_readPos += count;
+        if (position < last)
+            return;
+    }
+}
+
+void CBrivelLex::SkipRun(plat::Archive& archive, uint8_t mask) {
+    TakeRun<false>(archive, mask);
+}
+
+void CBrivelLex::AppendRun(plat::Archive& archive, uint8_t mask) {
+    TakeRun<true>(archive, mask);
 }
 
 LexTokenKind CBrivelLex::NextToken(plat::Archive& archive) {
     SkipWhitespace(archive);
-    const int c = GetChar(archive);
-    if (StartsNumber(c)) {
-        UngetChar(archive, c);
+    const int c = PeekChar(archive);
+    if (c == 0) {
+        m_tokenKind = TOKEN_END;
+    } else if (StartsNumber(c)) {
         m_tokenKind = ReadNumber(archive);
     } else if (StartsName(c)) {
-        UngetChar(archive, c);
         ReadName(archive);
         m_tokenKind = TOKEN_NAME;
     } else if (c == '"') {
+        TakePeeked();
         ReadQuotedString(archive);
         m_tokenKind = TOKEN_STRING;
-    } else if (c == 0) {
-        m_tokenKind = TOKEN_END;
     } else {
+        TakePeeked();
         m_tokenText.assign(1, static_cast<char>(c));
         switch (c) {
         case '(':
@@ -128,12 +161,7 @@ LexTokenKind CBrivelLex::NextToken(plat::Archive& archive) {
 
 void CBrivelLex::ReadName(plat::Archive& archive) {
     m_tokenText.clear();
-    int c = GetChar(archive);
-    while (ContinuesName(c)) {
-        m_tokenText += static_cast<char>(c);
-        c = GetChar(archive);
-    }
-    UngetChar(archive, c);
+    AppendRun(archive, kLetter | kUnderscore | kDigit);
 }
 
 void CBrivelLex::ReadQuotedString(plat::Archive& archive) {
@@ -143,62 +171,48 @@ void CBrivelLex::ReadQuotedString(plat::Archive& archive) {
         if (c == 0)
             ThrowEndOfFile();
         if (c == '"') {
-            const int next = GetChar(archive);
+            const int next = PeekChar(archive);
             if (next == 0)
                 ThrowEndOfFile();
-            if (next != '"') {
-                UngetChar(archive, next);
+            if (next != '"')
                 return;
-            }
+            TakePeeked();
         }
         m_tokenText += static_cast<char>(c);
-    }
-}
-
-void CBrivelLex::AppendDigits(plat::Archive& archive, int& c) {
-    while (IsDigit(c)) {
-        m_tokenText += static_cast<char>(c);
-        c = GetChar(archive);
     }
 }
 
 LexTokenKind CBrivelLex::ReadNumber(plat::Archive& archive) {
     m_tokenText.clear();
-    int c = GetChar(archive);
     // Signs are taken anywhere in the leading run; atof reads what makes sense of it.
-    while (HasClass(c, kDigit | kSign)) {
-        m_tokenText += static_cast<char>(c);
-        c = GetChar(archive);
-    }
+    AppendRun(archive, kDigit | kSign);
     bool hasPoint = false;
-    if (c == '.') {
+    if (PeekChar(archive) == '.') {
         hasPoint = true;
+        TakePeeked();
         m_tokenText += '.';
-        c = GetChar(archive);
-        AppendDigits(archive, c);
+        AppendRun(archive, kDigit);
     }
     const size_t minimumLength = hasPoint ? 2 : 1;
-    if (m_tokenText.size() >= minimumLength) {
-        if (c == 'e' || c == 'E') {
-            m_tokenText += static_cast<char>(c);
-            c = GetChar(archive);
-            if (c == '+' || c == '-') {
-                m_tokenText += static_cast<char>(c);
-                c = GetChar(archive);
-            }
-            if (!IsDigit(c)) {
-                UngetChar(archive, c);
-                return TOKEN_OTHER;
-            }
-            AppendDigits(archive, c);
-        } else if (c == '#') {
-            // Texts such as 1.#INF: the number before the "#" stands, the rest is dropped.
-            do
-                c = GetChar(archive);
-            while (HasClass(c, kLetter | kDigit));
+    if (m_tokenText.size() < minimumLength)
+        return TOKEN_NUMBER;
+    const int c = PeekChar(archive);
+    if (c == 'e' || c == 'E') {
+        TakePeeked();
+        m_tokenText += static_cast<char>(c);
+        const int sign = PeekChar(archive);
+        if (sign == '+' || sign == '-') {
+            TakePeeked();
+            m_tokenText += static_cast<char>(sign);
         }
+        if (!IsDigit(PeekChar(archive)))
+            return TOKEN_OTHER;
+        AppendRun(archive, kDigit);
+    } else if (c == '#') {
+        // Texts such as 1.#INF: the number before the "#" stands, the rest is dropped.
+        TakePeeked();
+        SkipRun(archive, kLetter | kDigit);
     }
-    UngetChar(archive, c);
     return TOKEN_NUMBER;
 }
 

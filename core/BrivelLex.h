@@ -86,7 +86,15 @@ private:
     void ReadName(plat::Archive& archive);
     void ReadQuotedString(plat::Archive& archive);
     LexTokenKind ReadNumber(plat::Archive& archive);
-    void AppendDigits(plat::Archive& archive, int& c);
+    // The next byte as GetChar answers it, left in the input; TakePeeked then takes it.
+    int PeekChar(plat::Archive& archive);
+    void TakePeeked();
+    // Take the longest run of bytes whose character class is in mask; AppendRun adds them
+    // to the token text.
+    template <bool keep>
+    void TakeRun(plat::Archive& archive, uint8_t mask);
+    void SkipRun(plat::Archive& archive, uint8_t mask);
+    void AppendRun(plat::Archive& archive, uint8_t mask);
     [[noreturn]] void ThrowEndOfFile() const;
     int64_t GetReadOffset() const;
     int64_t GetReadLine() const;

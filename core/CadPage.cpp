@@ -157,6 +157,20 @@ void CCadPage::AttachAllShapes(CCadDocument* document, DocumentAttach action) {
         AttachLayerShapes(document, layer, action);
 }
 
+void CCadPage::MoveAllShapes(CCadDocument* from, CCadDocument* to) {
+    for (CCadLayer* layer = GetFirstLayer(); layer; layer = layer->GetNext()) {
+        for (CCadSheet* sheet = GetFirstSheet(); sheet; sheet = sheet->GetNext()) {
+            const CObjectPtr<CShapeList> list = sheet->GetShapeList(layer);
+            if (!list)
+                continue;
+            for (CCadShape* shape = list->GetHead(); shape; shape = shape->GetNext()) {
+                shape->AttachDocument(from, DocumentAttach::Detach);
+                shape->AttachDocument(to, DocumentAttach::Attach);
+            }
+        }
+    }
+}
+
 void CCadPage::AttachLayerShapes(CCadDocument* document, CCadLayer* layer, DocumentAttach action) {
     for (CCadSheet* sheet = GetFirstSheet(); sheet; sheet = sheet->GetNext()) {
         if (const CObjectPtr<CShapeList> list = sheet->GetShapeList(layer))

@@ -65,6 +65,9 @@ public:
 
     virtual void AttachAllShapes(CCadDocument* document, DocumentAttach action);
     virtual void AttachLayerShapes(CCadDocument* document, CCadLayer* layer, DocumentAttach action);
+    // Tells every shape that it leaves the drawing of from and then that it enters the
+    // drawing of to, in one walk over the shapes: a page that changes document.
+    void MoveAllShapes(CCadDocument* from, CCadDocument* to);
     virtual void AttachSheetShapes(CCadDocument* document, CCadSheet* sheet, DocumentAttach action);
 
     // Look-up. Pointers are borrowed.

@@ -254,13 +254,27 @@ void CCadSheet::ReadLayers(CCadDocument* document, plat::Archive& archive, CBriv
 void CCadSheet::ReadLayerEntry(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
     const CObjectPtr<CShapeList> shapes(new CShapeList);
     std::string name;
+    bool named = false;
+    // Shapes of a layer that is already there go straight to the end of its list, which is
+    // where appending them would put them, without a second walk over them. The list and
+    // the count it had before are kept, should a later NAME send the shapes elsewhere.
+    CObjectPtr<CShapeList> direct;
+    int directStart = 0;
     try {
         ReadBlock(archive, lexer, [&](const std::string& key) {
-            if (key == "NAME")
+            if (key == "NAME") {
                 name = ReadString(archive, lexer);
-            else if (key == "SHAPES")
-                ReadShapes(document, archive, lexer, *shapes);
-            else
+                named = true;
+                if (direct)
+                    MoveShapesFrom(*direct, directStart, *shapes);
+                direct = nullptr;
+            } else if (key == "SHAPES") {
+                if (!direct && named && shapes->GetCount() == 0) {
+                    direct = ExistingShapeList(name);
+                    directStart = direct ? direct->GetCount() : 0;
+                }
+                ReadShapes(document, archive, lexer, direct ? *direct : *shapes);
+            } else
                 return false;
             return true;
         });
@@ -269,6 +283,22 @@ void CCadSheet::ReadLayerEntry(CCadDocument* document, plat::Archive& archive, C
         throw;
     }
     AppendToLayer(document, name, *shapes);
+}
+
+CObjectPtr<CShapeList> CCadSheet::ExistingShapeList(const std::string& layerName) const {
+    const CCadLayer* layer = m_page ? m_page->FindLayerByName(layerName) : nullptr;
+    return layer ? GetShapeList(layer) : nullptr;
+}
+
+void CCadSheet::MoveShapesFrom(CShapeList& source, int first, CShapeList& target) {
+    CCadShape* shape = source.GetHead();
+    for (int i = 0; shape && i < first; ++i)
+        shape = shape->GetNext();
+    while (shape) {
+        const CObjectPtr<CCadShape> moving(shape);
+        shape = source.Remove(shape).Get();
+        target.AddTail(moving.Get());
+    }
 }
 
 void CCadSheet::AppendToLayer(CCadDocument* document, const std::string& name, CShapeList& shapes) {

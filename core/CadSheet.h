@@ -97,6 +97,10 @@ private:
     void ReadLayerEntry(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
     CCadLayer* FindOrMakeLayer(CCadDocument* document, const std::string& name);
     void AppendToLayer(CCadDocument* document, const std::string& name, CShapeList& shapes);
+    // The shape list of this sheet for the page's layer of that name, if both exist.
+    CObjectPtr<CShapeList> ExistingShapeList(const std::string& layerName) const;
+    // Moves the shapes of source from position first on to the end of target, in order.
+    static void MoveShapesFrom(CShapeList& source, int first, CShapeList& target);
 
     std::string m_name;
     int32_t m_flag = kDefaultSheetFlag;

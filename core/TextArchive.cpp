@@ -172,8 +172,22 @@ void ExpectToken(plat::Archive& archive, CBrivelLex& lexer, LexTokenKind kind) {
         lexer.ThrowMalformed();
 }
 
+// A token of digits with at most a leading "-", as the writers put every number, is read
+// straight away; everything else goes the whole way through atof's rules.
+double NumberOfToken(const std::string& text) {
+    const size_t digitsStart = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (digitsStart < text.size() && text[digitsStart] >= '0' && text[digitsStart] <= '9') {
+        double value = 0;
+        const char* const end = text.data() + text.size();
+        const auto result = std::from_chars(text.data(), end, value);
+        if (result.ec == std::errc())
+            return value;
+    }
+    return plat::Atof(text);
+}
+
 double FiniteNumber(const CBrivelLex& lexer) {
-    const double value = plat::Atof(lexer.GetTokenText());
+    const double value = NumberOfToken(lexer.GetTokenText());
     if (!std::isfinite(value))
         lexer.ThrowMalformed();
     return value;

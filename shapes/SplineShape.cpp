@@ -181,6 +181,10 @@ void CSplineShape::ComputeKnots(bool closed) const {
     const std::span<const CFloatPoint> vertices = GetVertexSpan();
     if (vertices.empty())
         return;
+    // One allocation each at the first computation; a closed list adds its first knot again.
+    const size_t mostKnots = vertices.size() + (closed ? 1 : 0);
+    m_knots.reserve(mostKnots);
+    m_parameters.reserve(mostKnots);
     m_knots.push_back(vertices.front());
     for (const CFloatPoint& vertex : vertices.subspan(1))
         if ((vertex - m_knots.back()).Length() != 0)
@@ -202,6 +206,7 @@ void CSplineShape::ComputeOpenCurve() const {
         return;
     m_coefficients = SolveNaturalSpline(SpanTermsOf(m_knots, m_parameters));
     const int sampleCount = kStepsPerSpan * static_cast<int>(m_knots.size() - 1);
+    m_curve.reserve(static_cast<size_t>(sampleCount) + 1);
     for (int k = 0; k <= sampleCount; ++k)
         m_curve.push_back(Evaluate(static_cast<double>(k) / sampleCount));
 }
@@ -219,6 +224,7 @@ void CSplineShape::ComputeClosedCurve() const {
     m_coefficients = SolvePeriodicSpline(SpanTermsOf(m_knots, m_parameters));
     const int spanCount = static_cast<int>(m_knots.size() - 1);
     const int sampleCount = kStepsPerSpan * spanCount - 1;
+    m_curve.reserve(static_cast<size_t>(sampleCount));
     for (int k = 0; k < sampleCount; ++k)
         m_curve.push_back(Evaluate(static_cast<double>(k) / sampleCount));
 }

@@ -152,6 +152,28 @@ TEST(BrivelLexTest, TokensCrossChunkBoundaries) {
     EXPECT_EQ(ReadOutcome([&] { source.lexer.NextToken(source.archive); }), kEndOfFileError);
 }
 
+TEST(BrivelLexTest, NumbersCrossChunkBoundariesAndAreRecordedWhole) {
+    // Numbers of every form, each one byte longer than the last, so that each of their parts
+    // meets a refill somewhere in the input.
+    const std::vector<std::string> forms = {"-12.5e-3", "7", "+-3", ".25", "1.#INF", "4E+12"};
+    std::string text;
+    std::vector<std::string> numbers;
+    for (int i = 0; text.size() < 3 * CBrivelLex::kChunkSize; ++i) {
+        const std::string& form = forms[static_cast<size_t>(i) % forms.size()];
+        numbers.push_back(std::string(static_cast<size_t>(i % 29), '1') + form);
+        text += numbers.back() + (i % 3 ? "," : " \r\n,");
+    }
+    TextSource source(text);
+    CLexRecorder recorder(source.lexer);
+    for (const std::string& number : numbers) {
+        ASSERT_EQ(source.lexer.NextToken(source.archive), TOKEN_NUMBER) << number;
+        const size_t hash = number.find('#');
+        ASSERT_EQ(source.lexer.GetTokenText(), number.substr(0, hash));
+        ASSERT_EQ(source.lexer.NextToken(source.archive), TOKEN_COMMA);
+    }
+    EXPECT_EQ(recorder.Take(), text);
+}
+
 TEST(BrivelLexTest, MalformedInputReportsItsLineAndOffset) {
     TextSource source("A(1)\nB(2)\nC(@");
     try {

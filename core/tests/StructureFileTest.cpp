@@ -190,6 +190,27 @@ TEST_F(StructureFile, SheetLayerEntriesKeepTheirShapes) {
     EXPECT_DOUBLE_EQ(shapes[1]->m_p1.x, 3);
 }
 
+// The shapes of an entry belong to the layer its last NAME gives, in the order read, wherever
+// the NAME stands among the SHAPES blocks.
+TEST_F(StructureFile, SheetLayerEntryShapesFollowTheLastName) {
+    CCadPage& page =
+        *ReadPage(document, "PAGE(LAYERS(LAYER(NAME(\"A\"))LAYER(NAME(\"B\")))SHEETS(SHEET(LAYERS("
+                            "LAYER(NAME(\"A\")SHAPES(TESTLINE(PARAM(P1(1,0)))))"
+                            "LAYER(NAME(\"A\")SHAPES(TESTLINE(PARAM(P1(2,0))))NAME(\"B\")"
+                            "SHAPES(TESTLINE(PARAM(P1(3,0)))))"
+                            "LAYER(SHAPES(TESTLINE(PARAM(P1(4,0))))NAME(\"A\")"
+                            "SHAPES(TESTLINE(PARAM(P1(5,0)))))))))");
+    CCadSheet* sheet = page.GetFirstSheet();
+    auto xsOf = [&](const char* layer) {
+        std::vector<double> xs;
+        for (const auto* shape : ShapesOf(sheet, page.FindLayerByName(layer)))
+            xs.push_back(shape->m_p1.x);
+        return xs;
+    };
+    EXPECT_EQ(xsOf("A"), (std::vector<double>{1, 4, 5}));
+    EXPECT_EQ(xsOf("B"), (std::vector<double>{2, 3}));
+}
+
 TEST_F(StructureFile, NamesFromTheFileStayUnique) {
     CCadPage& page = *ReadPage(document, "PAGE(LAYERS(LAYER(NAME(\"A\"))LAYER(NAME(\"A\"))"
                                          "LAYER(NAME(\"Layer1\")))"
