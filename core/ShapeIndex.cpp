@@ -128,24 +128,16 @@ void CShapeIndex::Link(CCadShape& shape) {
 }
 
 void CShapeIndex::Unlink(CCadShape& shape) {
-    CShapeIndexEntry& entry = shape.m_indexEntry;
-    if (entry.state == EntryState::Filed)
-        m_tree->remove(&shape);
-    else if (entry.state == EntryState::Unboxed)
-        DropUnboxed(shape);
     // A waiting shape stays in the waiting list and is passed over there.
-    entry.index = nullptr;
-    entry.state = EntryState::None;
+    TakeOut(shape);
+    Forget(shape);
 }
 
 void CShapeIndex::Refile(CCadShape& shape) {
     CShapeIndexEntry& entry = shape.m_indexEntry;
     if (entry.state == EntryState::Pending)
         return;
-    if (entry.state == EntryState::Filed)
-        m_tree->remove(&shape);
-    else if (entry.state == EntryState::Unboxed)
-        DropUnboxed(shape);
+    TakeOut(shape);
     entry.state = EntryState::Pending;
     m_waiting.emplace_back(&shape);
 }
@@ -262,8 +254,9 @@ void CShapeIndex::FileWaiting(CCadDocument* document) {
     }
 }
 
-void CShapeIndex::DropUnboxed(CCadShape& shape) {
-    const auto found = std::find(m_unboxed.begin(), m_unboxed.end(), &shape);
-    if (found != m_unboxed.end())
-        m_unboxed.erase(found);
+void CShapeIndex::TakeOut(CCadShape& shape) {
+    if (shape.m_indexEntry.state == EntryState::Filed)
+        m_tree->remove(&shape);
+    else if (shape.m_indexEntry.state == EntryState::Unboxed)
+        std::erase(m_unboxed, &shape);
 }

@@ -54,7 +54,8 @@ private:
     void Relabel(CCadShape& shape);
     void Flush(CCadDocument* document);
     void FileWaiting(CCadDocument* document);
-    void DropUnboxed(CCadShape& shape);
+    // Out of the tree or the unboxed shapes, whichever holds it; the state is left as it was.
+    void TakeOut(CCadShape& shape);
 
     std::unique_ptr<Tree> m_tree;
     // Counted, so that a shape unlinked while it waits stays valid until it is passed over.

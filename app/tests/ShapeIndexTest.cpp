@@ -9,6 +9,7 @@
 #include "core/ObjectCopy.h"
 #include "core/ScreenViewProxy.h"
 #include "core/SnapPoint.h"
+#include "core/tests/IndexedListMinimum.h"
 #include "platform/Dc.h"
 #include "shapes/CircleArcShape.h"
 #include "shapes/CircleShape.h"
@@ -34,20 +35,6 @@ constexpr int kPointersPerRound = 120;
 constexpr int kBandsPerRound = 24;
 constexpr uint32_t kAllPointKinds =
     kSnapEndPoint | kSnapMidPoint | kSnapCenter | kSnapCross | kSnapExtendedCrossing;
-
-// Sets the list length from which searches use an index, and puts the previous one back.
-class IndexedListMinimum {
-public:
-    explicit IndexedListMinimum(int shapes) : m_previous(GetIndexedListMinimum()) {
-        SetIndexedListMinimum(shapes);
-    }
-    ~IndexedListMinimum() { SetIndexedListMinimum(m_previous); }
-    IndexedListMinimum(const IndexedListMinimum&) = delete;
-    IndexedListMinimum& operator=(const IndexedListMinimum&) = delete;
-
-private:
-    int m_previous;
-};
 
 // Answers the question once through the indexes and once by walking every list, which must
 // agree.

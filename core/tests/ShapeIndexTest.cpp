@@ -4,6 +4,7 @@
 
 #include "core/ShapeList.h"
 
+#include "core/tests/IndexedListMinimum.h"
 #include "core/tests/TestShapes.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,9 @@
 namespace {
 
 // Lists are searched through their index from the first shape on while it lives.
-class EveryListIndexed {
+class EveryListIndexed : public IndexedListMinimum {
 public:
-    EveryListIndexed() : m_previous(GetIndexedListMinimum()) { SetIndexedListMinimum(0); }
-    ~EveryListIndexed() { SetIndexedListMinimum(m_previous); }
-    EveryListIndexed(const EveryListIndexed&) = delete;
-    EveryListIndexed& operator=(const EveryListIndexed&) = delete;
-
-private:
-    int m_previous;
+    EveryListIndexed() : IndexedListMinimum(0) {}
 };
 
 // A unit box with its lower left corner at x, y.
