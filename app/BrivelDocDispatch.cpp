@@ -10,6 +10,7 @@
 #include "app/MessageBox.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
+#include "core/ShapeCommands.h"
 #include "platform/Archive.h"
 #include "platform/MetafileDc.h"
 #include "platform/StringTable.h"
@@ -166,6 +167,10 @@ int CBrivelDoc::OpenWithDefaults(const std::string& path, bool& foreign, ClearOn
         m_printScale = 1.0;
         m_printOrigin = {};
     }
+    // The first move of the pointer snaps: the indexes it needs are built now, in one go
+    // (the native reader has built them already while it handed the shapes over).
+    if (m_currentPage)
+        m_currentPage->VisitAllShapes(this, {}, ListIndexes::Build);
     return 1;
 }
 
@@ -242,20 +247,40 @@ int CBrivelDoc::OpenNative(const std::string& path, bool& untitled) {
     return 1;
 }
 
+// Each page's shapes are handed over in one pass: every shape gets the command that follows
+// the reading of its page, leaves the reader's drawing and enters this one, and on the page
+// that becomes current hears so, as SetCurrentPage would tell it; that page's lists get
+// their spatial indexes on the way.
 void CBrivelDoc::TakePagesOf(CBrivelDoc& reader) {
     DeleteContents();
     const CObjectPtr<CCadPage> current = reader.m_currentPage;
     const std::vector<CObjectPtr<CCadPage>> pages = std::move(reader.m_pages);
     reader.m_pages.clear();
     reader.m_currentPage = nullptr;
+    const CObjectPtr<CCadPage> previous = m_currentPage;
     for (const CObjectPtr<CCadPage>& page : pages) {
         m_pages.push_back(page);
-        page->MoveAllShapes(&reader, this);
+        const bool becomesCurrent = page.Get() == current.Get();
+        if (becomesCurrent) {
+            ResetTool();
+            m_currentPage = page;
+        }
+        const auto handOver = [&](CCadShape& shape) {
+            shape.DoCommand(&reader, kCommandRefreshDisplayText, 0);
+            shape.AttachDocument(&reader, DocumentAttach::Detach);
+            shape.AttachDocument(this, DocumentAttach::Attach);
+            if (becomesCurrent)
+                shape.DoCommand(this, kCommandPageCurrent, 0);
+        };
+        page->VisitAllShapes(this, handOver,
+                             becomesCurrent ? ListIndexes::Build : ListIndexes::Leave);
         const CCadPageUpdater inserted(kPageHintInserted, nullptr, page.Get());
         UpdateAllViews(nullptr, HINT_PAGE, &inserted);
     }
-    if (current)
-        SetCurrentPage(current.Get(), ViewNotify::Yes, PageSwitch::Always);
+    if (current && m_currentPage.Get() == current.Get()) {
+        const CCadPageUpdater changed(kPageHintCurrentChanged, previous.Get(), current.Get());
+        UpdateAllViews(nullptr, HINT_PAGE, &changed);
+    }
 }
 
 // Every plug-in that imports the extension tries in load order until one succeeds.

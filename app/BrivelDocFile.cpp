@@ -231,7 +231,10 @@ void CBrivelDoc::ReadPages(plat::Archive& archive, CBrivelLex& lexer) {
 void CBrivelDoc::FinishReadPage(CCadPage& page) {
     if (!page.GetCurrentLayer())
         page.SetCurrentLayer(page.GetFirstLayer());
-    page.CommandAllShapes(this, kCommandRefreshDisplayText, 0);
+    // The pages of a reader get the command as they are handed over to the document that
+    // opens them (TakePagesOf), in the one pass that moves their shapes.
+    if (m_role != Role::Reader)
+        page.CommandAllShapes(this, kCommandRefreshDisplayText, 0);
     ++m_pagesRead;
 }
 

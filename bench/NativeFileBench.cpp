@@ -1,6 +1,6 @@
 // Opening and saving native drawings of 100,000 and 1,000,000 shapes (bench/MixedDrawing.h)
-// through the document's own open and save, as the user runs them. Opening includes the
-// spatial indexes that the drawing's first search builds.
+// through the document's own open and save, as the user runs them. Opening includes the first
+// search, which the spatial indexes built during the open answer.
 
 #include "BenchSupport.h"
 #include "MixedDrawing.h"
@@ -49,7 +49,7 @@ const std::string& SampleFile(int count) {
     return drawing->GetPath();
 }
 
-// One search over every list of the page, which builds the lists' indexes.
+// One search over every list of the page: the first move of the pointer over the drawing.
 void SearchOnce(CBrivelDoc& document) {
     CScreenView view;
     view.SetDocument(&document);
@@ -99,10 +99,14 @@ void BM_NativeFileSave(benchmark::State& state) {
 
 } // namespace
 
+// The indexes are loaded on worker threads: the time is the wall clock's, and the CPU time
+// counts every thread.
 BENCHMARK(BM_NativeFileOpen)
     ->Name("NativeFile/Open")
     ->Arg(100000)
     ->Arg(1000000)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeFileSave)
     ->Name("NativeFile/Save")

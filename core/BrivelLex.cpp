@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -45,6 +50,60 @@ bool StartsName(int c) {
 }
 bool StartsNumber(int c) {
     return HasClass(c, kDigit | kSign) || c == '.';
+}
+
+// The end of the number in plain form that starts at first, or null when the bytes up to last
+// hold none. The byte after it must end the number token as NextToken reads it, and be none
+// that the token could go on with.
+const char* PlainNumberEnd(const char* first, const char* last, bool takesPoint) {
+    const char* position = first;
+    if (position < last && *position == '-')
+        ++position;
+    const auto skipDigits = [&] {
+        const char* const digits = position;
+        while (position < last && IsDigit(*position))
+            ++position;
+        return position > digits;
+    };
+    if (!skipDigits())
+        return nullptr;
+    if (takesPoint && position < last && *position == '.') {
+        ++position;
+        if (!skipDigits())
+            return nullptr;
+    }
+    if (position == last || HasClass(*position, kDigit | kSign | kLetter | kUnderscore) ||
+        *position == '.' || *position == '#')
+        return nullptr;
+    return position;
+}
+
+// The value of a plain decimal of at most 15 significant digits and 22 decimals, which the
+// division of two exactly held doubles rounds correctly, as from_chars would; nothing for
+// longer ones.
+std::optional<double> ShortDecimalValue(const char* first, const char* last) {
+    constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMostDigits = 15;
+    const bool negative = *first == '-';
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (const char* position = first + (negative ? 1 : 0); position < last; ++position) {
+        if (*position == '.') {
+            decimals = 0;
+            continue;
+        }
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*position - '0');
+        if (mantissa != 0 && ++digits > kMostDigits)
+            return std::nullopt;
+        if (decimals >= 0 && ++decimals >= static_cast<int>(kPowersOfTen.size()))
+            return std::nullopt;
+    }
+    const double value =
+        static_cast<double>(mantissa) / kPowersOfTen[static_cast<size_t>(std::max(decimals, 0))];
+    return negative ? -value : value;
 }
 
 } // namespace
@@ -124,8 +183,66 @@ void CBrivelLex::AppendRun(plat::Archive& archive, uint8_t mask) {
     TakeRun<true>(archive, mask);
 }
 
+bool CBrivelLex::TakePlainNumbers(std::span<double> numbers) {
+    return TakePlainNumbersOf(numbers);
+}
+
+bool CBrivelLex::TakePlainNumbers(std::span<int> numbers) {
+    return TakePlainNumbersOf(numbers);
+}
+
+template <class Number>
+bool CBrivelLex::TakePlainNumbersOf(std::span<Number> numbers) {
+    if (m_recorders > 0 || numbers.empty())
+        return false;
+    const char* position = m_buffer.get() + m_readPos;
+    const char* const last = m_buffer.get() + m_end;
+    // Reads white space, then expects the byte.
+    const auto take = [&](char expected) {
+        while (position < last && HasClass(*position, kSpace))
+            ++position;
+        if (position == last || *position != expected)
+            return false;
+        ++position;
+        return true;
+    };
+    if (!take('('))
+        return false;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        while (position < last && HasClass(*position, kSpace))
+            ++position;
+        const char* const end = PlainNumberEnd(position, last, std::is_floating_point_v<Number>);
+        if (!end)
+            return false;
+        Number value{};
+        std::optional<double> shortValue;
+        if constexpr (std::is_floating_point_v<Number>)
+            shortValue = ShortDecimalValue(position, end);
+        if (shortValue) {
+            value = *shortValue;
+        } else {
+            const auto result = std::from_chars(position, end, value);
+            if (result.ec != std::errc() || result.ptr != end)
+                return false;
+            if constexpr (std::is_floating_point_v<Number>)
+                if (!std::isfinite(value))
+                    return false;
+        }
+        numbers[i] = value;
+        position = end;
+        if (!take(i + 1 < numbers.size() ? ',' : ')'))
+            return false;
+    }
+    m_readPos = static_cast<int32_t>(position - m_buffer.get());
+    m_tokenKind = TOKEN_CLOSE;
+    m_tokenText.assign(1, ')');
+    return true;
+}
+
 LexTokenKind CBrivelLex::NextToken(plat::Archive& archive) {
-    SkipWhitespace(archive);
+    // Tokens mostly follow one another without white space between.
+    if (m_readPos >= m_end || HasClass(m_buffer[m_readPos], kSpace))
+        SkipWhitespace(archive);
     const int c = PeekChar(archive);
     if (c == 0) {
         m_tokenKind = TOKEN_END;

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 enum LexTokenKind : int32_t {
     TOKEN_END = 0,
@@ -61,9 +63,20 @@ public:
     // input the kind is TOKEN_END and the text keeps its previous contents.
     LexTokenKind NextToken(plat::Archive& archive);
 
+    // Takes "(", the numbers separated by ",", and ")" when the buffer holds them all in the
+    // plain form the writers put: "-" perhaps, digits, and for reals perhaps "." and digits,
+    // with white space between tokens. The numbers are those token by token reading gives, and
+    // ")" is the current token. Anything else (another form, a value out of range, the end of
+    // the buffer, a recorder running) takes nothing and answers false, for the caller to read
+    // token by token, which reports what is wrong where it is.
+    bool TakePlainNumbers(std::span<double> numbers);
+    bool TakePlainNumbers(std::span<int> numbers);
+
     const std::string& GetTokenText() const { return m_tokenText; }
     LexTokenKind GetTokenKind() const { return m_tokenKind; }
-    bool IsName(const char* name) const { return m_tokenKind == TOKEN_NAME && m_tokenText == name; }
+    bool IsName(std::string_view name) const {
+        return m_tokenKind == TOKEN_NAME && m_tokenText == name;
+    }
 
     // Counts one more open block; throws ArchiveException kMalformed beyond kMaxBlockDepth.
     void EnterBlock();
@@ -83,6 +96,8 @@ private:
     friend class CLexRecorder;
 
     bool Refill(plat::Archive& archive);
+    template <class Number>
+    bool TakePlainNumbersOf(std::span<Number> numbers);
     void ReadName(plat::Archive& archive);
     void ReadQuotedString(plat::Archive& archive);
     LexTokenKind ReadNumber(plat::Archive& archive);

@@ -157,20 +157,6 @@ void CCadPage::AttachAllShapes(CCadDocument* document, DocumentAttach action) {
         AttachLayerShapes(document, layer, action);
 }
 
-void CCadPage::MoveAllShapes(CCadDocument* from, CCadDocument* to) {
-    for (CCadLayer* layer = GetFirstLayer(); layer; layer = layer->GetNext()) {
-        for (CCadSheet* sheet = GetFirstSheet(); sheet; sheet = sheet->GetNext()) {
-            const CObjectPtr<CShapeList> list = sheet->GetShapeList(layer);
-            if (!list)
-                continue;
-            for (CCadShape* shape = list->GetHead(); shape; shape = shape->GetNext()) {
-                shape->AttachDocument(from, DocumentAttach::Detach);
-                shape->AttachDocument(to, DocumentAttach::Attach);
-            }
-        }
-    }
-}
-
 void CCadPage::AttachLayerShapes(CCadDocument* document, CCadLayer* layer, DocumentAttach action) {
     for (CCadSheet* sheet = GetFirstSheet(); sheet; sheet = sheet->GetNext()) {
         if (const CObjectPtr<CShapeList> list = sheet->GetShapeList(layer))
@@ -373,6 +359,27 @@ void CCadPage::CommandAllShapes(CCadDocument* document, int code, intptr_t param
                 shape->DoCommand(document, code, param);
         }
     }
+}
+
+void CCadPage::VisitAllShapes(CCadDocument* document, const ShapeVisit& visit,
+                              ListIndexes indexes) const {
+    std::vector<CObjectPtr<CShapeList>> lists;
+    for (const CCadSheet* sheet = GetFirstSheet(); sheet; sheet = sheet->GetNext())
+        for (const CCadLayer* layer = GetFirstLayer(); layer; layer = layer->GetNext())
+            if (CObjectPtr<CShapeList> list = sheet->GetShapeList(layer))
+                lists.push_back(std::move(list));
+    if (indexes == ListIndexes::Build) {
+        std::vector<const CShapeList*> listed;
+        for (const CObjectPtr<CShapeList>& list : lists)
+            listed.push_back(list.Get());
+        CShapeList::BuildIndexes(document, listed, visit);
+        return;
+    }
+    if (!visit)
+        return;
+    for (const CObjectPtr<CShapeList>& list : lists)
+        for (CCadShape* shape = list->GetHead(); shape; shape = shape->GetNext())
+            visit(*shape);
 }
 
 CFloatRect CCadPage::GetBoundingBox(CCadDocument* document, bool currentSheetOnly) const {

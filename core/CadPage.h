@@ -36,6 +36,9 @@ inline constexpr int ENUM_SHEET_BACKWARD = 0x400;
 using EnumLayerProc = int (*)(CCadPage* page, CCadLayer* layer, void* a, void* b);
 using EnumSheetProc = int (*)(CCadPage* page, CCadSheet* sheet, void* a, void* b);
 
+// Whether a pass over a page's shapes also builds the spatial indexes of its lists.
+enum class ListIndexes { Leave, Build };
+
 class CCadPage : public CCadObject {
 public:
     using SheetList = CObjPtrList<CObjectPtr<CCadSheet>>;
@@ -65,9 +68,6 @@ public:
 
     virtual void AttachAllShapes(CCadDocument* document, DocumentAttach action);
     virtual void AttachLayerShapes(CCadDocument* document, CCadLayer* layer, DocumentAttach action);
-    // Tells every shape that it leaves the drawing of from and then that it enters the
-    // drawing of to, in one walk over the shapes: a page that changes document.
-    void MoveAllShapes(CCadDocument* from, CCadDocument* to);
     virtual void AttachSheetShapes(CCadDocument* document, CCadSheet* sheet, DocumentAttach action);
 
     // Look-up. Pointers are borrowed.
@@ -134,6 +134,11 @@ public:
 
     // DoCommand on every shape, sheets first to last, layers first to last, head to tail.
     void CommandAllShapes(CCadDocument* document, int code, intptr_t param);
+    // Calls visit (when given) on every shape, sheets first to last, layers first to last,
+    // head to tail. With ListIndexes::Build the lists get their spatial indexes on the way
+    // (CShapeList::BuildIndexes), each shape filed right after its visit: the drawing of a
+    // page just read is about to be searched, and one pass over its shapes does both.
+    void VisitAllShapes(CCadDocument* document, const ShapeVisit& visit, ListIndexes indexes) const;
     // Over the current sheet's lists, or over all sheets; all-zero when there is nothing.
     CFloatRect GetBoundingBox(CCadDocument* document, bool currentSheetOnly) const;
 

@@ -18,6 +18,7 @@
 #include "core/FloatPoint.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -373,6 +374,9 @@ private:
     mutable bool m_drawRectDirty = true;
     CShapeIndexEntry m_indexEntry;
 };
+
+// A pass over shapes, one call per shape.
+using ShapeVisit = std::function<void(CCadShape&)>;
 
 // Writes the shape as a block of its type name on one line (unless its extra blocks hold line
 // breaks); nothing for null.

@@ -17,9 +17,14 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 // A shape's index entry is the box it is filed under, so the tree holds only shape pointers
@@ -80,6 +85,42 @@ QueryBox BoxOf(const CFloatRect& rect) {
              FloatAbove(clamp(std::max(rect.top, rect.bottom)))}};
 }
 
+// Calls job(i) for every i below count, spread over as many threads as the machine runs at
+// once; the calling thread takes its share. The first exception a job throws is thrown
+// again once every thread is done.
+template <class Job>
+void RunSideBySide(size_t count, Job&& job) {
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&] {
+        for (size_t i = next++; i < count; i = next++) {
+            try {
+                job(i);
+            } catch (...) {
+                const std::lock_guard lock(failureLock);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    };
+    const size_t threads =
+        std::min<size_t>(count, std::max(1U, std::thread::hardware_concurrency()));
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads take the jobs
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 struct CShapeIndex::EntryOf {
@@ -103,15 +144,23 @@ CShapeIndex::CShapeIndex() : m_tree(std::make_unique<Tree>()) {}
 
 CShapeIndex::~CShapeIndex() = default;
 
-void CShapeIndex::LinkAll(CCadShape* head) {
-    int64_t order = 0;
-    for (CCadShape* shape = head; shape; shape = shape->GetNext(), order += kKeyGap) {
-        CShapeIndexEntry& entry = shape->m_indexEntry;
-        entry.index = this;
-        entry.order = order;
-        entry.state = EntryState::Pending;
-        m_waiting.emplace_back(shape);
+void CShapeIndex::FileAll(CCadDocument* document, std::span<const ListToFile> lists,
+                          const ShapeVisit& visit) {
+    std::vector<std::vector<CCadShape*>> boxes(lists.size());
+    for (size_t i = 0; i < lists.size(); ++i) {
+        CShapeIndex& index = *lists[i].index;
+        int64_t order = 0;
+        for (CCadShape* shape = lists[i].head; shape; shape = shape->GetNext(), order += kKeyGap) {
+            CShapeIndexEntry& entry = shape->m_indexEntry;
+            entry.index = &index;
+            entry.order = order;
+            entry.state = EntryState::Pending;
+            if (visit)
+                visit(*shape);
+            index.FileShape(document, *shape, boxes[i]);
+        }
     }
+    RunSideBySide(lists.size(), [&](size_t i) { lists[i].index->Load(boxes[i]); });
 }
 
 void CShapeIndex::Forget(CCadShape& shape) {
@@ -223,25 +272,32 @@ void CShapeIndex::FileWaiting(CCadDocument* document) {
     std::vector<CObjectPtr<CCadShape>> waiting;
     waiting.swap(m_waiting);
     std::vector<CCadShape*> boxed;
-    for (const CObjectPtr<CCadShape>& shape : waiting) {
-        CShapeIndexEntry& entry = shape->m_indexEntry;
-        if (entry.index != this || entry.state != EntryState::Pending)
-            continue;
-        const CFloatRect rect = shape->GetSearchRect(document);
-        if (entry.state != EntryState::Pending)
-            continue;
-        if (!IsFileable(rect)) {
-            entry.state = EntryState::Unboxed;
-            m_unboxed.push_back(shape.Get());
-            continue;
-        }
-        const QueryBox box = BoxOf(rect);
-        entry.low = box.min_corner();
-        entry.high = box.max_corner();
-        entry.state = EntryState::Filed;
-        boxed.push_back(shape.Get());
+    for (const CObjectPtr<CCadShape>& shape : waiting)
+        if (shape->m_indexEntry.index == this && shape->m_indexEntry.state == EntryState::Pending)
+            FileShape(document, *shape, boxed);
+    Load(boxed);
+}
+
+void CShapeIndex::FileShape(CCadDocument* document, CCadShape& shape,
+                            std::vector<CCadShape*>& boxed) {
+    CShapeIndexEntry& entry = shape.m_indexEntry;
+    const CFloatRect rect = shape.GetSearchRect(document);
+    if (entry.index != this || entry.state != EntryState::Pending)
+        return;
+    if (!IsFileable(rect)) {
+        entry.state = EntryState::Unboxed;
+        m_unboxed.push_back(&shape);
+        return;
     }
-    // A shape refiled while this pass went on is waiting again and not in the tree.
+    const QueryBox box = BoxOf(rect);
+    entry.low = box.min_corner();
+    entry.high = box.max_corner();
+    entry.state = EntryState::Filed;
+    boxed.push_back(&shape);
+}
+
+void CShapeIndex::Load(std::vector<CCadShape*>& boxed) {
+    // A shape refiled after it was boxed is waiting again and not in the tree.
     std::erase_if(boxed, [](const CCadShape* shape) {
         return shape->m_indexEntry.state != EntryState::Filed;
     });

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CCadDocument;
@@ -27,8 +28,18 @@ public:
     CShapeIndex(const CShapeIndex&) = delete;
     CShapeIndex& operator=(const CShapeIndex&) = delete;
 
-    // Gives the shapes from head on, in list order, their places; they wait to be filed.
-    void LinkAll(CCadShape* head);
+    // An index, empty as yet, and the head of the list whose shapes it is to file.
+    struct ListToFile {
+        CShapeIndex* index;
+        CCadShape* head;
+    };
+    // Gives the shapes of each list, in list order, their places and files them in one pass
+    // over the list and one bulk load of the tree. The rectangles are worked out on this
+    // thread, list after list; the trees, which read only their own shapes' boxes, are then
+    // loaded side by side on worker threads.
+    // Each shape is handed to visit (when given) just before it is filed.
+    static void FileAll(CCadDocument* document, std::span<const ListToFile> lists,
+                        const ShapeVisit& visit = {});
     // The index is going away with its list: the shape forgets it.
     static void Forget(CCadShape& shape);
     // The shape has just been linked into the list between its neighbours, which are in
@@ -54,6 +65,11 @@ private:
     void Relabel(CCadShape& shape);
     void Flush(CCadDocument* document);
     void FileWaiting(CCadDocument* document);
+    // Works out the rectangle of a shape waiting to be filed and files it: into boxed, or
+    // among the unboxed shapes. Passes over a shape that stopped waiting meanwhile.
+    void FileShape(CCadDocument* document, CCadShape& shape, std::vector<CCadShape*>& boxed);
+    // Puts the boxed shapes that are still filed into the tree.
+    void Load(std::vector<CCadShape*>& boxed);
     // Out of the tree or the unboxed shapes, whichever holds it; the state is left as it was.
     void TakeOut(CCadShape& shape);
 

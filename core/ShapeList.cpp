@@ -90,8 +90,10 @@ void CShapeList::CollectShapesMeeting(CCadDocument* document, const CFloatRect& 
                                       std::vector<CCadShape*>& shapes) const {
     shapes.clear();
     const bool indexed = GetCount() >= g_indexedListMinimum;
-    if (indexed && !m_index)
-        BuildIndex();
+    if (indexed && !m_index) {
+        const CShapeList* const self = this;
+        BuildIndexes(document, {&self, 1});
+    }
     // An index that searches no longer use would only pile up the shapes waiting in it.
     if (!indexed && m_index)
         DropIndex();
@@ -108,9 +110,29 @@ void CShapeList::CollectShapesMeeting(CCadDocument* document, const CFloatRect& 
         shapes.push_back(shape);
 }
 
-void CShapeList::BuildIndex() const {
-    m_index = std::make_unique<CShapeIndex>();
-    m_index->LinkAll(GetHead());
+void CShapeList::BuildIndexes(CCadDocument* document, std::span<const CShapeList* const> lists,
+                              const ShapeVisit& visit) {
+    std::vector<const CShapeList*> indexed;
+    std::vector<CShapeIndex::ListToFile> building;
+    for (const CShapeList* list : lists) {
+        if (list->m_index || list->GetCount() < g_indexedListMinimum) {
+            if (visit)
+                for (CCadShape* shape = list->GetHead(); shape; shape = shape->GetNext())
+                    visit(*shape);
+            continue;
+        }
+        list->m_index = std::make_unique<CShapeIndex>();
+        indexed.push_back(list);
+        building.push_back({list->m_index.get(), list->GetHead()});
+    }
+    try {
+        CShapeIndex::FileAll(document, building, visit);
+    } catch (...) {
+        // A half-built index would hide shapes from searches; without one they walk the list.
+        for (const CShapeList* list : indexed)
+            list->DropIndex();
+        throw;
+    }
 }
 
 void CShapeList::DropIndex() const {

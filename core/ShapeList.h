@@ -56,6 +56,13 @@ public:
     // list builds its spatial index at the first search and keeps it up to date.
     void CollectShapesMeeting(CCadDocument* document, const CFloatRect& area,
                               std::vector<CCadShape*>& shapes) const;
+    // Gives each list long enough to be searched through an index, and without one as yet,
+    // its index: the rectangles are worked out list after list, the trees loaded side by
+    // side. Reading a drawing builds the indexes of its page so, ahead of the first search.
+    // Every shape of the lists is handed to visit (when given) on the way, an indexed one
+    // just before it is filed.
+    static void BuildIndexes(CCadDocument* document, std::span<const CShapeList* const> lists,
+                             const ShapeVisit& visit = {});
     // The union of the shapes' cached bounding rectangles; the all-zero rectangle when there
     // is none that is not all-zero.
     CFloatRect GetBoundRect(CCadDocument* document) const;
@@ -74,8 +81,6 @@ public:
     void AppendFrom(CShapeList& source);
 
 private:
-    // Files the shapes of the list in a new index.
-    void BuildIndex() const;
     void DropIndex() const;
 
     List m_list;

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -435,15 +436,21 @@ size_t DecodeBase64(std::string_view text, std::span<char> buffer, size_t positi
 }
 
 int ReadInt(plat::Archive& archive, CBrivelLex& lexer) {
+    int value = 0;
+    if (lexer.TakePlainNumbers(std::span(&value, 1)))
+        return value;
     ExpectToken(archive, lexer, TOKEN_OPEN);
-    const int value = ReadIntNumber(archive, lexer);
+    value = ReadIntNumber(archive, lexer);
     ExpectToken(archive, lexer, TOKEN_CLOSE);
     return value;
 }
 
 double ReadReal(plat::Archive& archive, CBrivelLex& lexer) {
+    double value = 0;
+    if (lexer.TakePlainNumbers(std::span(&value, 1)))
+        return value;
     ExpectToken(archive, lexer, TOKEN_OPEN);
-    const double value = ReadFiniteNumber(archive, lexer);
+    value = ReadFiniteNumber(archive, lexer);
     ExpectToken(archive, lexer, TOKEN_CLOSE);
     return value;
 }
@@ -457,6 +464,9 @@ std::string ReadString(plat::Archive& archive, CBrivelLex& lexer) {
 }
 
 CFloatPoint ReadPoint(plat::Archive& archive, CBrivelLex& lexer) {
+    std::array<double, 2> xy{};
+    if (lexer.TakePlainNumbers(xy))
+        return {xy[0], xy[1]};
     ExpectToken(archive, lexer, TOKEN_OPEN);
     CFloatPoint point;
     point.x = ReadFiniteNumber(archive, lexer);

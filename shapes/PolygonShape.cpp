@@ -217,19 +217,22 @@ void CVertexListShape::WriteParam(CCadDocument* document, plat::Archive& archive
 }
 
 int CVertexListShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+    // What follows from the vertices and LOOP (a spline's curve) is brought up to date once,
+    // when the whole block is read (OnLoaded), whichever keys came and in whatever order.
     if (lexer.IsName("LOOP")) {
-        SetLoop(ReadInt(archive, lexer));
+        m_block.loop = ReadInt(archive, lexer);
         return 1;
     }
     if (lexer.IsName("VERTEX")) {
         m_vertices->RemoveAll();
         ReadVertexList(archive, lexer, PaperScaleFactorOf(document), *m_vertices);
-        // Brought up to date here, not only by the LOOP key, so that a block without LOOP
-        // or with LOOP before VERTEX still yields the shape's outline.
-        VerticesChanged();
         return 1;
     }
     return 0;
+}
+
+void CVertexListShape::OnLoaded(CCadDocument* document) {
+    VerticesChanged();
 }
 
 void CVertexListShape::WriteAttr(CCadDocument* document, plat::Archive& archive) const {

@@ -69,6 +69,8 @@ public:
     // then LOOP.
     void WriteParam(CCadDocument* document, plat::Archive& archive) const override;
     int ReadParam(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
+    // Brings what follows from the vertices and LOOP up to date once the block is read.
+    void OnLoaded(CCadDocument* document) override;
     // The base's keys, then SA and EA only while the shape is open.
     void WriteAttr(CCadDocument* document, plat::Archive& archive) const override;
 

@@ -4,6 +4,7 @@
 #include "core/ScreenViewProxy.h"
 #include "platform/StringTable.h"
 #include "shapes/Dib.h"
+#include "shapes/MultiTextShape.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,16 @@ const CFloatPoint* LinePoints(CCadShape* shape) {
     return static_cast<const CFloatPoint*>(shape->GetDataPtr());
 }
 
+// A page "second" with a sheet and the layer "notes", current.
+void AddSecondPage(CBrivelDoc& document) {
+    CObjectPtr<CCadPage> second;
+    document.NewPage(second, -1, "second");
+    CObjectPtr<CCadSheet> sheet;
+    document.AddSheet(sheet, nullptr, nullptr, 1);
+    CObjectPtr<CCadLayer> layer;
+    document.AddLayer(layer, nullptr, "notes", kDefaultLayerFlag);
+}
+
 // Two pages; the first has two sheets (the second at 1:100) and two layers, a line in every
 // list; the second page is current.
 void BuildLayeredDrawing(CBrivelDoc& document) {
@@ -77,13 +88,9 @@ void BuildLayeredDrawing(CBrivelDoc& document) {
     AddLine(document, detail.Get(), walls.Get(), {-3, 4}, {5, -6});
     document.SetCurrentSheet(sheet1.Get(), ViewNotify::No);
 
-    CObjectPtr<CCadPage> second;
-    document.NewPage(second, -1, "second");
-    CObjectPtr<CCadSheet> sheet;
-    document.AddSheet(sheet, nullptr, nullptr, 1);
-    CObjectPtr<CCadLayer> layer;
-    document.AddLayer(layer, nullptr, "notes", kDefaultLayerFlag);
-    AddLine(document, sheet.Get(), layer.Get(), {50, 60}, {70, 80});
+    AddSecondPage(document);
+    AddLine(document, document.GetCurrentSheet().Get(), document.GetCurrentLayer().Get(), {50, 60},
+            {70, 80});
 }
 
 } // namespace
@@ -427,6 +434,42 @@ TEST_F(NativeFile, InsertingAFileAppendsItsPagesAndSelectsItsOwnCurrentPage) {
     LoadFromMemory(document, ReadFile(inserted));
     ASSERT_EQ(document.GetPageCount(), 6);
     EXPECT_EQ(document.GetCurrentPage().Get(), document.GetPage(4).Get());
+}
+
+// A multi-line text shows its text once its page is read; the open tells every page's shapes
+// so as it hands them to the document, and the current page's shapes that it is current.
+TEST_F(NativeFile, OpeningRefreshesTheShownTextOfEveryPage) {
+    const std::string path = FilePath("texts.bvx");
+    {
+        CBrivelDoc document;
+        document.OnNewDocument();
+        const auto addText = [&] {
+            const CObjectPtr<CMultiTextShape> text(new CMultiTextShape);
+            text->SetText(document.GetCurrentPage()->GetName().c_str());
+            document.AddShape(CShapeLocation(document.GetCurrentPage().Get(),
+                                             document.GetCurrentSheet().Get(),
+                                             document.GetCurrentLayer().Get(), nullptr),
+                              text.Get());
+        };
+        addText();
+        AddSecondPage(document);
+        addText();
+        document.SetCurrentPage(document.GetPage(0).Get(), ViewNotify::No, PageSwitch::Always);
+        ASSERT_TRUE(document.OnSaveDocument(path));
+    }
+    CBrivelDoc document;
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    ASSERT_EQ(document.GetPageCount(), 2);
+    EXPECT_EQ(document.GetCurrentPage().Get(), document.GetPage(0).Get());
+    for (int index = 0; index < 2; ++index) {
+        const CObjectPtr<CCadPage> page = document.GetPage(index);
+        const CObjectPtr<CShapeList> list =
+            GetSheetShapeList(page->GetCurrentSheet(), page->GetCurrentLayer());
+        ASSERT_TRUE(list && list->GetHead());
+        const auto* text = dynamic_cast<const CMultiTextShape*>(list->GetHead());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->DisplayText(), page->GetName());
+    }
 }
 
 // A shape whose writer fails as a full disk would.

@@ -331,3 +331,14 @@ TEST_F(IndexedSearch, AnswersAsTheWalkOfEveryShapeThroughEditsUndoAndRedo) {
     m_document.OnEditRedo();
     ExpectEverySearchAsWalked();
 }
+
+// Opening a drawing builds the indexes of its current page while it hands the shapes over.
+TEST_F(IndexedSearch, AnswersAsTheWalkOfEveryShapeOnceTheDrawingIsSavedAndOpened) {
+    const std::string path = FilePath("indexed.bvx");
+    ASSERT_TRUE(m_document.OnSaveDocument(path));
+    {
+        const IndexedListMinimum everyList(0);
+        ASSERT_TRUE(m_document.OnOpenDocument(path));
+    }
+    ExpectEverySearchAsWalked();
+}

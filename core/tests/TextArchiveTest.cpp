@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -464,6 +465,120 @@ TEST(TextArchiveTest, CompoundReadersFollowTheirGrammar) {
     });
     EXPECT_EQ(real, 0.75);
     EXPECT_EQ(integer, 12);
+}
+
+// What a number reader made of a text: the numbers, or where it failed; then what follows.
+struct ReadOutcome {
+    std::vector<double> numbers;
+    std::string failure;
+    std::string rest;
+    bool operator==(const ReadOutcome&) const = default;
+};
+
+// Reads the value of the key K, as shapes read theirs: the key's token fills the buffer.
+template <class Read>
+ReadOutcome ReadOutcomeOf(const std::string& text, Read read, bool tokenByToken) {
+    TextSource source("K" + text);
+    source.lexer.NextToken(source.archive);
+    // A recorder keeps the lexer from taking plain numbers in one step.
+    std::optional<CLexRecorder> recorder;
+    if (tokenByToken)
+        recorder.emplace(source.lexer);
+    ReadOutcome outcome;
+    try {
+        outcome.numbers = read(source.archive, source.lexer);
+        outcome.rest = source.lexer.GetTokenText() + "|" + source.Rest();
+    } catch (const plat::ArchiveException& error) {
+        outcome.failure =
+            std::to_string(error.GetCause()) + "@" + std::to_string(error.GetOffset());
+    }
+    return outcome;
+}
+
+// Plain numbers are taken in one step when the lexer's buffer holds them; every other form,
+// and a value cut by the end of the buffer, is read token by token. Both ways give the same.
+TEST(TextArchiveTest, NumberReadersTakePlainNumbersAsTokenByTokenReadingDoes) {
+    const auto point = [](plat::Archive& a, CBrivelLex& l) {
+        const CFloatPoint p = ReadPoint(a, l);
+        return std::vector<double>{p.x, p.y};
+    };
+    const auto real = [](plat::Archive& a, CBrivelLex& l) {
+        return std::vector<double>{ReadReal(a, l)};
+    };
+    const auto integer = [](plat::Archive& a, CBrivelLex& l) {
+        return std::vector<double>{double(ReadInt(a, l))};
+    };
+    // The value then starts 4 bytes before the end of the lexer's first chunk.
+    const std::string atChunkEnd(CBrivelLex::kChunkSize - 5, ' ');
+    const std::string points[] = {
+        "(1,2)x",
+        "( -1.5 ,\r\n 2.25 ) y",
+        "(1e3,2)",
+        "(+1,2)",
+        "(.5,2)",
+        "(1.,2)",
+        "(12-3,4)",
+        "(1.#INF,2)",
+        "(1,2,3)",
+        "(1,2",
+        "(1;2)",
+        "(1 2)",
+        "(1a,2)",
+        "(0x1,2)",
+        "(1,2)(3,4)",
+        "(" + std::string(400, '9') + ",1)",
+        "(-,1)",
+        "(1,-)",
+        atChunkEnd + "(1.25,-2.5)z",
+        atChunkEnd + "  (1,2)",
+        std::string("(1,\0 2)", 7),
+    };
+    for (const std::string& text : points) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ReadOutcomeOf(text, point, false), ReadOutcomeOf(text, point, true));
+    }
+    for (const char* text : {"(0.35)", "( -0 )", "(1e400)", "(7)", "(3.25e1)", "(.25)", "(4)5"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ReadOutcomeOf(text, real, false), ReadOutcomeOf(text, real, true));
+    }
+    for (const char* text : {"(255)", "( -7 )", "(2147483647)", "(2147483648)", "(-2147483649)",
+                             "(1.5)", "(+3)", "(08)", "(5 )x"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ReadOutcomeOf(text, integer, false), ReadOutcomeOf(text, integer, true));
+    }
+    EXPECT_EQ(ReadOutcomeOf("( -1.5 , 2.25 )", point, false).numbers,
+              (std::vector<double>{-1.5, 2.25}));
+    // Decimals of every length, short ones worked out directly and long ones not, round the
+    // same way.
+    std::mt19937 random(7);
+    const auto digits = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        const std::string number = (random() % 2 ? "-" : "") + digits(1 + int(random() % 12)) +
+                                   (random() % 4 ? "." + digits(1 + int(random() % 24)) : "");
+        const std::string text = "(" + number + ",0.1)";
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ReadOutcomeOf(text, point, false), ReadOutcomeOf(text, point, true));
+    }
+
+    // The one step takes only the plain form, and leaves anything else where it was.
+    for (const auto& [text, taken] : {std::pair{"K ( 1 , -2.5 ) x", true},
+                                      {"K (1e3,2) x", false},
+                                      {"K (1,2,3) x", false},
+                                      {"K (1, x", false}}) {
+        SCOPED_TRACE(text);
+        TextSource source(text);
+        source.lexer.NextToken(source.archive);
+        std::array<double, 2> xy{};
+        EXPECT_EQ(source.lexer.TakePlainNumbers(xy), taken);
+        if (taken)
+            EXPECT_EQ(xy, (std::array<double, 2>{1, -2.5}));
+        EXPECT_EQ(source.Rest(), taken ? " x" : std::string(text).substr(1));
+    }
 }
 
 TEST(TextArchiveTest, ReadIdSizeKeepsAPresetIdAndSkipsOtherItems) {

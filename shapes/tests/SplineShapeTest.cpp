@@ -318,6 +318,18 @@ protected:
     }
 };
 
+TEST(SplineShapeFileTest, ReadingWorksOutTheCurveOnceWhateverTheKeyOrder) {
+    for (const char* text : {"(PARAM(VERTEX(V(0,0)V(10,0)V(5,5))LOOP(1)))",
+                             "(PARAM(LOOP(1)VERTEX(V(0,0)V(10,0)V(5,5))))"}) {
+        SCOPED_TRACE(text);
+        const CObjectPtr<CountingSpline> spline(new CountingSpline);
+        TextSource source(text);
+        spline->ReadText(nullptr, source.archive, source.lexer);
+        EXPECT_EQ(spline->recomputed, 1);
+        EXPECT_EQ(spline->GetCurve().size(), 47u);
+    }
+}
+
 TEST(SplineShapeTest, TransformsRecomputeTheCurveOnceFromTheMappedVertices) {
     const Points vertices = {{0, 0}, {4, 3}, {8, 0}, {9, 5}};
     const CFloatPoint pivot(5, -2);
