@@ -52,58 +52,87 @@ bool StartsNumber(int c) {
     return HasClass(c, kDigit | kSign) || c == '.';
 }
 
-// The end of the number in plain form that starts at first, or null when the bytes up to last
-// hold none. The byte after it must end the number token as NextToken reads it, and be none
-// that the token could go on with.
-const char* PlainNumberEnd(const char* first, const char* last, bool takesPoint) {
+// A number in the plain form the writers put: "-" perhaps, digits, and for a real perhaps "."
+// and digits. Its digits are gathered into one integer while there are few enough of them.
+struct PlainNumber {
+    // Past the number; null when there is none, or when the byte after it does not end the
+    // number token as NextToken reads it.
+    const char* end = nullptr;
+    bool negative = false;
+    uint64_t digits = 0;
+    // Digits from the first that is not 0, counted up to one more than kExactDigits.
+    int significant = 0;
+    int decimals = 0;
+};
+
+// Decimals of up to 15 significant digits and 22 decimals are the quotient of two exactly held
+// doubles, which the division rounds correctly, as from_chars would round the text.
+constexpr int kExactDigits = 15;
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+PlainNumber ScanPlainNumber(const char* first, const char* last, bool takesPoint) {
+    PlainNumber number;
     const char* position = first;
-    if (position < last && *position == '-')
+    if (position < last && *position == '-') {
+        number.negative = true;
         ++position;
-    const auto skipDigits = [&] {
-        const char* const digits = position;
-        while (position < last && IsDigit(*position))
-            ++position;
-        return position > digits;
+    }
+    const auto takeDigits = [&](bool decimals) {
+        const char* const start = position;
+        for (; position < last && IsDigit(*position); ++position) {
+            if (number.significant <= kExactDigits) {
+                number.digits = number.digits * 10 + static_cast<uint64_t>(*position - '0');
+                if (number.digits != 0)
+                    ++number.significant;
+            }
+            if (decimals)
+                ++number.decimals;
+        }
+        return position > start;
     };
-    if (!skipDigits())
-        return nullptr;
+    if (!takeDigits(false))
+        return {};
     if (takesPoint && position < last && *position == '.') {
         ++position;
-        if (!skipDigits())
-            return nullptr;
+        if (!takeDigits(true))
+            return {};
     }
     if (position == last || HasClass(*position, kDigit | kSign | kLetter | kUnderscore) ||
         *position == '.' || *position == '#')
-        return nullptr;
-    return position;
+        return {};
+    number.end = position;
+    return number;
 }
 
-// The value of a plain decimal of at most 15 significant digits and 22 decimals, which the
-// division of two exactly held doubles rounds correctly, as from_chars would; nothing for
-// longer ones.
-std::optional<double> ShortDecimalValue(const char* first, const char* last) {
-    constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int kMostDigits = 15;
-    const bool negative = *first == '-';
-    uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = -1;
-    for (const char* position = first + (negative ? 1 : 0); position < last; ++position) {
-        if (*position == '.') {
-            decimals = 0;
-            continue;
-        }
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*position - '0');
-        if (mantissa != 0 && ++digits > kMostDigits)
-            return std::nullopt;
-        if (decimals >= 0 && ++decimals >= static_cast<int>(kPowersOfTen.size()))
-            return std::nullopt;
+// The number's value, as NextToken and the number readers would give it; nothing for a value
+// they would refuse or read otherwise (out of range).
+std::optional<double> ValueOf(const PlainNumber& number, const char* first) {
+    if (number.significant <= kExactDigits &&
+        number.decimals < static_cast<int>(kExactPowersOfTen.size())) {
+        const double value = static_cast<double>(number.digits) /
+                             kExactPowersOfTen[static_cast<size_t>(number.decimals)];
+        return number.negative ? -value : value;
     }
-    const double value =
-        static_cast<double>(mantissa) / kPowersOfTen[static_cast<size_t>(std::max(decimals, 0))];
-    return negative ? -value : value;
+    double value = 0;
+    const auto result = std::from_chars(first, number.end, value);
+    if (result.ec != std::errc() || result.ptr != number.end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> IntValueOf(const PlainNumber& number, const char* first) {
+    constexpr int kSafeDigits = 9;
+    if (number.significant <= kSafeDigits) {
+        const auto value = static_cast<int>(number.digits);
+        return number.negative ? -value : value;
+    }
+    int value = 0;
+    const auto result = std::from_chars(first, number.end, value);
+    if (result.ec != std::errc() || result.ptr != number.end)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -211,25 +240,19 @@ bool CBrivelLex::TakePlainNumbersOf(std::span<Number> numbers) {
     for (size_t i = 0; i < numbers.size(); ++i) {
         while (position < last && HasClass(*position, kSpace))
             ++position;
-        const char* const end = PlainNumberEnd(position, last, std::is_floating_point_v<Number>);
-        if (!end)
+        const PlainNumber number =
+            ScanPlainNumber(position, last, std::is_floating_point_v<Number>);
+        if (!number.end)
             return false;
-        Number value{};
-        std::optional<double> shortValue;
+        std::optional<Number> value;
         if constexpr (std::is_floating_point_v<Number>)
-            shortValue = ShortDecimalValue(position, end);
-        if (shortValue) {
-            value = *shortValue;
-        } else {
-            const auto result = std::from_chars(position, end, value);
-            if (result.ec != std::errc() || result.ptr != end)
-                return false;
-            if constexpr (std::is_floating_point_v<Number>)
-                if (!std::isfinite(value))
-                    return false;
-        }
-        numbers[i] = value;
-        position = end;
+            value = ValueOf(number, position);
+        else
+            value = IntValueOf(number, position);
+        if (!value)
+            return false;
+        numbers[i] = *value;
+        position = number.end;
         if (!take(i + 1 < numbers.size() ? ',' : ')'))
             return false;
     }
