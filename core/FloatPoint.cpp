@@ -33,13 +33,6 @@ void CFloatRect::SetBounds(const CFloatPoint& p1, const CFloatPoint& p2, const C
     top = std::max({p1.y, p2.y, p3.y, p4.y});
 }
 
-void CFloatRect::AddPoint(const CFloatPoint& p) {
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    bottom = std::min(bottom, p.y);
-    top = std::max(top, p.y);
-}
-
 CFloatPoint CFloatRect::CenterPoint() const {
     return {(left + right) / 2, (top + bottom) / 2};
 }

@@ -8,6 +8,7 @@
 // CFloatPoint, its operators, CrossProduct and DotProduct are the plug-in contract's
 // (BrivelTypes.h): the program and the plug-ins share the one definition.
 
+#include <algorithm>
 #include <cmath>
 
 // Both coordinates are finite: neither infinite nor NaN.
@@ -70,5 +71,13 @@ struct CFloatRect {
     void RotateAbout(const CFloatPoint& centre, double angle);
 };
 static_assert(sizeof(CFloatRect) == 32);
+
+// Inline: bounding a curve calls it for every point.
+inline void CFloatRect::AddPoint(const CFloatPoint& p) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+}
 
 CFloatRect operator&(const CFloatRect& a, const CFloatRect& b);
