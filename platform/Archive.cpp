@@ -204,6 +204,8 @@ void Archive::MoveFrom(Archive& other) noexcept {
     m_fileAtEnd = other.m_fileAtEnd;
     m_writeUsed = std::exchange(other.m_writeUsed, 0);
     m_bytesWritten = other.m_bytesWritten;
+    m_fileBytes = other.m_fileBytes;
+    m_writebackFrom = other.m_writebackFrom;
     m_stored = std::move(other.m_stored);
 }
 
@@ -346,7 +348,20 @@ void Archive::WriteToFile(const char* data, std::size_t count) {
             FailWrite(EIO);
         data += written;
         count -= static_cast<std::size_t>(written);
+        m_fileBytes += written;
     }
+    StartWriteback();
+}
+
+// The disk starts writing each few megabytes as they are written, so that the flush at the
+// close finds little left to write. It is only a hint: the flush reports what goes wrong.
+void Archive::StartWriteback() {
+    constexpr std::int64_t kWritebackChunk = std::int64_t{8} << 20;
+    if (m_fileBytes - m_writebackFrom < kWritebackChunk)
+        return;
+    ::sync_file_range(m_fd, m_writebackFrom, m_fileBytes - m_writebackFrom,
+                      SYNC_FILE_RANGE_WRITE);
+    m_writebackFrom = m_fileBytes;
 }
 
 void Archive::FailWrite(int osError) {

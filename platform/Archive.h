@@ -183,6 +183,7 @@ private:
     void RequireReadable() const;
     void RequireWritable() const;
     void WriteToFile(const char* data, std::size_t count);
+    void StartWriteback();
     void FlushBuffer();
     [[noreturn]] void FailWrite(int osError);
     void ReleaseFile() noexcept;
@@ -209,6 +210,10 @@ private:
     bool m_fileAtEnd = false;
     std::size_t m_writeUsed = 0;
     std::int64_t m_bytesWritten = 0;
+    // Storing to a file: the bytes handed to the file, and where the range begins whose
+    // writing to the disk has not been started yet.
+    std::int64_t m_fileBytes = 0;
+    std::int64_t m_writebackFrom = 0;
     std::string m_stored;
 };
 
