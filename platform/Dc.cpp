@@ -818,8 +818,11 @@ void Dc::DrawLinesThroughPainter(std::span<const QPoint> points, std::span<const
 }
 
 bool Dc::WritesLinePixelsDirectly() const {
-    return ClampedPenWidth(m_state.pen) <= 1 && m_image &&
-           (m_kind == DeviceKind::Screen || m_kind == DeviceKind::Image) &&
+    return ClampedPenWidth(m_state.pen) <= 1 && WritesPixelsDirectly();
+}
+
+bool Dc::WritesPixelsDirectly() const {
+    return m_image && (m_kind == DeviceKind::Screen || m_kind == DeviceKind::Image) &&
            IsThirtyTwoBit(m_image->format()) && m_image->devicePixelRatio() == 1.0 &&
            m_painter->paintEngine()->type() == QPaintEngine::Raster;
 }
@@ -956,6 +959,16 @@ void Dc::DrawArcFigure(const PixelRect& box, QPoint start, QPoint end, ArcClosin
 
 void Dc::SetPixel(int x, int y, COLORREF color) {
     if (!IsValid() || IsAllClipped()) {
+        return;
+    }
+    if (WritesPixelsDirectly()) {
+        // What the painter's fill of the one pixel leaves, without its set-up per pixel: a
+        // grid is thousands of them.
+        const QPoint device = ClampPoint({x, y}) + LogicalToDeviceOffset();
+        if (DeviceRect().contains(device) && (!m_state.clip || m_state.clip->contains(device))) {
+            auto* const line = reinterpret_cast<QRgb*>(m_image->scanLine(device.y()));
+            line[device.x()] = ToOpaquePixel(color);
+        }
         return;
     }
     PrepareMainPainter();

@@ -192,6 +192,8 @@ private:
     // so callers pass them as given.
     void DrawLines(std::span<const QPoint> points, std::span<const int> counts);
     void DrawLinesThroughPainter(std::span<const QPoint> points, std::span<const int> counts);
+    // Whether the Dc may place pixels straight into the image's words.
+    bool WritesPixelsDirectly() const;
     bool WritesLinePixelsDirectly() const;
     void WriteLinePixels(std::span<const QPoint> points, std::span<const int> counts,
                          std::span<const QRect> deviceRects);
