@@ -96,6 +96,8 @@ void CShapeList::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
             const auto* ahead = reinterpret_cast<const char*>(shapes[i + kFetchAhead]);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+            __builtin_prefetch(ahead + 192);
         }
         shapes[i]->Draw(proxy, dc, mode);
     }
