@@ -272,6 +272,7 @@ bool SegmentBoxMeets(QPoint from, QPoint to, const QRect& rect) {
 // (y + offset.y) * wordsPerLine + x + offset.x.
 struct WordGrid {
     qsizetype wordsPerLine;
+    const QRgb* words;
     QPoint offset;
     qsizetype WordAt(qint64 x, qint64 y) const {
         return qsizetype((y + offset.y()) * wordsPerLine + x + offset.x());
@@ -328,7 +329,9 @@ void VisitSegmentPixels(QPoint from, QPoint to, const QRect& rect, const WordGri
     const qsizetype majorStep = alongX ? xStep : yStep;
     const qsizetype minorStep = alongX ? yStep : xStep;
     DashCursor dash(pattern, patternPosition + first);
+    const qsizetype ahead = 8 * majorStep + ((8 * minorSize + steps / 2) / steps) * minorStep;
     for (qint64 i = first; i <= last; ++i) {
+        __builtin_prefetch(reinterpret_cast<const char*>(grid.words + word + ahead), 1);
         visit(word, dash.InDash());
         word += majorStep;
         remainder += 2 * minorSize;
@@ -564,6 +567,7 @@ Dc::Dc(QPaintDevice& device, DeviceKind kind, Resolution resolution)
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, false);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_writesPixelsDirectly = CanWritePixelsDirectly();
 }
 
 Dc::~Dc() = default;
@@ -822,6 +826,10 @@ bool Dc::WritesLinePixelsDirectly() const {
 }
 
 bool Dc::WritesPixelsDirectly() const {
+    return m_writesPixelsDirectly;
+}
+
+bool Dc::CanWritePixelsDirectly() const {
     return m_image && (m_kind == DeviceKind::Screen || m_kind == DeviceKind::Image) &&
            IsThirtyTwoBit(m_image->format()) && m_image->devicePixelRatio() == 1.0 &&
            m_painter->paintEngine()->type() == QPaintEngine::Raster;
@@ -838,7 +846,7 @@ void Dc::WriteLinePixels(std::span<const QPoint> points, std::span<const int> co
                    [offset](const QRect& rect) { return rect.translated(-offset); });
     const std::span rects = std::span(logicalRects).first(deviceRects.size());
     QRgb* const words = reinterpret_cast<QRgb*>(m_image->bits());
-    const WordGrid grid{m_image->bytesPerLine() / qsizetype(sizeof(QRgb)), offset};
+    const WordGrid grid{m_image->bytesPerLine() / qsizetype(sizeof(QRgb)), words, offset};
     const DashPattern* dashes = FindDashPattern(m_state.pen.style);
     const bool drawsGaps = dashes && m_state.bkMode == OPAQUE;
     const QRgb penPixel = ToOpaquePixel(m_state.pen.color);
@@ -965,7 +973,10 @@ void Dc::SetPixel(int x, int y, COLORREF color) {
         // What the painter's fill of the one pixel leaves, without its set-up per pixel: a
         // grid is thousands of them.
         const QPoint device = ClampPoint({x, y}) + LogicalToDeviceOffset();
-        if (DeviceRect().contains(device) && (!m_state.clip || m_state.clip->contains(device))) {
+        const bool onDevice = device.x() >= 0 && device.y() >= 0 &&
+                              device.x() < m_deviceSize.width() &&
+                              device.y() < m_deviceSize.height();
+        if (onDevice && (!m_state.clip || m_state.clip->contains(device))) {
             auto* const line = reinterpret_cast<QRgb*>(m_image->scanLine(device.y()));
             line[device.x()] = ToOpaquePixel(color);
         }
