@@ -272,7 +272,6 @@ bool SegmentBoxMeets(QPoint from, QPoint to, const QRect& rect) {
 // (y + offset.y) * wordsPerLine + x + offset.x.
 struct WordGrid {
     qsizetype wordsPerLine;
-    const QRgb* words;
     QPoint offset;
     qsizetype WordAt(qint64 x, qint64 y) const {
         return qsizetype((y + offset.y()) * wordsPerLine + x + offset.x());
@@ -329,9 +328,7 @@ void VisitSegmentPixels(QPoint from, QPoint to, const QRect& rect, const WordGri
     const qsizetype majorStep = alongX ? xStep : yStep;
     const qsizetype minorStep = alongX ? yStep : xStep;
     DashCursor dash(pattern, patternPosition + first);
-    const qsizetype ahead = 8 * majorStep + ((8 * minorSize + steps / 2) / steps) * minorStep;
     for (qint64 i = first; i <= last; ++i) {
-        __builtin_prefetch(reinterpret_cast<const char*>(grid.words + word + ahead), 1);
         visit(word, dash.InDash());
         word += majorStep;
         remainder += 2 * minorSize;
@@ -846,7 +843,7 @@ void Dc::WriteLinePixels(std::span<const QPoint> points, std::span<const int> co
                    [offset](const QRect& rect) { return rect.translated(-offset); });
     const std::span rects = std::span(logicalRects).first(deviceRects.size());
     QRgb* const words = reinterpret_cast<QRgb*>(m_image->bits());
-    const WordGrid grid{m_image->bytesPerLine() / qsizetype(sizeof(QRgb)), words, offset};
+    const WordGrid grid{m_image->bytesPerLine() / qsizetype(sizeof(QRgb)), offset};
     const DashPattern* dashes = FindDashPattern(m_state.pen.style);
     const bool drawsGaps = dashes && m_state.bkMode == OPAQUE;
     const QRgb penPixel = ToOpaquePixel(m_state.pen.color);
