@@ -10,6 +10,9 @@
 #include "app/BrivelDoc.h"
 #include "app/BrivelView.h"
 #include "app/TabFrame.h"
+#include "core/CadLayer.h"
+#include "core/CadPage.h"
+#include "core/CadSheet.h"
 #include "core/OptionManager.h"
 #include "core/ScreenViewProxy.h"
 #include "core/ShapeList.h"
@@ -130,8 +133,27 @@ void PickBand(benchmark::State& state) {
     state.counters["picked"] = benchmark::Counter(picked, benchmark::Counter::kAvgIterations);
 }
 
+// The shapes of the current page whose search rectangles meet area (normalised).
+int ShapesMeeting(CBrivelDoc& document, const CFloatRect& area) {
+    const CObjectPtr<CCadPage> page = document.GetCurrentPage();
+    const CObjectPtr<CCadSheet> sheet = document.GetCurrentSheet();
+    int meeting = 0;
+    for (CCadLayer* layer = page->GetFirstLayer(); layer; layer = layer->GetNext()) {
+        const CObjectPtr<CShapeList> list = GetSheetShapeList(sheet.Get(), layer);
+        for (CCadShape* shape = list ? list->GetHead() : nullptr; shape; shape = shape->GetNext()) {
+            CFloatRect rect = shape->GetSearchRect(&document);
+            rect.Normalize();
+            meeting += rect.left <= area.right && area.left <= rect.right &&
+                       rect.bottom <= area.top && area.bottom <= rect.top;
+        }
+    }
+    return meeting;
+}
+
 // Repaints the main view's whole client area (1920 x 1080 pixels), as every repaint of the
-// window does: work area, paper and grid, the page, the tool's feedback and the marks.
+// window does: work area, paper and grid, the page, the tool's feedback and the marks. The
+// view shows the whole paper, or a centred rectangle of the client's shape that holds the
+// given share of the paper's area; "drawn" counts the shapes that meet what shows.
 void Redraw(benchmark::State& state, double shownShare) {
     Drawing& drawing = DrawingOf(static_cast<int>(state.range(0)));
     CTabFrame frame;
@@ -140,10 +162,13 @@ void Redraw(benchmark::State& state, double shownShare) {
     frame.show();
     frame.resize(kClientSize + (frame.size() - view->size()));
     const double side = MixedDrawingSide(drawing.Count());
-    const double shown = side * std::sqrt(shownShare);
-    const double from = (side - shown) / 2;
+    const double aspect = static_cast<double>(view->width()) / view->height();
+    const double shownHeight = side * std::sqrt(shownShare / aspect);
+    const double shownWidth = shownHeight * aspect;
+    const CFloatPoint centre{side / 2, side / 2};
     if (shownShare < 1)
-        view->ZoomToRect(CFloatRect(from, from + shown, from + shown, from));
+        view->ZoomToRect(CFloatRect(centre.x - shownWidth / 2, centre.y + shownHeight / 2,
+                                    centre.x + shownWidth / 2, centre.y - shownHeight / 2));
     else
         view->FitPaper();
     view->UpdateWindow();
@@ -151,6 +176,7 @@ void Redraw(benchmark::State& state, double shownShare) {
         view->InvalidateAll();
         view->UpdateWindow();
     }
+    state.counters["drawn"] = ShapesMeeting(drawing.Document(), view->GetVisiblePaperRect());
 }
 
 void ViewRedraw(benchmark::State& state) {

@@ -195,8 +195,12 @@ void CShapeIndex::Find(CCadDocument* document, const CFloatRect& area,
                        std::vector<CCadShape*>& shapes) {
     Flush(document);
     // Each shape's order key is taken as the tree reads its box, while the entry is at hand,
-    // so that sorting touches no shape again.
-    std::vector<std::pair<int64_t, CCadShape*>> found;
+    // so that sorting touches no shape again. The pairs go into room kept from the last
+    // search, as every redraw searches and fresh room of that size costs page faults; a
+    // search made while another is under way takes fresh room.
+    thread_local std::vector<std::pair<int64_t, CCadShape*>> kept;
+    std::vector<std::pair<int64_t, CCadShape*>> found = std::exchange(kept, {});
+    found.clear();
     const auto take = [&found](CCadShape* shape) {
         found.emplace_back(shape->m_indexEntry.order, shape);
     };
@@ -208,6 +212,7 @@ void CShapeIndex::Find(CCadDocument* document, const CFloatRect& area,
     shapes.reserve(found.size());
     for (const auto& [order, shape] : found)
         shapes.push_back(shape);
+    kept = std::move(found);
 }
 
 bool CShapeIndex::IsAllWithin(CCadDocument* document, const CFloatRect& area) {

@@ -7,6 +7,9 @@
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Below a few hundred shapes a walk of the list costs less than keeping an index.
@@ -80,10 +83,25 @@ void CShapeList::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
     const plat::PixelRect reach{clip.left - 3, clip.top - 3, clip.right + 3, clip.bottom + 3};
     CFloatRect area = proxy.LPToPaperRect(reach);
     area.Normalize();
-    std::vector<CCadShape*> shapes;
+    // Room kept from the last drawing of a list, as every redraw collects; a list drawn while
+    // another is drawn takes fresh room.
+    thread_local std::vector<CCadShape*> kept;
+    std::vector<CCadShape*> shapes = std::exchange(kept, {});
     CollectShapesMeeting(proxy.GetDocument(), area, shapes);
-    for (const CCadShape* shape : shapes)
-        shape->Draw(proxy, dc, mode);
+    // The shapes lie scattered in memory: fetching a few ahead hides most of the wait for the
+    // first touch of each.
+    constexpr size_t kFetchAhead = 8;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (i + kFetchAhead < shapes.size()) {
+            const auto* ahead = reinterpret_cast<const char*>(shapes[i + kFetchAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+            __builtin_prefetch(ahead + 192);
+        }
+        shapes[i]->Draw(proxy, dc, mode);
+    }
+    kept = std::move(shapes);
 }
 
 void CShapeList::CollectShapesMeeting(CCadDocument* document, const CFloatRect& area,

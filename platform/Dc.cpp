@@ -564,6 +564,7 @@ Dc::Dc(QPaintDevice& device, DeviceKind kind, Resolution resolution)
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, false);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_writesPixelsDirectly = CanWritePixelsDirectly();
 }
 
 Dc::~Dc() = default;
@@ -818,8 +819,15 @@ void Dc::DrawLinesThroughPainter(std::span<const QPoint> points, std::span<const
 }
 
 bool Dc::WritesLinePixelsDirectly() const {
-    return ClampedPenWidth(m_state.pen) <= 1 && m_image &&
-           (m_kind == DeviceKind::Screen || m_kind == DeviceKind::Image) &&
+    return ClampedPenWidth(m_state.pen) <= 1 && WritesPixelsDirectly();
+}
+
+bool Dc::WritesPixelsDirectly() const {
+    return m_writesPixelsDirectly;
+}
+
+bool Dc::CanWritePixelsDirectly() const {
+    return m_image && (m_kind == DeviceKind::Screen || m_kind == DeviceKind::Image) &&
            IsThirtyTwoBit(m_image->format()) && m_image->devicePixelRatio() == 1.0 &&
            m_painter->paintEngine()->type() == QPaintEngine::Raster;
 }
@@ -956,6 +964,19 @@ void Dc::DrawArcFigure(const PixelRect& box, QPoint start, QPoint end, ArcClosin
 
 void Dc::SetPixel(int x, int y, COLORREF color) {
     if (!IsValid() || IsAllClipped()) {
+        return;
+    }
+    if (WritesPixelsDirectly()) {
+        // What the painter's fill of the one pixel leaves, without its set-up per pixel: a
+        // grid is thousands of them.
+        const QPoint device = ClampPoint({x, y}) + LogicalToDeviceOffset();
+        const bool onDevice = device.x() >= 0 && device.y() >= 0 &&
+                              device.x() < m_deviceSize.width() &&
+                              device.y() < m_deviceSize.height();
+        if (onDevice && (!m_state.clip || m_state.clip->contains(device))) {
+            auto* const line = reinterpret_cast<QRgb*>(m_image->scanLine(device.y()));
+            line[device.x()] = ToOpaquePixel(color);
+        }
         return;
     }
     PrepareMainPainter();

@@ -192,6 +192,10 @@ private:
     // so callers pass them as given.
     void DrawLines(std::span<const QPoint> points, std::span<const int> counts);
     void DrawLinesThroughPainter(std::span<const QPoint> points, std::span<const int> counts);
+    // Whether the Dc may place pixels straight into the image's words; it is settled once,
+    // as the device begins painting, since nothing it depends on changes afterwards.
+    bool CanWritePixelsDirectly() const;
+    bool WritesPixelsDirectly() const;
     bool WritesLinePixelsDirectly() const;
     void WriteLinePixels(std::span<const QPoint> points, std::span<const int> counts,
                          std::span<const QRect> deviceRects);
@@ -204,6 +208,7 @@ private:
     State m_state;
     std::vector<State> m_savedStates;
     bool m_painterClipStale = true;
+    bool m_writesPixelsDirectly = false;
     // Scratch space of WriteLinePixels, kept so that drawing many lines allocates once.
     std::vector<qsizetype> m_deferredGapWords;
     std::vector<quint64> m_combinedPixelKeys;

@@ -250,10 +250,11 @@ void CCircleArcShape::BuildDrawPoints(CViewProxy& proxy, plat::Dc& dc,
         while (FloatLt(std::cos(step), k))
             step /= 2;
     const Sweep sweep = SweepOf(m_arc);
-    points.push_back(EllipsePoint(m_arc.ellipse, sweep.start));
+    const EllipsePlacement frame(m_arc.ellipse);
+    points.push_back(frame.PointAt(sweep.start));
     for (int i = 1; sweep.start + i * step < sweep.end; ++i)
-        points.push_back(EllipsePoint(m_arc.ellipse, sweep.start + i * step));
-    points.push_back(EllipsePoint(m_arc.ellipse, sweep.end));
+        points.push_back(frame.PointAt(sweep.start + i * step));
+    points.push_back(frame.PointAt(sweep.end));
     if (IsFan())
         points.push_back(m_arc.ellipse.centre);
 }

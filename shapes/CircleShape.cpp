@@ -56,18 +56,19 @@ CFloatPoint AxisEnd(const EllipseRecord& ellipse, const CFloatPoint& unit) {
 }
 
 // The point of table entry index (parameter index pi / 32).
-CFloatPoint TablePoint(const EllipseRecord& ellipse, int index) {
+CFloatPoint TablePoint(const EllipsePlacement& frame, const EllipseRecord& ellipse, int index) {
     const SinCosTables& tables = GetSinCosTables();
-    return EllipseFrameToPaper(
-        ellipse, {ellipse.radius * tables.cosine[static_cast<size_t>(index)],
-                  ellipse.radius * ellipse.flatness * tables.sine[static_cast<size_t>(index)]});
+    return frame.ToPaper(
+        {ellipse.radius * tables.cosine[static_cast<size_t>(index)],
+         ellipse.radius * ellipse.flatness * tables.sine[static_cast<size_t>(index)]});
 }
 
 double InscribedPolygonPerimeter(const EllipseRecord& ellipse) {
     double perimeter = 0;
-    CFloatPoint previous = TablePoint(ellipse, 0);
+    const EllipsePlacement frame(ellipse);
+    CFloatPoint previous = TablePoint(frame, ellipse, 0);
     for (int i = 1; i <= kSinCosSteps; ++i) {
-        const CFloatPoint point = TablePoint(ellipse, i % kSinCosSteps);
+        const CFloatPoint point = TablePoint(frame, ellipse, i % kSinCosSteps);
         perimeter += (point - previous).Length();
         previous = point;
     }
@@ -109,13 +110,26 @@ CFloatPoint EllipseAxisHandle(const EllipseRecord& ellipse, int axisHandle) {
     return AxisEnd(ellipse, kHandleAxisEnds.at(static_cast<size_t>(axisHandle)));
 }
 
+EllipsePlacement::EllipsePlacement(const EllipseRecord& ellipse)
+    : m_ellipse(ellipse), m_cosine(std::cos(DegToRad(ellipse.angle))),
+      m_sine(std::sin(DegToRad(ellipse.angle))) {}
+
+CFloatPoint EllipsePlacement::ToPaper(const CFloatPoint& own) const {
+    return m_ellipse.centre +
+           CFloatPoint(own.x * m_cosine - own.y * m_sine, own.x * m_sine + own.y * m_cosine);
+}
+
+CFloatPoint EllipsePlacement::PointAt(double t) const {
+    return ToPaper(
+        {m_ellipse.radius * std::cos(t), m_ellipse.radius * m_ellipse.flatness * std::sin(t)});
+}
+
 CFloatPoint EllipsePoint(const EllipseRecord& ellipse, double t) {
-    return EllipseFrameToPaper(
-        ellipse, {ellipse.radius * std::cos(t), ellipse.radius * ellipse.flatness * std::sin(t)});
+    return EllipsePlacement(ellipse).PointAt(t);
 }
 
 CFloatPoint EllipseFrameToPaper(const EllipseRecord& ellipse, const CFloatPoint& own) {
-    return ellipse.centre + own.GetRotated(DegToRad(ellipse.angle));
+    return EllipsePlacement(ellipse).ToPaper(own);
 }
 
 double EllipseMajorRadius(const EllipseRecord& ellipse) {
@@ -250,8 +264,9 @@ void CCircleShape::BuildDrawPoints(CViewProxy& proxy, plat::Dc& dc,
     const double tolerance = kDrawErrorPixels * proxy.GetPixelDiagonal();
     const double k = kDrawStepMargin * (1 - tolerance / EllipseMajorRadius(m_ellipse));
     const int step = SinCosStepFor(k);
+    const EllipsePlacement frame(m_ellipse);
     for (int index = 0; index < kSinCosSteps; index += step)
-        points.push_back(TablePoint(m_ellipse, index));
+        points.push_back(TablePoint(frame, m_ellipse, index));
 }
 
 CVertexArray* CCircleShape::CreateVertexArray(int count) const {

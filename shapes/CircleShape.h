@@ -19,6 +19,21 @@
 
 class CLineShape;
 
+// The ellipse's own frame on paper, its angle's cosine and sine worked out once for all the
+// points of an outline; it places them exactly as EllipsePoint and EllipseFrameToPaper do.
+class EllipsePlacement {
+public:
+    explicit EllipsePlacement(const EllipseRecord& ellipse);
+    CFloatPoint ToPaper(const CFloatPoint& own) const;
+    // The point of parameter t (radians).
+    CFloatPoint PointAt(double t) const;
+
+private:
+    const EllipseRecord& m_ellipse;
+    double m_cosine;
+    double m_sine;
+};
+
 // The point of parameter t (radians).
 CFloatPoint EllipsePoint(const EllipseRecord& ellipse, double t);
 // A point given in the ellipse's own frame (already flattened), turned and moved to paper.

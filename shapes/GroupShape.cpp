@@ -442,6 +442,17 @@ int CGroupShape::HitTestPixel(CViewProxy& proxy, int x, int y, int tolerancePixe
     return 0;
 }
 
+// Drawing changes no group's members, so the members are borrowed here: a redraw visits
+// thousands of groups, and Members would allocate and count for each.
+template <class Visit>
+void CGroupShape::ForEachDrawnMember(Visit&& visit) const {
+    for (int index = 0; index < m_children->GetCount(); ++index) {
+        CCadShape* member = nullptr;
+        if (m_children->GetAt(index, member) && member)
+            visit(*member);
+    }
+}
+
 int CGroupShape::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
     EnsureChildren(proxy.GetDocument());
     // Grown by a pixel as for every shape: a group of hairlines along one axis has a drawing
@@ -451,16 +462,14 @@ int CGroupShape::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
     if (!dc.IsValid() || !dc.RectVisible(rect))
         return 0;
     int drawn = 0;
-    for (const CObjectPtr<CCadShape>& member : Members())
-        drawn |= member->Draw(proxy, dc, mode);
+    ForEachDrawnMember([&](const CCadShape& member) { drawn |= member.Draw(proxy, dc, mode); });
     return drawn;
 }
 
 int CGroupShape::DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const {
     EnsureChildren(proxy.GetDocument());
     int drawn = 0;
-    for (const CObjectPtr<CCadShape>& member : Members())
-        drawn |= member->DrawGreyed(proxy, dc);
+    ForEachDrawnMember([&](const CCadShape& member) { drawn |= member.DrawGreyed(proxy, dc); });
     return drawn;
 }
 
@@ -479,8 +488,7 @@ void CGroupShape::DrawXor(CViewProxy& proxy, plat::Dc& dc) const {
 int CGroupShape::DrawShape(CViewProxy& proxy, plat::Dc& dc) const {
     EnsureChildren(proxy.GetDocument());
     int drawn = 0;
-    for (const CObjectPtr<CCadShape>& member : Members())
-        drawn |= member->DrawShape(proxy, dc);
+    ForEachDrawnMember([&](const CCadShape& member) { drawn |= member.DrawShape(proxy, dc); });
     return drawn;
 }
 

@@ -136,6 +136,8 @@ private:
     // The members that are there (an entry of the array may be empty), each held while the
     // caller works through them.
     std::vector<CObjectPtr<CCadShape>> Members() const;
+    template <class Visit>
+    void ForEachDrawnMember(Visit&& visit) const;
     bool HasReferencePoint() const { return m_data.flags != 0; }
     CFloatPoint ReferencePoint() const { return {m_data.x, m_data.y}; }
     void StoreReferencePoint(const CFloatPoint& point);

@@ -467,6 +467,35 @@ TEST(DcTest, OriginsShiftLogicalToDevicePixels) {
     EXPECT_EQ(PixelAt(image, {15, 5}), kBlue);
 }
 
+// A 32-bit image takes single pixels straight into its words, a 24-bit one through the
+// painter: both must leave the same pixels, whatever the origins, clip and raster operation.
+TEST(DcTest, SetPixelLeavesThePainterPathsPixels) {
+    const std::vector<QPoint> pixels{{0, 0},   {-6, -4},   {-7, 3},  {12, 9},  {13, 9},
+                                     {30, 20}, {33, 24},   {53, 35}, {54, 35}, {200, 5},
+                                     {5, 300}, {-40, -40}, {20, 10}};
+    const auto paint = [&](QImage::Format format) {
+        QImage image(48, 32, format);
+        image.fill(Qt::white);
+        {
+            Dc dc(image);
+            dc.SetWindowOrg(-5, -3);
+            dc.SetViewportOrg(1, 1);
+            QRegion clip(QRect(0, 0, 20, 16));
+            clip += QRect(30, 20, 18, 12);
+            dc.SelectClipRgn(clip);
+            dc.SetROP2(R2_XORPEN);
+            for (const QPoint& pixel : pixels)
+                dc.SetPixel(pixel.x(), pixel.y(), kBlue);
+        }
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage direct = paint(QImage::Format_RGB32);
+    const QImage painted = paint(QImage::Format_RGB888);
+    EXPECT_EQ(direct, painted);
+    EXPECT_EQ(PixelAt(direct, {6, 4}), kBlue);
+    EXPECT_EQ(PixelAt(direct, {26, 14}), kWhite) << "outside the clip";
+}
+
 TEST(DcTest, XorDrawnTwiceLeavesTheImageAsItWas) {
     struct Case {
         const char* name;
