@@ -359,8 +359,7 @@ void Archive::StartWriteback() {
     constexpr std::int64_t kWritebackChunk = std::int64_t{8} << 20;
     if (m_fileBytes - m_writebackFrom < kWritebackChunk)
         return;
-    ::sync_file_range(m_fd, m_writebackFrom, m_fileBytes - m_writebackFrom,
-                      SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(m_fd, m_writebackFrom, m_fileBytes - m_writebackFrom, SYNC_FILE_RANGE_WRITE);
     m_writebackFrom = m_fileBytes;
 }
 
