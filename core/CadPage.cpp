@@ -350,15 +350,9 @@ int CCadPage::EnumSheets(int flags, EnumSheetProc callback, void* a, void* b) {
 }
 
 void CCadPage::CommandAllShapes(CCadDocument* document, int code, intptr_t param) {
-    for (const CObjectPtr<CCadSheet>& sheet : Snapshot(GetFirstSheet())) {
-        for (const CObjectPtr<CCadLayer>& layer : Snapshot(GetFirstLayer())) {
-            const CObjectPtr<CShapeList> list = sheet->GetShapeList(layer.Get());
-            if (!list)
-                continue;
-            for (CCadShape* shape = list->GetHead(); shape; shape = shape->GetNext())
-                shape->DoCommand(document, code, param);
-        }
-    }
+    VisitAllShapes(
+        document, [&](CCadShape& shape) { shape.DoCommand(document, code, param); },
+        ListIndexes::Leave);
 }
 
 void CCadPage::VisitAllShapes(CCadDocument* document, const ShapeVisit& visit,
