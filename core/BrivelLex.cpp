@@ -226,10 +226,12 @@ bool CBrivelLex::TakePlainNumbersOf(std::span<Number> numbers) {
         return false;
     const char* position = m_buffer.get() + m_readPos;
     const char* const last = m_buffer.get() + m_end;
-    // Reads white space, then expects the byte.
-    const auto take = [&](char expected) {
+    const auto skipSpace = [&] {
         while (position < last && HasClass(*position, kSpace))
             ++position;
+    };
+    const auto take = [&](char expected) {
+        skipSpace();
         if (position == last || *position != expected)
             return false;
         ++position;
@@ -238,8 +240,7 @@ bool CBrivelLex::TakePlainNumbersOf(std::span<Number> numbers) {
     if (!take('('))
         return false;
     for (size_t i = 0; i < numbers.size(); ++i) {
-        while (position < last && HasClass(*position, kSpace))
-            ++position;
+        skipSpace();
         const PlainNumber number =
             ScanPlainNumber(position, last, std::is_floating_point_v<Number>);
         if (!number.end)
