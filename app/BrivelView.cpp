@@ -9,6 +9,7 @@
 #include "core/FloatCompare.h"
 #include "core/OptionManager.h"
 #include "platform/Dc.h"
+#include "platform/SideBySide.h"
 #include "pluginhost/PluginManager.h"
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
@@ -42,11 +43,13 @@ struct BufferAlias {
 };
 
 // A device context on the back buffer. One given a window shows that window what was drawn
-// once it is dropped.
+// once it is dropped. Only pixels land in the buffer, so large pages may draw in bands.
 class BufferDc : private BufferAlias, public plat::Dc {
 public:
     BufferDc(QImage& buffer, QWidget* window)
-        : BufferAlias(buffer), plat::Dc(alias, plat::DeviceKind::Screen), m_window(window) {}
+        : BufferAlias(buffer), plat::Dc(alias, plat::DeviceKind::Screen), m_window(window) {
+        AllowDrawingInBands();
+    }
     ~BufferDc() override {
         if (m_window)
             m_window->update();
@@ -235,8 +238,12 @@ void CBrivelView::OnDraw(plat::Dc& dc) {
         return;
     const bool printing = dc.IsPrinting();
     const plat::BkMode oldMode = dc.SetBkMode(plat::TRANSPARENT);
-    if (!printing)
-        m_document->GetGrid().Draw(*GetProxy(), dc);
+    if (!printing) {
+        // The paper and its grid fill the whole view: each band of rows paints its own.
+        const CCadGrid& grid = m_document->GetGrid();
+        const CViewProxy& proxy = *GetProxy();
+        plat::DrawInBands(dc, [&](plat::Dc& band) { grid.Draw(proxy, band); });
+    }
     DrawPage(dc, CCadTool::GetOtherLayerMode(), m_document->GetZoom(),
              printing ? PageOutput::Print : PageOutput::Screen);
     if (!printing) {

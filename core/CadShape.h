@@ -287,6 +287,11 @@ public:
     virtual int DrawShape(CViewProxy& proxy, plat::Dc& dc) const = 0;
     // Repaints the shape's drawing rectangle in the proxy's view.
     virtual void InvalidateView(CViewProxy& proxy) const;
+    // Whether Draw may run for this shape on several threads at once, each with a device
+    // context of its own: it then changes nothing, no cache either, and touches nothing that
+    // other shapes share and count or change. Asking changes nothing. Shapes that cannot say
+    // so are drawn alone.
+    virtual bool DrawsSideBySide() const { return false; }
 
     // Transforms, each ending with InvalidateCache: Move adds offset to every defining point;
     // Scale maps p to origin + (p - origin) scaled by sx and sy; Mirror reflects by the
@@ -335,6 +340,8 @@ public:
     static int ShapesIntersect(CCadDocument* document, CCadShape& a, CCadShape& b);
 
 protected:
+    // Whether the drawing rectangle is worked out, so that GetDrawRect only reads it.
+    bool HasDrawRect() const { return !m_drawRectDirty; }
     // A copy starts in no list; it keeps the attributes and the cached rectangles. Shapes are
     // not assigned: a shape in a list must learn of every change of its extent.
     CCadShape(const CCadShape& other) = default;

@@ -1,5 +1,7 @@
 #include "core/ShapeIndex.h"
 
+#include "platform/SideBySide.h"
+
 // Optimising g++ sees a copy of zero elements in the R-tree's node containers as one into or
 // out of a region of size 0; the warnings are false, and the code is the library's.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -17,14 +19,9 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <exception>
 #include <iterator>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 // A shape's index entry is the box it is filed under, so the tree holds only shape pointers
@@ -85,42 +82,6 @@ QueryBox BoxOf(const CFloatRect& rect) {
              FloatAbove(clamp(std::max(rect.top, rect.bottom)))}};
 }
 
-// Calls job(i) for every i below count, spread over as many threads as the machine runs at
-// once; the calling thread takes its share. The first exception a job throws is thrown
-// again once every thread is done.
-template <class Job>
-void RunSideBySide(size_t count, Job&& job) {
-    std::atomic<size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    const auto work = [&] {
-        for (size_t i = next++; i < count; i = next++) {
-            try {
-                job(i);
-            } catch (...) {
-                const std::lock_guard lock(failureLock);
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        }
-    };
-    const size_t threads =
-        std::min<size_t>(count, std::max(1U, std::thread::hardware_concurrency()));
-    std::vector<std::thread> helpers;
-    for (size_t i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // fewer threads take the jobs
-        }
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 } // namespace
 
 struct CShapeIndex::EntryOf {
@@ -160,7 +121,7 @@ void CShapeIndex::FileAll(CCadDocument* document, std::span<const ListToFile> li
             index.FileShape(document, *shape, boxes[i]);
         }
     }
-    RunSideBySide(lists.size(), [&](size_t i) { lists[i].index->Load(boxes[i]); });
+    plat::RunSideBySide(lists.size(), [&](size_t i) { lists[i].index->Load(boxes[i]); });
 }
 
 void CShapeIndex::Forget(CCadShape& shape) {

@@ -2,6 +2,7 @@
 
 #include "core/CadDocument.h"
 #include "core/ObjectManager.h"
+#include "core/ShapeDrawing.h"
 #include "core/ShapeIndex.h"
 #include "core/TextArchive.h"
 #include "core/ViewProxy.h"
@@ -74,39 +75,49 @@ void CShapeList::AttachDocument(CCadDocument* document, DocumentAttach action) {
         shape->AttachDocument(document, action);
 }
 
-void CShapeList::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
-    if (!dc.IsValid())
-        return;
-    // A shape shows when its drawing rectangle, in pixels and grown by one, meets the clip
-    // box; a few pixels more cover the rounding between pixels and paper.
-    const plat::PixelRect clip = dc.GetClipBox();
+namespace {
+
+// The paper area in which a shape may show in clip: a shape shows when its drawing
+// rectangle, in pixels and grown by one, meets the clip box; a few pixels more cover the
+// rounding between pixels and paper.
+CFloatRect PaperAreaOf(const CViewProxy& proxy, const plat::PixelRect& clip) {
     const plat::PixelRect reach{clip.left - 3, clip.top - 3, clip.right + 3, clip.bottom + 3};
     CFloatRect area = proxy.LPToPaperRect(reach);
     area.Normalize();
+    return area;
+}
+
+CFloatRect SearchAreaOf(const CFloatRect& area) {
+    CFloatRect reach = area;
+    reach.Inflate(kSearchMargin, kSearchMargin);
+    return reach;
+}
+
+} // namespace
+
+void CShapeList::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
+    if (!dc.IsValid())
+        return;
+    CCadDocument* const document = proxy.GetDocument();
+    const CFloatRect area = PaperAreaOf(proxy, dc.GetClipBox());
+    // A long list seen in part: each band of the device searches the index for itself.
+    if (SearchesIndex(document, SearchAreaOf(area))) {
+        const auto search = [&](const plat::PixelRect& clip, std::vector<CCadShape*>& found) {
+            m_index->Find(document, SearchAreaOf(PaperAreaOf(proxy, clip)), found);
+        };
+        if (DrawFoundShapesInBands(proxy, dc, mode, search))
+            return;
+    }
     // Room kept from the last drawing of a list, as every redraw collects; a list drawn while
     // another is drawn takes fresh room.
     thread_local std::vector<CCadShape*> kept;
     std::vector<CCadShape*> shapes = std::exchange(kept, {});
-    CollectShapesMeeting(proxy.GetDocument(), area, shapes);
-    // The shapes lie scattered in memory: fetching a few ahead hides most of the wait for the
-    // first touch of each.
-    constexpr size_t kFetchAhead = 8;
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        if (i + kFetchAhead < shapes.size()) {
-            const auto* ahead = reinterpret_cast<const char*>(shapes[i + kFetchAhead]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
-            __builtin_prefetch(ahead + 192);
-        }
-        shapes[i]->Draw(proxy, dc, mode);
-    }
+    CollectShapesMeeting(document, area, shapes);
+    DrawShapesInOrder(proxy, dc, mode, shapes);
     kept = std::move(shapes);
 }
 
-void CShapeList::CollectShapesMeeting(CCadDocument* document, const CFloatRect& area,
-                                      std::vector<CCadShape*>& shapes) const {
-    shapes.clear();
+bool CShapeList::SearchesIndex(CCadDocument* document, const CFloatRect& reach) const {
     const bool indexed = GetCount() >= g_indexedListMinimum;
     if (indexed && !m_index) {
         const CShapeList* const self = this;
@@ -115,9 +126,14 @@ void CShapeList::CollectShapesMeeting(CCadDocument* document, const CFloatRect& 
     // An index that searches no longer use would only pile up the shapes waiting in it.
     if (!indexed && m_index)
         DropIndex();
-    CFloatRect reach = area;
-    reach.Inflate(kSearchMargin, kSearchMargin);
-    if (indexed && !m_index->IsAllWithin(document, reach)) {
+    return indexed && !m_index->IsAllWithin(document, reach);
+}
+
+void CShapeList::CollectShapesMeeting(CCadDocument* document, const CFloatRect& area,
+                                      std::vector<CCadShape*>& shapes) const {
+    shapes.clear();
+    const CFloatRect reach = SearchAreaOf(area);
+    if (SearchesIndex(document, reach)) {
         m_index->Find(document, reach, shapes);
         if (shapes.size() <= static_cast<size_t>(GetCount()) / kWalkShareDivisor)
             return;

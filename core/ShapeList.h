@@ -81,6 +81,10 @@ public:
     void AppendFrom(CShapeList& source);
 
 private:
+    // Whether a search of reach goes through the index: the list is long enough to keep one
+    // (built here, or dropped once the list is short), every waiting shape is filed, and
+    // reach does not hold the whole index.
+    bool SearchesIndex(CCadDocument* document, const CFloatRect& reach) const;
     void DropIndex() const;
 
     List m_list;

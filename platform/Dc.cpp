@@ -401,7 +401,12 @@ QPen ToQPen(const Pen& pen) {
     }
     const int width = ClampedPenWidth(pen);
     if (width > 1) {
-        return QPen(ToQColor(pen.color), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        // A corner's miter reaches no further from the corner than the pen is wide: the
+        // drawing rectangle of a shape grows by its line width, and a longer spike of a
+        // sharp corner would stick out of it and stay behind when the shape is erased.
+        QPen wide(ToQColor(pen.color), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        wide.setMiterLimit(1);
+        return wide;
     }
     // Width 0 makes the painter's one-pixel cosmetic pen; its flat cap leaves out a line's
     // last pixel as a GDI pen does.
@@ -1156,6 +1161,49 @@ QFont Dc::DeviceFont() const {
     }
     font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
     return font;
+}
+
+namespace {
+
+// A band's own image header on the pixels of the image it splits: a painter paints one image
+// object at a time, and the bands paint side by side.
+struct ImageAlias {
+    explicit ImageAlias(QImage& image)
+        : alias(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format()) {
+    }
+    QImage alias;
+};
+
+class BandDc : private ImageAlias, public Dc {
+public:
+    BandDc(QImage& image, DeviceKind kind, Resolution resolution)
+        : ImageAlias(image), Dc(alias, kind, resolution) {}
+};
+
+} // namespace
+
+std::span<Dc* const> Dc::Bands(int count) {
+    m_bands.clear();
+    const QRect bounds = DrawableBounds();
+    if (!m_drawsInBands || !m_writesPixelsDirectly || !IsValid() || bounds.isEmpty() || count < 2) {
+        return {};
+    }
+    const int bandCount = std::min(count, bounds.height());
+    while (m_bandDcs.size() < size_t(bandCount)) {
+        m_bandDcs.push_back(std::make_unique<BandDc>(*m_image, m_kind, m_resolution));
+    }
+    const QRegion drawable = DrawableRegion();
+    for (int i = 0; i < bandCount; ++i) {
+        const int top = bounds.top() + int(qint64(bounds.height()) * i / bandCount);
+        const int bottom = bounds.top() + int(qint64(bounds.height()) * (i + 1) / bandCount);
+        Dc& band = *m_bandDcs[size_t(i)];
+        band.m_state = m_state;
+        band.m_state.clip = drawable & QRect(bounds.left(), top, bounds.width(), bottom - top);
+        band.m_savedStates.clear();
+        band.m_painterClipStale = true;
+        m_bands.push_back(&band);
+    }
+    return m_bands;
 }
 
 QColor ToQColor(COLORREF color) {

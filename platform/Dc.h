@@ -149,9 +149,20 @@ public:
     // is sized by this device's resolution.
     virtual void TextOut(int x, int y, const QString& text);
 
+    // Device contexts that draw into this one's pixels side by side: band i is clipped to the
+    // i-th of `count` even slices of the rows of this one's clip box and has this one's state
+    // otherwise, so that drawing the same things into every band leaves what drawing them here
+    // would. Made on the first call and kept with this Dc; every call brings their state up to
+    // date. Empty when this Dc does not draw in bands or the clip box is empty; fewer bands
+    // than asked for when it has fewer rows.
+    std::span<Dc* const> Bands(int count);
+
 protected:
     // The selected font sized in pixels of this device.
     QFont DeviceFont() const;
+    // Lets Bands split this Dc, if it places its pixels itself: only for a Dc whose drawing
+    // lands in its image and nowhere else, as a recording Dc must see every call itself.
+    void AllowDrawingInBands() { m_drawsInBands = true; }
 
 private:
     // Compares the direct line writer with the painter path it stands in for.
@@ -212,6 +223,9 @@ private:
     // Scratch space of WriteLinePixels, kept so that drawing many lines allocates once.
     std::vector<qsizetype> m_deferredGapWords;
     std::vector<quint64> m_combinedPixelKeys;
+    bool m_drawsInBands = false;
+    std::vector<std::unique_ptr<Dc>> m_bandDcs;
+    std::vector<Dc*> m_bands;
 };
 
 } // namespace plat

@@ -48,9 +48,9 @@ constexpr double kStepBoundEpsilon = std::numeric_limits<float>::epsilon();
 // The chords that measure an elliptic arc.
 constexpr double kMeasureStep = kPi / 32;
 
-// The drawing polyline of every arc: refilled by each draw.
+// The drawing polyline of every arc drawn on this thread: refilled by each draw.
 std::vector<CFloatPoint>& DrawPointBuffer() {
-    static std::vector<CFloatPoint> points;
+    thread_local std::vector<CFloatPoint> points;
     return points;
 }
 

@@ -126,6 +126,10 @@ public:
     void DrawXor(CViewProxy& proxy, plat::Dc& dc) const override;
     // The fill, then outline and arrowheads when the line colour shows on dc; 1.
     int DrawShape(CViewProxy& proxy, plat::Dc& dc) const override;
+    // Without a face colour or arrowheads.
+    bool DrawsSideBySide() const override {
+        return HasDrawRect() && !HasFaceColor() && !HasArrowheads();
+    }
 
     void Move(const CFloatPoint& offset) override;
     // The exact image of the arc; a reflection in one axis exchanges start and end, so the

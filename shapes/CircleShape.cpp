@@ -43,10 +43,10 @@ constexpr std::array<CFloatPoint, 4> kSnapAxisEnds = {{{1, 0}, {0, 1}, {-1, 0}, 
 constexpr std::array<CFloatPoint, 4> kHandleAxisEnds = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
 constexpr int kFirstYAxisHandle = 2;
 
-// The drawing polygon of every circle: refilled by each draw, so that drawing allocates
-// nothing once it has grown.
+// The drawing polygon of every circle drawn on this thread: refilled by each draw, so that
+// drawing allocates nothing once it has grown.
 std::vector<CFloatPoint>& DrawPointBuffer() {
-    static std::vector<CFloatPoint> points;
+    thread_local std::vector<CFloatPoint> points;
     return points;
 }
 

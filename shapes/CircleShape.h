@@ -170,6 +170,8 @@ public:
     void DrawXor(CViewProxy& proxy, plat::Dc& dc) const override;
     // The fill, then the outline when its colour shows on dc; 1.
     int DrawShape(CViewProxy& proxy, plat::Dc& dc) const override;
+    // Without a face colour, whose fills may build shared patterns.
+    bool DrawsSideBySide() const override { return HasDrawRect() && !HasFaceColor(); }
 
     void Move(const CFloatPoint& offset) override;
     // The exact image of the ellipse, normalised to a flatness of at most 1 where the axes are

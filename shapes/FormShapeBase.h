@@ -75,6 +75,8 @@ public:
 
     int GetLineStyle(int& style) const override;
     int GetLineWidth(double& width) const override;
+    // The members are generated when first drawn.
+    bool DrawsSideBySide() const override { return false; }
     // The TEXT block; the group's member block is neither written nor read.
     void WriteExtra(CCadDocument* document, plat::Archive& archive) const override;
     int ReadExtra(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;

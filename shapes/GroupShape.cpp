@@ -466,6 +466,14 @@ int CGroupShape::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
     return drawn;
 }
 
+bool CGroupShape::DrawsSideBySide() const {
+    if (!HasDrawRect())
+        return false;
+    bool sideBySide = true;
+    ForEachDrawnMember([&](const CCadShape& member) { sideBySide &= member.DrawsSideBySide(); });
+    return sideBySide;
+}
+
 int CGroupShape::DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const {
     EnsureChildren(proxy.GetDocument());
     int drawn = 0;

@@ -121,6 +121,8 @@ public:
     // Every member draws itself (with its own visibility test) when the group's drawing
     // rectangle is visible on dc; 1 when any member drew.
     int Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const override;
+    // When every member does; shapes that generate their members on first use never do.
+    bool DrawsSideBySide() const override;
     int DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const override;
     void DrawForHitTest(CViewProxy& proxy, plat::Dc& dc) const override;
     void DrawXor(CViewProxy& proxy, plat::Dc& dc) const override;

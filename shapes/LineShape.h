@@ -82,6 +82,8 @@ public:
     void DrawXor(CViewProxy& proxy, plat::Dc& dc) const override;
     // 1 when drawn; 0 when the line colour does not show on dc.
     int DrawShape(CViewProxy& proxy, plat::Dc& dc) const override;
+    // Without arrowheads.
+    bool DrawsSideBySide() const override { return HasDrawRect() && !HasArrowheads(); }
 
     void Move(const CFloatPoint& offset) override;
     void Scale(const CFloatPoint& origin, double sx, double sy) override;

@@ -54,8 +54,8 @@ CFloatPoint PointAlong(const CFloatPoint& start, const CFloatPoint& end, double 
     return start + (end - start) * fraction;
 }
 
-// The pixel polylines of one drawing call. Kept for all calls so that, once grown, drawing
-// allocates nothing per dash.
+// The pixel polylines of one drawing call. Kept for all calls on a thread so that, once
+// grown, drawing allocates nothing per dash.
 struct PixelPolylines {
     std::vector<QPoint> points;
     std::vector<int> counts;
@@ -68,7 +68,7 @@ struct PixelPolylines {
 };
 
 PixelPolylines& SharedPolylines() {
-    static PixelPolylines polylines;
+    thread_local PixelPolylines polylines;
     return polylines;
 }
 
@@ -370,10 +370,14 @@ void DrawStyledPolyline(const CViewProxy& proxy, plat::Dc& dc, std::span<const C
                         int styleIndex, double lineWidth, std::uint32_t colorValue,
                         PolylineClosure closure) {
     const plat::COLORREF color = CDispColorManager::MapColor(dc, colorValue);
-    CObjectPtr<CLineStyle> style = GetLineStyleByIndex(styleIndex);
+    // The registry holds nothing but line styles; the style is not counted, as shapes may
+    // draw on several threads at once.
+    const CLineStyleManager& styles = GetLineStyleManager();
+    const CShapeStyle* style = styles.StyleAt(styleIndex);
     if (!style)
-        style = GetLineStyleByIndex(0);
-    style->DrawPolyline(proxy, dc, points, lineWidth, color, closure);
+        style = styles.StyleAt(0);
+    static_cast<const CLineStyle*>(style)->DrawPolyline(proxy, dc, points, lineWidth, color,
+                                                        closure);
 }
 
 void DrawXorStyledPolyline(const CViewProxy& proxy, plat::Dc& dc,

@@ -102,6 +102,11 @@ public:
     // The fill, then outline and arrowheads when the line colour shows on dc; 1 when anything
     // was drawn.
     int DrawShape(CViewProxy& proxy, plat::Dc& dc) const override;
+    // Without a face colour or drawn arrowheads: the outline is kept up to date as the
+    // vertices change, so drawing only reads it.
+    bool DrawsSideBySide() const override {
+        return HasDrawRect() && !HasFaceColor() && (IsClosed() || !HasArrowheads());
+    }
     // The outline alone in the display's grey.
     int DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const override;
     void DrawForHitTest(CViewProxy& proxy, plat::Dc& dc) const override;

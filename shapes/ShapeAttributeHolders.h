@@ -48,6 +48,8 @@ protected:
     explicit CArrowheadShape(double defaultSize);
 
     const Arrowhead& GetStartArrow() const { return m_startArrow; }
+    // Drawing an arrowhead takes its arrow style out of the shared registry.
+    bool HasArrowheads() const { return m_startArrow.kind != 0 || m_endArrow.kind != 0; }
     const Arrowhead& GetEndArrow() const { return m_endArrow; }
 
 private:

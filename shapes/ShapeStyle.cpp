@@ -69,6 +69,12 @@ CObjectPtr<CShapeStyle> CShapeStyleManager::GetStyle(int index) const {
     return m_styles[static_cast<size_t>(index)];
 }
 
+const CShapeStyle* CShapeStyleManager::StyleAt(int index) const {
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return m_styles[static_cast<size_t>(index)].Get();
+}
+
 int CShapeStyleManager::GetAt(int index, CObjectPtr<CShapeStyle>& out) const {
     if (index < 0 || index >= GetCount())
         return 0;

@@ -63,6 +63,9 @@ public:
     int GetCount() const;
     // A new reference to entry index; empty for an index outside the entries.
     CObjectPtr<CShapeStyle> GetStyle(int index) const;
+    // Entry index without a new reference, for drawing, which may run on several threads
+    // and so must not count references; null outside the entries.
+    const CShapeStyle* StyleAt(int index) const;
     // 1 and out set to entry index; 0 with out unchanged for an index outside the entries.
     int GetAt(int index, CObjectPtr<CShapeStyle>& out) const;
     // The first entry that is not empty and whose GetStyleName equals name byte for byte:

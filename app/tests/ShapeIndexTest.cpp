@@ -3,6 +3,7 @@
 // of shapes over several layers and sheets, and again after moves, undo and redo.
 
 #include "DocumentTestSupport.h"
+#include "RandomShapes.h"
 
 #include "app/DocumentDrawing.h"
 #include "core/CadPage.h"
@@ -11,12 +12,6 @@
 #include "core/SnapPoint.h"
 #include "core/tests/IndexedListMinimum.h"
 #include "platform/Dc.h"
-#include "shapes/CircleArcShape.h"
-#include "shapes/CircleShape.h"
-#include "shapes/GroupShape.h"
-#include "shapes/PolygonShape.h"
-#include "shapes/SplineShape.h"
-#include "shapes/TextShape.h"
 #include "tools/CadTool.h"
 
 #include <QImage>
@@ -71,10 +66,8 @@ class RandomDrawing {
 public:
     explicit RandomDrawing(CBrivelDoc& document) : m_document(document) {}
 
-    double Real(double low, double high) {
-        return std::uniform_real_distribution(low, high)(m_random);
-    }
-    int Integer(int low, int high) { return std::uniform_int_distribution(low, high)(m_random); }
+    double Real(double low, double high) { return m_shapes.Real(low, high); }
+    int Integer(int low, int high) { return m_shapes.Integer(low, high); }
     CFloatPoint PaperPoint() {
         const CFloatPoint paper = m_document.GetPaperExtent();
         return {Real(-10, paper.x + 10), Real(-10, paper.y + 10)};
@@ -85,49 +78,18 @@ public:
         switch (Integer(0, 7)) {
         case 0:
         case 1:
-            return MakeLine(at, {at.x + Real(-30, 30), at.y + Real(-30, 30)});
-        case 2: {
-            auto* circle = new CCircleShape;
-            circle->SetCenterPoint(at);
-            circle->SetRadius(Real(0.5, 20));
-            return circle;
-        }
-        case 3: {
-            auto* arc = new CCircleArcShape;
-            arc->SetCenterPoint(at);
-            arc->SetRadius(Real(0.5, 40));
-            arc->SetStartAngle(Real(0, 360));
-            arc->SetEndAngle(Real(0, 360));
-            return arc;
-        }
+            return m_shapes.Line(at);
+        case 2:
+            return m_shapes.Circle(at);
+        case 3:
+            return m_shapes.Arc(at);
         case 4:
-        case 5: {
-            auto* polyline = Integer(0, 1) ? static_cast<CVertexListShape*>(new CPolygonShape)
-                                           : new CSplineShape;
-            for (int i = Integer(2, 6); i > 0; --i)
-                polyline->AddVertex({at.x + Real(-20, 20), at.y + Real(-20, 20)});
-            polyline->SetLoop(Integer(0, 1));
-            return polyline;
-        }
-        case 6: {
-            auto* text = new CTextShape;
-            text->SetText("Ab12");
-            text->SetFontHeight(Real(1, 8));
-            text->SetTextAngle(Real(0, 360));
-            text->Move(at);
-            return text;
-        }
-        default: {
-            auto* group = new CGroupShape;
-            const CObjectPtr<CCadShape> line(MakeLine(at, {at.x + Real(-9, 9), at.y + 5}));
-            auto* circle = new CCircleShape;
-            circle->SetCenterPoint({at.x + 3, at.y});
-            circle->SetRadius(Real(0.5, 6));
-            const CObjectPtr<CCadShape> member(circle);
-            group->AddChild(line.Get());
-            group->AddChild(member.Get());
-            return group;
-        }
+        case 5:
+            return m_shapes.Polyline(at);
+        case 6:
+            return m_shapes.Text(at);
+        default:
+            return m_shapes.Group(at);
         }
     }
 
@@ -187,7 +149,7 @@ public:
     // some new ones added; then a few moved in place, as a plug-in may move them.
     void Edit() {
         std::vector<CCadShape*> shapes = Shapes();
-        std::shuffle(shapes.begin(), shapes.end(), m_random);
+        std::shuffle(shapes.begin(), shapes.end(), m_shapes.Engine());
         shapes.resize(120);
         m_document.BeginUndoPack();
         for (size_t i = 0; i < 100; ++i) {
@@ -221,7 +183,7 @@ public:
 
 private:
     CBrivelDoc& m_document;
-    std::mt19937 m_random{20261213};
+    RandomShapes m_shapes{20261213};
 };
 
 class IndexedSearch : public DocumentTest {

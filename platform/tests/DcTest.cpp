@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace plat {
@@ -15,6 +16,7 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 160, 0);
 
 using DrawStep = std::function<void(Dc&)>;
 
@@ -118,6 +120,32 @@ TEST(DcTest, PenWidthCountsDevicePixelsAcrossTheLine) {
         EXPECT_EQ(PixelAt(image, {25, c.firstRow}), kBlack);
         EXPECT_EQ(PixelAt(image, {25, c.lastRow}), kBlack);
         EXPECT_EQ(PixelAt(image, {25, c.lastRow + 1}), kWhite);
+    }
+}
+
+// However sharp a corner of a wide line, its ink stays within the pen's width of the points:
+// shapes' drawing rectangles grow by no more.
+TEST(DcTest, SharpCornersOfWideLinesStayWithinThePensWidthOfThePoints) {
+    constexpr int kWidth = 8;
+    const std::vector<QPoint> corners[] = {
+        {{20, 80}, {50, 20}, {80, 80}},
+        {{10, 60}, {90, 50}, {10, 40}},
+        {{20, 90}, {30, 10}, {40, 90}, {50, 10}},
+    };
+    for (const std::vector<QPoint>& points : corners) {
+        QImage image = WhiteImage();
+        {
+            Dc dc(image);
+            dc.SelectPen({PS_SOLID, kWidth, kBlack});
+            dc.Polyline(points);
+        }
+        QRect reach;
+        for (const QPoint& point : points)
+            reach |= QRect(point, point);
+        reach.adjust(-kWidth, -kWidth, kWidth, kWidth);
+        const QRect ink = InkBounds(image);
+        EXPECT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(reach.contains(ink)) << ink.top() << " above " << reach.top();
     }
 }
 
@@ -702,6 +730,125 @@ TEST(DcTest, PrinterUsesItsResolutionAndCopiesInsteadOfRasterOps) {
     qInstallMessageHandler(previous);
     g_caughtWarnings = nullptr;
     EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
+}
+
+// A device context split into bands leaves, with the same things drawn into every band, the
+// pixels that drawing them once leaves.
+class BandingDc : public Dc {
+public:
+    explicit BandingDc(QImage& image) : Dc(image, DeviceKind::Screen) { AllowDrawingInBands(); }
+};
+
+// Something of every way the Dc draws: lines it places itself (solid, dashed with and without
+// gaps, combined by a raster operation), wide lines, fills and figures through the painter,
+// figures combined pixel by pixel, single pixels, rectangles filled, text.
+void DrawEverything(Dc& dc) {
+    dc.LineTo(95, 90); // from the position set before the split
+    const std::vector<QPoint> zigzag{{5, 95}, {30, 3}, {55, 90}, {80, 2}, {98, 98}};
+    dc.Polyline(zigzag);
+    dc.SelectPen({PS_DASH, 0, kBlue});
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(kGreen);
+    const std::vector<QPoint> runs{{0, 10}, {99, 60}, {10, 99}, {90, 0}};
+    const int counts[] = {2, 2};
+    dc.PolyPolyline(runs, counts);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectPen({PS_DASHDOT, 0, kBlack});
+    dc.Polyline(runs);
+    dc.SelectPen({PS_SOLID, 5, kRed});
+    dc.Polyline(zigzag);
+    dc.SelectPen({PS_SOLID, 1, kBlack});
+    dc.SelectBrush({BS_HATCHED, kBlue, HS_DIAGCROSS});
+    dc.Ellipse({20, 15, 95, 70});
+    dc.Arc({10, 5, 60, 85}, {60, 5}, {10, 85});
+    dc.SetROP2(R2_XORPEN);
+    dc.SelectBrush({BS_SOLID, kGreen});
+    dc.Rectangle({40, 20, 90, 75});
+    dc.Polyline(zigzag);
+    dc.SetROP2(R2_COPYPEN);
+    for (int y = 1; y < 100; y += 7)
+        for (int x = 2; x < 100; x += 9)
+            dc.SetPixel(x, y, kRed);
+    dc.FillRect({70, 40, 100, 60}, kBlue);
+    dc.TextOut(15, 30, QStringLiteral("Band 帯"));
+}
+
+TEST(DcTest, BandsLeaveThePixelsOfTheWholeDc) {
+    struct Case {
+        const char* name;
+        int bands;
+        std::optional<QRegion> clip;
+        QPoint windowOrigin;
+    };
+    const Case cases[] = {
+        {"two bands", 2, std::nullopt, {0, 0}},
+        {"seven bands under a window origin", 7, std::nullopt, {-3, 4}},
+        {"a band a row", 200, std::nullopt, {0, 0}},
+        {"a clip of two rectangles", 5, QRegion(10, 5, 50, 30) + QRegion(30, 50, 80, 35), {2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto prepare = [&](Dc& dc) {
+            dc.SetWindowOrg(c.windowOrigin.x(), c.windowOrigin.y());
+            dc.SelectClipRgn(c.clip);
+            dc.SelectPen({PS_SOLID, 0, kRed});
+            dc.MoveTo(3, 2);
+        };
+        QImage whole = PatternedImage();
+        {
+            Dc dc(whole);
+            prepare(dc);
+            DrawEverything(dc);
+        }
+        QImage banded = PatternedImage();
+        {
+            BandingDc dc(banded);
+            prepare(dc);
+            const std::span<Dc* const> bands = dc.Bands(c.bands);
+            ASSERT_FALSE(bands.empty());
+            for (Dc* band : bands)
+                DrawEverything(*band);
+        }
+        EXPECT_TRUE(banded == whole);
+    }
+}
+
+TEST(DcTest, BandsShareTheClipBoxRowByRow) {
+    QImage image = PatternedImage();
+    BandingDc dc(image);
+    dc.SetWindowOrg(0, -10);
+    dc.IntersectClipRect({5, 0, 100, 70});
+    const std::span<Dc* const> bands = dc.Bands(3);
+    ASSERT_EQ(bands.size(), 3u);
+    int row = 0;
+    for (const Dc* band : bands) {
+        const PixelRect box = band->GetClipBox();
+        EXPECT_EQ(box.left, 5);
+        EXPECT_EQ(box.right, 100);
+        EXPECT_EQ(box.top, row);
+        row = box.bottom;
+    }
+    EXPECT_EQ(row, 70);
+    // Splitting again takes the Dc's state as it is now.
+    dc.IntersectClipRect({0, 0, 100, 2});
+    EXPECT_EQ(dc.Bands(3).size(), 2u);
+    dc.IntersectClipRect({50, 50, 60, 60});
+    EXPECT_TRUE(dc.Bands(3).empty());
+}
+
+TEST(DcTest, OnlyADcThatAllowsItSplitsIntoBands) {
+    QImage image = PatternedImage();
+    Dc plain(image);
+    EXPECT_TRUE(plain.Bands(4).empty());
+    QImage other = PatternedImage();
+    BandingDc banding(other);
+    EXPECT_TRUE(banding.Bands(1).empty());
+    ASSERT_EQ(banding.Bands(4).size(), 4u);
+    // A band does not split further.
+    EXPECT_TRUE(banding.Bands(4).front()->Bands(2).empty());
+    QImage small(100, 100, QImage::Format_RGB888);
+    BandingDc notThirtyTwoBit(small);
+    EXPECT_TRUE(notThirtyTwoBit.Bands(4).empty());
 }
 
 } // namespace
