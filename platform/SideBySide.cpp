@@ -29,6 +29,9 @@ constexpr auto kWatchTime = std::chrono::microseconds(300);
 constexpr size_t kMaxThreads = 16;
 // A smaller clip box is drawn on one thread: sharing it out costs more than it saves.
 constexpr int64_t kMinimumPixelsToShare = 128 * 128;
+// A thread that the system holds up finishes its band late; with bands smaller than a
+// thread's share the others take on more of them meanwhile.
+constexpr size_t kBandsPerThread = 2;
 
 thread_local bool t_inJob = false;
 
@@ -204,7 +207,7 @@ std::span<Dc* const> BandsToShare(Dc& dc) {
     const int64_t pixels = int64_t(clip.right - clip.left) * (clip.bottom - clip.top);
     if (pixels < kMinimumPixelsToShare || SideBySideThreads() < 2)
         return {};
-    return dc.Bands(int(SideBySideThreads()));
+    return dc.Bands(int(SideBySideThreads() * kBandsPerThread));
 }
 
 void DrawInBands(Dc& dc, const std::function<void(Dc&)>& draw) {

@@ -21,7 +21,7 @@ size_t SideBySideThreads();
 // run, the jobs run one after another on the calling thread.
 void RunSideBySide(size_t count, const std::function<void(size_t)>& job);
 
-// The bands of dc (Dc::Bands) to draw side by side, one per thread; none when dc does not draw
+// The bands of dc (Dc::Bands) to draw side by side, two per thread; none when dc does not draw
 // in bands, the machine has one core, or the clip box is too small to be worth sharing out.
 std::span<Dc* const> BandsToShare(Dc& dc);
 

@@ -667,6 +667,8 @@ void CCircleArcShape::DrawOutline(CViewProxy& proxy, plat::Dc& dc,
 }
 
 void CCircleArcShape::DrawArrowheads(CViewProxy& proxy, plat::Dc& dc, int colorValue) const {
+    if (!HasArrowheads())
+        return;
     const EllipseRecord& e = m_arc.ellipse;
     const Sweep sweep = SweepOf(m_arc);
     // Each head sits on a short segment along the tangent, built in the own frame before the
