@@ -23,8 +23,6 @@ constexpr size_t kMaxInflateRatio = 1032;
 constexpr size_t kInflateFirstStep = 65536;
 // Base64 text gathered before it is handed to the archive.
 constexpr size_t kBase64FlushSize = 16384;
-// Digits of a real in the file.
-constexpr int kRealPrecision = 15;
 
 constexpr char kBase64Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -70,9 +68,7 @@ public:
         if (!std::isfinite(value))
             value = 0;
         Reserve(kMaxNumberText);
-        m_size = End(std::to_chars(m_data + m_size, m_data + kCapacity, value,
-                                   std::chars_format::general, kRealPrecision)
-                         .ptr);
+        m_size = End(plat::WriteReal(m_data + m_size, value));
         return *this;
     }
 
@@ -93,7 +89,7 @@ public:
 private:
     static constexpr size_t kCapacity = 512;
     // "-1.23456789012345e-308" and any int fit.
-    static constexpr size_t kMaxNumberText = 32;
+    static constexpr size_t kMaxNumberText = std::max<size_t>(32, plat::kMaxRealText);
 
     void Reserve(size_t count) {
         if (kCapacity - m_size < count)

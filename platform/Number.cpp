@@ -1,12 +1,17 @@
 #include "platform/Number.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
+#include <optional>
 
 namespace plat {
 
@@ -37,6 +42,128 @@ std::string ToCharsGeneral(double value, int precision, bool upper) {
             if (c == 'e')
                 c = 'E';
     return text;
+}
+
+// The significant digits of "%.15g".
+constexpr int kRealDigits = 15;
+
+// A value rounded to 15 significant digits: digits * 10^(exponent - 14), digits holding 15.
+struct FifteenDigits {
+    uint64_t digits;
+    int exponent;
+};
+
+// Powers of five up to 5^20, each below 2^47.
+constexpr int kMaxPowerOfFive = 20;
+
+constexpr std::array<uint64_t, kMaxPowerOfFive + 1> MakePowersOfFive() {
+    std::array<uint64_t, kMaxPowerOfFive + 1> powers{};
+    uint64_t power = 1;
+    for (uint64_t& entry : powers) {
+        entry = power;
+        power *= 5;
+    }
+    return powers;
+}
+
+constexpr std::array<uint64_t, kMaxPowerOfFive + 1> kPowersOfFive = MakePowersOfFive();
+constexpr uint64_t kFifteenDigitsLow = 100'000'000'000'000;
+constexpr uint64_t kFifteenDigitsHigh = 1'000'000'000'000'000;
+
+// The 15 digits of a magnitude from 1e-4 up to 1e15, rounded to nearest from its exact
+// decimal value as to_chars rounds them. With the magnitude m * 2^e (m the 53-bit
+// significand), m * 10^power = m * 5^power * 2^(e + power) is worked out exactly in 128 bits.
+// An exact half, values rounding up to 1e15 and all others are left to the general conversion.
+#if defined(__SIZEOF_INT128__)
+__extension__ using Uint128 = unsigned __int128;
+#endif
+
+std::optional<FifteenDigits> FifteenDigitsOf(double magnitude) {
+#if defined(__SIZEOF_INT128__)
+    if (!(magnitude >= 1e-4 && magnitude < 1e15))
+        return std::nullopt;
+    // A normal double: magnitude = significand * 2^twos, the significand of 53 bits.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biasedExponent = static_cast<int>(bits >> 52);
+    const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int twos = biasedExponent - 1075;
+    const int binaryExponent = twos + 53; // magnitude lies in [2^(b - 1), 2^b)
+    // log10(2) is a little above 0.30103: the first guess is off by one at most.
+    int exponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int power = kRealDigits - 1 - exponent;
+        const int shift = -(twos + power);
+        if (power < 0 || power > kMaxPowerOfFive || shift < 1 || shift > 100)
+            return std::nullopt;
+        const Uint128 product = static_cast<Uint128>(significand) * kPowersOfFive[size_t(power)];
+        const auto whole = static_cast<uint64_t>(product >> shift);
+        if (whole < kFifteenDigitsLow) {
+            --exponent;
+            continue;
+        }
+        if (whole >= kFifteenDigitsHigh) {
+            ++exponent;
+            continue;
+        }
+        const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
+        const Uint128 rest = product & ((half << 1) - 1);
+        if (rest == half)
+            return std::nullopt;
+        const uint64_t digits = whole + (rest > half ? 1 : 0);
+        if (digits >= kFifteenDigitsHigh)
+            return std::nullopt;
+        return FifteenDigits{digits, exponent};
+    }
+#endif
+    return std::nullopt;
+}
+
+// "00" to "99".
+constexpr std::array<char, 200> MakeDigitPairs() {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[size_t(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[size_t(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+
+// The fixed form "%g" takes for exponents from -4 to 14: the digits with the point after
+// exponent + 1 of them, trailing zeros of the fraction and a bare point left out.
+char* WriteFixed(char* out, const FifteenDigits& value) {
+    // Two digits at a time, the seven high and eight low digits apart in 32 bits.
+    static constexpr std::array<char, 200> kPairs = MakeDigitPairs();
+    char digits[16];
+    auto high = static_cast<uint32_t>(value.digits / 100'000'000);
+    auto low = static_cast<uint32_t>(value.digits % 100'000'000);
+    for (int i = 14; i >= 8; i -= 2) {
+        std::memcpy(digits + i, kPairs.data() + 2 * (low % 100), 2);
+        low /= 100;
+    }
+    for (int i = 6; i >= 0; i -= 2) {
+        std::memcpy(digits + i, kPairs.data() + 2 * (high % 100), 2);
+        high /= 100;
+    }
+    // digits[1..15] hold the fifteen digits.
+    const char* first = digits + 1;
+    int used = kRealDigits;
+    const int whole = value.exponent + 1;
+    while (used > std::max(whole, 0) && first[used - 1] == '0')
+        --used;
+    if (whole <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = whole; i < 0; ++i)
+            *out++ = '0';
+        return std::copy(first, first + used, out);
+    }
+    out = std::copy(first, first + whole, out);
+    if (used > whole) {
+        *out++ = '.';
+        out = std::copy(first + whole, first + used, out);
+    }
+    return out;
 }
 
 bool IsBlank(char c) {
@@ -140,7 +267,21 @@ std::string FormatUpperG(double value) {
     return ToCharsGeneral(value, kDefaultPrecision, true);
 }
 std::string FormatReal(double value) {
-    return ToCharsGeneral(value, 15, false);
+    if (!std::isfinite(value))
+        return ToCharsGeneral(value, kRealDigits, false);
+    char buffer[kMaxRealText];
+    return std::string(buffer, WriteReal(buffer, value));
+}
+
+char* WriteReal(char* first, double value) {
+    const std::optional<FifteenDigits> digits = FifteenDigitsOf(std::abs(value));
+    if (!digits)
+        return std::to_chars(first, first + kMaxRealText, value, std::chars_format::general,
+                             kRealDigits)
+            .ptr;
+    if (std::signbit(value))
+        *first++ = '-';
+    return WriteFixed(first, *digits);
 }
 std::string FormatF(double value) {
     return FormatFixed(value, kDefaultPrecision);

@@ -2,6 +2,7 @@
 // Locale-independent number formatting and parsing. The drawing files, the profile and the
 // option fields all carry numbers in the C locale's form whatever the user's locale is.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,11 @@ std::string FormatG(double value);
 std::string FormatUpperG(double value);
 // "%.15g": the form in which reals are written to drawing files and to the profile.
 std::string FormatReal(double value);
+// FormatReal of a finite value written to first, where kMaxRealText characters must fit;
+// answers the end. Drawing files hold millions of reals, so the usual values, from 1e-4 up to
+// 1e15, are worked out here without the general conversion.
+inline constexpr size_t kMaxRealText = 32;
+char* WriteReal(char* first, double value);
 // "%f".
 std::string FormatF(double value);
 // "%.*f".

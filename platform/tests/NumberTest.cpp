@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -59,6 +60,61 @@ TEST(NumberTest, FormsAgreeWithPrintfInTheCLocale) {
     }
     EXPECT_EQ(plat::FormatFixed(-1e308, 2), Printf("%.2f", -1e308));
     EXPECT_EQ(plat::FormatFixed(1.5, 120), Printf("%.120f", 1.5));
+}
+
+// Drawing files are written through WriteReal, which works the usual magnitudes out itself:
+// it must give printf's "%.15g" byte for byte, rounding included.
+TEST(NumberTest, WriteRealWritesWhatPrintfWrites) {
+    const auto written = [](double value) {
+        char buffer[plat::kMaxRealText];
+        return std::string(buffer, plat::WriteReal(buffer, value));
+    };
+    const double edges[] = {0,
+                            -0.0,
+                            1,
+                            -1,
+                            0.1,
+                            1.0 / 3,
+                            2.0 / 3,
+                            1e-4,
+                            -1e-4,
+                            9.99999999999999e-5,
+                            9.999999999999995e-5,
+                            0.00012345678901234567,
+                            1e14,
+                            99999999999999.95,
+                            999999999999999.4,
+                            999999999999999.5,
+                            1e15,
+                            123456789012345.5,
+                            12345678901234.55,
+                            0.5,
+                            2.5e-3,
+                            1234.5,
+                            1e300,
+                            5e-324,
+                            std::numeric_limits<double>::max()};
+    for (const double value : edges)
+        EXPECT_EQ(written(value), Printf("%.15g", value)) << Printf("%.17g", value);
+    std::mt19937_64 random(20261213);
+    std::uniform_int_distribution<int> exponent(-6, 16);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<uint64_t> bits;
+    for (int i = 0; i < 200000; ++i) {
+        const int power = exponent(random);
+        double value = mantissa(random) * std::pow(10.0, power);
+        // Every third a value of few decimals, as drawings mostly hold, and every tenth any
+        // bit pattern.
+        if (i % 3 == 0)
+            value = std::round(value * 1000) / 1000;
+        if (i % 10 == 0) {
+            const uint64_t pattern = bits(random);
+            std::memcpy(&value, &pattern, sizeof value);
+            if (!std::isfinite(value))
+                continue;
+        }
+        ASSERT_EQ(written(value), Printf("%.15g", value)) << Printf("%.17g", value);
+    }
 }
 
 TEST(NumberTest, AtoiReadsTheLeadingInteger) {
