@@ -149,6 +149,10 @@ public:
     // is sized by this device's resolution.
     virtual void TextOut(int x, int y, const QString& text);
 
+    // Sets the pixels (x, y) for every x of xs, in that order, exactly as SetPixel would one
+    // by one; one call for a row of a grid's dots spares the checks of each pixel.
+    virtual void SetPixelsInRow(int y, std::span<const int> xs, COLORREF color);
+
 protected:
     // The selected font sized in pixels of this device.
     QFont DeviceFont() const;
