@@ -204,7 +204,10 @@ template <class Tree, class EntryOf, class Take>
 void ForEachShapeMeeting(const Tree& tree, const QueryBox& query, EntryOf entryOf, Take&& take) {
     using View = bgi::detail::rtree::utilities::view<typename Tree::rtree>;
     using Leaf = typename View::members_holder::leaf;
-    std::vector<const Leaf*> leaves;
+    // Room kept from the last search, as Find keeps its own.
+    thread_local std::vector<const Leaf*> kept;
+    std::vector<const Leaf*> leaves = std::exchange(kept, {});
+    leaves.clear();
     MeetingLeaves<typename View::members_holder> gather(query, leaves);
     View(tree).apply_visitor(gather);
     const auto shapesOf = [&leaves](size_t leaf) -> const auto& {
@@ -228,6 +231,7 @@ void ForEachShapeMeeting(const Tree& tree, const QueryBox& query, EntryOf entryO
             if (bg::intersects(entryOf(shape), query))
                 take(shape);
     }
+    kept = std::move(leaves);
 }
 
 } // namespace
