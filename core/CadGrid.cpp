@@ -102,13 +102,20 @@ struct Lattice {
     bool skipMain;
 };
 
+// A row of dots at a time: on a main row of the sub-grid pass only the columns between the
+// main ones.
 void DrawDots(plat::Dc& dc, const Lattice& lattice, plat::COLORREF color) {
+    std::vector<int> everyColumn;
+    std::vector<int> betweenMainColumns;
+    everyColumn.reserve(lattice.columns.size());
+    for (const GridLine& column : lattice.columns) {
+        everyColumn.push_back(column.pixel);
+        if (!column.isMainLine)
+            betweenMainColumns.push_back(column.pixel);
+    }
     for (const GridLine& row : lattice.rows) {
-        for (const GridLine& column : lattice.columns) {
-            if (lattice.skipMain && row.isMainLine && column.isMainLine)
-                continue;
-            dc.SetPixel(column.pixel, row.pixel, color);
-        }
+        const bool skipMainColumns = lattice.skipMain && row.isMainLine;
+        dc.SetPixelsInRow(row.pixel, skipMainColumns ? betweenMainColumns : everyColumn, color);
     }
 }
 

@@ -12,13 +12,14 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/register/box.hpp>
 #include <boost/geometry/geometries/register/point.hpp>
+#include <boost/geometry/index/detail/rtree/utilities/view.hpp>
 #include <boost/geometry/index/rtree.hpp>
-#include <boost/iterator/function_output_iterator.hpp>
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -80,6 +81,118 @@ QueryBox BoxOf(const CFloatRect& rect) {
              FloatBelow(clamp(std::min(rect.top, rect.bottom)))},
             {FloatAbove(clamp(std::max(rect.left, rect.right))),
              FloatAbove(clamp(std::max(rect.top, rect.bottom)))}};
+}
+
+// A shape found by a search with its order key, taken while its index entry was at hand.
+using OrderedShape = std::pair<int64_t, CCadShape*>;
+
+// Below this many shapes a comparison sort beats the fixed cost of the radix passes.
+constexpr size_t kRadixSortMinimum = 256;
+constexpr int kRadixBits = 8;
+constexpr size_t kRadixDigits = size_t{1} << kRadixBits;
+constexpr int kKeyBytes = sizeof(int64_t);
+
+// The key as an unsigned number in the same order: the sign bit flipped.
+uint64_t UnsignedKey(int64_t key) {
+    return static_cast<uint64_t>(key) ^ (uint64_t{1} << 63);
+}
+
+unsigned DigitOf(uint64_t key, int place) {
+    return static_cast<unsigned>(key >> (place * kRadixBits)) & (kRadixDigits - 1);
+}
+
+// Sorts shapes by their order keys, which are unique, and answers where the sorted shapes
+// are: in shapes or in scratch. Many shapes go through a stable radix sort, one pass per key
+// byte that is not the same for all of them; order keys mostly differ only in a few middle
+// bytes, so a search of thousands of shapes takes two or three passes.
+std::span<const OrderedShape> SortByOrder(std::vector<OrderedShape>& shapes,
+                                          std::vector<OrderedShape>& scratch) {
+    if (shapes.size() < kRadixSortMinimum || shapes.size() > UINT32_MAX) {
+        std::sort(shapes.begin(), shapes.end());
+        return shapes;
+    }
+    std::array<std::array<uint32_t, kRadixDigits>, kKeyBytes> counts{};
+    for (const OrderedShape& shape : shapes) {
+        const uint64_t key = UnsignedKey(shape.first);
+        for (int place = 0; place < kKeyBytes; ++place)
+            ++counts[place][DigitOf(key, place)];
+    }
+    scratch.resize(shapes.size());
+    std::span<OrderedShape> from(shapes);
+    std::span<OrderedShape> to(scratch);
+    const uint64_t firstKey = UnsignedKey(shapes.front().first);
+    for (int place = 0; place < kKeyBytes; ++place) {
+        std::array<uint32_t, kRadixDigits>& count = counts[place];
+        if (count[DigitOf(firstKey, place)] == shapes.size())
+            continue;
+        uint32_t start = 0;
+        for (uint32_t& digitCount : count)
+            start += std::exchange(digitCount, start);
+        for (const OrderedShape& shape : from)
+            to[count[DigitOf(UnsignedKey(shape.first), place)]++] = shape;
+        std::swap(from, to);
+    }
+    return from;
+}
+
+// Gathers the leaves of a tree whose boxes meet the query box. It walks the nodes through
+// the tree's view for visitors, with the tree's own node types.
+template <class Members>
+class MeetingLeaves : public Members::visitor_const {
+public:
+    using Leaf = typename Members::leaf;
+
+    MeetingLeaves(const QueryBox& query, std::vector<const Leaf*>& leaves)
+        : m_query(query), m_leaves(leaves) {}
+
+    void operator()(const typename Members::internal_node& node) {
+        for (const auto& [box, child] : bgi::detail::rtree::elements(node))
+            if (bg::intersects(box, m_query))
+                bgi::detail::rtree::apply_visitor(*this, *child);
+    }
+    void operator()(const Leaf& leaf) { m_leaves.push_back(&leaf); }
+
+private:
+    QueryBox m_query;
+    std::vector<const Leaf*>& m_leaves;
+};
+
+// Hands take every shape of the tree whose box meets the query box, as the tree's own query
+// does. The shapes lie scattered in memory, and waiting for each box in turn is most of what
+// a search costs: while the shapes of one leaf are tested, the boxes of the next leaf's
+// shapes are already on their way, and the shape list of the leaf after that.
+template <class Tree, class EntryOf, class Take>
+void ForEachShapeMeeting(const Tree& tree, const QueryBox& query, EntryOf entryOf, Take&& take) {
+    using View = bgi::detail::rtree::utilities::view<typename Tree::rtree>;
+    using Leaf = typename View::members_holder::leaf;
+    // Room kept from the last search, as Find keeps its own.
+    thread_local std::vector<const Leaf*> kept;
+    std::vector<const Leaf*> leaves = std::exchange(kept, {});
+    leaves.clear();
+    MeetingLeaves<typename View::members_holder> gather(query, leaves);
+    View(tree).apply_visitor(gather);
+    const auto shapesOf = [&leaves](size_t leaf) -> const auto& {
+        return bgi::detail::rtree::elements(*leaves[leaf]);
+    };
+    const auto askForBoxes = [&](size_t leaf) {
+        for (CCadShape* shape : shapesOf(leaf))
+            __builtin_prefetch(&entryOf(shape).low);
+    };
+    const size_t count = leaves.size();
+    if (count > 0)
+        askForBoxes(0);
+    if (count > 1)
+        __builtin_prefetch(shapesOf(1).data());
+    for (size_t leaf = 0; leaf < count; ++leaf) {
+        if (leaf + 2 < count)
+            __builtin_prefetch(shapesOf(leaf + 2).data());
+        if (leaf + 1 < count)
+            askForBoxes(leaf + 1);
+        for (CCadShape* shape : shapesOf(leaf))
+            if (bg::intersects(entryOf(shape), query))
+                take(shape);
+    }
+    kept = std::move(leaves);
 }
 
 } // namespace
@@ -159,21 +272,23 @@ void CShapeIndex::Find(CCadDocument* document, const CFloatRect& area,
     // so that sorting touches no shape again. The pairs go into room kept from the last
     // search, as every redraw searches and fresh room of that size costs page faults; a
     // search made while another is under way takes fresh room.
-    thread_local std::vector<std::pair<int64_t, CCadShape*>> kept;
-    std::vector<std::pair<int64_t, CCadShape*>> found = std::exchange(kept, {});
+    thread_local std::vector<OrderedShape> kept;
+    thread_local std::vector<OrderedShape> keptScratch;
+    std::vector<OrderedShape> found = std::exchange(kept, {});
+    std::vector<OrderedShape> scratch = std::exchange(keptScratch, {});
     found.clear();
     const auto take = [&found](CCadShape* shape) {
         found.emplace_back(shape->m_indexEntry.order, shape);
     };
-    m_tree->query(bgi::intersects(BoxOf(area)), boost::make_function_output_iterator(take));
+    ForEachShapeMeeting(*m_tree, BoxOf(area), EntryOf{}, take);
     for (CCadShape* shape : m_unboxed)
         take(shape);
-    std::sort(found.begin(), found.end());
     shapes.clear();
     shapes.reserve(found.size());
-    for (const auto& [order, shape] : found)
+    for (const auto& [order, shape] : SortByOrder(found, scratch))
         shapes.push_back(shape);
     kept = std::move(found);
+    keptScratch = std::move(scratch);
 }
 
 bool CShapeIndex::IsAllWithin(CCadDocument* document, const CFloatRect& area) {

@@ -2,23 +2,12 @@
 
 #include "platform/Dc.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // Invalidation covers a little more than the extent, for pens that reach past it.
 constexpr int kInvalidateMargin = 2;
-
-// Adds 0.5 and truncates toward zero, so negative values round toward zero; out-of-range
-// values are clamped and a value that is not a number gives 0.
-int RoundToLogical(double value) {
-    const double truncated = std::trunc(value + 0.5);
-    if (std::isnan(truncated))
-        return 0;
-    return int(
-        std::clamp(truncated, double(-kMaxLogicalCoordinate), double(kMaxLogicalCoordinate)));
-}
 
 } // namespace
 
@@ -45,23 +34,10 @@ CFloatPoint CViewProxy::LPToPaper(QPoint logical) const {
     return {logical.x() * m_inverseScaleX + m_origin.x, logical.y() * m_inverseScaleY + m_origin.y};
 }
 
-// The two products are formed separately and then subtracted: that order decides on which
-// pixel a position exactly between two pixels falls.
-QPoint CViewProxy::PaperToLP(const CFloatPoint& paper) const {
-    return {RoundToLogical(m_scaleX * paper.x - m_origin.x * m_scaleX),
-            RoundToLogical(m_scaleY * paper.y - m_origin.y * m_scaleY)};
-}
-
 CFloatRect CViewProxy::LPToPaperRect(const plat::PixelRect& rect) const {
     const CFloatPoint first = LPToPaper({rect.left, rect.top});
     const CFloatPoint second = LPToPaper({rect.right, rect.bottom});
     return {first.x, first.y, second.x, second.y};
-}
-
-plat::PixelRect CViewProxy::PaperToLPRect(const CFloatRect& rect) const {
-    const QPoint first = PaperToLP({rect.left, rect.top});
-    const QPoint second = PaperToLP({rect.right, rect.bottom});
-    return {first.x(), first.y(), second.x(), second.y()};
 }
 
 CFloatRect CViewProxy::PixelSquareAround(const CFloatPoint& paper, int halfSide) const {

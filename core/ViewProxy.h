@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QSize>
 
+#include <cmath>
 #include <memory>
 
 class CCadDocument;
@@ -63,10 +64,20 @@ public:
     virtual void InvalidatePaperRect(const CFloatRect& paperRect);
 
     CFloatPoint LPToPaper(QPoint logical) const;
-    QPoint PaperToLP(const CFloatPoint& paper) const;
+    // Inline: drawing converts every point of every shape on the screen.
+    QPoint PaperToLP(const CFloatPoint& paper) const {
+        // The two products are formed separately and then subtracted: that order decides on
+        // which pixel a position exactly between two pixels falls.
+        return {RoundToLogical(m_scaleX * paper.x - m_origin.x * m_scaleX),
+                RoundToLogical(m_scaleY * paper.y - m_origin.y * m_scaleY)};
+    }
     // (left, top) <-> the first corner, (right, bottom) <-> the second; never normalised.
     CFloatRect LPToPaperRect(const plat::PixelRect& rect) const;
-    plat::PixelRect PaperToLPRect(const CFloatRect& rect) const;
+    plat::PixelRect PaperToLPRect(const CFloatRect& rect) const {
+        const QPoint first = PaperToLP({rect.left, rect.top});
+        const QPoint second = PaperToLP({rect.right, rect.bottom});
+        return {first.x(), first.y(), second.x(), second.y()};
+    }
     // The pixel under a paper point grown by halfSide pixels on every side, in paper mm,
     // normalised: the reach of searches around the pointer.
     CFloatRect PixelSquareAround(const CFloatPoint& paper, int halfSide) const;
@@ -98,6 +109,19 @@ protected:
     void SetLineFactor(double lineFactor) { m_lineFactor = lineFactor; }
 
 private:
+    // Adds 0.5 and truncates toward zero, so negative values round toward zero; out-of-range
+    // values are clamped and a value that is not a number gives 0. Within the range the
+    // integer conversion itself truncates, which spares the rounding of the whole range.
+    static int RoundToLogical(double value) {
+        const double shifted = value + 0.5;
+        constexpr double kLimit = kMaxLogicalCoordinate;
+        if (shifted > -kLimit && shifted < kLimit)
+            return static_cast<int>(shifted);
+        if (std::isnan(shifted))
+            return 0;
+        return shifted > 0 ? kMaxLogicalCoordinate : -kMaxLogicalCoordinate;
+    }
+
     CProxyOwner* m_owner; // not owned
     CFloatPoint m_origin;
     double m_scaleX = 1;

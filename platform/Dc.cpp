@@ -1214,4 +1214,46 @@ COLORREF FromQColor(const QColor& color) {
     return RGB(std::uint8_t(color.red()), std::uint8_t(color.green()), std::uint8_t(color.blue()));
 }
 
+// Rows of single pixels.
+
+void Dc::SetPixelsInRow(int y, std::span<const int> xs, COLORREF color) {
+    if (xs.empty() || !IsValid() || IsAllClipped()) {
+        return;
+    }
+    std::array<QRect, kMaxDirectClipRects> rects;
+    const std::optional<size_t> rectCount =
+        WritesPixelsDirectly() ? DrawableRects(m_state.clip, DeviceRect(), rects) : std::nullopt;
+    if (!rectCount) {
+        for (const int x : xs) {
+            Dc::SetPixel(x, y, color);
+        }
+        return;
+    }
+    const QPoint offset = LogicalToDeviceOffset();
+    const int deviceY = ClampCoordinate(y) + offset.y();
+    // The stretches of the row that the pixels may go to, in device pixels.
+    std::array<std::pair<int, int>, kMaxDirectClipRects> stretches;
+    size_t stretchCount = 0;
+    for (const QRect& rect : std::span(rects).first(*rectCount)) {
+        if (rect.top() <= deviceY && deviceY <= rect.bottom()) {
+            stretches[stretchCount++] = {rect.left(), rect.right()};
+        }
+    }
+    if (stretchCount == 0) {
+        return;
+    }
+    const auto rowStretches = std::span(stretches).first(stretchCount);
+    auto* const line = reinterpret_cast<QRgb*>(m_image->scanLine(deviceY));
+    const QRgb pixel = ToOpaquePixel(color);
+    for (const int x : xs) {
+        const int deviceX = ClampCoordinate(x) + offset.x();
+        for (const auto& [left, right] : rowStretches) {
+            if (left <= deviceX && deviceX <= right) {
+                line[deviceX] = pixel;
+                break;
+            }
+        }
+    }
+}
+
 } // namespace plat

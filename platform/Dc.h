@@ -149,6 +149,10 @@ public:
     // is sized by this device's resolution.
     virtual void TextOut(int x, int y, const QString& text);
 
+    // Sets the pixels (x, y) for every x of xs, in that order, exactly as SetPixel would one
+    // by one; one call for a row of a grid's dots spares the checks of each pixel.
+    virtual void SetPixelsInRow(int y, std::span<const int> xs, COLORREF color);
+
     // Device contexts that draw into this one's pixels side by side: band i is clipped to the
     // i-th of `count` even slices of the rows of this one's clip box and has this one's state
     // otherwise, so that drawing the same things into every band leaves what drawing them here

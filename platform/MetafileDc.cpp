@@ -624,4 +624,16 @@ void MetafileDc::TextOut(int x, int y, const QString& text) {
     free(emrText);
 }
 
+// One record per pixel, as SetPixel records them.
+void MetafileDc::SetPixelsInRow(int y, std::span<const int> xs, COLORREF color) {
+    Dc::SetPixelsInRow(y, xs, color);
+    if (!m_recorder || xs.empty()) {
+        return;
+    }
+    m_recorder->Sync(*this, nullptr, nullptr, R2_COPYPEN);
+    for (const int x : xs) {
+        m_recorder->Append(U_EMRSETPIXELV_set(ToPointL(ToDevice({x, y})), ToColorRef(color)));
+    }
+}
+
 } // namespace plat

@@ -87,6 +87,7 @@ public:
     void SetPixel(int x, int y, COLORREF color) override;
     void FillRect(const PixelRect& rect, COLORREF color) override;
     void TextOut(int x, int y, const QString& text) override;
+    void SetPixelsInRow(int y, std::span<const int> xs, COLORREF color) override;
 
 private:
     // The records, their object handles and the player's state as they leave it.

@@ -21,6 +21,7 @@ enum RecordType : std::uint32_t {
     kPolyPolyline = 7,
     kPolyPolygon = 8,
     kEof = 14,
+    kSetPixelV = 15,
     kSetBkMode = 18,
     kSetPolyFillMode = 19,
     kSetRop2 = 20,

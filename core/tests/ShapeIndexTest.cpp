@@ -77,6 +77,41 @@ TEST_F(ShapeIndexTest, FindsInListOrderWhereverShapesWereInserted) {
     EXPECT_EQ(Found(m_list), expected);
 }
 
+// Areas small and large, among the shapes and beside them, with shapes put before the head
+// and between others (order keys below zero and squeezed together): a search finds what a
+// walk of the list finds, in the same order.
+TEST_F(ShapeIndexTest, FindsWhatAWalkOfTheListFinds) {
+    CCadShape* anchor = m_list.GetHead()->GetNext();
+    for (int i = 0; i < 300; ++i) {
+        m_list.InsertBefore(m_list.GetHead(), BoxAt(1000 + i * 37 % 200, 1000 + i * 11 % 20).Get());
+        anchor = m_list.InsertBefore(anchor, BoxAt(1000 + i * 13 % 200, 1000 + i * 7 % 20).Get());
+    }
+    const struct {
+        const char* name;
+        CFloatRect area;
+    } cases[] = {
+        {"inside one shape", CFloatRect(1010.5, 1005.5, 1010.6, 1005.4)},
+        {"a block of hundreds", CFloatRect(1020.5, 1012.5, 1060.5, 1002.5)},
+        {"the same block, corners swapped", CFloatRect(1060.5, 1002.5, 1020.5, 1012.5)},
+        {"a strip along the left edge", CFloatRect(990.5, 1030.5, 1000.5, 990.5)},
+        {"beside every shape", CFloatRect(1300.5, 1030.5, 1400.5, 990.5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFloatRect area = c.area;
+        area.Normalize();
+        std::vector<CCadShape*> expected;
+        for (CCadShape* shape = m_list.GetHead(); shape; shape = shape->GetNext()) {
+            const CFloatRect box = shape->GetBoundRect(nullptr);
+            if (box.left <= area.right && area.left <= box.right && box.bottom <= area.top &&
+                area.bottom <= box.top)
+                expected.push_back(shape);
+        }
+        ASSERT_LE(expected.size() * 4, static_cast<size_t>(m_list.GetCount()));
+        EXPECT_EQ(Found(m_list, c.area), expected);
+    }
+}
+
 TEST_F(ShapeIndexTest, FindsMovedRemovedAndReinsertedShapesWhereTheyAreNow) {
     CCadShape* far = m_list.GetHead();
     far->Move({-1000, -1000});

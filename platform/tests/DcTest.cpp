@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -522,6 +523,57 @@ TEST(DcTest, SetPixelLeavesThePainterPathsPixels) {
     EXPECT_EQ(direct, painted);
     EXPECT_EQ(PixelAt(direct, {6, 4}), kBlue);
     EXPECT_EQ(PixelAt(direct, {26, 14}), kWhite) << "outside the clip";
+}
+
+// A row of pixels leaves what SetPixel leaves for each of them: on an image written directly
+// and on one drawn through the painter, without a clip, with one, and with more clip
+// rectangles than the row's own check takes.
+TEST(DcTest, PixelsInARowLeaveWhatSinglePixelsLeave) {
+    const std::vector<int> xs{INT_MIN, -40, -6, -5, 0, 3, 12, 13, 26, 30, 42, 43, 200, INT_MAX};
+    const std::vector<int> rows{INT_MIN, -40, -4, 0, 3, 9, 17, 20, 26, 28, 300, INT_MAX};
+    QRegion twoRects(QRect(0, 0, 20, 16));
+    twoRects += QRect(30, 20, 18, 12);
+    QRegion manyRects;
+    for (int i = 0; i < 24; ++i)
+        manyRects += QRect(2 * i, i, 1, 1 + i % 3);
+    const struct {
+        const char* name;
+        QImage::Format format;
+        std::optional<QRegion> clip;
+    } cases[] = {
+        {"32-bit, no clip", QImage::Format_RGB32, std::nullopt},
+        {"32-bit, two clip rectangles", QImage::Format_ARGB32_Premultiplied, twoRects},
+        {"32-bit, many clip rectangles", QImage::Format_RGB32, manyRects},
+        {"24-bit, two clip rectangles", QImage::Format_RGB888, twoRects},
+    };
+    const QImage blank = WhiteImage(48, 32).convertToFormat(QImage::Format_RGB32);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto paint = [&](const DrawStep& drawRow) {
+            QImage image(48, 32, c.format);
+            image.fill(Qt::white);
+            {
+                Dc dc(image);
+                dc.SetWindowOrg(-5, -3);
+                dc.SetViewportOrg(1, 1);
+                dc.SelectClipRgn(c.clip);
+                dc.SetROP2(R2_XORPEN);
+                drawRow(dc);
+            }
+            return image.convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage inRows = paint([&](Dc& dc) {
+            for (const int y : rows)
+                dc.SetPixelsInRow(y, xs, kBlue);
+        });
+        const QImage oneByOne = paint([&](Dc& dc) {
+            for (const int y : rows)
+                for (const int x : xs)
+                    dc.SetPixel(x, y, kBlue);
+        });
+        EXPECT_EQ(inRows, oneByOne);
+        EXPECT_NE(inRows, blank);
+    }
 }
 
 TEST(DcTest, XorDrawnTwiceLeavesTheImageAsItWas) {

@@ -6,6 +6,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -50,6 +53,31 @@ TEST(MetafileDc, HeaderDescribesTheWholeMetafileAndEndsWithEof) {
     EXPECT_EQ(header.Word(68), 0u) << "no palette";
     // One pen is all the line needs (handle 0 is the metafile's own).
     EXPECT_EQ(header.Word(56) & 0xFFFF, 2u);
+}
+
+// A row of pixels is recorded as the single pixels it stands for, with the state they need.
+TEST(MetafileDc, PixelsInARowAreRecordedAsSinglePixels) {
+    const std::vector<int> xs{12, 15, 40};
+    const auto record =
+        [&](const std::function<void(Dc&, int, std::span<const int>, COLORREF)>& setRow) {
+            return Record([&](Dc& dc) {
+                dc.IntersectClipRect({20, 30, 40, 60});
+                setRow(dc, 30, xs, RGB(255, 0, 0));
+                setRow(dc, 31, {}, RGB(0, 0, 255));
+                dc.SelectClipRgn(std::nullopt);
+                setRow(dc, 32, std::span(xs).first(1), RGB(0, 0, 255));
+            });
+        };
+    const Recording inRows = record([](Dc& dc, int y, std::span<const int> row, COLORREF color) {
+        dc.SetPixelsInRow(y, row, color);
+    });
+    const Recording oneByOne = record([](Dc& dc, int y, std::span<const int> row, COLORREF color) {
+        for (const int x : row)
+            dc.SetPixel(x, y, color);
+    });
+    ExpectWellFormed(inRows.bytes, inRows.records);
+    EXPECT_EQ(inRows.bytes, oneByOne.bytes);
+    EXPECT_EQ(OfType(inRows.records, kSetPixelV).size(), 4u);
 }
 
 TEST(MetafileDc, DrawingIsRecordedInPicturePixels) {
