@@ -23,6 +23,10 @@ constexpr double kSearchMargin = 4 * kFloatTolerance;
 // When a search finds more than this share of the list, walking the list costs no more.
 constexpr size_t kWalkShareDivisor = 4;
 
+// A shorter list is searched once and drawn as DrawShapesInOrder decides: searching it band
+// by band costs more than it saves.
+constexpr int kBandSearchMinimum = 2048;
+
 } // namespace
 
 void SetIndexedListMinimum(int shapes) {
@@ -101,7 +105,7 @@ void CShapeList::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
     CCadDocument* const document = proxy.GetDocument();
     const CFloatRect area = PaperAreaOf(proxy, dc.GetClipBox());
     // A long list seen in part: each band of the device searches the index for itself.
-    if (SearchesIndex(document, SearchAreaOf(area))) {
+    if (GetCount() >= kBandSearchMinimum && SearchesIndex(document, SearchAreaOf(area))) {
         const auto search = [&](const plat::PixelRect& clip, std::vector<CCadShape*>& found) {
             m_index->Find(document, SearchAreaOf(PaperAreaOf(proxy, clip)), found);
         };

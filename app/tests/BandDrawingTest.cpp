@@ -95,10 +95,12 @@ protected:
     // The current layer holds shapes that all draw side by side; a second layer mixes in
     // shapes drawn alone.
     void Fill() {
+        const CObjectPtr<CCadLayer> plain = m_document.GetCurrentLayer();
         CObjectPtr<CCadLayer> mixed;
         m_document.AddLayer(mixed, nullptr, "mixed", kDefaultLayerFlag);
+        m_document.SetCurrentLayer(plain.Get(), ViewNotify::No);
         const CFloatPoint paper = m_document.GetPaperExtent();
-        for (CCadLayer* layer : {m_document.GetCurrentLayer().Get(), mixed.Get()})
+        for (CCadLayer* layer : {plain.Get(), mixed.Get()})
             for (int i = 0; i < kShapesPerLayer; ++i) {
                 const CFloatPoint at{m_shapes.Real(0, paper.x), m_shapes.Real(0, paper.y)};
                 const bool alone = layer == mixed.Get() && i % kAloneEvery == 0;
