@@ -335,10 +335,12 @@ CFloatRect CGroupShape::CalcBoundRect(CCadDocument* document) const {
                    [&](const CCadShape& member) { return member.CalcBoundRect(document); });
 }
 
+// Through the members' own caches, so that a group worked out once draws without working
+// out anything, side by side with other shapes.
 CFloatRect CGroupShape::CalcDrawRect(CCadDocument* document) const {
     EnsureChildren(document);
     return UnionOf(Members(),
-                   [&](const CCadShape& member) { return member.CalcDrawRect(document); });
+                   [&](const CCadShape& member) { return member.GetDrawRect(document); });
 }
 
 int CGroupShape::GetSnapCount(CCadDocument* document) const {
