@@ -33,6 +33,7 @@ struct CSnapPoint;
 namespace plat {
 class Archive;
 class Dc;
+struct PixelRect;
 } // namespace plat
 
 // The text-style word of text-bearing shapes: one-bit flags and two-bit fields. Bits 4, 7 and
@@ -287,6 +288,9 @@ public:
     virtual int DrawShape(CViewProxy& proxy, plat::Dc& dc) const = 0;
     // Repaints the shape's drawing rectangle in the proxy's view.
     virtual void InvalidateView(CViewProxy& proxy) const;
+    // The drawing rectangle in logical pixels, normalised and grown by one pixel on every side:
+    // Draw draws when it meets the clip box.
+    plat::PixelRect GetDrawPixelRect(const CViewProxy& proxy) const;
     // Whether Draw may run for this shape on several threads at once, each with a device
     // context of its own: it then changes nothing, no cache either, and touches nothing that
     // other shapes share and count or change. Asking changes nothing. Shapes that cannot say

@@ -179,10 +179,13 @@ int CCadShape::HitTestPixel(CViewProxy& proxy, int x, int y, int tolerancePixels
     return HasShapePixel(image, blackBackground) ? 1 : 0;
 }
 
+plat::PixelRect CCadShape::GetDrawPixelRect(const CViewProxy& proxy) const {
+    const plat::PixelRect rect = Normalized(proxy.PaperToLPRect(GetDrawRect(proxy.GetDocument())));
+    return {rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
+}
+
 int CCadShape::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
-    plat::PixelRect rect = Normalized(proxy.PaperToLPRect(GetDrawRect(proxy.GetDocument())));
-    rect = {rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
-    if (!dc.IsValid() || !dc.RectVisible(rect))
+    if (!dc.IsValid() || !dc.RectVisible(GetDrawPixelRect(proxy)))
         return 0;
     return mode == DrawMode::Greyed ? DrawGreyed(proxy, dc) : DrawShape(proxy, dc);
 }

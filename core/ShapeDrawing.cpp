@@ -61,14 +61,11 @@ BandReach ReachOf(CViewProxy& proxy, const CCadShape& shape, std::span<const Ban
     if (!shape.DrawsSideBySide())
         return reach;
     reach.alone = false;
-    // The test of CCadShape::Draw: the drawing rectangle grown by a pixel. Its rectangle is
-    // worked out already, so reading it changes nothing.
-    const plat::PixelRect rect =
-        plat::Normalized(proxy.PaperToLPRect(shape.GetDrawRect(proxy.GetDocument())));
-    const int top = rect.top - 1;
-    const int bottom = rect.bottom + 1;
+    // The rows Draw tests against the clip box. The drawing rectangle is worked out already,
+    // so reading it changes nothing.
+    const plat::PixelRect rect = shape.GetDrawPixelRect(proxy);
     for (size_t band = 0; band < bands.size(); ++band) {
-        if (top < bands[band].bottom && bands[band].top < bottom) {
+        if (rect.top < bands[band].bottom && bands[band].top < rect.bottom) {
             if (reach.first > reach.last)
                 reach.first = static_cast<uint16_t>(band);
             reach.last = static_cast<uint16_t>(band);

@@ -135,12 +135,12 @@ public:
         if (wake)
             m_wake.notify_all();
         run.TakeJobs();
-        // The run lives on the caller's stack: it ends only once no worker holds it.
-        if (!WatchFor([this] { return m_busy.load(std::memory_order_acquire) == 0; })) {
-            std::unique_lock lock(m_lock);
-            m_done.wait(lock, [this] { return m_busy.load(std::memory_order_relaxed) == 0; });
-        }
-        const std::lock_guard lock(m_lock);
+        // The run lives on the caller's stack: it ends only once no worker holds it. Workers
+        // take hold of it under the lock, so the last look is taken under the lock too, as
+        // the run is withdrawn; watching first spares most waits the sleep.
+        WatchFor([this] { return m_busy.load(std::memory_order_acquire) == 0; });
+        std::unique_lock lock(m_lock);
+        m_done.wait(lock, [this] { return m_busy.load(std::memory_order_relaxed) == 0; });
         m_run = nullptr;
         return true;
     }

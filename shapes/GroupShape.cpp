@@ -459,9 +459,7 @@ int CGroupShape::Draw(CViewProxy& proxy, plat::Dc& dc, DrawMode mode) const {
     EnsureChildren(proxy.GetDocument());
     // Grown by a pixel as for every shape: a group of hairlines along one axis has a drawing
     // rectangle without height, and must show all the same.
-    plat::PixelRect rect = Normalized(proxy.PaperToLPRect(GetDrawRect(proxy.GetDocument())));
-    rect = {rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
-    if (!dc.IsValid() || !dc.RectVisible(rect))
+    if (!dc.IsValid() || !dc.RectVisible(GetDrawPixelRect(proxy)))
         return 0;
     int drawn = 0;
     ForEachDrawnMember([&](const CCadShape& member) { drawn |= member.Draw(proxy, dc, mode); });

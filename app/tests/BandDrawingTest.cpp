@@ -24,18 +24,16 @@ constexpr int kShapesPerLayer = 3000;
 // Every so many shapes of the mixed layer one cannot be drawn side by side.
 constexpr int kAloneEvery = 150;
 
-// Draws as the view's back buffer does: in bands where it can.
-class BandingDc : public plat::Dc {
-public:
-    explicit BandingDc(QImage& image) : plat::Dc(image, plat::DeviceKind::Screen) {
-        AllowDrawingInBands();
-    }
-};
+enum class Drawing { InBands, InTurn };
 
-// Draws on the same kind of device, shape after shape.
-class InTurnDc : public plat::Dc {
+// A screen device context that draws in bands where it can, as the view's back buffer does,
+// or shape after shape.
+class ScreenDc : public plat::Dc {
 public:
-    explicit InTurnDc(QImage& image) : plat::Dc(image, plat::DeviceKind::Screen) {}
+    ScreenDc(QImage& image, Drawing drawing) : plat::Dc(image, plat::DeviceKind::Screen) {
+        if (drawing == Drawing::InBands)
+            AllowDrawingInBands();
+    }
 };
 
 // Shapes of every kind that draws side by side, in several styles, widths and colours.
@@ -113,12 +111,12 @@ protected:
             }
     }
 
-    template <class DeviceContext>
-    QImage Draw(const CFloatRect& paper, const std::optional<QRegion>& clip, int otherLayers) {
+    QImage Draw(Drawing drawing, const CFloatRect& paper, const std::optional<QRegion>& clip,
+                int otherLayers) {
         QImage image(900, 700, QImage::Format_RGB32);
         image.fill(Qt::white);
         m_view.FitPaperRect({900, 700}, paper);
-        DeviceContext dc(image);
+        ScreenDc dc(image, drawing);
         dc.SelectClipRgn(clip);
         DrawCurrentPage(*m_view.GetProxy(), dc, otherLayers, 1.0, PageOutput::Screen);
         return image;
@@ -152,8 +150,8 @@ TEST_F(BandDrawing, LeavesThePixelsOfDrawingShapeAfterShape) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage inBands = Draw<BandingDc>(c.paper, c.clip, c.otherLayers);
-        const QImage inTurn = Draw<InTurnDc>(c.paper, c.clip, c.otherLayers);
+        const QImage inBands = Draw(Drawing::InBands, c.paper, c.clip, c.otherLayers);
+        const QImage inTurn = Draw(Drawing::InTurn, c.paper, c.clip, c.otherLayers);
         EXPECT_TRUE(inBands == inTurn);
     }
 }
