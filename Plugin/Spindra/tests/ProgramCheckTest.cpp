@@ -72,6 +72,13 @@ protected:
         const std::string path = Path("program.ngc");
         std::ofstream(path, std::ios::binary) << program << "M2\r\n";
         QProcess process;
+        // rs274 keeps its parameter file in its working folder and maps its tool table from
+        // a file in the home folder, which each run truncates: runs side by side (ctest runs
+        // the tests at once) crash one another unless each has folders of its own.
+        process.setWorkingDirectory(m_directory.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", m_directory.path());
+        process.setProcessEnvironment(environment);
         process.start(m_rs274, {"-t", QString::fromStdString(Path("tool.tbl")), "-g",
                                 QString::fromStdString(path)});
         process.closeWriteChannel();
