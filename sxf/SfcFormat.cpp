@@ -826,6 +826,8 @@ private:
     }
 
     void CopyFreeCurves(SfcFile& file) const {
+        if (m_curveFigures.empty())
+            return;
         const std::set<int> boundaries = BoundaryIdentifiers(file);
         std::map<FigureRef, std::vector<StoredFeature>> segments;
         for (const auto& [index, figure] : m_curveFigures) {

@@ -95,7 +95,9 @@ private:
     void ApplyAttributes(CCadObject* shape, int colour, int lineType, int lineWidth) const;
     const char* FontName(int code) const;
 
-    // The feature as a new shape, or null; layerCode receives the layer it belongs on.
+    // The feature as a new shape, or null; layerCode receives the layer it belongs on. A
+    // feature that makes nothing the drawing gets is counted as left out, as is every feature
+    // beyond the shape limit.
     ObjectRef ConvertFeature(const CSXFShape* holder, int& layerCode);
     ObjectRef ConvertByKind(int kind, const void* record, int& layerCode);
     ObjectRef PlaceSubFigure(const void* record, int& layerCode);
