@@ -1,5 +1,6 @@
 #include "SfcFormat.h"
 
+#include "EncodedText.h"
 #include "SxfMessages.h"
 #include "VariantIndex.h"
 
@@ -8,7 +9,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -80,7 +85,14 @@ constexpr const char* kAssemblyNames[kAssemblyTypeCount] = {
     "drawing_sheet_feature", "sfig_org_feature", "composite_curve_org_feature"};
 
 constexpr char kFeatureMode[] = "feature_mode";
+// The header other programs write and look for: the level and mode, and the writing library
+// with the version of the format after "$$".
+constexpr char kWrittenDescription[] = "SCADEC level2 feature_mode";
+constexpr char kPreprocessorVersion[] = "BRIVEL_SXF_Ver1.0$$3.0";
 constexpr size_t kMaxTokenLength = 40;
+// Longer names of unknown features are cut to fit the type name a feature is served under.
+constexpr size_t kMaxUnknownNameLength = 63;
+constexpr std::string_view kBlockOpening = "/*SXF";
 
 template <size_t N>
 int IndexOfName(const char* const (&names)[N], std::string_view name) {
@@ -455,7 +467,7 @@ public:
                 m_pos += 7;
                 break;
             }
-            if (StartsWith("/*SXF")) {
+            if (StartsWith(kBlockOpening)) {
                 if (!ReadBlock(file))
                     return false;
             } else if (StartsWith("/*")) {
@@ -467,10 +479,11 @@ public:
         }
         if (!Expect("END-ISO-10303-21;"))
             return false;
-        if (!m_pending.empty())
-            return Fail(kMsgStrayFeature, m_firstPending);
+        if (m_firstKnownPending)
+            return Fail(kMsgStrayFeature, *m_firstKnownPending);
         if (file.assemblies[kAssemblySheet - 1].empty())
             return Fail(kMsgNoSheet, m_bytes.size());
+        GiveOutLeftovers(file);
         return true;
     }
 
@@ -481,9 +494,19 @@ private:
         std::vector<std::string> params;
         std::vector<size_t> paramAt;
     };
+    // A sheet or sub-figure: its assembly type index and its place in the list of its type.
+    struct FigureRef {
+        size_t type = 0;
+        size_t index = 0;
+        auto operator<=>(const FigureRef&) const = default;
+    };
 
     bool AtEnd() const { return m_pos >= m_bytes.size(); }
     bool StartsWith(std::string_view word) const { return m_bytes.substr(m_pos).starts_with(word); }
+    char At(size_t pos) const { return pos < m_bytes.size() ? m_bytes[pos] : '\0'; }
+    bool AtQuote() const {
+        return At(m_pos) == '\'' || (At(m_pos) == '\\' && At(m_pos + 1) == '\'');
+    }
 
     void SkipSpace() {
         while (!AtEnd() && (m_bytes[m_pos] == ' ' || m_bytes[m_pos] == '\t' ||
@@ -527,30 +550,40 @@ private:
         return false;
     }
 
-    // A quoted text at m_pos, unescaped into out.
+    // A quoted text at m_pos, plain ('...') or with backslashed apostrophes (\'...\'), decoded
+    // into out. In both an apostrophe doubled stands for one; a plain text ends at its first
+    // single apostrophe, a backslashed one only at a backslashed apostrophe. Both halves of a
+    // two-byte character are taken as they are, so that a second byte 0x5C is no escape.
     bool ReadQuoted(std::string& out) {
-        const size_t start = m_pos++;
+        const size_t start = m_pos;
+        const bool backslashed = At(m_pos) == '\\';
+        m_pos += backslashed ? 2 : 1;
         while (true) {
             if (AtEnd())
                 return Fail(kMsgUnexpectedEnd, start);
             const auto byte = static_cast<unsigned char>(m_bytes[m_pos]);
-            if (IsLeadByte(byte) && m_pos + 1 < m_bytes.size() &&
-                IsTrailByte(static_cast<unsigned char>(m_bytes[m_pos + 1]))) {
+            if (IsLeadByte(byte) && IsTrailByte(static_cast<unsigned char>(At(m_pos + 1)))) {
                 out += m_bytes.substr(m_pos, 2);
                 m_pos += 2;
             } else if (byte == '\'') {
-                if (m_pos + 1 < m_bytes.size() && m_bytes[m_pos + 1] == '\'') {
+                if (At(m_pos + 1) == '\'') {
                     out += '\'';
                     m_pos += 2;
-                } else {
-                    ++m_pos;
+                    continue;
+                }
+                ++m_pos;
+                if (!backslashed)
+                    return true;
+                out += '\'';
+            } else if (byte == '\\') {
+                if (backslashed && At(m_pos + 1) == '\'') {
+                    m_pos += 2;
                     return true;
                 }
-            } else if (byte == '\\') {
-                if (m_pos + 1 >= m_bytes.size())
-                    return Fail(kMsgUnexpectedEnd, start);
-                out += m_bytes[m_pos + 1];
-                m_pos += 2;
+                const size_t length = DecodeEscape(m_bytes.substr(m_pos), out);
+                if (length == 0)
+                    return Fail(kMsgSyntax, m_pos);
+                m_pos += length;
             } else {
                 out += m_bytes[m_pos++];
             }
@@ -558,7 +591,7 @@ private:
     }
 
     // The header section up to its ENDSEC; only FILE_DESCRIPTION matters: it must name the
-    // feature mode.
+    // feature mode. Statements may run over several lines.
     bool ReadHeader() {
         SkipSpace();
         if (AtEnd())
@@ -578,7 +611,7 @@ private:
             const size_t start = m_pos;
             std::vector<std::string> texts;
             while (!AtEnd() && m_bytes[m_pos] != ';') {
-                if (m_bytes[m_pos] == '\'') {
+                if (AtQuote()) {
                     texts.emplace_back();
                     if (!ReadQuoted(texts.back()))
                         return false;
@@ -588,7 +621,7 @@ private:
             }
             if (AtEnd())
                 return Fail(kMsgUnexpectedEnd, start);
-            const std::string_view statement = m_bytes.substr(start, m_pos - start);
+            const std::string_view statement = TrimEnd(m_bytes.substr(start, m_pos - start));
             ++m_pos;
             if (statement == "ENDSEC")
                 break;
@@ -600,8 +633,14 @@ private:
         }
         return described || Fail(kMsgEntityForm, m_pos);
     }
+    static std::string_view TrimEnd(std::string_view text) {
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+            text.remove_suffix(1);
+        return text;
+    }
 
-    bool ReadInstance(Instance& instance) {
+    // "#n = name(" up to the opening parenthesis.
+    bool ReadInstanceName(Instance& instance) {
         SkipSpace();
         if (AtEnd() || m_bytes[m_pos] != '#')
             return Fail(AtEnd() ? kMsgUnexpectedEnd : kMsgSyntax, m_pos);
@@ -618,6 +657,11 @@ private:
         instance.name = std::string(m_bytes.substr(instance.nameAt, m_pos - instance.nameAt));
         if (instance.name.empty() || !Expect("("))
             return Fail(AtEnd() ? kMsgUnexpectedEnd : kMsgSyntax, m_pos);
+        return true;
+    }
+
+    // The quoted parameters up to the closing parenthesis.
+    bool ReadParameters(Instance& instance) {
         SkipSpace();
         if (!AtEnd() && m_bytes[m_pos] == ')') {
             ++m_pos;
@@ -627,7 +671,7 @@ private:
             SkipSpace();
             if (AtEnd())
                 return Fail(kMsgUnexpectedEnd, m_pos);
-            if (m_bytes[m_pos] != '\'')
+            if (!AtQuote())
                 return Fail(kMsgSyntax, m_pos);
             instance.paramAt.push_back(m_pos);
             instance.params.emplace_back();
@@ -644,17 +688,61 @@ private:
         }
     }
 
+    // The parameters of an instance the library does not know, whatever their form, passed
+    // over up to the parenthesis that closes them; quoted texts are read whole, so that a
+    // parenthesis in one counts for nothing.
+    bool SkipParameters() {
+        const size_t start = m_pos;
+        int depth = 1;
+        while (depth > 0) {
+            if (AtEnd())
+                return Fail(kMsgUnexpectedEnd, start);
+            if (AtQuote()) {
+                std::string ignored;
+                if (!ReadQuoted(ignored))
+                    return false;
+                continue;
+            }
+            const char byte = m_bytes[m_pos++];
+            if (byte == '(')
+                ++depth;
+            else if (byte == ')')
+                --depth;
+        }
+        return true;
+    }
+
+    // A block "/*SXF" or "/*SXF3.1" holding one instance, closed by "SXF*/" or "SXF3.1*/".
     bool ReadBlock(SfcFile& file) {
-        m_pos += 5;
+        m_pos += kBlockOpening.size();
+        const size_t version = m_pos;
+        while (!AtEnd() &&
+               (std::isdigit(static_cast<unsigned char>(m_bytes[m_pos])) || m_bytes[m_pos] == '.'))
+            ++m_pos;
+        const std::string closing =
+            "SXF" + std::string(m_bytes.substr(version, m_pos - version)) + "*/";
         Instance instance;
-        if (!ReadInstance(instance))
+        if (!ReadInstanceName(instance))
+            return false;
+        const bool known = IsKnownName(instance.name);
+        if (!(known ? ReadParameters(instance) : SkipParameters()))
             return false;
         SkipSpace();
         if (!AtEnd() && m_bytes[m_pos] == ';')
             ++m_pos;
-        if (!Expect("SXF*/"))
+        if (!Expect(closing))
             return false;
+        if (!known) {
+            m_pending.push_back(StoredFeature::Unknown(instance.name));
+            return true;
+        }
         return Dispatch(instance, file);
+    }
+
+    static bool IsKnownName(std::string_view name) {
+        return IndexOfName(kTableNames, name) >= 0 || IndexOfName(kAssemblyNames, name) >= 0 ||
+               std::any_of(std::begin(kFeatureNames), std::end(kFeatureNames),
+                           [&](const FeatureName& feature) { return name == feature.fileName; });
     }
 
     template <class Variant>
@@ -691,7 +779,9 @@ private:
                 return false;
             assembly.members = std::move(m_pending);
             m_pending.clear();
+            m_firstKnownPending.reset();
             list.push_back(std::move(assembly));
+            NoteAssembly(static_cast<size_t>(type), list.size() - 1);
             return true;
         }
         for (int kind = 0; kind < kFeatureKindCount; ++kind) {
@@ -700,12 +790,97 @@ private:
             EmplaceIndex(m_feature, static_cast<size_t>(kind));
             if (!ReadRecord(instance, m_feature))
                 return false;
-            if (m_pending.empty())
-                m_firstPending = instance.nameAt;
+            if (!m_firstKnownPending)
+                m_firstKnownPending = instance.nameAt;
             m_pending.emplace_back(std::move(m_feature));
             return true;
         }
-        return true; // an instance of a name this library does not know is passed over
+        return true;
+    }
+
+    // Composite curves wait for the sheet or sub-figure that follows them.
+    void NoteAssembly(size_t type, size_t index) {
+        if (type == kAssemblyCompositeCurve - 1) {
+            m_curvesWaiting.push_back(index);
+            return;
+        }
+        const FigureRef figure{type, index};
+        for (size_t curve : m_curvesWaiting)
+            m_curveFigures.emplace_back(curve, figure);
+        m_curvesWaiting.clear();
+        m_lastFigure = figure;
+    }
+
+    // Unknown features after the last org feature and the curves after the last sheet or
+    // sub-figure go to that one; free visible curves are copied into their figures.
+    void GiveOutLeftovers(SfcFile& file) {
+        if (!m_lastFigure)
+            return;
+        auto& last = file.assemblies[m_lastFigure->type][m_lastFigure->index].members;
+        std::move(m_pending.begin(), m_pending.end(), std::back_inserter(last));
+        m_pending.clear();
+        for (size_t curve : m_curvesWaiting)
+            m_curveFigures.emplace_back(curve, *m_lastFigure);
+        m_curvesWaiting.clear();
+        CopyFreeCurves(file);
+    }
+
+    void CopyFreeCurves(SfcFile& file) const {
+        if (m_curveFigures.empty())
+            return;
+        const std::set<int> boundaries = BoundaryIdentifiers(file);
+        std::map<FigureRef, std::vector<StoredFeature>> segments;
+        for (const auto& [index, figure] : m_curveFigures) {
+            const Assembly& curve = file.assemblies[kAssemblyCompositeCurve - 1][index];
+            const auto& record = std::get<CompositeCurveRecord>(curve.record);
+            if (record.visibility != 1 || boundaries.contains(curve.identifier))
+                continue;
+            auto& copies = segments[figure];
+            for (const StoredFeature& member : curve.members)
+                copies.push_back(SegmentOf(member, record));
+        }
+        for (auto& [figure, copies] : segments) {
+            auto& members = file.assemblies[figure.type][figure.index].members;
+            members.insert(members.begin(), std::make_move_iterator(copies.begin()),
+                           std::make_move_iterator(copies.end()));
+        }
+    }
+
+    // The identifiers of every curve a fill names as a boundary.
+    static std::set<int> BoundaryIdentifiers(const SfcFile& file) {
+        std::set<int> identifiers;
+        for (const auto& list : file.assemblies)
+            for (const Assembly& assembly : list)
+                for (const StoredFeature& member : assembly.members)
+                    if (const void* record = member.Record())
+                        VisitAsAlternative<FeatureRecord>(
+                            record, static_cast<size_t>(member.Kind()), [&](const auto& fields) {
+                                if constexpr (requires { fields.outerBoundary; }) {
+                                    identifiers.insert(fields.outerBoundary);
+                                    identifiers.insert(fields.innerBoundaries.ids.begin(),
+                                                       fields.innerBoundaries.ids.end());
+                                }
+                            });
+        return identifiers;
+    }
+
+    // A copy of a curve's member that draws with the curve's colour, line type and width,
+    // where the curve gives them.
+    static StoredFeature SegmentOf(const StoredFeature& member, const CompositeCurveRecord& curve) {
+        StoredFeature copy = member.Copy();
+        if (void* record = copy.MutableRecord())
+            VisitAsAlternative<FeatureRecord>(record, static_cast<size_t>(copy.Kind()),
+                                              [&](auto& fields) {
+                                                  if constexpr (requires { fields.attr; }) {
+                                                      if (curve.colour > 0)
+                                                          fields.attr.colour = curve.colour;
+                                                      if (curve.lineType > 0)
+                                                          fields.attr.lineType = curve.lineType;
+                                                      if (curve.lineWidth > 0)
+                                                          fields.attr.lineWidth = curve.lineWidth;
+                                                  }
+                                              });
+        return copy;
     }
 
     std::string_view m_bytes;
@@ -714,7 +889,10 @@ private:
     TableCoder m_coder;
     FeatureRecord m_feature; // the feature being read, reused for each one
     std::vector<StoredFeature> m_pending;
-    size_t m_firstPending = 0;
+    std::optional<size_t> m_firstKnownPending;
+    std::optional<FigureRef> m_lastFigure;
+    std::vector<size_t> m_curvesWaiting;
+    std::vector<std::pair<size_t, FigureRef>> m_curveFigures; // curve index, its figure
 };
 
 int NextCode(int& count, int limit, int base, const char*& message) {
@@ -758,13 +936,19 @@ StoredFeature::StoredFeature(FeatureRecord&& record)
           },
           record)) {}
 
+StoredFeature StoredFeature::Unknown(std::string_view fileName) {
+    std::string name(fileName.substr(0, kMaxUnknownNameLength));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return StoredFeature(kUnknownFeature, new std::string(std::move(name)));
+}
+
 StoredFeature::StoredFeature(StoredFeature&& other) noexcept
     : m_kind(other.m_kind), m_record(std::exchange(other.m_record, nullptr)) {}
 
 StoredFeature& StoredFeature::operator=(StoredFeature&& other) noexcept {
     if (this != &other) {
-        if (m_record)
-            DeleteAsAlternative<FeatureRecord>(m_record, static_cast<size_t>(m_kind));
+        Free();
         m_kind = other.m_kind;
         m_record = std::exchange(other.m_record, nullptr);
     }
@@ -772,12 +956,38 @@ StoredFeature& StoredFeature::operator=(StoredFeature&& other) noexcept {
 }
 
 StoredFeature::~StoredFeature() {
-    if (m_record)
+    Free();
+}
+
+void StoredFeature::Free() {
+    if (!m_record)
+        return;
+    if (IsKnown())
         DeleteAsAlternative<FeatureRecord>(m_record, static_cast<size_t>(m_kind));
+    else
+        delete static_cast<std::string*>(m_record);
+    m_record = nullptr;
+}
+
+const char* StoredFeature::TypeName() const {
+    if (IsKnown())
+        return FeatureTypeName(m_kind);
+    return m_record ? static_cast<const std::string*>(m_record)->c_str() : "";
 }
 
 void* StoredFeature::Release() {
-    return std::exchange(m_record, nullptr);
+    return IsKnown() ? std::exchange(m_record, nullptr) : nullptr;
+}
+
+StoredFeature StoredFeature::Copy() const {
+    if (!IsKnown())
+        return Unknown(TypeName());
+    FeatureRecord record;
+    MakeFeature(m_kind, record);
+    if (m_record)
+        std::visit([&](auto& fields) { fields = *static_cast<decltype(&fields)>(m_record); },
+                   record);
+    return StoredFeature(std::move(record));
 }
 
 bool MakeFeature(int kind, FeatureRecord& record) {
@@ -898,7 +1108,8 @@ void BlockText::WriteTo(std::ostream& out) const {
         out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
-SfcWriter::SfcWriter(std::string_view author) : m_author(author) {}
+SfcWriter::SfcWriter(std::string_view author, std::string_view organisation)
+    : m_author(author), m_organisation(organisation) {}
 
 int SfcWriter::AddTable(const TableRecord& record, const char*& message) {
     m_params.clear();
@@ -1008,10 +1219,10 @@ void SfcWriter::FlushAssembly() {
 bool SfcWriter::WriteTo(std::ostream& out, std::string_view fileName, std::string_view timeStamp) {
     FlushAssembly();
     std::string header = "ISO-10303-21;\r\nHEADER;\r\n";
-    header += "FILE_DESCRIPTION(('" + std::string(kFeatureMode) + "'),'2;1');\r\n";
+    header += "FILE_DESCRIPTION(('" + std::string(kWrittenDescription) + "'),'2;1');\r\n";
     header += "FILE_NAME(" + Quote(fileName) + "," + Quote(timeStamp) + ",(" + Quote(m_author) +
-              "),(''),'','','');\r\n";
-    header += "FILE_SCHEMA(('DRAWING_EXCHANGE'));\r\nENDSEC;\r\nDATA;\r\n";
+              "),(" + Quote(m_organisation) + ")," + Quote(kPreprocessorVersion) + ",'','');\r\n";
+    header += "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\r\nENDSEC;\r\nDATA;\r\n";
     constexpr std::string_view trailer = "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     m_data.WriteTo(out);

@@ -1,6 +1,6 @@
 #pragma once
 // The SFC form of a drawing: an ISO 10303-21 clear-text file whose header names the feature
-// mode and whose DATA section holds one comment block per feature,
+// mode and whose DATA section holds one comment block per instance,
 //   /*SXF
 //   #10 = line_feature('1','2','1','3','0.0','0.0','10.5','0.0')
 //   SXF*/
@@ -80,25 +80,40 @@ struct TableEntry {
 
 // A feature as a file holds it: its kind and its record, made with new at the record's own
 // size (a FeatureRecord takes the room of its largest kind, over half a kilobyte, so a file of
-// mostly small features would take several times the memory).
+// mostly small features would take several times the memory). A feature of a name the library
+// does not know keeps only that name, in lower case.
 class StoredFeature {
 public:
     explicit StoredFeature(FeatureRecord&& record);
+    static StoredFeature Unknown(std::string_view fileName);
     StoredFeature(StoredFeature&& other) noexcept;
     StoredFeature& operator=(StoredFeature&& other) noexcept;
     StoredFeature(const StoredFeature&) = delete;
     StoredFeature& operator=(const StoredFeature&) = delete;
     ~StoredFeature();
 
+    // The feature's number, or kUnknownFeature.
     int Kind() const { return m_kind; }
-    // The record, null once it was handed over.
-    const void* Record() const { return m_record; }
-    // Hands the record over: the caller deletes it as a record of Kind().
+    bool IsKnown() const { return m_kind != kUnknownFeature; }
+    // The type name it is served under: its kind's, or the file's own name of an unknown one.
+    const char* TypeName() const;
+    // The record, null once it was handed over and for an unknown feature.
+    const void* Record() const { return IsKnown() ? m_record : nullptr; }
+    void* MutableRecord() { return IsKnown() ? m_record : nullptr; }
+    // Hands the record over (null for an unknown feature): the caller deletes it as a record
+    // of Kind().
     void* Release();
+    // A copy: the record copied, or the unknown name.
+    StoredFeature Copy() const;
+
+    static constexpr int kUnknownFeature = -1;
 
 private:
+    StoredFeature(int kind, void* record) : m_kind(kind), m_record(record) {}
+    void Free();
+
     int m_kind = 0;
-    void* m_record = nullptr;
+    void* m_record = nullptr; // the record, or the name (a std::string) of an unknown feature
 };
 
 struct Assembly {
@@ -114,6 +129,15 @@ struct SfcFile {
 
 // Reads a whole file. False with error filled on a syntax fault, a broken limit, the entity
 // form, features after the last org feature or a file without a sheet assembly.
+//
+// Texts are read quoted plainly ('...') or with a backslash before each apostrophe (\'...\'),
+// their escapes decoded into CP932. Blocks are marked /*SXF ... SXF*/ or with a version,
+// /*SXF3.1 ... SXF3.1*/. Instances of names the library does not know are kept as unknown
+// features of the assembly they come before; those after the last org feature go to the last
+// sheet or sub-figure. A visible composite curve that no fill names as a boundary is also
+// given, as copies of its members drawn with the curve's colour, line type and width, to the
+// sheet or sub-figure that follows it in the file (the last one when none follows), ahead of
+// that assembly's own members.
 bool ParseSfc(std::string_view bytes, SfcFile& file, SfcError& error);
 
 // A text that only grows at its end, kept in blocks so that a large one is never copied as it
@@ -135,7 +159,7 @@ private:
 // (message set) without writing anything of it when it is refused.
 class SfcWriter {
 public:
-    explicit SfcWriter(std::string_view author);
+    explicit SfcWriter(std::string_view author, std::string_view organisation = {});
 
     // The code the table entry got, or -1.
     int AddTable(const TableRecord& record, const char*& message);
@@ -144,7 +168,8 @@ public:
     int BeginAssembly(const AssemblyRecord& record, const char*& message);
     bool AddFeature(const FeatureRecord& record, const char*& message);
     // Writes the whole file to out, the open assembly written out first; false when out
-    // fails. The header names the file (without its folder) and the time it was written.
+    // fails. The header names the file (without its folder), the time it was written, the
+    // author and organisation, and this library with the version of the format it writes.
     bool WriteTo(std::ostream& out, std::string_view fileName = {},
                  std::string_view timeStamp = {});
     // The whole file as one text, as WriteTo writes it.
@@ -160,6 +185,7 @@ private:
     void FlushAssembly();
 
     std::string m_author;
+    std::string m_organisation;
     BlockText m_data;
     int m_instance = 0;
     TableCoder m_coder;

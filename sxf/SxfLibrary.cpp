@@ -106,7 +106,7 @@ int OpenForReading(const char* path) {
     return 0;
 }
 
-int OpenForWriting(const char* path, const char* author) {
+int OpenForWriting(const char* path, const char* author, const char* organisation) {
     LibraryState& state = State();
     state.target = path;
     state.temporary = state.target;
@@ -117,7 +117,8 @@ int OpenForWriting(const char* path, const char* author) {
         CloseState();
         return Fail(kMsgCannotOpen, 0, path);
     }
-    state.writer = std::make_unique<SfcWriter>(author ? author : "");
+    state.writer =
+        std::make_unique<SfcWriter>(author ? author : "", organisation ? organisation : "");
     state.mode = kModeWrite;
     return 0;
 }
@@ -206,7 +207,7 @@ const char* ModeMessage() {
 
 } // namespace
 
-int SXFopen_part21(char path[], int mode, double, double, double, int, int, char[], char[],
+int SXFopen_part21(char path[], int mode, double, double, double, int, int, char[], char text2[],
                    char text3[], char[]) {
     if (State().mode != kModeClosed)
         return Fail(kMsgAlreadyOpen, 0, path ? path : "");
@@ -215,7 +216,7 @@ int SXFopen_part21(char path[], int mode, double, double, double, int, int, char
     if (mode == kModeRead)
         return OpenForReading(path);
     if (mode == kModeWrite)
-        return OpenForWriting(path, text3);
+        return OpenForWriting(path, text3, text2);
     return Fail(kMsgWrongMode);
 }
 
@@ -330,7 +331,7 @@ int SXFread_next_feature(char typeName[64], void*& record, int* end) {
     // Each member is served once, so its record is handed over rather than copied.
     StoredFeature& member = members[state.featureCursor++];
     if (typeName) {
-        std::strncpy(typeName, FeatureTypeName(member.Kind()), kTypeNameSize - 1);
+        std::strncpy(typeName, member.TypeName(), kTypeNameSize - 1);
         typeName[kTypeNameSize - 1] = '\0';
     }
     record = member.Release();

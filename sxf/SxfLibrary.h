@@ -20,8 +20,8 @@
 // assembly type n the n-th of sxf::AssemblyRecord, and a feature the record of its type name.
 
 // Opens path for reading (mode 0) or writing (mode 1): >= 0 on success. The reals, the
-// integers and the texts but the third are not used; text3 is the author written into a new
-// file's header. Null texts are allowed.
+// integers, text1 and text4 are not used; text3 is the author and text2 the organisation
+// written into a new file's header. Null texts are allowed.
 int SXFopen_part21(char path[], int mode, double tolerance1, double tolerance2, double angle,
                    int level1, int level2, char text1[], char text2[], char text3[], char text4[]);
 // Closes the file; a file being written is completed first. >= 0 on success.
@@ -45,6 +45,11 @@ int SXFwrite_assembly_name(int type, void* record);
 
 // The next member of the assembly read last: its ordinal (> 0) with its type name in
 // typeName (64 bytes) and a new record; 0 for an assembly without members; < 0 on error.
+// A feature of a name the library does not know comes with the file's name for it in lower
+// case ("clothoid_feature") and a null record, so that its reader can say what it left out.
+// A visible composite curve that no fill uses as a boundary is also served as copies of its
+// members, in the curve's colour, line type and width, ahead of the members of the sheet or
+// sub-figure that follows it in the file.
 int SXFread_next_feature(char typeName[64], void*& record, int* end);
 // Writes one feature of that type into the open assembly: 0, or < 0.
 int SXFwrite_next_feature(char* typeName, void* record);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -20,6 +21,21 @@ bool EmplaceAt(Variant& variant, std::size_t index, std::index_sequence<I...>) {
 template <class Variant, std::size_t I>
 void DeleteAs(void* record) {
     delete static_cast<std::variant_alternative_t<I, Variant>*>(record);
+}
+
+// The alternative as const as the memory it is reached through.
+template <class Memory, class T>
+using AsConstAs = std::conditional_t<std::is_const_v<Memory>, const T, T>;
+
+template <class Variant, class Memory, class Visitor, std::size_t... I>
+bool VisitAt(Memory* record, std::size_t index, Visitor& visitor, std::index_sequence<I...>) {
+    return (
+        (index == I
+             ? (visitor(*static_cast<AsConstAs<Memory, std::variant_alternative_t<I, Variant>>*>(
+                    record)),
+                true)
+             : false) ||
+        ...);
 }
 
 template <class Variant, std::size_t... I>
@@ -46,6 +62,14 @@ bool DeleteAsAlternative(void* record, std::size_t index) {
         return false;
     deleters[index](record);
     return true;
+}
+
+// Calls visitor with the record (void* or const void*) as the alternative of that index;
+// false (no call) for an index out of range.
+template <class Variant, class Memory, class Visitor>
+bool VisitAsAlternative(Memory* record, std::size_t index, Visitor&& visitor) {
+    return detail::VisitAt<Variant>(record, index, visitor,
+                                    std::make_index_sequence<std::variant_size_v<Variant>>{});
 }
 
 } // namespace sxf

@@ -11,13 +11,17 @@
 
 #include <string>
 
+void ShowMessageBox(const std::string& text) {
+    auto* owner = reinterpret_cast<QWidget*>(CC_GetMainWindow());
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok,
+                    owner);
+    box.exec();
+}
+
 void ShowErrorBox(const char* message, int line, const char* token) {
     const std::string text = std::string(message ? message : "") + ":" + std::to_string(line) +
                              ":" + (token ? token : "");
-    auto* owner = reinterpret_cast<QWidget*>(CC_GetMainWindow());
-    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(cp932::ToUtf8(text)),
-                    QMessageBox::Ok, owner);
-    box.exec();
+    ShowMessageBox(cp932::ToUtf8(text));
 }
 
 void ShowLibraryError() {

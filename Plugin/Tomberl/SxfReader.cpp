@@ -59,6 +59,7 @@ constexpr double kFreePaperDefault = 100;
 
 // The tile pattern known by name: four lines in file units and its tile size.
 constexpr char kTilePatternName[] = "sxf_hatch_style_7_symbol";
+constexpr char kTilesTypeName[] = "FILL_AREA_STYLE_TILES";
 constexpr double kTileLines[4][4] = {
     {0, 0, 200, 0}, {200, 0, 200, 100}, {200, 100, 0, 100}, {100, 100, 100, 200}};
 constexpr double kTileSize = 100;
@@ -168,6 +169,17 @@ std::vector<CFloatPoint> PointsOf(const PointList& list) {
     for (size_t i = 0; i < count; ++i)
         points.emplace_back(list.x[i], list.y[i]);
     return points;
+}
+// The shapes a shape array holds (borrowed).
+std::vector<CCadObject*> ArrayShapes(CCadObject* array) {
+    std::vector<CCadObject*> shapes;
+    const auto count = Query(array, OBJPI_ARRAY_COUNT, nullptr);
+    for (intptr_t i = 0; i < count; ++i) {
+        CCadObject* shape = nullptr;
+        if (Query(array, OBJPI_ARRAY_GET, &shape, i) && shape)
+            shapes.push_back(shape);
+    }
+    return shapes;
 }
 ObjectRef NewVertexArray(const std::vector<CFloatPoint>& points) {
     return Create(kTypeVertexArray, points.data(),
@@ -843,6 +855,31 @@ void CSXFRader::FreeAssemblies() {
     m_curves.clear();
 }
 
+void CSXFRader::LeaveOut(const std::string& typeName) {
+    ++m_leftOut[typeName];
+}
+
+void CSXFRader::CountUnplacedFigures() {
+    for (const auto& [name, figure] : m_subFigures)
+        if (!figure->members.empty() && !m_placed.contains(figure.get()))
+            ++m_unplacedFigures;
+}
+
+std::string CSXFRader::LeftOutMessage() const {
+    if (m_leftOut.empty() && m_unplacedFigures == 0 && m_beyondLimit == 0)
+        return {};
+    std::string text = "次の要素は読み込めませんでした";
+    const auto line = [&](const std::string& what, long count) {
+        if (count > 0)
+            text += "\n" + what + ": " + std::to_string(count) + "件";
+    };
+    for (const auto& [typeName, count] : m_leftOut)
+        line(typeName, count);
+    line("配置されていない部分図", m_unplacedFigures);
+    line("図形数の上限 (" + std::to_string(kMaxShapesPerImport) + ") を超えた要素", m_beyondLimit);
+    return text;
+}
+
 int CSXFRader::Import(const char* path, const char* baseName) {
     std::string pathCopy = path ? path : "";
     char buffers[4][260] = {};
@@ -858,7 +895,10 @@ int CSXFRader::Import(const char* path, const char* baseName) {
     ReadCompositeCurves();
     ReadSubFigures();
     ReadSheets();
+    CountUnplacedFigures();
     FreeAssemblies();
+    if (const std::string leftOut = LeftOutMessage(); !leftOut.empty())
+        ShowMessageBox(leftOut);
     if (SXFclose_part21() < 0) {
         ReportError();
         return 0;
@@ -869,14 +909,21 @@ int CSXFRader::Import(const char* path, const char* baseName) {
 // --- Dispatch, sub-figures and fills -------------------------------------------------------------
 
 ObjectRef CSXFRader::ConvertFeature(const CSXFShape* holder, int& layerCode) {
-    if (!holder || m_shapeCount >= kMaxShapesPerImport)
+    if (!holder)
         return nullptr;
+    if (m_shapeCount >= kMaxShapesPerImport) {
+        ++m_beyondLimit;
+        return nullptr;
+    }
     const int kind = FeatureKindOf(holder->TypeName());
-    if (kind < 0 || !holder->Record())
-        return nullptr;
-    ObjectRef shape = ConvertByKind(kind, holder->Record(), layerCode);
+    m_accounted = false;
+    ObjectRef shape =
+        kind >= 0 && holder->Record() ? ConvertByKind(kind, holder->Record(), layerCode) : nullptr;
     if (shape)
         ++m_shapeCount;
+    else if (!m_accounted)
+        LeaveOut(holder->TypeName());
+    m_accounted = false;
     return shape;
 }
 
@@ -937,9 +984,12 @@ ObjectRef CSXFRader::PlaceSubFigure(const void* record, int& layerCode) {
         static_cast<int>(m_placing.size()) >= kMaxPlacementDepth)
         return nullptr;
     m_placing.push_back(&figure);
+    if (figure.type >= 1 && figure.type <= 4)
+        m_placed.insert(&figure);
     ObjectRef result;
     switch (figure.type) {
     case 1:
+    case 2:
         result = PlaceSheetFigure(figure, record);
         break;
     case 3:
@@ -987,6 +1037,7 @@ ObjectRef CSXFRader::PlaceSheetFigure(const CSubFigure& figure, const void* reco
         Document(DOCPI_ADD_SHAPE, shape.get());
     }
     Document(DOCPI_SET_SHEET, g_importSheet, 0);
+    m_accounted = true; // the members went into the document, or were counted themselves
     return nullptr;
 }
 
@@ -1002,8 +1053,12 @@ ObjectRef CSXFRader::PlaceGroupFigure(const CSubFigure& figure, const void* reco
         if (shape)
             Query(group.get(), OBJPI_GROUP_ADD, shape.get());
     }
-    if (!symbol)
-        return Query(group.get(), OBJPI_GROUP_COUNT, nullptr) > 0 ? std::move(group) : nullptr;
+    if (!symbol) {
+        if (Query(group.get(), OBJPI_GROUP_COUNT, nullptr) > 0)
+            return group;
+        m_accounted = true; // every member that made nothing was counted itself
+        return nullptr;
+    }
     if (!CC_FLOAT_EQ(locate.scaleX, 1) || !CC_FLOAT_EQ(locate.scaleY, 1)) {
         ShapeScaleParams scale{{0, 0}, locate.scaleX, locate.scaleY};
         Query(group.get(), OBJPI_SCALE, &scale);
@@ -1055,11 +1110,7 @@ ObjectRef CSXFRader::FinishFill(int outer, CCadObject* boundary, ObjectRef fill)
     ObjectRef outline = NewGroup();
     if (!outline)
         return fill;
-    const auto count = Query(boundary, OBJPI_ARRAY_COUNT, nullptr);
-    for (intptr_t i = 0; i < count; ++i) {
-        CCadObject* shape = nullptr;
-        if (!Query(boundary, OBJPI_ARRAY_GET, &shape, i) || !shape)
-            continue;
+    for (CCadObject* shape : ArrayShapes(boundary)) {
         ApplyAttributes(shape, curve.colour, curve.lineType, curve.lineWidth);
         Query(outline.get(), OBJPI_GROUP_ADD, shape);
     }
@@ -1168,13 +1219,10 @@ ObjectRef CSXFRader::ConvertColourFill(const void* record, int& layerCode) {
     layerCode = f.layer;
     ObjectRef fill = NewGroup();
     if (fill && !withInner) {
+        // Without inner curves the boundary holds the outer curve's shapes alone.
         std::vector<std::vector<CFloatPoint>> outlines;
-        for (const auto& member : m_curves.at(f.outerBoundary)->members) {
-            int ignored = 0;
-            ObjectRef shape = ConvertFeature(member.get(), ignored);
-            if (shape)
-                outlines.push_back(VerticesOf(shape.get()));
-        }
+        for (CCadObject* shape : ArrayShapes(boundary.get()))
+            outlines.push_back(VerticesOf(shape));
         if (ObjectRef polygon = BuildFillPolygon(outlines)) {
             SetInt(polygon.get(), PROP_LINE_COLOR, static_cast<int>(kNoColour));
             const int colour = ColourOf(f.colour);
@@ -1195,7 +1243,8 @@ ObjectRef CSXFRader::ConvertTiles(const void* record, int& layerCode) {
         return nullptr;
     layerCode = f.layer;
     ObjectRef fill;
-    if (std::strcmp(f.patternName, kTilePatternName) == 0) {
+    const bool knownPattern = std::strcmp(f.patternName, kTilePatternName) == 0;
+    if (knownPattern) {
         ObjectRef pattern = Create(kTypeShapeArray, nullptr, 0);
         for (const auto& line : kTileLines) {
             const LineShapeData block{Scaled({line[0], line[1]}), Scaled({line[2], line[3]})};
@@ -1228,7 +1277,13 @@ ObjectRef CSXFRader::ConvertTiles(const void* record, int& layerCode) {
         if (fill && Query(fill.get(), OBJPI_GROUP_COUNT, nullptr) <= 0)
             fill.reset();
     }
-    return FinishFill(f.outerBoundary, boundary.get(), std::move(fill));
+    ObjectRef result = FinishFill(f.outerBoundary, boundary.get(), std::move(fill));
+    if (!knownPattern) {
+        // The pattern is lost even where the outline is drawn.
+        LeaveOut(kTilesTypeName);
+        m_accounted = true;
+    }
+    return result;
 }
 
 } // namespace sxf_import

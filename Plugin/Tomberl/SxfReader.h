@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ public:
     virtual ~CSXFRader();
 
     // Reads the file into a new page named baseName: 1, or 0 (with the error box) when the
-    // file cannot be opened or closing fails.
+    // file cannot be opened or closing fails. When something of the file could not be placed
+    // in the drawing, one message says what and how much.
     int Import(const char* path, const char* baseName);
 
     // The host colour word of an SXF colour code; -1 for a code beyond the table.
@@ -76,6 +78,12 @@ private:
     void ReadSheets();
     void FreeAssemblies();
     void ReportError() const;
+    // Counts a feature that the import leaves out, under its type name.
+    void LeaveOut(const std::string& typeName);
+    // Counts the sub-figures with members that nothing placed.
+    void CountUnplacedFigures();
+    // The message of what was left out; empty when nothing was.
+    std::string LeftOutMessage() const;
     void ReadMembers(ShapeHolders& members, bool reportFailures);
 
     void SetLayer(int code, const char* name, int displayFlag);
@@ -87,7 +95,9 @@ private:
     void ApplyAttributes(CCadObject* shape, int colour, int lineType, int lineWidth) const;
     const char* FontName(int code) const;
 
-    // The feature as a new shape, or null; layerCode receives the layer it belongs on.
+    // The feature as a new shape, or null; layerCode receives the layer it belongs on. A
+    // feature that makes nothing the drawing gets is counted as left out, as is every feature
+    // beyond the shape limit.
     ObjectRef ConvertFeature(const CSXFShape* holder, int& layerCode);
     ObjectRef ConvertByKind(int kind, const void* record, int& layerCode);
     ObjectRef PlaceSubFigure(const void* record, int& layerCode);
@@ -114,7 +124,16 @@ private:
     CCadLayer* m_fallbackLayer = nullptr;
     // Sub-figures being placed, innermost last: a figure on it is not placed again.
     std::vector<const CSubFigure*> m_placing;
+    std::set<const CSubFigure*> m_placed;
     long m_shapeCount = 0;
+    // What was left out: features by type name, sub-figures never placed, features beyond the
+    // shape limit.
+    std::map<std::string, long> m_leftOut;
+    long m_unplacedFigures = 0;
+    long m_beyondLimit = 0;
+    // Set by a converter whose null result loses nothing (its shapes went into the document
+    // directly, or it had none) or whose loss it counted itself.
+    bool m_accounted = false;
 
     friend class ImportConverters;
 };

@@ -23,9 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace sxf;
 
-// An apostrophe, a backslash, a two-byte character whose second byte is a backslash ("ソ")
-// and the end mark of a block.
-constexpr char kAwkwardText[] = "it's C:\\dir \x83\x5c SXF*/ end";
+// An apostrophe, a backslash, a two-byte character whose second byte is a backslash ("ソ"),
+// the end mark of a block, what looks like escapes of the clear-text form and "日本".
+constexpr char kAwkwardText[] =
+    "it's C:\\dir \x83\x5c SXF*/ \\X2\\30C6\\X0\\ \\S\\a \\' \x93\xfa\x96\x7b end";
 
 template <size_t N>
 void SetText(char (&field)[N], std::string_view text) {
@@ -223,7 +224,8 @@ TEST_F(SxfLibrary, EveryRecordKindIsWrittenAndReadBackFieldEqual) {
         std::visit(
             [&](auto fields) { EXPECT_EQ(SXFwrite_table(entry.table, &fields), entry.code); },
             entry.record);
-    EXPECT_EQ(WriteAssembly(kAssemblyCompositeCurve, CompositeCurveRecord{1, 2, 3, 1}), 1);
+    // Hidden, so that no figure is given copies of its members.
+    EXPECT_EQ(WriteAssembly(kAssemblyCompositeCurve, CompositeCurveRecord{1, 2, 3, 0}), 1);
     for (const FeatureRecord& member : curveMembers)
         EXPECT_EQ(WriteFeature(member), 0);
     EXPECT_EQ(WriteAssembly(kAssemblySubFigure, figure), 1);
@@ -250,7 +252,7 @@ TEST_F(SxfLibrary, EveryRecordKindIsWrittenAndReadBackFieldEqual) {
     int end = 0;
     EXPECT_EQ(SXFread_assembly_name(kAssemblyCompositeCurve, record, &end), 1);
     EXPECT_EQ(end, 1);
-    EXPECT_EQ(*static_cast<CompositeCurveRecord*>(record), (CompositeCurveRecord{1, 2, 3, 1}));
+    EXPECT_EQ(*static_cast<CompositeCurveRecord*>(record), (CompositeCurveRecord{1, 2, 3, 0}));
     EXPECT_EQ(SXFdelete_assembly(kAssemblyCompositeCurve, record), 0);
     EXPECT_EQ(ReadMembers(), curveMembers);
     EXPECT_EQ(SXFread_assembly_name(kAssemblySubFigure, record, &end), 1);
@@ -426,7 +428,9 @@ TEST_F(SxfLibrary, AHandWrittenFileIsServedInTheOrderAndWithTheCodesOfTheFormat)
         std::vector<std::vector<std::string>> members;
     } assemblies[] = {
         {kAssemblyCompositeCurve, {1, 2}, {{"LINE", "ARC"}, {"POLYLINE"}}},
-        {kAssemblySubFigure, {1, 2, 3, 4}, {{"LINE"}, {"CIRCLE", "TEXT"}, {"LINE"}, {}}},
+        {kAssemblySubFigure,
+         {1, 2, 3, 4},
+         {{"LINE"}, {"CIRCLE", "TEXT"}, {"LINE"}, {"unheard_of_feature"}}},
         {kAssemblySheet,
          {1},
          {{"LINE", "LINE", "SFIG_LOCATE", "SFIG_LOCATE", "SFIG_LOCATE", "FILL_AREA_STYLE_HATCHING",
@@ -489,6 +493,101 @@ TEST_F(SxfLibrary, AFileWithoutEntriesOfAKindAnswersZeroWithTheEndFlag) {
     EXPECT_EQ(PopMessage().value_or(""), kMsgNoMoreEntries);
 }
 
+// A layer name as other programs quote and escape it, read into CP932.
+TEST_F(SxfLibrary, QuotedTextsAreReadInEveryFormAndDecodedIntoCp932) {
+    const struct {
+        std::string quoted;
+        std::string text;
+    } cases[] = {
+        {"\\'\x93\xfa\x96\x7b\\'", "\x93\xfa\x96\x7b"}, // \'日本\'
+        {"\\'\\'", ""},
+        {"'A''s'", "A's"},
+        {"\\'it's\\'", "it's"},
+        {"\\'\x95\x5c\\'", "\x95\x5c"},             // "表": its second byte is no escape
+        {"'\x95\x5c\x8e\xa6'", "\x95\x5c\x8e\xa6"}, // "表示"
+        {"'\\X2\\30C630B930C8\\X0\\'", "\x83\x65\x83\x58\x83\x67"}, // "テスト"
+        {"'\\X2\\00e9\\X0\\x'", "?x"},                              // not in CP932
+        {"'\\X2\\D83DDE00\\X0\\'", "?"},        // a surrogate pair, not in CP932
+        {"'\\X2\\D83D\\X0\\'", "?"},            // a lone surrogate
+        {"'\\X4\\00006F22\\X0\\'", "\x8a\xbf"}, // "漢"
+        {"'\\X\\41\\S\\0'", "A\x81\x8b"},       // "A°"
+        {"'\\PA\\x'", "x"},
+        {"'C:\\dir'", "C:\\dir"}, // a backslash that starts no escape stands for itself
+        {"'a\\\\b'", "a\\b"},
+        {"'\\\x83'", "\x83"}, // a lone lead byte as earlier files escaped it
+        {"'end\\'", "end\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        const std::string file = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('feature_mode'),'2;1');"
+                                 "\nENDSEC;\nDATA;\n/*SXF\n#10 = layer_feature(" +
+                                 c.quoted +
+                                 ",'1')\nSXF*/\n/*SXF\n#20 = drawing_sheet_feature('S','3','1',"
+                                 "'0','0')\nSXF*/\nENDSEC;\nEND-ISO-10303-21;\n";
+        SfcFile parsed;
+        SfcError error;
+        ASSERT_TRUE(ParseSfc(file, parsed, error)) << error.message << " " << error.token;
+        ASSERT_EQ(parsed.tables[kTableLayer - 1].size(), 1u);
+        EXPECT_EQ(std::get<LayerRecord>(parsed.tables[kTableLayer - 1][0].record).name, c.text);
+    }
+}
+
+TEST_F(SxfLibrary, TheHeaderNamesTheModeTheFileItsAuthorsAndTheLibraryWithItsVersion) {
+    SfcWriter writer("\x8d\xec\x90\xac\x8e\xd2", "Works"); // "作成者"
+    SheetRecord sheet;
+    const char* message = nullptr;
+    writer.BeginAssembly(sheet, message);
+    const std::string written = writer.Finish("plan.sfc", "2026-01-31T12:00:00");
+    EXPECT_EQ(written.substr(0, written.find("DATA;")),
+              "ISO-10303-21;\r\nHEADER;\r\n"
+              "FILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\r\n"
+              "FILE_NAME('plan.sfc','2026-01-31T12:00:00',('\x8d\xec\x90\xac\x8e\xd2'),"
+              "('Works'),'BRIVEL_SXF_Ver1.0$$3.0','','');\r\n"
+              "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\r\nENDSEC;\r\n");
+}
+
+// Files in the forms other programs write: the members each sheet is served with. A feature
+// the library does not know comes under its own name; a visible curve that no fill uses
+// comes as its members, drawn as the curve is, ahead of the sheet's own members.
+TEST_F(SxfLibrary, FilesOfOtherProgramsServeTheirSheetsMembers) {
+    const struct {
+        const char* file;
+        std::vector<std::string> members;
+    } cases[] = {
+        {"backslash-quotes.sfc", {"LINE", "TEXT", "TEXT"}},
+        {"iso-encoded-header.sfc", {"TEXT"}},
+        {"sxf31-blocks.sfc", {"ELLIPSE", "clothoid_feature", "LINE", "clothoid_feature"}},
+        {"sub-figures.sfc", {"SFIG_LOCATE", "SFIG_LOCATE", "SFIG_LOCATE", "SFIG_LOCATE"}},
+        {"composite-curves.sfc", {"LINE", "ARC", "FILL_AREA_STYLE_COLOUR"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(Open(std::string(BRIVEL_TEST_DATA_DIR) + "/sxf/" + c.file, 0), 0)
+            << PopMessage().value_or("");
+        void* record = nullptr;
+        int end = 0;
+        ASSERT_EQ(SXFread_assembly_name(kAssemblySheet, record, &end), 1);
+        SXFdelete_assembly(kAssemblySheet, record);
+        std::vector<std::string> names;
+        end = 0;
+        while (!end) {
+            char typeName[64] = {};
+            if (SXFread_next_feature(typeName, record, &end) <= 0)
+                break;
+            names.emplace_back(typeName);
+            // The copies of the free curve take its colour 4 and width 2.
+            if (names.back() == "ARC") {
+                const auto* arc = static_cast<const ArcFeature*>(record);
+                EXPECT_EQ(arc->attr, (AttributeHeader{1, 4, 1, 2}));
+            }
+            EXPECT_EQ(record == nullptr, names.back().ends_with("_feature"));
+            SXFdelete_feature(typeName, record);
+        }
+        EXPECT_EQ(names, c.members);
+        EXPECT_EQ(SXFclose_part21(), 0);
+    }
+}
+
 // The files of the malformed collection, each refused at open with its message and line.
 TEST_F(SxfLibrary, MalformedFilesAreRefusedAtOpenWithAMessage) {
     const struct {
@@ -508,6 +607,10 @@ TEST_F(SxfLibrary, MalformedFilesAreRefusedAtOpenWithAMessage) {
         {"empty.sfc", kMsgUnexpectedEnd, 1},
         {"random-bytes.sfc", kMsgSyntax, 1},
         {"missing-end-mark.sfc", kMsgSyntax, 10},
+        {"unbalanced-backslash-quote.sfc", kMsgUnexpectedEnd, 9},
+        {"encoded-odd-digits.sfc", kMsgSyntax, 9},
+        {"encoded-without-end.sfc", kMsgSyntax, 9},
+        {"sxf31-block-never-closed.sfc", kMsgSyntax, 10},
     };
     const fs::path folder = fs::path(BRIVEL_TEST_DATA_DIR) / "fuzz/sfc/malformed";
     for (const auto& c : cases) {

@@ -72,12 +72,16 @@ SubFigureRecord Figure(const char* name, int type) {
 
 class TomberlFeature : public TomberlTest {
 protected:
-    // Imports the features on one sheet; the shapes of its first sheet.
+    // Imports the features on one sheet; the shapes of its first sheet. The lines of what
+    // the import says it left out, when it leaves something out.
     std::vector<CCadShape*> ImportFeatures(const std::vector<FeatureRecord>& features,
-                                           const std::function<void(SfcWriter&)>& before = {}) {
+                                           const std::function<void(SfcWriter&)>& before = {},
+                                           const std::vector<std::string>& leftOut = {}) {
         const std::string path = WriteFile("features.sfc", features, before);
+        m_boxTexts.clear();
         EXPECT_EQ(Import(path), 1);
-        EXPECT_TRUE(m_boxTexts.empty());
+        EXPECT_EQ(m_boxTexts, leftOut.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{LeftOutBox(leftOut)});
         return FirstSheetShapes();
     }
     CCadShape* ImportOne(const FeatureRecord& feature) {
@@ -122,8 +126,8 @@ TEST_F(TomberlFeature, CurvesAndMarksTakeTheirGeometryFromTheRecord) {
     EXPECT_EQ(int{style.code}, 0);
     EXPECT_EQ(double{style.radius}, 2.5);
 
-    // A polyline of one point makes no shape.
-    EXPECT_TRUE(ImportFeatures({Polyline({1}, {1})}).empty());
+    // A polyline of one point makes no shape, and the import says so.
+    EXPECT_TRUE(ImportFeatures({Polyline({1}, {1})}, {}, {"POLYLINE: 1件"}).empty());
 }
 
 TEST_F(TomberlFeature, TextsTakeHeightDirectionAngleAndBaseFromTheRecord) {
@@ -250,9 +254,11 @@ TEST_F(TomberlFeature, SubFiguresArePlacedByTheirTypeAndNeverThroughThemselves) 
             AddAssembly(writer, Figure("nothing", 3), {Polyline({1}, {1})});
             AddAssembly(writer, Figure("symbol", 4), {});
             AddAssembly(writer, Figure("detail", 1), {Line({0, 0}, {4, 0})});
-        });
+        },
+        {"POLYLINE: 1件", "SFIG_LOCATE: 2件"});
     // "loop" with its line and "other" (line and no further "loop"); the empty symbol;
-    // nothing for the group without convertible members and for the missing figure.
+    // nothing for the group without convertible members and for the missing figure, which
+    // the import counts with the "loop" it did not place again.
     ASSERT_EQ(shapes.size(), 2u);
     EXPECT_EQ(MemberCount(shapes[0]), 2);
     EXPECT_EQ(MemberCount(shapes[1]), 0);
@@ -277,12 +283,15 @@ TEST_F(TomberlFeature, AColourFillJoinsItsCurvesIntoOneClosedPolygon) {
     tiles.layer = 1;
     SetText(tiles.patternName, "another pattern");
     tiles.outerBoundary = 2;
-    const std::vector<CCadShape*> shapes = ImportFeatures({fill, tiles}, [](SfcWriter& writer) {
-        // The second polyline runs backwards from the first one's end.
-        AddAssembly(writer, CompositeCurveRecord{1, 1, 1, 0},
-                    {Polyline({0, 10, 10}, {0, 0, 10}), Polyline({0, 0, 10}, {0, 10, 10})});
-        AddAssembly(writer, CompositeCurveRecord{3, 1, 1, 1}, {Line({0, 0}, {5, 5})});
-    });
+    const std::vector<CCadShape*> shapes = ImportFeatures(
+        {fill, tiles},
+        [](SfcWriter& writer) {
+            // The second polyline runs backwards from the first one's end.
+            AddAssembly(writer, CompositeCurveRecord{1, 1, 1, 0},
+                        {Polyline({0, 10, 10}, {0, 0, 10}), Polyline({0, 0, 10}, {0, 10, 10})});
+            AddAssembly(writer, CompositeCurveRecord{3, 1, 1, 1}, {Line({0, 0}, {5, 5})});
+        },
+        {"FILL_AREA_STYLE_TILES: 1件"});
     ASSERT_EQ(shapes.size(), 2u);
     ASSERT_EQ(MemberCount(shapes[0]), 1);
     auto* polygon = reinterpret_cast<CCadObject*>(

@@ -76,7 +76,8 @@ TEST_F(TomberlTest, AHostOfAnotherSignatureIsRefused) {
 // The hand-written file: its layers, colours, widths, fonts, sheets and shapes.
 TEST_F(TomberlTest, TheHandWrittenFileBecomesAPageWithItsLayersSheetsAndShapes) {
     ASSERT_EQ(Import(std::string(BRIVEL_TEST_DATA_DIR) + "/sxf/every-kind.sfc"), 1);
-    EXPECT_TRUE(m_boxTexts.empty());
+    // The last sub-figure holds only a feature of an unknown kind, and nothing places it.
+    EXPECT_EQ(m_boxTexts, std::vector<std::string>{LeftOutBox({"配置されていない部分図: 1件"})});
     ASSERT_EQ(m_document.GetPageCount(), m_pagesBefore + 1);
     EXPECT_EQ(Page().GetName(), "every-kind");
 

@@ -23,6 +23,14 @@
 #include <string>
 #include <vector>
 
+// The text of the message that says what an import left out, one line per entry.
+inline std::string LeftOutBox(const std::vector<std::string>& lines) {
+    std::string text = "次の要素は読み込めませんでした";
+    for (const std::string& line : lines)
+        text += "\n" + line;
+    return text;
+}
+
 inline std::string TomberlPath() {
     return (std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Tomberl.so").string();
 }
