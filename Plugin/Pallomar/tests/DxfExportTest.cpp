@@ -177,7 +177,7 @@ protected:
     std::string m_path;
 };
 
-TEST_F(DxfExport, HeaderUsesThePaperAsItLiesAndDeclaresTheCodePage) {
+TEST_F(DxfExport, HeaderUsesThePaperAsItLiesAndDeclaresVersionAndCodePage) {
     GetOptionManager().paperSize = {"A3", 420, 297};
     GetOptionManager().paperDirect = 0; // turned: portrait
     SetSheetScale(CurrentSheet(), 0.01);
@@ -196,6 +196,11 @@ TEST_F(DxfExport, HeaderUsesThePaperAsItLiesAndDeclaresTheCodePage) {
     EXPECT_EQ(variable("$LIMMAX", 20), "42000");
     EXPECT_EQ(variable("$EXTMAX", 20), "42000");
     EXPECT_EQ(variable("$DWGCODEPAGE", 3), "ANSI_932");
+    // The version comes first: without it some readers take the file for a later one and read
+    // its texts as UTF-8.
+    EXPECT_EQ(variable("$ACADVER", 1), "AC1009");
+    ASSERT_GE(header.size(), 2u);
+    EXPECT_EQ(header[1], Pairs::value_type(9, "$ACADVER"));
     const Pairs vertical = Record(pairs, "STYLE", 1);
     EXPECT_EQ(Value(vertical, 2), "TATEGAKI");
     EXPECT_EQ(Value(vertical, 70), "68");
