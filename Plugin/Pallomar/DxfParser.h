@@ -102,6 +102,9 @@ struct ParseError {
 struct ParseResult {
     std::optional<Drawing> drawing;
     ParseError error;
+    // A file cut off inside its ENTITIES section still gives the drawing read before the cut;
+    // this says where the file ends.
+    std::optional<ParseError> cut;
 };
 
 // The records of a DXF text file (CR LF or LF line ends).

@@ -256,11 +256,8 @@ TEST_F(DxfTest, MalformedFilesFailWithTheirMessageAndAddNothing) {
         std::string name;
         std::string message;
     } cases[] = {
-        {"truncated_section.dxf", "ENTITIES の途中"},
-        {"truncated_polyline.dxf", "POLYLINE の途中"},
         {"truncated_block.dxf", "BLOCK INNER の途中"},
         {"code_without_value.dxf", "グループコードの値がない"},
-        {"lwpolyline_count.dxf", "LWPOLYLINE の頂点数 2147483647 が頂点 3 個と合いません"},
         {"binary.dxf", "バイナリ形式"},
         {"no_sections.dxf", "セクションが見つかりません"},
         {"nested_blocks.dxf", "2000000 個を超えます"},
@@ -318,6 +315,58 @@ TEST_F(DxfTest, FilesWithoutEntitiesGiveLayersOnly) {
         ASSERT_EQ(ImportText(c.text), 1);
         EXPECT_EQ(DescribePage(), c.layers);
     }
+}
+
+// A file cut off among its entities keeps the shapes before the cut, and says where it ends;
+// the record the cut falls in is left out.
+TEST_F(DxfTest, FileCutOffAmongItsEntitiesKeepsWhatCameBefore) {
+    const std::string start =
+        DxfPairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "A"}, {11, "1"}});
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {start + DxfPairs({{0, "CIRCLE"}, {8, "A"}, {40, "2"}}),
+         "16 行目: ENTITIES の途中でファイルが終わっています"},
+        {start + DxfPairs({{0, "POLYLINE"}, {8, "A"}, {0, "VERTEX"}, {10, "1"}}),
+         "18 行目: POLYLINE の途中でファイルが終わっています"},
+        {start + DxfPairs({{0, "CIRCLE"}}) + "0\n", "13 行目: グループコードの値がないまま"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        m_failures.clear();
+        ASSERT_EQ(ImportText(c.text, "cut.dxf"), 1);
+        EXPECT_EQ(DescribePage().back().shapes, std::vector<std::string>{"LINE #000000 s0"});
+        ASSERT_EQ(m_failures.size(), 1u);
+        EXPECT_TRUE(
+            m_failures[0].starts_with("DXF ファイル cut.dxf は途中で切れています。\n" + c.message))
+            << m_failures[0];
+    }
+}
+
+// An LWPOLYLINE's vertex count may disagree with the vertices it holds: those are imported.
+TEST_F(DxfTest, LwPolylineTakesTheVerticesItHoldsWhateverItsCount) {
+    for (const char* count : {"2147483647", "-1", "2", "5", "3"}) {
+        SCOPED_TRACE(count);
+        ASSERT_EQ(ImportText(DxfEntities({{0, "LWPOLYLINE"},
+                                          {8, "A"},
+                                          {90, count},
+                                          {10, "0"},
+                                          {20, "0"},
+                                          {10, "1"},
+                                          {20, "0"},
+                                          {10, "1"},
+                                          {20, "1"}})),
+                  1);
+        CCadObject* polygon = Handle(CC_DocumentParametersInfo(
+            DOCPI_GET_FIRST_SHAPE, Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0)),
+            0));
+        ASSERT_EQ(CC_ObjectParametersInfo(polygon, OBJPI_VERTEX_COUNT, nullptr, 0), 3);
+        CFloatPoint last;
+        CC_ObjectParametersInfo(polygon, OBJPI_GET_VERTEX, &last, 2);
+        EXPECT_EQ(last, CFloatPoint(1, 1));
+    }
+    EXPECT_TRUE(m_failures.empty());
 }
 
 // Stray section and block ends are passed over; a file that only lacks its final "EOF" reads.

@@ -109,15 +109,9 @@ def nested_blocks(depth, count):
 def malformed():
     """Files that must fail cleanly, each with its own message."""
     files = {
-        "truncated_section.dxf": pairs((0, "SECTION"), (2, "ENTITIES"), (0, "LINE"), (8, "A"),
-                                       (10, 1)),
-        "truncated_polyline.dxf": pairs((0, "SECTION"), (2, "ENTITIES"), (0, "POLYLINE"),
-                                        (8, "A"), (0, "VERTEX"), (10, 1), (20, 2)),
         "truncated_block.dxf": pairs((0, "SECTION"), (2, "BLOCKS"), (0, "BLOCK"),
                                      (2, "INNER"), (0, "LINE"), (8, "0")),
         "code_without_value.dxf": pairs((0, "SECTION"), (2, "ENTITIES"), (0, "ENDSEC")) + "0\n",
-        "lwpolyline_count.dxf": entities((0, "LWPOLYLINE"), (8, "A"), (90, 2147483647),
-                                         (10, 0), (20, 0), (10, 1), (20, 0), (10, 1), (20, 1)),
         "binary.dxf": "Drawing Binary DXF\r\n\x1a\x00" + "\x00" * 16,
         "no_sections.dxf": "plain text\nthat is no drawing\n",
         "nested_blocks.dxf": nested_blocks(30, 10),
