@@ -17,6 +17,9 @@ constexpr std::string_view kBinarySentinelTail = "Binary DXF\r\n\x1A";
 constexpr size_t kBinarySentinelSize = 22;
 // Files of this version and later hold UTF-8 strings.
 constexpr std::string_view kFirstUtf8Version = "AC1021";
+// The highest alignment values of a TEXT: fit (group 72) and top (group 73).
+constexpr int kLastHorizontalAlignment = 5;
+constexpr int kLastVerticalAlignment = 3;
 
 // A file that ends before its structure does is cut off; any other fault is malformed.
 enum class Fault { Malformed, Cut };
@@ -32,6 +35,10 @@ struct Failure {
 
 std::string LineText(int line) {
     return std::to_string(line) + " 行目";
+}
+
+int ValueInRange(int value, int last) {
+    return value >= 0 && value <= last ? value : 0;
 }
 
 // One group: its code and its value line.
@@ -382,8 +389,11 @@ private:
         entity.line = record.line;
         const bool listsVertices =
             entity.kind == EntityKind::LwPolyline || entity.kind == EntityKind::Leader;
+        const bool text = entity.kind == EntityKind::Text;
+        // An ATTRIB keeps its vertical alignment in group 74; its 73 is a field length.
+        const int valignCode = record.type == "ATTRIB" ? 74 : 73;
         std::string chunks;
-        std::string text;
+        std::string content;
         std::vector<double>& xs = m_xs;
         std::vector<double>& ys = m_ys;
         xs.clear();
@@ -398,9 +408,15 @@ private:
                 if (code == 20 && listsVertices)
                     ys.push_back(entity.points[0].y);
             }
+            if (text && code == 11)
+                entity.hasAlignPoint = true;
+            else if (text && code == 72)
+                entity.halign = ValueInRange(ParseInt(value), kLastHorizontalAlignment);
+            else if (text && code == valignCode)
+                entity.valign = ValueInRange(ParseInt(value), kLastVerticalAlignment);
             switch (code) {
             case 1:
-                text = Decode(value);
+                content = Decode(value);
                 break;
             case 3:
                 chunks += Decode(value);
@@ -448,7 +464,8 @@ private:
                 break;
             }
         }
-        entity.text = DecodePercentCodes(entity.kind == EntityKind::MText ? chunks + text : text);
+        entity.text =
+            DecodePercentCodes(entity.kind == EntityKind::MText ? chunks + content : content);
         if (listsVertices) {
             // The vertices are the ones the record holds; its count (group 90) may disagree
             // with them and is not read.

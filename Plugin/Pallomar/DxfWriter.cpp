@@ -30,23 +30,6 @@ constexpr size_t kTextBufferStart = 64;
 // The groups of a file go to it in blocks of this size.
 constexpr size_t kFileBlockBytes = 1 << 16;
 
-// The property as an int or a double; fallback when the shape has none of that kind.
-int IntProperty(CCadObject* shape, int property, int fallback) {
-    PropValue value;
-    if (!CC_ObjectParametersInfo(shape, OBJPI_GET_PROPERTY, &value, property) ||
-        value.kind != PROP_TYPE_INT)
-        return fallback;
-    return value.GetInt();
-}
-
-double DoubleProperty(CCadObject* shape, int property, double fallback) {
-    PropValue value;
-    if (!CC_ObjectParametersInfo(shape, OBJPI_GET_PROPERTY, &value, property) ||
-        value.kind != PROP_TYPE_DOUBLE)
-        return fallback;
-    return value.GetDouble();
-}
-
 std::string LayerName(CCadObject* layer) {
     const intptr_t size = CC_ObjectParametersInfo(layer, OBJPI_GET_LAYER_NAME, nullptr, 0);
     if (size <= 0)

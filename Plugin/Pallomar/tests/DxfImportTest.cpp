@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -367,6 +368,50 @@ TEST_F(DxfTest, LwPolylineTakesTheVerticesItHoldsWhateverItsCount) {
         EXPECT_EQ(last, CFloatPoint(1, 1));
     }
     EXPECT_TRUE(m_failures.empty());
+}
+
+// The fractions of a text's length that its alignment holds in place: the start, the centre,
+// the end, or, for a text aligned or fitted between two points, both ends.
+std::vector<double> AlignedFractions(const std::string& alignment) {
+    if (alignment == "ALIGNED" || alignment == "FIT")
+        return {0, 1};
+    if (alignment.ends_with("LEFT"))
+        return {0};
+    if (alignment.ends_with("RIGHT"))
+        return {1};
+    return {0.5};
+}
+
+// An aligned text is as high as its font's proportions make it for its length; ezdxf takes
+// every letter to be as wide as high, so only its baseline is compared.
+Edges AlignedEdges(const std::string& alignment) {
+    return alignment == "ALIGNED" ? Edges::Baseline : Edges::BaselineAndTop;
+}
+
+// Texts of every alignment, written by ezdxf, land where ezdxf places them.
+TEST_F(DxfTest, AlignedTextsLandWhereEzdxfPlacesThem) {
+    constexpr double kHeight = 5;
+    ASSERT_EQ(Import(TestDxfPath("text_alignment.dxf")), 1);
+    std::map<std::string, CCadObject*> texts;
+    for (CCadObject* layer = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_LAYER, nullptr, 0));
+         layer; layer = Handle(CC_ObjectParametersInfo(layer, OBJPI_NEXT_LAYER, nullptr, 0)))
+        for (CCadObject* shape = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+             shape; shape = Handle(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0)))
+            texts[ShapeText(shape)] = shape;
+    std::istringstream placements(ReadFile(TestDxfPath("text_alignment.txt")));
+    std::string alignment;
+    int compared = 0;
+    while (placements >> alignment) {
+        SCOPED_TRACE(alignment);
+        TextBoxCorners4 box;
+        for (CFloatPoint& corner : box)
+            placements >> corner.x >> corner.y;
+        ASSERT_TRUE(texts.contains(alignment));
+        ExpectSameAlignedEdges(HostTextBox(texts[alignment]), EzdxfBoxOnBaseline(box),
+                               AlignedFractions(alignment), 0.1 * kHeight, AlignedEdges(alignment));
+        ++compared;
+    }
+    EXPECT_EQ(compared, 15);
 }
 
 // Stray section and block ends are passed over; a file that only lacks its final "EOF" reads.
