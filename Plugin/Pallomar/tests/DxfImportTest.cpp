@@ -414,6 +414,43 @@ TEST_F(DxfTest, AlignedTextsLandWhereEzdxfPlacesThem) {
     EXPECT_EQ(compared, 15);
 }
 
+// The base point and text point that an alignment gives: an ATTRIB's vertical alignment is its
+// group 74 (its 73 is a field length), a text without a second point is placed by its first,
+// a fit between coinciding points is centred, values out of range are left on the baseline,
+// and a middle or bottom alignment allows for the descender (a third of the height, 6).
+TEST_F(DxfTest, AlignmentGivesBasePointAndTextPoint) {
+    using Groups = std::vector<std::pair<int, std::string>>;
+    const struct {
+        Groups groups;
+        int hbase;
+        int vbase;
+        CFloatPoint point;
+    } cases[] = {
+        {{{0, "TEXT"}, {72, "2"}, {73, "3"}, {11, "50"}, {21, "50"}}, 2, 0, {50, 50}},
+        {{{0, "ATTRIB"}, {72, "2"}, {73, "1"}, {74, "3"}, {11, "50"}, {21, "50"}}, 2, 0, {50, 50}},
+        {{{0, "TEXT"}, {72, "1"}}, 1, 2, {7, 8}},
+        {{{0, "TEXT"}, {72, "5"}, {11, "7"}, {21, "8"}}, 1, 2, {7, 8}},
+        {{{0, "TEXT"}, {72, "9"}, {73, "-1"}, {11, "50"}, {21, "50"}}, 0, 2, {7, 8}},
+        {{{0, "TEXT"}, {72, "4"}, {11, "50"}, {21, "50"}}, 1, 1, {50, 51}},
+        {{{0, "TEXT"}, {73, "1"}, {11, "50"}, {21, "50"}}, 0, 2, {50, 52}},
+    };
+    for (const auto& c : cases) {
+        Groups groups = c.groups;
+        groups.insert(groups.end(), {{8, "A"}, {10, "7"}, {20, "8"}, {40, "6"}, {1, "Text"}});
+        SCOPED_TRACE(DxfPairs(groups));
+        ASSERT_EQ(ImportText(DxfEntities(groups)), 1);
+        CCadObject* text = Handle(CC_DocumentParametersInfo(
+            DOCPI_GET_FIRST_SHAPE, Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0)),
+            0));
+        EXPECT_EQ(ShapeIntProperty(text, PROP_HBASE), c.hbase);
+        EXPECT_EQ(ShapeIntProperty(text, PROP_VBASE), c.vbase);
+        TextShapeData data{};
+        CC_ObjectParametersInfo(text, OBJPI_GET_DATA, &data, sizeof data);
+        EXPECT_NEAR(data.point.x, c.point.x, 1e-9);
+        EXPECT_NEAR(data.point.y, c.point.y, 1e-9);
+    }
+}
+
 // Stray section and block ends are passed over; a file that only lacks its final "EOF" reads.
 TEST_F(DxfTest, StrayEndsAndAMissingEofAreTolerated) {
     const std::string file = DxfPairs({{0, "ENDSEC"},
