@@ -26,7 +26,7 @@ constexpr double kVerticalTurn = 270;
 constexpr double kDefaultBoxWidth = 20.0;
 // A TEXT's alignment values (groups 72 and 73) that place it other than by its first point.
 enum HorizontalAlignment { kAlignLeft, kAlignCentre, kAlignRight, kAligned, kAlignMiddle, kFit };
-enum VerticalAlignment { kBaseline, kBottom, kMiddle, kTop };
+constexpr int kAlignBaseline = 0;
 // The text's base point fields: where the text point lies on its box.
 enum HorizontalBase { kBaseLeft, kBaseCentre, kBaseRight };
 enum VerticalBase { kBaseTop, kBaseMiddle, kBaseBottom };
@@ -34,6 +34,26 @@ enum VerticalBase { kBaseTop, kBaseMiddle, kBaseBottom };
 // bottom of a text, and the middle of one aligned "middle", with its descender, which their
 // usual single-stroke font makes a third of the height.
 constexpr double kDescenderShare = 1.0 / 3;
+// The base point field for each horizontal alignment: middle, and an aligned or fitted text
+// without a length, are centred.
+constexpr std::array<int, 6> kHorizontalBases = {kBaseLeft,   kBaseCentre, kBaseRight,
+                                                 kBaseCentre, kBaseCentre, kBaseCentre};
+// Where the second point lies on the box: the base point field, and how far above the point
+// the baseline is, in heights of the text.
+struct VerticalPlacement {
+    int base;
+    double rise;
+};
+// By vertical alignment: baseline, bottom (the baseline a descender higher), middle, top.
+constexpr std::array<VerticalPlacement, 4> kVerticalPlacements = {{
+    {kBaseBottom, 0},
+    {kBaseBottom, kDescenderShare},
+    {kBaseMiddle, 0},
+    {kBaseTop, 0},
+}};
+// "Middle" centres the text and its descender on the point: the middle of the box, which
+// stands on the baseline, is half a descender higher.
+constexpr VerticalPlacement kMiddleWithDescender = {kBaseMiddle, kDescenderShare / 2};
 // Points closer than this (paper mm) give no direction to fit a text between.
 constexpr double kMinFitLength = 1e-9;
 // The longest layer name the host takes, in bytes.
@@ -60,6 +80,18 @@ void SetInt(CCadObject* shape, int property, int value) {
 
 void SetDouble(CCadObject* shape, int property, double value) {
     SetProperty(shape, property, PropValue::FromDouble(value));
+}
+
+int HorizontalBaseOf(const Entity& entity) {
+    const auto alignment = static_cast<size_t>(entity.halign);
+    return alignment < kHorizontalBases.size() ? kHorizontalBases[alignment] : kBaseLeft;
+}
+
+VerticalPlacement PlacementOf(const Entity& entity) {
+    if (entity.halign == kAlignMiddle)
+        return kMiddleWithDescender;
+    const auto alignment = static_cast<size_t>(entity.valign);
+    return kVerticalPlacements[alignment < kVerticalPlacements.size() ? alignment : kAlignBaseline];
 }
 
 void Move(CCadObject* shape, CFloatPoint offset) {
@@ -261,7 +293,7 @@ CCadObject* CDXFReader::MakeText(const Entity& entity) {
     SetInt(text, PROP_VERTICAL, vertical ? 1 : 0);
     SetDouble(text, PROP_TEXT_ANGLE,
               CC_NormalizeAngle(entity.startAngle - (vertical ? kVerticalTurn : 0)));
-    if (!vertical && (entity.halign != kAlignLeft || entity.valign != kBaseline))
+    if (!vertical && (entity.halign != kAlignLeft || entity.valign != kAlignBaseline))
         AlignText(text, entity);
     return text;
 }
@@ -277,28 +309,13 @@ void CDXFReader::AlignText(CCadObject* text, const Entity& entity) const {
         FitTextBetween(text, entity, first, anchor);
         return;
     }
-    // The box's height above its baseline, turned with the text.
+    const VerticalPlacement placement = PlacementOf(entity);
+    // The text's height, turned with it.
     CFloatPoint up;
     up.SetPolar(ToPaper(entity.height), CC_DegToRad(entity.startAngle + 90));
-    CFloatPoint point = anchor;
-    // Middle, and an aligned or fitted text without a length, are centred.
-    const int hbase = entity.halign <= kAlignRight ? entity.halign : kBaseCentre;
-    int vbase = kBaseBottom;
-    if (entity.halign == kAlignMiddle) {
-        // The anchor is the middle of the text and its descender; the box, which stands on
-        // the baseline, has its middle higher by half the descender.
-        point += up * (kDescenderShare / 2);
-        vbase = kBaseMiddle;
-    } else if (entity.valign == kBottom) {
-        point += up * kDescenderShare;
-    } else if (entity.valign == kMiddle) {
-        vbase = kBaseMiddle;
-    } else if (entity.valign == kTop) {
-        vbase = kBaseTop;
-    }
-    SetInt(text, PROP_HBASE, hbase);
-    SetInt(text, PROP_VBASE, vbase);
-    TextShapeData data{point, 0};
+    SetInt(text, PROP_HBASE, HorizontalBaseOf(entity));
+    SetInt(text, PROP_VBASE, placement.base);
+    TextShapeData data{anchor + up * placement.rise, 0};
     CC_ObjectParametersInfo(text, OBJPI_SET_DATA, &data, sizeof data);
 }
 

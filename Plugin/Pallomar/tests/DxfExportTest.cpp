@@ -417,7 +417,7 @@ void ExpectTextsWhereEzdxfPlacesThem(const std::string& report) {
     EXPECT_EQ(compared, 11u);
 }
 
-TEST_F(DxfRoundTrip, EzdxfReadsTheFileWithoutAuditErrorsAndWithItsJapanese) {
+TEST_F(DxfRoundTrip, EzdxfReadsTheFileWithoutAuditErrorsWithItsJapaneseAndItsTextsInPlace) {
     const std::string python = EzdxfPython();
     if (python.empty())
         GTEST_SKIP() << "no Python interpreter here imports ezdxf (python3-ezdxf)";
