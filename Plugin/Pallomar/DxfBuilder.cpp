@@ -24,6 +24,38 @@ constexpr int kNewLayerFlags = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
 constexpr int kVerticalStyleBit = 4;
 constexpr double kVerticalTurn = 270;
 constexpr double kDefaultBoxWidth = 20.0;
+// A TEXT's alignment values (groups 72 and 73) that place it other than by its first point.
+enum HorizontalAlignment { kAlignLeft, kAlignCentre, kAlignRight, kAligned, kAlignMiddle, kFit };
+constexpr int kAlignBaseline = 0;
+// The text's base point fields: where the text point lies on its box.
+enum HorizontalBase { kBaseLeft, kBaseCentre, kBaseRight };
+enum VerticalBase { kBaseTop, kBaseMiddle, kBaseBottom };
+// A text's box stands on its baseline and is as high as the text. Other programs measure the
+// bottom of a text, and the middle of one aligned "middle", with its descender, which their
+// usual single-stroke font makes a third of the height.
+constexpr double kDescenderShare = 1.0 / 3;
+// The base point field for each horizontal alignment: middle, and an aligned or fitted text
+// without a length, are centred.
+constexpr std::array<int, 6> kHorizontalBases = {kBaseLeft,   kBaseCentre, kBaseRight,
+                                                 kBaseCentre, kBaseCentre, kBaseCentre};
+// Where the second point lies on the box: the base point field, and how far above the point
+// the baseline is, in heights of the text.
+struct VerticalPlacement {
+    int base;
+    double rise;
+};
+// By vertical alignment: baseline, bottom (the baseline a descender higher), middle, top.
+constexpr std::array<VerticalPlacement, 4> kVerticalPlacements = {{
+    {kBaseBottom, 0},
+    {kBaseBottom, kDescenderShare},
+    {kBaseMiddle, 0},
+    {kBaseTop, 0},
+}};
+// "Middle" centres the text and its descender on the point: the middle of the box, which
+// stands on the baseline, is half a descender higher.
+constexpr VerticalPlacement kMiddleWithDescender = {kBaseMiddle, kDescenderShare / 2};
+// Points closer than this (paper mm) give no direction to fit a text between.
+constexpr double kMinFitLength = 1e-9;
 // The longest layer name the host takes, in bytes.
 constexpr size_t kMaxLayerName = 255;
 // "ＭＳ ゴシック" in CP932: the font of every imported text.
@@ -48,6 +80,18 @@ void SetInt(CCadObject* shape, int property, int value) {
 
 void SetDouble(CCadObject* shape, int property, double value) {
     SetProperty(shape, property, PropValue::FromDouble(value));
+}
+
+int HorizontalBaseOf(const Entity& entity) {
+    const auto alignment = static_cast<size_t>(entity.halign);
+    return alignment < kHorizontalBases.size() ? kHorizontalBases[alignment] : kBaseLeft;
+}
+
+VerticalPlacement PlacementOf(const Entity& entity) {
+    if (entity.halign == kAlignMiddle)
+        return kMiddleWithDescender;
+    const auto alignment = static_cast<size_t>(entity.valign);
+    return kVerticalPlacements[alignment < kVerticalPlacements.size() ? alignment : kAlignBaseline];
 }
 
 void Move(CCadObject* shape, CFloatPoint offset) {
@@ -241,15 +285,61 @@ CCadObject* CDXFReader::MakeText(const Entity& entity) {
     if (!text)
         return nullptr;
     const bool vertical = IsVerticalStyle(entity);
-    SetInt(text, PROP_HBASE, 0);
-    SetInt(text, PROP_VBASE, 2);
+    SetInt(text, PROP_HBASE, kBaseLeft);
+    SetInt(text, PROP_VBASE, kBaseBottom);
     CC_ObjectParametersInfo(text, OBJPI_SET_TEXT, const_cast<char*>(entity.text.c_str()), 0);
     SetProperty(text, PROP_FONT_NAME, PropValue::FromString(kFontName));
     SetDouble(text, PROP_FONT_HEIGHT, ToPaper(entity.height));
     SetInt(text, PROP_VERTICAL, vertical ? 1 : 0);
     SetDouble(text, PROP_TEXT_ANGLE,
               CC_NormalizeAngle(entity.startAngle - (vertical ? kVerticalTurn : 0)));
+    if (!vertical && (entity.halign != kAlignLeft || entity.valign != kAlignBaseline))
+        AlignText(text, entity);
     return text;
+}
+
+// An aligned text lies where its second point says, as the programs that wrote it show it:
+// that point is the named spot of its box (centre, right, middle, top ...), or, for a text
+// that is aligned or fitted, the end of the baseline that starts at the first point.
+void CDXFReader::AlignText(CCadObject* text, const Entity& entity) const {
+    const CFloatPoint first = ToPaper(entity.points[0]);
+    const CFloatPoint anchor = entity.hasAlignPoint ? ToPaper(entity.points[1]) : first;
+    const bool stretched = entity.halign == kAligned || entity.halign == kFit;
+    if (stretched && (anchor - first).Length() > kMinFitLength) {
+        FitTextBetween(text, entity, first, anchor);
+        return;
+    }
+    const VerticalPlacement placement = PlacementOf(entity);
+    // The text's height, turned with it.
+    CFloatPoint up;
+    up.SetPolar(ToPaper(entity.height), CC_DegToRad(entity.startAngle + 90));
+    SetInt(text, PROP_HBASE, HorizontalBaseOf(entity));
+    SetInt(text, PROP_VBASE, placement.base);
+    TextShapeData data{anchor + up * placement.rise, 0};
+    CC_ObjectParametersInfo(text, OBJPI_SET_DATA, &data, sizeof data);
+}
+
+// The text runs from start to end on its baseline: an aligned text keeps its proportions and
+// changes its height, a fitted one keeps its height and is stretched across.
+void CDXFReader::FitTextBetween(CCadObject* text, const Entity& entity, CFloatPoint start,
+                                CFloatPoint end) const {
+    const CFloatPoint run = end - start;
+    SetDouble(text, PROP_TEXT_ANGLE, CC_NormalizeAngle(CC_RadToDeg(run.GetAngle())));
+    SetInt(text, PROP_HBASE, kBaseCentre);
+    SetInt(text, PROP_VBASE, kBaseBottom);
+    TextShapeData data{(start + end) * 0.5, 0};
+    CC_ObjectParametersInfo(text, OBJPI_SET_DATA, &data, sizeof data);
+    TextLayoutParams layout{};
+    layout.size = sizeof layout;
+    if (!CC_ObjectParametersInfo(text, OBJPI_GET_TEXT_LAYOUT, &layout, 0) ||
+        !(layout.boxSize.x > kMinFitLength))
+        return;
+    const double stretch = run.Length() / layout.boxSize.x;
+    if (entity.halign == kFit)
+        SetDouble(text, PROP_FONT_WIDTH_SCALE,
+                  stretch * DoubleProperty(text, PROP_FONT_WIDTH_SCALE, 1.0));
+    else
+        SetDouble(text, PROP_FONT_HEIGHT, stretch * ToPaper(entity.height));
 }
 
 CCadObject* CDXFReader::MakeMultiText(const Entity& entity) {

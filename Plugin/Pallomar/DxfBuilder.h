@@ -63,6 +63,9 @@ private:
     // reference for the caller, or null.
     CCadObject* MakeShape(const Entity& entity, const Attributes& attributes);
     CCadObject* MakeText(const Entity& entity);
+    void AlignText(CCadObject* text, const Entity& entity) const;
+    void FitTextBetween(CCadObject* text, const Entity& entity, CFloatPoint start,
+                        CFloatPoint end) const;
     CCadObject* MakeMultiText(const Entity& entity);
     CCadObject* MakePolygon(const std::vector<Point>& points, bool closed);
     CCadObject* Expand(const Entity& entity, const Attributes& outer);

@@ -140,6 +140,10 @@ int ImportFile(const char* path) {
         ReportFailure(file, {0, "ページを作れません"});
         return 0;
     }
+    if (parsed.cut)
+        Prompts().reportFailure("DXF ファイル " + file.filename().string() +
+                                " は途中で切れています。\n" + parsed.cut->message +
+                                "\nそこまでの図形を読み込みました。");
     return 1;
 }
 

@@ -17,17 +17,28 @@ constexpr std::string_view kBinarySentinelTail = "Binary DXF\r\n\x1A";
 constexpr size_t kBinarySentinelSize = 22;
 // Files of this version and later hold UTF-8 strings.
 constexpr std::string_view kFirstUtf8Version = "AC1021";
+// The highest alignment values of a TEXT: fit (group 72) and top (group 73).
+constexpr int kLastHorizontalAlignment = 5;
+constexpr int kLastVerticalAlignment = 3;
+
+// A file that ends before its structure does is cut off; any other fault is malformed.
+enum class Fault { Malformed, Cut };
 
 struct Failure {
     ParseError error;
+    Fault fault = Fault::Malformed;
 };
 
-[[noreturn]] void Fail(int line, std::string message) {
-    throw Failure{{line, std::move(message)}};
+[[noreturn]] void Fail(int line, std::string message, Fault fault = Fault::Malformed) {
+    throw Failure{{line, std::move(message)}, fault};
 }
 
 std::string LineText(int line) {
     return std::to_string(line) + " 行目";
+}
+
+int ValueInRange(int value, int last) {
+    return value >= 0 && value <= last ? value : 0;
 }
 
 // One group: its code and its value line.
@@ -52,7 +63,8 @@ public:
         std::string_view valueLine;
         if (!ReadLine(valueLine))
             Fail(m_line,
-                 LineText(m_line) + ": グループコードの値がないままファイルが終わっています");
+                 LineText(m_line) + ": グループコードの値がないままファイルが終わっています",
+                 Fault::Cut);
         m_pair.code = ParseInt(codeLine);
         m_pair.value = valueLine;
         return true;
@@ -117,6 +129,7 @@ public:
             Fail(0, "DXF のセクションが見つかりません");
         return std::move(m_drawing);
     }
+    const std::optional<ParseError>& Cut() const { return m_cut; }
 
 private:
     // Reads the record that starts at the current group-0 pair into m_record, whose storage
@@ -140,7 +153,8 @@ private:
 
     [[noreturn]] void FailEndedInside(const std::string& what) {
         Fail(m_reader.Line(),
-             LineText(m_reader.Line()) + ": " + what + " の途中でファイルが終わっています");
+             LineText(m_reader.Line()) + ": " + what + " の途中でファイルが終わっています",
+             Fault::Cut);
     }
 
     void ReadSection() {
@@ -158,7 +172,7 @@ private:
         else if (name == "BLOCKS")
             ReadBlocks();
         else if (name == "ENTITIES")
-            ReadEntities(m_drawing.entities, nullptr);
+            ReadEntitiesUpToACut();
         else
             SkipSection(name);
     }
@@ -315,6 +329,18 @@ private:
         }
     }
 
+    // A file cut off among its entities keeps the records before the cut; the record the cut
+    // falls in is incomplete and is left out.
+    void ReadEntitiesUpToACut() {
+        try {
+            ReadEntities(m_drawing.entities, nullptr);
+        } catch (const Failure& failure) {
+            if (failure.fault != Fault::Cut)
+                throw;
+            m_cut = failure.error;
+        }
+    }
+
     void ReadPolyline(EntityList& out, const std::string& where) {
         std::optional<Entity> polyline = MakeEntity(ReadRecordInside("POLYLINE"));
         while (true) {
@@ -363,13 +389,15 @@ private:
         entity.line = record.line;
         const bool listsVertices =
             entity.kind == EntityKind::LwPolyline || entity.kind == EntityKind::Leader;
+        const bool text = entity.kind == EntityKind::Text;
+        // An ATTRIB keeps its vertical alignment in group 74; its 73 is a field length.
+        const int valignCode = record.type == "ATTRIB" ? 74 : 73;
         std::string chunks;
-        std::string text;
+        std::string content;
         std::vector<double>& xs = m_xs;
         std::vector<double>& ys = m_ys;
         xs.clear();
         ys.clear();
-        std::optional<int> declaredVertices;
         for (const auto& [code, value] : record.groups) {
             if (code >= 10 && code <= 15) {
                 entity.points[code - 10].x = ParseReal(value);
@@ -380,9 +408,15 @@ private:
                 if (code == 20 && listsVertices)
                     ys.push_back(entity.points[0].y);
             }
+            if (text && code == 11)
+                entity.hasAlignPoint = true;
+            else if (text && code == 72)
+                entity.halign = ValueInRange(ParseInt(value), kLastHorizontalAlignment);
+            else if (text && code == valignCode)
+                entity.valign = ValueInRange(ParseInt(value), kLastVerticalAlignment);
             switch (code) {
             case 1:
-                text = Decode(value);
+                content = Decode(value);
                 break;
             case 3:
                 chunks += Decode(value);
@@ -426,21 +460,16 @@ private:
                 entity.attachment = attachment >= 1 && attachment <= 9 ? attachment : 0;
                 break;
             }
-            case 90:
-                declaredVertices = ParseInt(value);
-                break;
             default:
                 break;
             }
         }
-        entity.text = DecodePercentCodes(entity.kind == EntityKind::MText ? chunks + text : text);
+        entity.text =
+            DecodePercentCodes(entity.kind == EntityKind::MText ? chunks + content : content);
         if (listsVertices) {
+            // The vertices are the ones the record holds; its count (group 90) may disagree
+            // with them and is not read.
             const size_t count = std::min(xs.size(), ys.size());
-            if (entity.kind == EntityKind::LwPolyline && declaredVertices &&
-                (*declaredVertices < 0 || static_cast<size_t>(*declaredVertices) != count))
-                Fail(record.line, LineText(record.line) + ": LWPOLYLINE の頂点数 " +
-                                      std::to_string(*declaredVertices) + " が頂点 " +
-                                      std::to_string(count) + " 個と合いません");
             entity.vertices.reserve(count);
             for (size_t i = 0; i < count; ++i)
                 entity.vertices.push_back({xs[i], ys[i]});
@@ -454,6 +483,7 @@ private:
     // The x and y of a record's vertices, kept to reuse their storage.
     std::vector<double> m_xs;
     std::vector<double> m_ys;
+    std::optional<ParseError> m_cut;
     bool m_utf8 = false;
     bool m_ended = false;
     bool m_sawSection = false;
@@ -470,11 +500,13 @@ bool IsBinary(std::string_view bytes) {
 
 ParseResult Parse(std::string_view bytes) {
     if (IsBinary(bytes))
-        return {std::nullopt, {1, "バイナリ形式の DXF ファイルは読み込めません"}};
+        return {std::nullopt, {1, "バイナリ形式の DXF ファイルは読み込めません"}, std::nullopt};
     try {
-        return {Parser(bytes).Run(), {}};
+        Parser parser(bytes);
+        Drawing drawing = parser.Run();
+        return {std::move(drawing), {}, parser.Cut()};
     } catch (const Failure& failure) {
-        return {std::nullopt, failure.error};
+        return {std::nullopt, failure.error, std::nullopt};
     }
 }
 

@@ -54,6 +54,12 @@ struct Entity {
     int attachment = 0;            // group 71
     double scaleX = 1.0;           // group 41
     double scaleY = 1.0;           // group 42
+    // TEXT and ATTRIB: horizontal alignment (group 72: 0 left, 1 centre, 2 right, 3 aligned,
+    // 4 middle, 5 fit) and vertical alignment (group 73, of an ATTRIB 74: 0 baseline,
+    // 1 bottom, 2 middle, 3 top); a value out of range is 0.
+    int halign = 0;
+    int valign = 0;
+    bool hasAlignPoint = false; // group 11 was given
     // LWPOLYLINE and LEADER: every 10/20 pair; POLYLINE: the points of its VERTEX records.
     std::vector<Point> vertices;
 };
@@ -102,6 +108,9 @@ struct ParseError {
 struct ParseResult {
     std::optional<Drawing> drawing;
     ParseError error;
+    // A file cut off inside its ENTITIES section still gives the drawing read before the cut;
+    // this says where the file ends.
+    std::optional<ParseError> cut;
 };
 
 // The records of a DXF text file (CR LF or LF line ends).

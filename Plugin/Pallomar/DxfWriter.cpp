@@ -20,29 +20,15 @@ constexpr int kStrongComponent = 128;
 constexpr int kWeakComponent = 64;
 constexpr int kExplodeMask = 0x190;
 constexpr int kVerticalStyleFlags = 68; // 64 (referenced) + 4 (vertical)
+// The version the file declares: it is built as files of release 12 are, without handles and
+// without the sections of classes and objects.
+constexpr char kFileVersion[] = "AC1009";
 constexpr char kContinuous[] = "CONTINUOUS";
 constexpr char kLineTypePrefix[] = "BRIVEL_LT";
 constexpr double kVerticalTurn = 270;
 constexpr size_t kTextBufferStart = 64;
 // The groups of a file go to it in blocks of this size.
 constexpr size_t kFileBlockBytes = 1 << 16;
-
-// The property as an int or a double; fallback when the shape has none of that kind.
-int IntProperty(CCadObject* shape, int property, int fallback) {
-    PropValue value;
-    if (!CC_ObjectParametersInfo(shape, OBJPI_GET_PROPERTY, &value, property) ||
-        value.kind != PROP_TYPE_INT)
-        return fallback;
-    return value.GetInt();
-}
-
-double DoubleProperty(CCadObject* shape, int property, double fallback) {
-    PropValue value;
-    if (!CC_ObjectParametersInfo(shape, OBJPI_GET_PROPERTY, &value, property) ||
-        value.kind != PROP_TYPE_DOUBLE)
-        return fallback;
-    return value.GetDouble();
-}
 
 std::string LayerName(CCadObject* layer) {
     const intptr_t size = CC_ObjectParametersInfo(layer, OBJPI_GET_LAYER_NAME, nullptr, 0);
@@ -199,6 +185,10 @@ void CDXFWriter::WriteHeader(const PluginExportBegin* begin) {
     GroupStream& g = *m_groups;
     g.Write(0, "SECTION");
     g.Write(2, "HEADER");
+    // Readers take the version to know how the strings are encoded: without it some take the
+    // file for a later one and read its CP932 texts as UTF-8.
+    g.Write(9, "$ACADVER");
+    g.Write(1, kFileVersion);
     g.Write(9, "$DWGCODEPAGE");
     g.Write(3, "ANSI_932");
     g.Write(9, "$EXTMIN");

@@ -1,5 +1,6 @@
-// The DXF parser: any bytes either give records or an error with no records. The records'
-// block graph is checked for expansion and their MTEXT strings are decoded, as an import does.
+// The DXF parser: any bytes either give records (with a message saying where, when the file is
+// cut off among its entities) or an error with no records. The records' block graph is checked for
+// expansion and their MTEXT strings are decoded, as an import does.
 
 #include "DxfParser.h"
 #include "DxfText.h"
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
+    if (result.cut && result.cut->message.empty())
+        std::abort();
     dxf::CheckExpansion(*result.drawing);
     dxf::CMTextDecoder decoder;
     for (const dxf::Entity& entity : result.drawing->entities)

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <numbers>
+#include <sstream>
 #include <system_error>
 
 namespace {
@@ -144,10 +146,10 @@ protected:
         return polygon;
     }
     CCadObject* Text(CFloatPoint at, const std::string& text, bool vertical = false,
-                     double angle = 0) {
+                     double angle = 0, int hbase = 0, int vbase = 2) {
         const TextShapeData data{at, 0};
         CCadObject* shape = CC_CreateObject(kTypeText, &data, sizeof data);
-        const PropValue props[] = {PropValue::FromInt(0), PropValue::FromInt(2),
+        const PropValue props[] = {PropValue::FromInt(hbase), PropValue::FromInt(vbase),
                                    PropValue::FromDouble(5), PropValue::FromInt(vertical),
                                    PropValue::FromDouble(angle)};
         const int ids[] = {PROP_HBASE, PROP_VBASE, PROP_FONT_HEIGHT, PROP_VERTICAL,
@@ -177,7 +179,7 @@ protected:
     std::string m_path;
 };
 
-TEST_F(DxfExport, HeaderUsesThePaperAsItLiesAndDeclaresTheCodePage) {
+TEST_F(DxfExport, HeaderUsesThePaperAsItLiesAndDeclaresVersionAndCodePage) {
     GetOptionManager().paperSize = {"A3", 420, 297};
     GetOptionManager().paperDirect = 0; // turned: portrait
     SetSheetScale(CurrentSheet(), 0.01);
@@ -196,6 +198,11 @@ TEST_F(DxfExport, HeaderUsesThePaperAsItLiesAndDeclaresTheCodePage) {
     EXPECT_EQ(variable("$LIMMAX", 20), "42000");
     EXPECT_EQ(variable("$EXTMAX", 20), "42000");
     EXPECT_EQ(variable("$DWGCODEPAGE", 3), "ANSI_932");
+    // The version comes first: without it some readers take the file for a later one and read
+    // its texts as UTF-8.
+    EXPECT_EQ(variable("$ACADVER", 1), "AC1009");
+    ASSERT_GE(header.size(), 2u);
+    EXPECT_EQ(header[1], Pairs::value_type(9, "$ACADVER"));
     const Pairs vertical = Record(pairs, "STYLE", 1);
     EXPECT_EQ(Value(vertical, 2), "TATEGAKI");
     EXPECT_EQ(Value(vertical, 70), "68");
@@ -289,7 +296,8 @@ std::string EzdxfPython() {
 class DxfRoundTrip : public DxfExport {
 protected:
     // Three layers, each colour of the reader's table on a line, each line style, circles,
-    // arcs turned by their ANGLE, open and closed polygons, and left-bottom texts.
+    // arcs turned by their ANGLE, open and closed polygons, left-bottom texts and a text of
+    // every base point, every other one turned.
     void Draw() {
         SetSheetScale(CurrentSheet(), 0.01);
         SetNewSheetScale(0.01);
@@ -314,6 +322,13 @@ protected:
         NewLayer(kLayerName);
         Add(Text({10, 280}, "Left bottom"));
         Add(Text({10, 290}, kJapanese), 0x0000FF);
+        for (int hbase = 0; hbase < 3; ++hbase)
+            for (int vbase = 0; vbase < 3; ++vbase)
+                Add(Text({100.0 + 60 * hbase, 260.0 + 20 * vbase}, AlignedTextName(hbase, vbase),
+                         false, (hbase + vbase) % 2 ? 30 : 0, hbase, vbase));
+    }
+    static std::string AlignedTextName(int hbase, int vbase) {
+        return "Base " + std::to_string(hbase) + std::to_string(vbase);
     }
 };
 
@@ -362,7 +377,47 @@ TEST_F(DxfRoundTrip, SecondSheetComesBackAtItsPaperPositions) {
                                         "LINE #000000 s0 (20.000 30.000) (60.000 70.000)"}));
 }
 
-TEST_F(DxfRoundTrip, EzdxfReadsTheFileWithoutAuditErrorsAndWithItsJapanese) {
+// Every text of the drawn page stands where ezdxf places the text written for it, at the part
+// of its box that its base point holds: ezdxf reads the alignment as it was meant.
+void ExpectTextsWhereEzdxfPlacesThem(const std::string& report) {
+    constexpr double kFileUnitsPerMillimetre = 100; // the sheet's scale 1:100
+    constexpr double kHeight = 5;
+    std::map<std::string, CCadObject*> texts;
+    for (CCadObject* layer = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_LAYER, nullptr, 0));
+         layer; layer = Handle(CC_ObjectParametersInfo(layer, OBJPI_NEXT_LAYER, nullptr, 0)))
+        for (CCadObject* shape = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+             shape; shape = Handle(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0)))
+            if (CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0) == kTypeText)
+                texts[cp932::ToUtf8(ShapeText(shape))] = shape;
+    std::istringstream lines(report);
+    std::string line;
+    size_t compared = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string tag;
+        TextBoxCorners4 box;
+        fields >> tag;
+        if (tag != "box")
+            continue;
+        for (CFloatPoint& corner : box) {
+            fields >> corner.x >> corner.y;
+            corner = corner * (1 / kFileUnitsPerMillimetre);
+        }
+        std::string text;
+        std::getline(fields >> std::ws, text);
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(texts.contains(text));
+        CCadObject* shape = texts[text];
+        const double fraction = ShapeIntProperty(shape, PROP_HBASE) / 2.0;
+        ExpectSameAlignedEdges(HostTextBox(shape), EzdxfBoxOnBaseline(box), {fraction},
+                               0.1 * kHeight);
+        ++compared;
+    }
+    EXPECT_EQ(compared, texts.size());
+    EXPECT_EQ(compared, 11u);
+}
+
+TEST_F(DxfRoundTrip, EzdxfReadsTheFileWithoutAuditErrorsWithItsJapaneseAndItsTextsInPlace) {
     const std::string python = EzdxfPython();
     if (python.empty())
         GTEST_SKIP() << "no Python interpreter here imports ezdxf (python3-ezdxf)";
@@ -377,7 +432,12 @@ TEST_F(DxfRoundTrip, EzdxfReadsTheFileWithoutAuditErrorsAndWithItsJapanese) {
                                "for text in doc.modelspace().query('TEXT'):\n"
                                "    out.write(text.dxf.text + '\\n')\n"
                                "for layer in doc.layers:\n"
-                               "    out.write('layer ' + layer.dxf.name + '\\n')\n";
+                               "    out.write('layer ' + layer.dxf.name + '\\n')\n"
+                               "from ezdxf.disassemble import make_primitive\n"
+                               "for text in doc.modelspace().query('TEXT'):\n"
+                               "    box = list(make_primitive(text).vertices())[:4]\n"
+                               "    out.write('box ' + ' '.join(f'{v.x} {v.y}' for v in box)\n"
+                               "              + ' ' + text.dxf.text + '\\n')\n";
     WriteFile(FilePath("check.py"), script);
     const std::string command = python + " " + FilePath("check.py") + " " + m_path + " " + report;
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -385,6 +445,7 @@ TEST_F(DxfRoundTrip, EzdxfReadsTheFileWithoutAuditErrorsAndWithItsJapanese) {
     EXPECT_EQ(lines.substr(0, lines.find('\n')), "0 0");
     EXPECT_NE(lines.find("\n" + cp932::ToUtf8(kJapanese) + "\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("layer " + cp932::ToUtf8(kLayerName) + "\n"), std::string::npos) << lines;
+    ExpectTextsWhereEzdxfPlacesThem(lines);
 }
 
 // Prints the DXF file with LibreCAD's command-line converter, headless and within a minute

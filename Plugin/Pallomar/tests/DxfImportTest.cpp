@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -256,11 +257,8 @@ TEST_F(DxfTest, MalformedFilesFailWithTheirMessageAndAddNothing) {
         std::string name;
         std::string message;
     } cases[] = {
-        {"truncated_section.dxf", "ENTITIES の途中"},
-        {"truncated_polyline.dxf", "POLYLINE の途中"},
         {"truncated_block.dxf", "BLOCK INNER の途中"},
         {"code_without_value.dxf", "グループコードの値がない"},
-        {"lwpolyline_count.dxf", "LWPOLYLINE の頂点数 2147483647 が頂点 3 個と合いません"},
         {"binary.dxf", "バイナリ形式"},
         {"no_sections.dxf", "セクションが見つかりません"},
         {"nested_blocks.dxf", "2000000 個を超えます"},
@@ -317,6 +315,139 @@ TEST_F(DxfTest, FilesWithoutEntitiesGiveLayersOnly) {
     for (const auto& c : cases) {
         ASSERT_EQ(ImportText(c.text), 1);
         EXPECT_EQ(DescribePage(), c.layers);
+    }
+}
+
+// A file cut off among its entities keeps the shapes before the cut, and says where it ends;
+// the record the cut falls in is left out.
+TEST_F(DxfTest, FileCutOffAmongItsEntitiesKeepsWhatCameBefore) {
+    const std::string start =
+        DxfPairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "A"}, {11, "1"}});
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {start + DxfPairs({{0, "CIRCLE"}, {8, "A"}, {40, "2"}}),
+         "16 行目: ENTITIES の途中でファイルが終わっています"},
+        {start + DxfPairs({{0, "POLYLINE"}, {8, "A"}, {0, "VERTEX"}, {10, "1"}}),
+         "18 行目: POLYLINE の途中でファイルが終わっています"},
+        {start + DxfPairs({{0, "CIRCLE"}}) + "0\n", "13 行目: グループコードの値がないまま"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        m_failures.clear();
+        ASSERT_EQ(ImportText(c.text, "cut.dxf"), 1);
+        EXPECT_EQ(DescribePage().back().shapes, std::vector<std::string>{"LINE #000000 s0"});
+        ASSERT_EQ(m_failures.size(), 1u);
+        EXPECT_TRUE(
+            m_failures[0].starts_with("DXF ファイル cut.dxf は途中で切れています。\n" + c.message))
+            << m_failures[0];
+    }
+}
+
+// An LWPOLYLINE's vertex count may disagree with the vertices it holds: those are imported.
+TEST_F(DxfTest, LwPolylineTakesTheVerticesItHoldsWhateverItsCount) {
+    for (const char* count : {"2147483647", "-1", "2", "5", "3"}) {
+        SCOPED_TRACE(count);
+        ASSERT_EQ(ImportText(DxfEntities({{0, "LWPOLYLINE"},
+                                          {8, "A"},
+                                          {90, count},
+                                          {10, "0"},
+                                          {20, "0"},
+                                          {10, "1"},
+                                          {20, "0"},
+                                          {10, "1"},
+                                          {20, "1"}})),
+                  1);
+        CCadObject* polygon = Handle(CC_DocumentParametersInfo(
+            DOCPI_GET_FIRST_SHAPE, Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0)),
+            0));
+        ASSERT_EQ(CC_ObjectParametersInfo(polygon, OBJPI_VERTEX_COUNT, nullptr, 0), 3);
+        CFloatPoint last;
+        CC_ObjectParametersInfo(polygon, OBJPI_GET_VERTEX, &last, 2);
+        EXPECT_EQ(last, CFloatPoint(1, 1));
+    }
+    EXPECT_TRUE(m_failures.empty());
+}
+
+// The fractions of a text's length that its alignment holds in place: the start, the centre,
+// the end, or, for a text aligned or fitted between two points, both ends.
+std::vector<double> AlignedFractions(const std::string& alignment) {
+    if (alignment == "ALIGNED" || alignment == "FIT")
+        return {0, 1};
+    if (alignment.ends_with("LEFT"))
+        return {0};
+    if (alignment.ends_with("RIGHT"))
+        return {1};
+    return {0.5};
+}
+
+// An aligned text is as high as its font's proportions make it for its length; ezdxf takes
+// every letter to be as wide as high, so only its baseline is compared.
+Edges AlignedEdges(const std::string& alignment) {
+    return alignment == "ALIGNED" ? Edges::Baseline : Edges::BaselineAndTop;
+}
+
+// Texts of every alignment, written by ezdxf, land where ezdxf places them.
+TEST_F(DxfTest, AlignedTextsLandWhereEzdxfPlacesThem) {
+    constexpr double kHeight = 5;
+    ASSERT_EQ(Import(TestDxfPath("text_alignment.dxf")), 1);
+    std::map<std::string, CCadObject*> texts;
+    for (CCadObject* layer = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_LAYER, nullptr, 0));
+         layer; layer = Handle(CC_ObjectParametersInfo(layer, OBJPI_NEXT_LAYER, nullptr, 0)))
+        for (CCadObject* shape = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+             shape; shape = Handle(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0)))
+            texts[ShapeText(shape)] = shape;
+    std::istringstream placements(ReadFile(TestDxfPath("text_alignment.txt")));
+    std::string alignment;
+    int compared = 0;
+    while (placements >> alignment) {
+        SCOPED_TRACE(alignment);
+        TextBoxCorners4 box;
+        for (CFloatPoint& corner : box)
+            placements >> corner.x >> corner.y;
+        ASSERT_TRUE(texts.contains(alignment));
+        ExpectSameAlignedEdges(HostTextBox(texts[alignment]), EzdxfBoxOnBaseline(box),
+                               AlignedFractions(alignment), 0.1 * kHeight, AlignedEdges(alignment));
+        ++compared;
+    }
+    EXPECT_EQ(compared, 15);
+}
+
+// The base point and text point that an alignment gives: an ATTRIB's vertical alignment is its
+// group 74 (its 73 is a field length), a text without a second point is placed by its first,
+// a fit between coinciding points is centred, values out of range are left on the baseline,
+// and a middle or bottom alignment allows for the descender (a third of the height, 6).
+TEST_F(DxfTest, AlignmentGivesBasePointAndTextPoint) {
+    using Groups = std::vector<std::pair<int, std::string>>;
+    const struct {
+        Groups groups;
+        int hbase;
+        int vbase;
+        CFloatPoint point;
+    } cases[] = {
+        {{{0, "TEXT"}, {72, "2"}, {73, "3"}, {11, "50"}, {21, "50"}}, 2, 0, {50, 50}},
+        {{{0, "ATTRIB"}, {72, "2"}, {73, "1"}, {74, "3"}, {11, "50"}, {21, "50"}}, 2, 0, {50, 50}},
+        {{{0, "TEXT"}, {72, "1"}}, 1, 2, {7, 8}},
+        {{{0, "TEXT"}, {72, "5"}, {11, "7"}, {21, "8"}}, 1, 2, {7, 8}},
+        {{{0, "TEXT"}, {72, "9"}, {73, "-1"}, {11, "50"}, {21, "50"}}, 0, 2, {7, 8}},
+        {{{0, "TEXT"}, {72, "4"}, {11, "50"}, {21, "50"}}, 1, 1, {50, 51}},
+        {{{0, "TEXT"}, {73, "1"}, {11, "50"}, {21, "50"}}, 0, 2, {50, 52}},
+    };
+    for (const auto& c : cases) {
+        Groups groups = c.groups;
+        groups.insert(groups.end(), {{8, "A"}, {10, "7"}, {20, "8"}, {40, "6"}, {1, "Text"}});
+        SCOPED_TRACE(DxfPairs(groups));
+        ASSERT_EQ(ImportText(DxfEntities(groups)), 1);
+        CCadObject* text = Handle(CC_DocumentParametersInfo(
+            DOCPI_GET_FIRST_SHAPE, Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0)),
+            0));
+        EXPECT_EQ(ShapeIntProperty(text, PROP_HBASE), c.hbase);
+        EXPECT_EQ(ShapeIntProperty(text, PROP_VBASE), c.vbase);
+        TextShapeData data{};
+        CC_ObjectParametersInfo(text, OBJPI_GET_DATA, &data, sizeof data);
+        EXPECT_NEAR(data.point.x, c.point.x, 1e-9);
+        EXPECT_NEAR(data.point.y, c.point.y, 1e-9);
     }
 }
 

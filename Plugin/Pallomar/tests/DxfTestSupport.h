@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -115,6 +116,47 @@ inline std::string DescribeShape(CCadObject* shape, bool points) {
         }
     }
     return out.str();
+}
+
+// A text's box on paper: bottom left, bottom right, top right, top left.
+using TextBoxCorners4 = std::array<CFloatPoint, 4>;
+
+inline TextBoxCorners4 HostTextBox(CCadObject* text) {
+    // The handles run top left, top right, bottom right, bottom left.
+    std::array<CFloatPoint, 4> handles;
+    for (intptr_t i = 0; i < 4; ++i)
+        CC_ObjectParametersInfo(text, OBJPI_GET_HANDLE, &handles[static_cast<size_t>(i)], i);
+    return {handles[3], handles[2], handles[1], handles[0]};
+}
+
+// ezdxf's box of a text (as disassemble makes it) reaches below the baseline by a third of
+// the height, its guess of a descender: the part that stands on the baseline, as a text's box
+// here does.
+inline TextBoxCorners4 EzdxfBoxOnBaseline(const TextBoxCorners4& box) {
+    constexpr double kBelowBaseline = 1.0 / 4; // a third of the height, of the whole box
+    return {box[0] + (box[3] - box[0]) * kBelowBaseline,
+            box[1] + (box[2] - box[1]) * kBelowBaseline, box[2], box[3]};
+}
+
+// The boxes agree at each fraction of their length (0 start, 0.5 centre, 1 end), on the
+// baseline and on the top: where the alignment holds a text, whatever its font makes of its
+// width.
+enum class Edges { BaselineAndTop, Baseline };
+inline void ExpectSameAlignedEdges(const TextBoxCorners4& ours, const TextBoxCorners4& theirs,
+                                   const std::vector<double>& fractions, double tolerance,
+                                   Edges edges = Edges::BaselineAndTop) {
+    const std::vector<std::pair<int, int>> compared =
+        edges == Edges::Baseline ? std::vector{std::pair{0, 1}}
+                                 : std::vector{std::pair{0, 1}, std::pair{3, 2}};
+    for (const double f : fractions) {
+        for (const auto& [from, to] : compared) {
+            const CFloatPoint a = ours[from] + (ours[to] - ours[from]) * f;
+            const CFloatPoint b = theirs[from] + (theirs[to] - theirs[from]) * f;
+            EXPECT_LT((a - b).Length(), tolerance)
+                << "at " << f << (from == 0 ? " of the baseline: (" : " of the top: (") << a.x
+                << " " << a.y << ") against (" << b.x << " " << b.y << ")";
+        }
+    }
 }
 
 struct LayerDescription {

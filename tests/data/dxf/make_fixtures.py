@@ -1,12 +1,19 @@
 #!/usr/bin/python3
 """Writes the DXF fixtures of the import tests with ezdxf (Debian's python3-ezdxf).
 
-Run by hand from this folder when a fixture has to change; the tests and CI only read the files.
+Run by hand from this folder when a fixture has to change, naming the fixtures to write (all
+when none is named: ezdxf gives every drawing new handles and dates); the tests and CI only
+read the files.
 Every fixture is kept small.
 """
+import math
 import pathlib
+import sys
 
 import ezdxf
+from ezdxf.disassemble import make_primitive
+from ezdxf.enums import TextEntityAlignment
+from ezdxf.tools.fonts import DESCENDER_FACTOR
 
 HERE = pathlib.Path(__file__).resolve().parent
 JAPANESE = "日本語の図面"
@@ -85,6 +92,38 @@ def r2007():
     write(doc, "r2007_utf8.dxf")
 
 
+def text_alignment():
+    """A text of every alignment, every other one turned, and where ezdxf places each.
+
+    Each text says its alignment's name. Where the alignment makes the second point the
+    reference, the first point is the start of the baseline as ezdxf measures the text, as the
+    programs that write such files compute it. text_alignment.txt gives for each text ezdxf's
+    own box around it (bottom left, bottom right, top right, top left; the bottom is a third of
+    the height below the baseline, ezdxf's guess of a descender).
+    """
+    doc = ezdxf.new("R12")
+    msp = doc.modelspace()
+    lines = []
+    for index, align in enumerate(TextEntityAlignment):
+        at = (100 * (index % 4), 50 * (index // 4))
+        rotation = 30 if index % 2 else 0
+        text = msp.add_text(align.name, dxfattribs={"height": 5, "rotation": rotation})
+        if align in (TextEntityAlignment.ALIGNED, TextEntityAlignment.FIT):
+            turn = math.radians(rotation)
+            end = (at[0] + 60 * math.cos(turn), at[1] + 60 * math.sin(turn))
+            text.set_placement(at, end, align=align)
+        else:
+            text.set_placement(at, align=align)
+        box = [vertex for vertex in make_primitive(text).vertices()][:4]
+        if align not in (TextEntityAlignment.LEFT, TextEntityAlignment.ALIGNED,
+                         TextEntityAlignment.FIT):
+            baseline = DESCENDER_FACTOR / (1 + DESCENDER_FACTOR)
+            text.dxf.insert = box[0].lerp(box[3], baseline)
+        lines.append(" ".join([align.name] + [f"{v.x:.6f} {v.y:.6f}" for v in box]))
+    write(doc, "text_alignment.dxf")
+    (HERE / "text_alignment.txt").write_text("\n".join(lines) + "\n")
+
+
 def pairs(*items):
     return "".join(f"{code}\n{value}\n" for code, value in items)
 
@@ -109,15 +148,9 @@ def nested_blocks(depth, count):
 def malformed():
     """Files that must fail cleanly, each with its own message."""
     files = {
-        "truncated_section.dxf": pairs((0, "SECTION"), (2, "ENTITIES"), (0, "LINE"), (8, "A"),
-                                       (10, 1)),
-        "truncated_polyline.dxf": pairs((0, "SECTION"), (2, "ENTITIES"), (0, "POLYLINE"),
-                                        (8, "A"), (0, "VERTEX"), (10, 1), (20, 2)),
         "truncated_block.dxf": pairs((0, "SECTION"), (2, "BLOCKS"), (0, "BLOCK"),
                                      (2, "INNER"), (0, "LINE"), (8, "0")),
         "code_without_value.dxf": pairs((0, "SECTION"), (2, "ENTITIES"), (0, "ENDSEC")) + "0\n",
-        "lwpolyline_count.dxf": entities((0, "LWPOLYLINE"), (8, "A"), (90, 2147483647),
-                                         (10, 0), (20, 0), (10, 1), (20, 0), (10, 1), (20, 1)),
         "binary.dxf": "Drawing Binary DXF\r\n\x1a\x00" + "\x00" * 16,
         "no_sections.dxf": "plain text\nthat is no drawing\n",
         "nested_blocks.dxf": nested_blocks(30, 10),
@@ -136,8 +169,9 @@ def fuzz_inputs():
             (fuzz / folder / path.name).write_bytes(path.read_bytes())
 
 
-r12()
-r2000()
-r2007()
-malformed()
-fuzz_inputs()
+FIXTURES = {"r12": r12, "r2000": r2000, "r2007": r2007, "text_alignment": text_alignment,
+            "malformed": malformed, "fuzz_inputs": fuzz_inputs}
+
+# The fixtures named on the command line, or all of them.
+for name in sys.argv[1:] or FIXTURES:
+    FIXTURES[name]()
