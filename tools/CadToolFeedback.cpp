@@ -107,15 +107,29 @@ CToolMenuItem CommandItem(int commandId) {
     return {commandId, CommandCaption(commandId), {}};
 }
 
+std::vector<CToolMenuItem> MenuItemsFromRows(std::span<const CToolMenuRow> rows) {
+    std::vector<CToolMenuItem> items;
+    std::vector<CToolMenuItem>* target = &items;
+    for (const CToolMenuRow& row : rows) {
+        CToolMenuItem item{row.commandId,
+                           row.text ? QString::fromUtf8(row.text) : CommandCaption(row.commandId),
+                           {}};
+        if (row.subMenu == kMenuRowOpensSubMenu) {
+            items.push_back(std::move(item));
+            target = &items.back().subItems;
+            continue;
+        }
+        target->push_back(std::move(item));
+        if (row.subMenu == kMenuRowClosesSubMenu)
+            target = &items;
+    }
+    return items;
+}
+
 namespace {
 
 // The items every context menu starts with, as the menu resource lists them.
-struct ResourceMenuRow {
-    int commandId; // 0: separator
-    const char* text;
-    int subMenu; // 1: the following rows up to the next row with subMenu -1 are its items
-};
-constexpr ResourceMenuRow kResourceMenuRows[] = {
+constexpr CToolMenuRow kResourceMenuRows[] = {
     {57637, "貼り付け(&P)\tCtrl+V", 0},
     {37413, "選択されたレイヤーに貼り付け(&E)\tAlt+V", 0},
     {57639, "形式を選択して貼り付け(&S)...", 0},
@@ -123,10 +137,10 @@ constexpr ResourceMenuRow kResourceMenuRows[] = {
     {57643, "元に戻す(&U)\tCtrl+Z", 0},
     {57644, "やり直し(&R)\tCtrl+Y", 0},
     {0, "", 0},
-    {0, "ズーム(&Z)", 1},
+    {0, "ズーム(&Z)", kMenuRowOpensSubMenu},
     {32773, "縮小(&O)", 0},
     {32772, "拡大(&I)", 0},
-    {37263, "拡大縮小(&Z)", -1},
+    {37263, "拡大縮小(&Z)", kMenuRowClosesSubMenu},
     {37378, "この色を線色に", 0},
     {37379, "この色を文字色に", 0},
     {37380, "この色を面色に", 0},
@@ -137,20 +151,7 @@ constexpr ResourceMenuRow kResourceMenuRows[] = {
 } // namespace
 
 std::vector<CToolMenuItem> ResourceMenuItems() {
-    std::vector<CToolMenuItem> items;
-    std::vector<CToolMenuItem>* target = &items;
-    for (const ResourceMenuRow& row : kResourceMenuRows) {
-        CToolMenuItem item{row.commandId, QString::fromUtf8(row.text), {}};
-        if (row.subMenu == 1) {
-            items.push_back(std::move(item));
-            target = &items.back().subItems;
-            continue;
-        }
-        target->push_back(std::move(item));
-        if (row.subMenu == -1)
-            target = &items;
-    }
-    return items;
+    return MenuItemsFromRows(kResourceMenuRows);
 }
 
 // --- Switching -----------------------------------------------------------------------------

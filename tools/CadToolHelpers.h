@@ -10,6 +10,9 @@
 
 #include <QString>
 
+#include <span>
+#include <vector>
+
 // A circle or a circular arc: the shapes whose centre the centre-point input clicks.
 inline bool IsCircular(const CCadShape* shape) {
     return shape && (shape->GetTypeId() == kTypeCircle || shape->GetTypeId() == kTypeArc);
@@ -39,5 +42,16 @@ inline QString CommandToolTip(int commandId) {
 
 // A menu item of the command with its caption (CadToolFeedback.cpp).
 CToolMenuItem CommandItem(int commandId);
+
+// One row of a context menu's table.
+inline constexpr int kMenuRowOpensSubMenu = 1;   // the rows that follow are its items
+inline constexpr int kMenuRowClosesSubMenu = -1; // the last item of the open sub-menu
+struct CToolMenuRow {
+    int commandId;    // 0: a separator, or the title of a sub-menu
+    const char* text; // null: the command's caption
+    int subMenu = 0;
+};
+// The items of a menu table.
+std::vector<CToolMenuItem> MenuItemsFromRows(std::span<const CToolMenuRow> rows);
 // The items of the standard context menu, as the menu resource lists them.
 std::vector<CToolMenuItem> ResourceMenuItems();

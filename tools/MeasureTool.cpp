@@ -96,8 +96,9 @@ int CMeasureLengthTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsign
     auto* line = PendingShapeAs<CLineShape>(*this);
     if (!line)
         return 0;
-    const int step = GetStepCount();
-    if (step == 0 && phase == STEP_PRESS) {
+    // Until the first click is released both ends follow it, as the line tool's do: the
+    // start is where the button went up.
+    if (GetStepCount() == 0) {
         line->SetPoint(0, point);
         line->SetPoint(1, point);
         return 0;
@@ -109,9 +110,8 @@ int CMeasureLengthTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsign
     m_length = FloatEq(factor, 0) ? 0 : span.Length() / factor;
     m_angle = RadToDeg(span.GetAngle());
     RefreshOptions(IDC_MEASURE_RESULT);
-    // A drag from the first press, or a second click, ends the measurement.
-    const bool ended = step == 1 || (step == 0 && IsDragging());
-    if (!ended || phase != STEP_RELEASE)
+    // Only the release of the second click ends the measurement.
+    if (phase != STEP_RELEASE)
         return 0;
     RemovePending(0);
     return 1;

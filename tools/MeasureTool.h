@@ -39,8 +39,8 @@ public:
     int CreateShape(CCadDocument* document) override;
     // After the first point, Shift holds the line horizontal or vertical.
     void ConstrainPoint(CViewProxy& proxy, CFloatPoint& point, unsigned keyFlags) override;
-    // The first press starts the line; it follows the pointer and the bar shows its measure.
-    // The release of a drag from the first press, or of a second click, ends it.
+    // The release of the first click places the start; the end follows the pointer and the
+    // bar shows the measure. The release of the second click ends it.
     int Step(CViewProxy& proxy, const CFloatPoint& point, unsigned keyFlags, int phase) override;
     // Nothing is ever committed: the steps only start again.
     void Commit(CCadDocument* document) override;

@@ -152,7 +152,8 @@ int CSelectTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsigned keyF
     // Copies are made at the first movement only, so a click without movement changes nothing.
     if (phase == STEP_MOVE && IsPendingEmpty())
         MakePendingCopies(document);
-    if (phase != STEP_RELEASE && !IsPendingEmpty()) {
+    // The release moves the copies too: it may come at another point than the last movement.
+    if (!IsPendingEmpty()) {
         if (m_draggedHandle < 0) {
             const CFloatPoint from = m_moveReference.value_or(GetToolPoint());
             m_moveReference.reset();

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -39,8 +40,23 @@ constexpr int kSelectToolModeCommands[] = {ID_SELECT_MOVE_BY_HANDLE, ID_SELECT_P
                                            ID_SELECT_BAND_CROSSING, ID_SELECT_CHAIN,
                                            ID_SELECT_MOVE_HERE};
 
-// The caption of the sub-menu that holds ID_SELECT_MOVE_HERE.
-constexpr const char* kFromHereMenuCaption = "ここを基準に";
+// The context menu with a selection starts with these rows; where a vertex can be edited,
+// the vertex rows come before them. The commands of the sub-menu act at the snapped point
+// where the menu was opened.
+constexpr CToolMenuRow kVertexMenuRows[] = {
+    {ID_SELECT_ADD_VERTEX, nullptr},
+    {ID_SELECT_DELETE_VERTEX, nullptr},
+    {0, ""},
+};
+constexpr CToolMenuRow kSelectionMenuRows[] = {
+    {0, "ここを基準に", kMenuRowOpensSubMenu},
+    {ID_SELECT_MOVE_HERE, nullptr},
+    {ID_SELECT_ROTATE_LEFT_AT_POINT, nullptr},
+    {ID_SELECT_ROTATE_RIGHT_AT_POINT, nullptr},
+    {ID_SELECT_ROTATE_ANGLE_AT_POINT, nullptr},
+    {ID_SELECT_MIRROR_COPY_LINE, nullptr, kMenuRowClosesSubMenu},
+    {0, ""},
+};
 
 // The copy of each style attribute that reading the selection made; each lives until the
 // next read of its attribute, or the program's end.
@@ -308,21 +324,19 @@ int CSelectTool::OnUpdateCommand(int commandId, plat::CommandUI& ui) {
 
 // --- Context menu and cursor ---------------------------------------------------------------
 
-// The standard items without a selection; with one, the "from here" sub-menu first, and the
-// vertex commands above it where a vertex can be edited.
+// The standard items without a selection; with one, the selection's rows before them.
 void CSelectTool::FillContextMenu(CViewProxy& proxy, CToolContextMenu& menu, int screenX,
                                   int screenY) {
-    menu.items = ResourceMenuItems();
+    menu.items.clear();
+    const auto append = [&menu](std::vector<CToolMenuItem> items) {
+        std::ranges::move(items, std::back_inserter(menu.items));
+    };
     if (GetPickCount() > 0) {
-        menu.InsertSeparatorAtTop();
-        menu.InsertAtTop(CToolMenuItem{
-            0, QString::fromUtf8(kFromHereMenuCaption), {CommandItem(ID_SELECT_MOVE_HERE)}});
-        if (CanEditVertex(proxy)) {
-            menu.InsertSeparatorAtTop();
-            menu.InsertAtTop(CommandItem(ID_SELECT_DELETE_VERTEX));
-            menu.InsertAtTop(CommandItem(ID_SELECT_ADD_VERTEX));
-        }
+        if (CanEditVertex(proxy))
+            append(MenuItemsFromRows(kVertexMenuRows));
+        append(MenuItemsFromRows(kSelectionMenuRows));
     }
+    append(ResourceMenuItems());
     AddConstraintItems(menu);
     AddSnapItems(menu);
 }

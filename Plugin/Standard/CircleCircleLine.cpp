@@ -5,6 +5,7 @@
 #include "StandardShapes.h"
 #include "StandardText.h"
 #include "StandardTools.h"
+#include "TangentCircles.h"
 
 #include <cmath>
 #include <limits>
@@ -71,8 +72,79 @@ std::vector<TangentPoints> CircleTangents(const EllipseRecord& a, const EllipseR
     return candidates;
 }
 
-// The shapes are brought into a frame where the first is a circle, the tangency is solved as
-// a quartic there, and the tangent points are taken back.
+// The frame in which the tangency is solved: the first shape is the circle X² + Y² = m, the
+// second an unrotated ellipse about (v, s) with squared half axes o across and o·u upright.
+struct TangentFrame {
+    double m;
+    double o;
+    double u;
+    double v;
+    double s;
+};
+
+// The tangent X·x + Y·y = m at (X, Y) on the circle and the point where it touches the
+// ellipse: the ellipse's centre moved along the line's normal stretched by the squared half
+// axes. Nothing is divided by v or Y, so centres one above the other and a tangent point on
+// the circle's horizontal axis are solved too. Empty when (X, Y) is the circle's centre.
+std::optional<TangentPoints> TouchingPoints(const TangentFrame& f, double x, double y) {
+    const double spread = x * x + f.u * y * y;
+    if (spread == 0)
+        return std::nullopt;
+    const double t = (f.m - x * f.v - y * f.s) / spread;
+    return TangentPoints{{x, y}, {f.v + x * t, f.s + f.u * y * t}};
+}
+
+// The tangent points in the frame. The tangent at (X, Y) touches the ellipse when
+// o·X² + o·u·Y² = (m - X·v - Y·s)²; X eliminated, that is a quartic in Y. With the centres
+// one above the other (v = 0) it is the square of a quadratic and X = ±√(m - Y²).
+std::vector<TangentPoints> FrameTangents(const TangentFrame& f) {
+    std::vector<TangentPoints> candidates;
+    const auto add = [&](double x, double y) {
+        if (const std::optional<TangentPoints> points = TouchingPoints(f, x, y))
+            candidates.push_back(*points);
+    };
+    const double w = f.v * f.v;
+    // [a2 Y² + a1 Y + a0]² - 4w (m - sY)² (m - Y²).
+    const double a2 = -f.o + f.o * f.u - f.s * f.s + w;
+    const double a1 = 2 * f.m * f.s;
+    const double a0 = f.o * f.m - f.m * f.m - w * f.m;
+    if (CC_FLOAT_EQ(f.v, 0)) {
+        for (const double y : SolveQuadratic(a2, a1, a0)) {
+            const double across = f.m - y * y;
+            if (across < 0)
+                continue;
+            const double x = std::sqrt(across);
+            add(x, y);
+            if (x != 0)
+                add(-x, y);
+        }
+        return candidates;
+    }
+    double coefficients[kQuarticDegree + 1] = {
+        a2 * a2 + 4 * w * f.s * f.s,
+        2 * a2 * a1 - 8 * w * f.m * f.s,
+        a1 * a1 + 2 * a2 * a0 - 4 * w * (f.s * f.s * f.m - f.m * f.m),
+        2 * a1 * a0 + 8 * w * f.m * f.m * f.s,
+        a0 * a0 - 4 * w * f.m * f.m * f.m,
+    };
+    double re[kQuarticDegree] = {};
+    double im[kQuarticDegree] = {};
+    CC_Bairstow(kQuarticDegree, kSolverIterations, kSolverTolerance, 0, 0, coefficients, re, im);
+    for (int i = 0; i < kQuarticDegree; ++i) {
+        if (!CC_FLOAT_EQ(im[i], 0))
+            continue;
+        const double y = re[i];
+        const double across = 2 * f.v * (f.m - f.s * y);
+        // Where m = s·Y the formula gives X no value: such a candidate is dropped.
+        if (across == 0)
+            continue;
+        add(-(a2 * y * y + a1 * y + a0) / across, y);
+    }
+    return candidates;
+}
+
+// The shapes are brought into a frame where the first is a circle, the tangency is solved
+// there, and the tangent points are taken back.
 std::vector<TangentPoints> EllipseTangents(const Picked (&picks)[2]) {
     std::vector<TangentPoints> candidates;
     const CFloatPoint c0 = picks[0].circle.centre;
@@ -97,50 +169,19 @@ std::vector<TangentPoints> EllipseTangents(const Picked (&picks)[2]) {
         return candidates;
     const double x0 = frame[0].centre.x;
     const double y0 = frame[0].centre.y;
-    const double m = (l * frame[0].radius) * (l * frame[0].radius);
-    const double o = (l * frame[1].radius) * (l * frame[1].radius);
-    const double u = (frame[1].flatness / l) * (frame[1].flatness / l);
-    const double v = l * (frame[1].centre.x - x0);
-    const double s = frame[1].centre.y - y0;
-    const double w = v * v;
-    // [a2 Y² + a1 Y + a0]² - 4w (m - sY)² (m - Y²).
-    const double a2 = -o + o * u - s * s + w;
-    const double a1 = 2 * m * s;
-    const double a0 = o * m - m * m - w * m;
-    double coefficients[kQuarticDegree + 1] = {
-        a2 * a2 + 4 * w * s * s,
-        2 * a2 * a1 - 8 * w * m * s,
-        a1 * a1 + 2 * a2 * a0 - 4 * w * (s * s * m - m * m),
-        2 * a1 * a0 + 8 * w * m * m * s,
-        a0 * a0 - 4 * w * m * m * m,
-    };
-    double re[kQuarticDegree] = {};
-    double im[kQuarticDegree] = {};
-    CC_Bairstow(kQuarticDegree, kSolverIterations, kSolverTolerance, 0, 0, coefficients, re, im);
-    const auto back = [&](CFloatPoint p) {
+    const TangentFrame solved{(l * frame[0].radius) * (l * frame[0].radius),
+                              (l * frame[1].radius) * (l * frame[1].radius),
+                              (frame[1].flatness / l) * (frame[1].flatness / l),
+                              l * (frame[1].centre.x - x0), frame[1].centre.y - y0};
+    const auto back = [&](const CFloatPoint& inFrame) {
+        CFloatPoint p(inFrame.x / l + x0, inFrame.y + y0);
         p.RotateAround(c0, phi1);
         p.x = c0.x + (p.x - c0.x) / k0;
         p.RotateAround(c0, phi0);
         return p;
     };
-    for (int i = 0; i < kQuarticDegree; ++i) {
-        if (!CC_FLOAT_EQ(im[i], 0))
-            continue;
-        const double y = re[i];
-        const double across = 2 * v * (m - s * y);
-        const double quadratic = a2 * y * y + a1 * y + a0;
-        // A tangent point on the circle's horizontal axis, or centres one above the other,
-        // leave the formulas without a value: such a candidate is dropped.
-        if (across == 0 || y == 0)
-            continue;
-        const double x = -quadratic / across;
-        const double denominator = x * x + u * y * y;
-        if (denominator == 0)
-            continue;
-        const double xs = (u * y * y * v - s * y * x + m * x) / denominator;
-        const double ys = m / y - x * xs / y;
-        candidates.push_back({back({x / l + x0, y + y0}), back({xs / l + x0, ys + y0})});
-    }
+    for (const TangentPoints& points : FrameTangents(solved))
+        candidates.push_back({back(points.t0), back(points.t1)});
     return candidates;
 }
 

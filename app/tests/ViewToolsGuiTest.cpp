@@ -127,14 +127,23 @@ TEST_F(ViewToolsGui, ZoomButtonBandHalvesTheZoomAndARightClickHalvesItAgain) {
     EXPECT_TRUE(LayerShapes().empty());
 }
 
+// A drag from the first press only places the start where the button went up; the release
+// of the second click ends the measurement.
 TEST_F(ViewToolsGui, MeasureShowsTheLengthInTheBarAndLeavesTheDrawing) {
     ChooseFromMenu(ID_TOOL_MEASURE);
-    CToolOptionDialogBar* bar = GetCurrentTool()->GetOptionBar();
+    CCadTool* tool = GetCurrentTool();
+    CToolOptionDialogBar* bar = tool->GetOptionBar();
     ASSERT_NE(bar, nullptr);
     const double factor = Document().GetPaperScaleFactor();
     const CFloatPoint from{50, 100};
     const CFloatPoint to{110, 180};
-    Drag(from, to);
+    Drag({30, 120}, from);
+    EXPECT_EQ(tool->GetPendingCount(), 1);
+    EXPECT_EQ(tool->GetStepCount(), 1);
+    QTest::mouseMove(View(), ClientPoint(to));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint(to));
+    EXPECT_TRUE(tool->IsPendingEmpty());
+    EXPECT_EQ(tool->GetStepCount(), 0);
     // The clicks land on whole pixels; the length is read back within a pixel's error.
     const double shown = std::stod(bar->GetControlText(IDC_MEASURE_RESULT));
     EXPECT_NEAR(shown, 100 / factor, 1.0 / factor);

@@ -104,15 +104,32 @@ TEST_F(CircleCircleLine, EveryLineBetweenCirclesTouchesBoth) {
     EXPECT_GT(drawn, 30);
 }
 
+// An ellipse of half axes 4 and 2 about the origin and a circle of radius 1 (radius 2 for the
+// vertical tangent), picked near the tangent points that are expected.
 TEST_F(CircleCircleLine, AnEllipseAndACircleGetACommonTangent) {
     const struct Case {
         const char* name;
-        CFloatPoint circleCentre, ellipsePick, circlePick;
-        bool drawn;
+        CFloatPoint circleCentre;
+        double circleRadius;
+        CFloatPoint ellipsePick, circlePick;
+        std::optional<LineEnds> expected;
     } cases[] = {
-        {"side by side, tops", {10, 0}, {0, 2}, {10, 1}, true},
-        // In the solver's frame the centres stand one above the other: no candidate.
-        {"one above the other", {0, 10}, {2, 1.8}, {1, 10}, false},
+        {"side by side, tops", {10, 0}, 1, {0, 2}, {10, 1}, std::nullopt},
+        // The centres stand one above the other: the solver's quartic is a square.
+        {"circle above, outer",
+         {0, 10},
+         1,
+         {3.9, 0.4},
+         {1, 10.3},
+         LineEnds{{3.955725, 0.296751}, {0.957807, 10.287411}}},
+        {"circle below, inner",
+         {0, -10},
+         1,
+         {3.8, -0.6},
+         {-0.9, -9.5},
+         LineEnds{{3.868136, -0.509295}, {-0.884794, -9.534017}}},
+        // The tangent point on the ellipse is the end of its long axis.
+        {"vertical tangent", {6, 5}, 2, {4, 0.1}, {4.1, 5}, LineEnds{{4, 0}, {4, 5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,21 +140,24 @@ TEST_F(CircleCircleLine, AnEllipseAndACircleGetACommonTangent) {
         ellipse->SetRadius(4);
         ellipse->SetFlatness(0.5);
         const CShapeLocation first = AddShape(ellipse);
-        const CShapeLocation second = AddCircle(c.circleCentre, 1);
+        const CShapeLocation second = AddCircle(c.circleCentre, c.circleRadius);
         Pick(first, c.ellipsePick);
         Pick(second, c.circlePick);
         EXPECT_EQ(m_tool->GetPickCount(), 0);
         const std::vector<CCadShape*> shapes = Shapes();
-        ASSERT_EQ(shapes.size(), c.drawn ? 3u : 2u);
-        if (!c.drawn)
-            continue;
+        ASSERT_EQ(shapes.size(), 3u);
         const LineEnds line = DataOf<LineEnds>(shapes[2]);
-        EXPECT_NEAR(DistanceToLine(c.circleCentre, line), 1, 1e-3);
+        EXPECT_NEAR(DistanceToLine(c.circleCentre, line), c.circleRadius, 1e-3);
         // The line a x + b y = d touches x²/16 + y²/4 = 1 when 16 a² + 4 b² = d².
         const CFloatPoint normal(line.start.y - line.end.y, line.end.x - line.start.x);
         const double d = DotProduct(normal, line.start);
         EXPECT_NEAR(16 * normal.x * normal.x + 4 * normal.y * normal.y, d * d, 1e-3 * d * d);
         EXPECT_NEAR(line.start.x * line.start.x / 16 + line.start.y * line.start.y / 4, 1, 1e-3);
+        if (c.expected) {
+            EXPECT_TRUE(Near(line.start, c.expected->start, 1e-3));
+            EXPECT_TRUE(Near(line.end, c.expected->end, 1e-3));
+        }
+        EXPECT_EQ(UndoAll(), 1);
     }
 }
 

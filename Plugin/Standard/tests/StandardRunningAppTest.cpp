@@ -1,0 +1,78 @@
+// The module's tools in the running program: chosen by their command and driven by clicks in
+// the drawing view.
+
+#include "RunningAppFixture.h"
+#include "StandardTestSupport.h"
+
+#include "app/CommandIds.h"
+#include "pluginhost/PluginManager.h"
+#include "shapes/CircleShape.h"
+
+#include <string>
+
+namespace {
+
+class StandardInTheProgram : public RunningAppTest {
+protected:
+    void SetUp() override {
+        RunningAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(GetPluginManager().LoadPlugin(StandardPluginPath(), GetToolManager()), 1);
+        CCadTool::SetSnapMode(0);
+    }
+    void TearDown() override {
+        if (m_app)
+            ActivateSelectTool(m_app->GetDocument());
+        GetPluginManager().RemoveAllPlugins();
+        RunningAppTest::TearDown();
+    }
+
+    // Makes the module's tool of that name current through its command.
+    void Choose(const char* name) {
+        for (int i = 0; i < GetPluginManager().GetPluginCount(); ++i)
+            for (CPluginTool* tool : GetPluginManager().GetPlugin(i)->GetTools())
+                if (std::string(tool->GetToolName()) == name) {
+                    ASSERT_TRUE(m_app->GetCommandRouter().Route(tool->GetCommandId()));
+                    ASSERT_EQ(GetCurrentTool(), tool);
+                    return;
+                }
+        FAIL() << name;
+    }
+    void Add(CCadShape* shape) {
+        const CObjectPtr<CCadShape> held(shape);
+        const CShapeLocation end(Document().GetCurrentPage().Get(),
+                                 Document().GetCurrentSheet().Get(),
+                                 Document().GetCurrentLayer().Get(), nullptr);
+        ASSERT_TRUE(Document().AddShape(end, shape).m_shape);
+    }
+};
+
+} // namespace
+
+// A circle straight above an ellipse: two clicks near the right-hand outer tangent draw it.
+TEST_F(StandardInTheProgram, ClicksOnAnEllipseAndACircleAboveItDrawTheirTangent) {
+    auto* ellipse = new CCircleShape;
+    ellipse->SetCenterPoint({100, 100});
+    ellipse->SetRadius(40);
+    ellipse->SetFlatness(0.5);
+    Add(ellipse);
+    auto* circle = new CCircleShape;
+    circle->SetCenterPoint({100, 200});
+    circle->SetRadius(10);
+    Add(circle);
+    Choose("CircleCircleLine");
+
+    const CFloatPoint onEllipse{139.55725, 102.96751};
+    const CFloatPoint onCircle{109.57807, 202.87411};
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint(onEllipse));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint(onCircle));
+    const std::vector<CCadShape*> shapes = LayerShapes();
+    ASSERT_EQ(shapes.size(), 3u);
+    const LineEnds line = DataOf<LineEnds>(shapes[2]);
+    EXPECT_TRUE(Near(line.start, onEllipse, 1e-3));
+    EXPECT_TRUE(Near(line.end, onCircle, 1e-3));
+
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_UNDO));
+    EXPECT_EQ(LayerShapes().size(), 2u);
+}
