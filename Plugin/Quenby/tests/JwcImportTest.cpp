@@ -157,7 +157,7 @@ TEST_F(JwcImport, ShapesTakeTheirPensLineTypesAndForms) {
     EXPECT_DOUBLE_EQ(PropertyOf(shapes[5], PROP_FONT_HEIGHT).GetDouble(), 10);
     EXPECT_EQ(PropertyOf(shapes[6], PROP_VERTICAL).GetInt(), 1);
     EXPECT_DOUBLE_EQ(PropertyOf(shapes[6], PROP_TEXT_ANGLE).GetDouble(), 90);
-    EXPECT_EQ(PropertyOf(shapes[6], PROP_HBASE).GetInt(), 2);
+    EXPECT_EQ(PropertyOf(shapes[6], PROP_HBASE).GetInt(), 0); // the column's top-left corner
     EXPECT_EQ(PropertyOf(shapes[6], PROP_VBASE).GetInt(), 0);
     EXPECT_EQ(PropertyOf(shapes[6], PROP_TEXT_COLOR).GetInt(), 0x000000); // pen 2
     // The point: a mark of pen 6 (blue).
