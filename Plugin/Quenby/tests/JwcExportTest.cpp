@@ -447,11 +447,9 @@ TEST_F(JwcExport, EllipsesOfAnyFlatnessComeBackWhereTheyWere) {
         double tilt;
         bool arc;
         double start, end;
-    } forms[] = {{0, false, 0, 0},
-                 {30, false, 0, 0},
-                 {135, true, 20, 250},
-                 {300, true, 300, 45},
-                 {90, true, 10, 10.5}};
+    } forms[] = {
+        {0, false, 0, 0},     {30, false, 0, 0},        {135, true, 20, 250}, {300, true, 300, 45},
+        {90, true, 10, 10.5}, {45, true, 10, 10.000001}}; // ends closer than the file's unit
     NewPage("S", 0.01);
     std::vector<std::vector<double>> originals;
     for (double flatness : flatnesses) {
