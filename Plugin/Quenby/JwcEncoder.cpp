@@ -155,7 +155,7 @@ bool EncodeBody(const DrawingImage& image, std::string& out) {
         if (image.realScales)
             Put(out, static_cast<float>(scale));
         else
-            Put(out, static_cast<std::int16_t>(scale));
+            Put(out, static_cast<std::uint16_t>(scale));
     }
     out.append(kFilledBytes, '\1');
     for (int group = 0; group < kGroupCount; ++group)

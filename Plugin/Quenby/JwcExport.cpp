@@ -25,7 +25,9 @@ constexpr std::uint32_t kHostColourFlag = 0x01000000; // colour words of the hos
 constexpr std::uint32_t kAuxiliaryColourFlag = 0x02000000;
 constexpr int kExplodeMask = 0x100024;
 constexpr int kMaxLineStyles = 1000;
-constexpr double kAngleUnits = 65536;
+constexpr double kAngleUnits = 65536; // per degree
+constexpr std::uint32_t kFullTurnUnits = 360 * 65536;
+constexpr double kFlatnessUnits = 10000;
 
 // Paper long sides and their codes, smallest first.
 constexpr struct {
@@ -101,8 +103,36 @@ bool IsHostPalette(std::uint32_t colour) {
     return colour >= kHostColourFlag && colour < kAuxiliaryColourFlag;
 }
 
+// The angle in [0, 360) as the nearest whole 1/65536 degree, a whole turn wrapped to 0.
 std::uint32_t AngleValue(double degrees) {
-    return static_cast<std::uint32_t>(CC_NormalizeAngle(degrees) * kAngleUnits);
+    return static_cast<std::uint32_t>(std::lround(CC_NormalizeAngle(degrees) * kAngleUnits)) %
+           kFullTurnUnits;
+}
+
+// An ellipse as the circle record holds it. The flatness field keeps the ratio of the second
+// semi-axis to the radius times 10000 in 16 bits, so an ellipse whose second semi-axis is the
+// longer one is written the other way round: that axis becomes the radius and the ratio its
+// inverse, the tilt turns by 90 degrees and an arc's parameters by -90 degrees, which
+// describes the same points. The ratio so stays within 0 to 1, to four decimals.
+struct RecordEllipse {
+    double radius, flatness, tilt, start, end;
+};
+
+RecordEllipse RecordForm(const EllipseRecord& ellipse, double start, double end) {
+    if (ellipse.flatness <= 1)
+        return {ellipse.radius, ellipse.flatness, ellipse.angle, start, end};
+    return {ellipse.radius * ellipse.flatness, 1 / ellipse.flatness, ellipse.angle + 90, start - 90,
+            end - 90};
+}
+
+// The start and end of an arc; equal values would make the whole ellipse, so an arc whose two
+// ends fall on one value ends one unit later.
+std::pair<std::uint32_t, std::uint32_t> ArcAngleValues(double start, double end) {
+    const std::uint32_t first = AngleValue(start);
+    std::uint32_t last = AngleValue(end);
+    if (last == first)
+        last = (first + 1) % kFullTurnUnits;
+    return {first, last};
 }
 
 std::optional<PropValue> Property(CCadObject* shape, int index) {
@@ -314,18 +344,21 @@ private:
         m_image.shapes.lines.push_back(line);
     }
 
-    // A circle or an ellipse, or with arc an arc of it.
+    // A circle or an ellipse, or with arc an arc of it. One whose radius does not fit the
+    // record is left out: it would make the file unreadable.
     void AddCircle(CCadObject* shape, const EllipseRecord& ellipse, const ArcShapeData* arc,
                    std::uint8_t layer) {
+        const RecordEllipse form = RecordForm(ellipse, arc ? arc->start : 0, arc ? arc->end : 0);
+        const double radius = form.radius * m_unit;
+        if (!(std::abs(radius) <= std::numeric_limits<float>::max()))
+            return;
         jwc::CircleRecord circle;
         std::tie(circle.cx, circle.cy) = Convert(ellipse.centre);
-        circle.radius = static_cast<float>(ellipse.radius * m_unit);
-        circle.flatness = static_cast<std::uint16_t>(ellipse.flatness * 10000);
-        circle.tilt = AngleValue(ellipse.angle);
-        if (arc) {
-            circle.start = AngleValue(arc->start);
-            circle.end = AngleValue(arc->end);
-        }
+        circle.radius = static_cast<float>(radius);
+        circle.flatness = static_cast<std::uint16_t>(std::lround(form.flatness * kFlatnessUnits));
+        circle.tilt = AngleValue(form.tilt);
+        if (arc)
+            std::tie(circle.start, circle.end) = ArcAngleValues(form.start, form.end);
         std::tie(circle.lineType, circle.pen) = LineAttributes(shape);
         circle.layer = layer;
         m_image.shapes.circles.push_back(circle);
@@ -367,6 +400,8 @@ private:
         const CFloatPoint boxSize = layout.boxSize;
         const double angle = layout.angle;
         const bool vertical = layout.vertical != 0;
+        // The base line is the foot of the box, turned with the text; a vertical text's box
+        // turns a further -90 degrees, so its base line runs down the column's left edge.
         double radians = CC_DegToRad(angle) - (vertical ? std::numbers::pi / 2 : 0);
         CFloatPoint start = origin;
         CFloatPoint end(origin.x + boxSize.x, origin.y);

@@ -35,6 +35,10 @@ constexpr int kPointMarkCode = 0;
 constexpr double kMarkSize = 1.25;
 constexpr double kAngleUnit = 1.0 / 65536; // degrees per file unit
 constexpr double kFlatnessUnit = 0.0001;
+// Base points of a text, as its box is seen on paper at angle 0.
+constexpr int kLeftBase = 0;
+constexpr int kTopBase = 0;
+constexpr int kBottomBase = 2;
 
 // The text types as the last drawing import left them, or these.
 std::array<jwc::TextType, jwc::kTextTypeCount> g_textTypes = {{{1, 4.0, 4.0, 0},
@@ -225,10 +229,15 @@ private:
         CC_DocumentParametersInfo(DOCPI_FIXED_TO_PAPER, height, 2);
         SetProperty(shape, PROP_FONT_HEIGHT, PropValue::FromDouble(height[1]));
         SetProperty(shape, PROP_FONT_NAME, PropValue::FromString(kFontName));
+        // The record's first point starts the text's base line, the foot of its writing
+        // turned with the text: the bottom-left corner of a horizontal text. A vertical text is
+        // a horizontal one turned by a further -90 degrees, so its base line runs down the
+        // column's left edge and the first point is the column's top-left corner. The writer
+        // puts it there too.
         const bool vertical = record.IsVertical();
         SetProperty(shape, PROP_VERTICAL, PropValue::FromInt(vertical ? 1 : 0));
-        SetProperty(shape, PROP_HBASE, PropValue::FromInt(vertical ? 2 : 0));
-        SetProperty(shape, PROP_VBASE, PropValue::FromInt(vertical ? 0 : 2));
+        SetProperty(shape, PROP_HBASE, PropValue::FromInt(kLeftBase));
+        SetProperty(shape, PROP_VBASE, PropValue::FromInt(vertical ? kTopBase : kBottomBase));
         const CFloatPoint direction = Convert(record.x2, record.y2) - Convert(record.x1, record.y1);
         const double angle =
             CC_NormalizeAngle(CC_RadToDeg(direction.GetAngle()) + (vertical ? 90 : 0));

@@ -243,7 +243,7 @@ void ReadLines(Cursor& cursor, std::size_t count, std::vector<LineRecord>& lines
         line.y1 = cursor.ReadCoordinate();
         line.x2 = cursor.ReadCoordinate();
         line.y2 = cursor.ReadCoordinate();
-        line.lineType = cursor.Read<std::uint8_t>();
+        line.lineType = cursor.Read<std::uint8_t>() & kLineTypeMask;
         line.pen = cursor.Read<std::uint8_t>();
         line.layer = cursor.Read<std::uint8_t>();
         cursor.Skip(3);
@@ -262,7 +262,7 @@ void ReadCircles(Cursor& cursor, std::size_t count, std::vector<CircleRecord>& c
         circle.start = cursor.Read<std::uint32_t>();
         circle.end = cursor.Read<std::uint32_t>();
         circle.tilt = cursor.Read<std::uint32_t>();
-        circle.lineType = cursor.Read<std::uint8_t>();
+        circle.lineType = cursor.Read<std::uint8_t>() & kLineTypeMask;
         circle.pen = cursor.Read<std::uint8_t>();
         circle.layer = cursor.Read<std::uint8_t>();
         cursor.Skip(3);
@@ -369,14 +369,15 @@ void ReadTextTypes(Cursor& cursor, std::array<TextType, kTextTypeCount>& types) 
         types[i] = {values[0][i], values[1][i] * 0.1 * 0.5, values[2][i] * 0.1, values[3][i] * 0.1};
 }
 
+// Denominators as floats, or as unsigned 16-bit integers (scales up to 1:65535).
 void ReadGroupScales(Cursor& cursor, Version version, std::array<double, kGroupCount>& scales) {
     for (double& scale : scales)
         scale = version == Version::RealScales ? double(cursor.Read<float>())
-                                               : double(cursor.Read<std::int16_t>());
+                                               : double(cursor.Read<std::uint16_t>());
 }
 
 std::size_t GroupScalesSize(Version version) {
-    return kGroupCount * (version == Version::RealScales ? sizeof(float) : sizeof(std::int16_t));
+    return kGroupCount * (version == Version::RealScales ? sizeof(float) : sizeof(std::uint16_t));
 }
 
 bool ReadDrawingHeader(Cursor& cursor, std::span<const std::uint8_t> block, Drawing& drawing,

@@ -31,6 +31,8 @@ inline constexpr std::uint16_t kTextSegment = 0x6834;
 inline constexpr std::uint16_t kVerticalFlag = 0x20;
 // Line type 9 is the auxiliary line.
 inline constexpr int kAuxiliaryLineType = 9;
+// A record's line type is the low four bits of its byte; files keep other flags above them.
+inline constexpr std::uint8_t kLineTypeMask = 0x0F;
 
 // The dash patterns of line types 2 to 8 in mm, dashes and gaps alike as lengths (the file's
 // own convention writes gaps as negative values).
@@ -65,7 +67,8 @@ struct CircleRecord {
     std::uint16_t flatness = 10000;             // ratio x 10000
     std::uint32_t start = 0, end = 0, tilt = 0; // 1/65536 degree
     std::uint8_t lineType = 1, pen = 1, layer = 0;
-    bool IsFullCircle() const { return start == 0 && end == 0; }
+    // Equal start and end angles, whatever their value, make the whole circle or ellipse.
+    bool IsFullCircle() const { return start == end; }
 };
 
 struct TextRecord {

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
+#include <numbers>
 
 namespace {
 
@@ -143,6 +146,35 @@ protected:
         return m_document.GetCurrentPage().Get();
     }
 };
+
+// The point of parameter t (degrees) of an ellipse or arc given by its data block
+// {cx, cy, radius, flatness, tilt, ...}.
+CFloatPoint EllipsePointOf(const std::vector<double>& block, double t) {
+    CFloatPoint point(block[0] + block[2] * std::cos(CC_DegToRad(t)),
+                      block[1] + block[2] * block[3] * std::sin(CC_DegToRad(t)));
+    point.RotateAround({block[0], block[1]}, CC_DegToRad(block[4]));
+    return point;
+}
+
+double Distance(CFloatPoint a, CFloatPoint b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The corners of a text's box on paper: top-left, top-right, bottom-right, bottom-left.
+std::vector<CFloatPoint> BoxCorners(CCadObject* text) {
+    TextLayoutParams layout{};
+    layout.size = sizeof layout;
+    EXPECT_EQ(CC_ObjectParametersInfo(text, OBJPI_GET_TEXT_LAYOUT, &layout, 0), 1);
+    const CFloatPoint o = layout.boxOrigin;
+    const CFloatPoint s = layout.boxSize;
+    const CFloatPoint pivot = layout.textPoint;
+    const double angle = CC_DegToRad(layout.angle) - (layout.vertical ? std::numbers::pi / 2 : 0);
+    std::vector<CFloatPoint> corners = {
+        {o.x, o.y + s.y}, {o.x + s.x, o.y + s.y}, {o.x + s.x, o.y}, {o.x, o.y}};
+    for (CFloatPoint& corner : corners)
+        corner.RotateAround(pivot, angle);
+    return corners;
+}
 
 } // namespace
 
@@ -404,4 +436,95 @@ TEST_F(JwcExport, FailuresReportTheirStatusAndKeepTheTarget) {
     for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"out.jwc"});
+}
+
+// Whole ellipses and elliptic arcs of any flatness come back with their points where they
+// were, within 1e-4 of their longer semi-axis: the file holds the ratio of the axes, at most
+// 1, to four decimals.
+TEST_F(JwcExport, EllipsesOfAnyFlatnessComeBackWhereTheyWere) {
+    const double flatnesses[] = {0.01, 0.5, 1, 6.5, 7, 10, 100};
+    const struct {
+        double tilt;
+        bool arc;
+        double start, end;
+    } forms[] = {
+        {0, false, 0, 0},     {30, false, 0, 0},        {135, true, 20, 250}, {300, true, 300, 45},
+        {90, true, 10, 10.5}, {45, true, 10, 10.000001}}; // ends closer than the file's unit
+    NewPage("S", 0.01);
+    std::vector<std::vector<double>> originals;
+    for (double flatness : flatnesses) {
+        for (const auto& form : forms) {
+            const ArcShapeData arc{{{200, 150}, 5, flatness, form.tilt}, form.start, form.end};
+            if (form.arc)
+                Add(kTypeArc, arc);
+            else
+                Add(kTypeCircle, arc.ellipse);
+            originals.push_back({200, 150, 5, flatness, form.tilt, form.start, form.end});
+        }
+    }
+    const std::vector<CCadShape*> shapes = AllShapes(*ImportBack(Export(), false));
+    ASSERT_EQ(shapes.size(), originals.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const std::vector<double>& before = originals[i];
+        const bool arc = forms[i % std::size(forms)].arc;
+        SCOPED_TRACE(testing::Message() << "flatness " << before[3] << " tilt " << before[4]);
+        ASSERT_EQ(TypeOf(shapes[i]), arc ? kTypeArc : kTypeCircle);
+        const std::vector<double> after = DataOf(shapes[i]);
+        const double tolerance = 1e-4 * before[2] * std::max(1.0, before[3]);
+        if (arc) {
+            // Its ends and its middle.
+            const double sweep = CC_NormalizeAngle(before[6] - before[5]);
+            const double sweepAfter = CC_NormalizeAngle(after[6] - after[5]);
+            for (double along : {0.0, 0.5, 1.0})
+                EXPECT_LE(Distance(EllipsePointOf(before, before[5] + along * sweep),
+                                   EllipsePointOf(after, after[5] + along * sweepAfter)),
+                          tolerance)
+                    << along;
+            continue;
+        }
+        // Each end of an axis is an end of an axis of the copy.
+        for (double t : {0, 90, 180, 270}) {
+            double nearest = std::numeric_limits<double>::max();
+            for (double u : {0, 90, 180, 270})
+                nearest = std::min(nearest,
+                                   Distance(EllipsePointOf(before, t), EllipsePointOf(after, u)));
+            EXPECT_LE(nearest, tolerance) << t;
+        }
+    }
+}
+
+// Horizontal and vertical texts at several angles and base points keep their boxes where
+// they were.
+TEST_F(JwcExport, TextsComeBackWhereTheyWere) {
+    const char kGothic[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+    const struct {
+        bool vertical;
+        double angle;
+        int hbase, vbase;
+    } cases[] = {{false, 0, 0, 2}, {false, 30, 1, 1}, {false, 200, 2, 0}, {true, 0, 0, 0},
+                 {true, 90, 2, 0}, {true, 135, 1, 2}, {true, 300, 0, 1}};
+    NewPage("S", 0.01);
+    std::vector<std::vector<CFloatPoint>> originals;
+    for (const auto& c : cases) {
+        CCadObject* text = AddText({150, 100}, "AB\x93\xfa", 5, c.vertical);
+        const std::pair<int, PropValue> properties[] = {
+            {PROP_FONT_NAME, PropValue::FromString(kGothic)},
+            {PROP_TEXT_ANGLE, PropValue::FromDouble(c.angle)},
+            {PROP_HBASE, PropValue::FromInt(c.hbase)},
+            {PROP_VBASE, PropValue::FromInt(c.vbase)}};
+        for (const auto& [index, value] : properties)
+            CC_ObjectParametersInfo(text, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&value),
+                                    index);
+        originals.push_back(BoxCorners(text));
+    }
+    const std::vector<CCadShape*> shapes = AllShapes(*ImportBack(Export(), false));
+    ASSERT_EQ(shapes.size(), std::size(cases));
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        SCOPED_TRACE(testing::Message()
+                     << "vertical " << cases[i].vertical << " angle " << cases[i].angle);
+        EXPECT_EQ(PropertyOf(shapes[i], PROP_VERTICAL).GetInt(), cases[i].vertical ? 1 : 0);
+        const std::vector<CFloatPoint> corners = BoxCorners(shapes[i]);
+        for (std::size_t k = 0; k < corners.size(); ++k)
+            EXPECT_LE(Distance(corners[k], originals[i][k]), 1e-3) << "corner " << k;
+    }
 }

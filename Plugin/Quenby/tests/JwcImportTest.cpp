@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -156,13 +157,63 @@ TEST_F(JwcImport, ShapesTakeTheirPensLineTypesAndForms) {
     EXPECT_DOUBLE_EQ(PropertyOf(shapes[5], PROP_FONT_HEIGHT).GetDouble(), 10);
     EXPECT_EQ(PropertyOf(shapes[6], PROP_VERTICAL).GetInt(), 1);
     EXPECT_DOUBLE_EQ(PropertyOf(shapes[6], PROP_TEXT_ANGLE).GetDouble(), 90);
-    EXPECT_EQ(PropertyOf(shapes[6], PROP_HBASE).GetInt(), 2);
+    EXPECT_EQ(PropertyOf(shapes[6], PROP_HBASE).GetInt(), 0); // the column's top-left corner
     EXPECT_EQ(PropertyOf(shapes[6], PROP_VBASE).GetInt(), 0);
     EXPECT_EQ(PropertyOf(shapes[6], PROP_TEXT_COLOR).GetInt(), 0x000000); // pen 2
     // The point: a mark of pen 6 (blue).
     ASSERT_EQ(TypeOf(shapes[7]), kTypeMark);
     EXPECT_EQ(PropertyOf(shapes[7], PROP_LINE_COLOR).GetInt(), 0xFF0000);
     EXPECT_DOUBLE_EQ(DataOf(shapes[7])[0], 7);
+}
+
+// What real files hold beyond the plain layout, a drawing each: layer-group scales are
+// unsigned, equal start and end angles make a whole circle or ellipse, and the line type is
+// the low four bits of its byte.
+TEST_F(JwcImport, ReadsScalesAnglesAndLineTypesAsRealFilesHoldThem) {
+    const struct {
+        const char* name;
+        std::function<void(jwc_test::Drawing&)> make;
+        std::function<void(const CCadPage&, const std::vector<CCadShape*>&)> check;
+    } cases[] = {
+        {"scale 1:50000",
+         [](jwc_test::Drawing& file) {
+             file.lines = {{0, 0, 1, 0}};
+             file.groupScales[0] = 50000;
+         },
+         [](const CCadPage& page, const std::vector<CCadShape*>&) {
+             EXPECT_DOUBLE_EQ(page.GetFirstSheet()->GetPaperScale().m_factor, 1.0 / 50000);
+         }},
+        {"angles both 90 degrees",
+         [](jwc_test::Drawing& file) {
+             file.circles = {{50, 50, 10, 5000, 5898240, 5898240, 65536}};
+         },
+         [](const CCadPage&, const std::vector<CCadShape*>& shapes) {
+             ASSERT_EQ(TypeOf(shapes[0]), kTypeCircle);
+             const std::vector<double> ellipse = DataOf(shapes[0]);
+             EXPECT_DOUBLE_EQ(ellipse[3], 0.5);
+             EXPECT_DOUBLE_EQ(ellipse[4], 1);
+         }},
+        {"line types with flags above them",
+         [](jwc_test::Drawing& file) {
+             file.lines = {{0, 0, 10, 0, 0x32, 3, 0}};
+             file.circles = {{50, 50, 10, 10000, 0, 0, 0, 0xA9, 3, 0}};
+         },
+         [](const CCadPage&, const std::vector<CCadShape*>& shapes) {
+             EXPECT_EQ(PropertyOf(shapes[0], PROP_LINE_STYLE).GetInt(), 2); // line type 2
+             EXPECT_EQ(PropertyOf(shapes[0], PROP_LINE_COLOR).GetInt(), 0x00FF00);
+             EXPECT_EQ(PropertyOf(shapes[1], PROP_LINE_STYLE).GetInt(), 14); // auxiliary
+             EXPECT_EQ(PropertyOf(shapes[1], PROP_LINE_COLOR).GetInt(), 0x02000000);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jwc_test::Drawing file;
+        c.make(file);
+        const CCadPage& page = *ImportDrawing(file, true);
+        const std::vector<CCadShape*> shapes = AllShapes(page);
+        ASSERT_EQ(shapes.size(), file.lines.size() + file.circles.size());
+        c.check(page, shapes);
+    }
 }
 
 TEST_F(JwcImport, SymbolBecomesAPartOfTheCurrentPartsGroup) {

@@ -195,7 +195,7 @@ TEST(JwcParser, GroupModeNeedsTheScalesOfTheGroupsInUse) {
     jwc::ParseError error;
     ASSERT_TRUE(jwc::ParseDrawing(Span(file.Bytes()), drawing, error));
     EXPECT_TRUE(jwc::CheckUsedGroupScales(drawing, error));
-    file.groupScales[2] = -5; // the line on layer byte 0x23
+    file.groupScales[2] = 0; // the line on layer byte 0x23
     ASSERT_TRUE(jwc::ParseDrawing(Span(file.Bytes()), drawing, error));
     EXPECT_FALSE(jwc::CheckUsedGroupScales(drawing, error));
     EXPECT_EQ(error.offset, 800u + 404 + 404 + 101 + 88 + 2 * 2);

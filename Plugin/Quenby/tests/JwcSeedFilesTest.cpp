@@ -58,12 +58,18 @@ std::vector<NamedFile> Files() {
     wrongMagic.magic = "jw_cad(c)sym........";
     jwc_test::Drawing wrongVersion = EveryKind();
     wrongVersion.version = "a.b.................";
+    // What real files hold: flags above a line type, equal non-zero angles, a 1:50000 group.
+    jwc_test::Drawing flags = EveryKind();
+    flags.lines[0].lineType = 0x32;
+    flags.circles[1].start = flags.circles[1].end = 5898240;
+    flags.groupScales[2] = 50000;
     const std::string sound = EveryKind().Bytes();
     return {
         {"seeds/drawing-short-scales.jwc", sound},
         {"seeds/drawing-real-scales.jwc", real.Bytes()},
         {"seeds/drawing-fixed-unit.jwc", fixed.Bytes()},
         {"seeds/symbol.jwk", symbol.Bytes()},
+        {"seeds/drawing-real-file-flags.jwc", flags.Bytes()},
         {"malformed/truncated.jwc", sound.substr(0, sound.size() - 10)},
         {"malformed/count-minus-one.jwc", WithTokens(EveryKind(), 0, "-1")},
         {"malformed/count-max.jwc", WithTokens(EveryKind(), 1, "2147483647")},

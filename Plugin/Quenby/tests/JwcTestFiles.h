@@ -178,7 +178,7 @@ struct Drawing {
             if (version == kRealScales)
                 Put(out, static_cast<float>(scale));
             else
-                Put(out, static_cast<std::int16_t>(scale));
+                Put(out, static_cast<std::uint16_t>(scale));
         }
         out.append(560, '\0');
         for (const Line& line : lines)
