@@ -54,6 +54,10 @@ enum class LayerMove { Move, Copy };
 // is inserted into the current drawing.
 enum class ClearOnLoad { No, Yes };
 
+// How the import of a file through a plug-in entry ended: read; not a file the entry reads;
+// failed after the plug-in told the user why; given up by the user.
+enum class ImportResult { Imported, NotRecognised, Reported, Cancelled };
+
 class CBrivelDoc : public CCadDocument {
 public:
     // The program's document: registered with the plug-in manager as the document plug-ins
@@ -225,7 +229,11 @@ public:
     bool OnOpenDocument(const std::string& path);
     int OpenWithDefaults(const std::string& path, bool& foreign, ClearOnLoad clear);
     int OpenByExtension(const std::string& path, bool& foreign, ClearOnLoad clear);
-    int ImportWithPlugin(CPlugin& plugin, int entry, const std::string& path);
+    // The paper setup (when the entry asks for it) and the import. Cancelling the paper setup
+    // gives up the import.
+    ImportResult ImportWithPlugin(CPlugin& plugin, int entry, const std::string& path);
+    // The import through the entry listed at that position of the Open dialog. 1 on success;
+    // a file the entry does not recognise is reported to the user.
     int ImportByFilterIndex(const std::string& path, int filterIndex);
     // Saves natively for the extension "bvx", else through the first plug-in that exports
     // the extension. A failed native save leaves the file as it was.

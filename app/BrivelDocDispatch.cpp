@@ -19,6 +19,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -139,6 +140,20 @@ int ExportPageMetafile(CBrivelDoc& document, CPlugin& plugin, int entry, const s
     PluginExportMetafile record{};
     record.metafile = const_cast<std::uint8_t*>(metafile->GetBytes().data());
     return SendRendering(document, plugin, entry, PLUGIN_MSG_EXPORT_METAFILE, path, record, status);
+}
+
+// The first import entry listed at that position of the Open dialog; a null plug-in when none.
+std::pair<CPlugin*, int> FindImportFilter(int filterIndex) {
+    const CPluginManager& plugins = GetPluginManager();
+    for (int index = 0; index < plugins.GetPluginCount(); ++index) {
+        CPlugin* plugin = plugins.GetPlugin(index);
+        for (int entry = 0; entry < plugin->GetEntryCount(); ++entry) {
+            if (plugin->GetEntry(entry)->kind == PLUGIN_KIND_IMPORT &&
+                plugin->GetFilterIndex(entry) == filterIndex)
+                return {plugin, entry};
+        }
+    }
+    return {nullptr, -1};
 }
 
 } // namespace
@@ -283,9 +298,12 @@ void CBrivelDoc::TakePagesOf(CBrivelDoc& reader) {
     }
 }
 
-// Every plug-in that imports the extension tries in load order until one succeeds.
+// Every plug-in that imports the extension tries in load order until one succeeds. The user
+// is told that the format is not known only when no plug-in recognised the file: a plug-in
+// that failed has said why itself, and a cancelled question ends the trying.
 int CBrivelDoc::ImportByExtension(const std::string& path, const std::string& extension) {
     const CPluginManager& plugins = GetPluginManager();
+    bool told = false;
     for (int index = 0; index < plugins.GetPluginCount(); ++index) {
         CPlugin& plugin = *plugins.GetPlugin(index);
         const int entry = plugin.FindEntry(extension, PLUGIN_KIND_IMPORT);
@@ -293,36 +311,53 @@ int CBrivelDoc::ImportByExtension(const std::string& path, const std::string& ex
             continue;
         DeleteContents();
         SetModifiedFlag(true);
-        if (ImportWithPlugin(plugin, entry, path))
+        switch (ImportWithPlugin(plugin, entry, path)) {
+        case ImportResult::Imported:
             return 1;
+        case ImportResult::Cancelled:
+            return 0;
+        case ImportResult::Reported:
+            told = true;
+            break;
+        case ImportResult::NotRecognised:
+            break;
+        }
     }
-    ReportUnknownFormat(path);
+    if (!told)
+        ReportUnknownFormat(path);
     return 0;
 }
 
 int CBrivelDoc::ImportByFilterIndex(const std::string& path, int filterIndex) {
-    const CPluginManager& plugins = GetPluginManager();
-    for (int index = 0; index < plugins.GetPluginCount(); ++index) {
-        CPlugin& plugin = *plugins.GetPlugin(index);
-        for (int entry = 0; entry < plugin.GetEntryCount(); ++entry) {
-            if (plugin.GetEntry(entry)->kind == PLUGIN_KIND_IMPORT &&
-                plugin.GetFilterIndex(entry) == filterIndex)
-                return ImportWithPlugin(plugin, entry, path);
-        }
-    }
-    return 0;
+    const auto [plugin, entry] = FindImportFilter(filterIndex);
+    const ImportResult result =
+        plugin ? ImportWithPlugin(*plugin, entry, path) : ImportResult::NotRecognised;
+    if (result == ImportResult::NotRecognised)
+        ReportUnknownFormat(path);
+    return result == ImportResult::Imported ? 1 : 0;
 }
 
-int CBrivelDoc::ImportWithPlugin(CPlugin& plugin, int entry, const std::string& path) {
+ImportResult CBrivelDoc::ImportWithPlugin(CPlugin& plugin, int entry, const std::string& path) {
     if (plugin.SendMessage(entry, PLUGIN_MSG_NEEDS_PAPER_SETUP, nullptr, 0)) {
         CPaperSizeInfo paper = GetPaperSize();
         int direction = GetPaperDirect();
         if (!PaperSetup() || !PaperSetup()(paper, direction))
-            return 0;
+            return ImportResult::Cancelled;
         SetPaperDirect(direction);
         SetPaperSize(paper);
     }
-    return plugin.SendMessage(entry, PLUGIN_MSG_IMPORT, const_cast<char*>(path.c_str()), 0) ? 1 : 0;
+    int status = PLUGIN_STATUS_OK;
+    if (plugin.SendMessage(entry, PLUGIN_MSG_IMPORT, const_cast<char*>(path.c_str()),
+                           reinterpret_cast<intptr_t>(&status)))
+        return ImportResult::Imported;
+    switch (status) {
+    case PLUGIN_STATUS_REPORTED:
+        return ImportResult::Reported;
+    case PLUGIN_STATUS_CANCELLED:
+        return ImportResult::Cancelled;
+    default:
+        return ImportResult::NotRecognised;
+    }
 }
 
 bool CBrivelDoc::OnSaveDocument(const std::string& path) {

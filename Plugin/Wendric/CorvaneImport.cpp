@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <type_traits>
 
 namespace {
 
@@ -128,28 +129,40 @@ void CCorvaneReader::SkipUnlistedSection() {
 }
 
 void CCorvaneReader::ReadPaper() {
-    double width = 1;
-    double height = 1;
-    double scale = 1;
-    int orientation = 0;
-    int unused = 0;
+    double size[2] = {1, 1};
+    double scale[1] = {1};
+    int flags[2] = {0, 0}; // the orientation and a number not used
     m_input.ReadLineText();
     m_input.ReadLineText();
-    m_input.ReadReal(width) && m_input.ReadReal(height);
-    m_input.SkipRestOfLine();
+    ReadValuesOfLine(size);
     m_input.ReadLineText();
-    m_input.ReadReal(scale);
-    m_input.SkipRestOfLine();
-    m_input.ReadInt(orientation) && m_input.ReadInt(unused);
+    ReadValuesOfLine(scale);
+    ReadValuesOfLine(flags);
     if (m_input.Failed())
         return;
-    m_input.SkipRestOfLine();
-    double sides[2] = {width, height};
-    if (orientation == 0)
+    double sides[2] = {size[0], size[1]};
+    if (flags[0] == 0)
         std::swap(sides[0], sides[1]);
     kvd::DocQuery(DOCPI_SET_PAPER, sides, 0);
     auto* page = reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_PAGE));
-    kvd::Query(page, OBJPI_SET_SCALE, &scale, 0);
+    kvd::Query(page, OBJPI_SET_SCALE, scale, 0);
+}
+
+// The numbers of one line, then the rest of it skipped. A number that the line lacks keeps
+// the value it had, rather than being taken from the next line; a token that is no number
+// fails the input.
+template <class Number, std::size_t Count>
+void CCorvaneReader::ReadValuesOfLine(Number (&values)[Count]) {
+    for (Number& value : values) {
+        if (m_input.Failed() || m_input.RestOfLineIsBlank())
+            break;
+        if constexpr (std::is_floating_point_v<Number>)
+            m_input.ReadReal(value);
+        else
+            m_input.ReadInt(value);
+    }
+    if (!m_input.Failed())
+        m_input.SkipRestOfLine();
 }
 
 void CCorvaneReader::ReadLayer() {

@@ -4,6 +4,7 @@
 
 #include "CorvaneReaderBase.h"
 
+#include <cstddef>
 #include <string>
 
 // Reads one KVD drawing into a new page named pageName (CP932; empty for the host's name).
@@ -16,6 +17,8 @@ public:
 private:
     int ReadBody();
     void ReadPaper();
+    template <class Number, std::size_t Count>
+    void ReadValuesOfLine(Number (&values)[Count]);
     void ReadLayer();
     void SkipUnlistedSection();
 };

@@ -102,17 +102,25 @@ std::vector<std::string_view> SplitTokens(std::string_view text) {
 Input::Input(std::string bytes) : m_bytes(std::move(bytes)) {}
 
 void Input::SetBad(std::string fault) {
+    SetBadAt(std::move(fault), m_pos);
+}
+
+void Input::SetBadAt(std::string fault, std::size_t position) {
     if (m_bad)
         return;
     m_bad = true;
     m_fault = std::move(fault);
-    m_faultLine = CurrentLine();
+    m_faultLine = LineAt(position);
+}
+
+int Input::CurrentLine() const {
+    return LineAt(m_pos);
 }
 
 // Lines are counted from the last position asked for, so reading forward counts each byte
 // once.
-int Input::CurrentLine() const {
-    const std::size_t position = std::min(m_pos, m_bytes.size());
+int Input::LineAt(std::size_t position) const {
+    position = std::min(position, m_bytes.size());
     if (position < m_countedPos) {
         m_countedPos = 0;
         m_countedLine = 1;
@@ -206,6 +214,12 @@ bool Input::ReadReal(double& value) {
     return true;
 }
 
+bool Input::RestOfLineIsBlank() {
+    while (!AtEnd() && Peek() != '\n' && IsSpace(Peek()))
+        ++m_pos;
+    return AtEnd() || Peek() == '\n';
+}
+
 void Input::SkipCommentLine() {
     if (Peek() != '#')
         return;
@@ -293,10 +307,11 @@ std::optional<std::vector<std::uint8_t>> Input::ReadBinaryBlock() {
     return block;
 }
 
-// The next data line with its leading whitespace skipped; false, with the bad state, when the
-// input ends first.
+// The next data line without the blanks and CRs around it; false, with the bad state, when
+// the input ends first. A fault found in the line is then reported at that line.
 bool Input::NextDataLine(std::string& line) {
     SkipWhitespace();
+    m_dataLineStart = m_pos;
     if (AtEnd()) {
         SetBad(kFaultBlockShort);
         return false;
@@ -306,7 +321,13 @@ bool Input::NextDataLine(std::string& line) {
         SetBad(kFaultBlockShort);
         return false;
     }
+    while (!line.empty() && IsSpace(static_cast<unsigned char>(line.back())))
+        line.pop_back();
     return true;
+}
+
+void Input::SetBadInDataLine(std::string fault) {
+    SetBadAt(std::move(fault), m_dataLineStart);
 }
 
 // Lines of 32 bytes as 64 hexadecimal digits, the last line holding the rest.
@@ -317,14 +338,14 @@ void Input::ReadHexBlock(std::vector<std::uint8_t>& block, std::size_t count) {
             return;
         const std::size_t bytes = std::min(kHexLineBytes, count - block.size());
         if (line.size() < 2 * bytes) {
-            SetBad(kFaultBlockShort);
+            SetBadInDataLine(kFaultBlockShort);
             return;
         }
         for (std::size_t i = 0; i < bytes; ++i) {
             const int high = HexDigitValue(line[2 * i]);
             const int low = HexDigitValue(line[2 * i + 1]);
             if (high < 0 || low < 0) {
-                SetBad(kFaultBlockCharacter);
+                SetBadInDataLine(kFaultBlockCharacter);
                 return;
             }
             block.push_back(static_cast<std::uint8_t>(high * 16 + low));
@@ -338,7 +359,7 @@ void Input::ReadBase64Block(std::vector<std::uint8_t>& block, std::size_t count)
         if (!NextDataLine(line))
             return;
         if (!DecodeBase64Line(line, block)) {
-            SetBad(kFaultBlockCharacter);
+            SetBadInDataLine(kFaultBlockCharacter);
             return;
         }
     }
@@ -366,7 +387,7 @@ void Input::ReadCompressedBlock(std::vector<std::uint8_t>& block, std::size_t co
                 break;
             input.clear();
             if (!DecodeBase64Line(line, input)) {
-                SetBad(kFaultBlockCharacter);
+                SetBadInDataLine(kFaultBlockCharacter);
                 break;
             }
             stream.next_in = input.data();

@@ -60,6 +60,8 @@ public:
     bool ReadUnsigned(std::uint32_t& value);
     bool ReadReal(double& value);
 
+    // Skips blanks, TABs and CRs up to the line end; true when nothing else is left on the line.
+    bool RestOfLineIsBlank();
     // When the next byte is "#", discards one whole line.
     void SkipCommentLine();
     // The rest of the current line, its end consumed and a trailing CR dropped; then a comment
@@ -71,14 +73,20 @@ public:
     // A count line and that many lines, each without its lead byte, joined with "\n".
     bool ReadMultiLineText(std::string& text);
     // One binary block: nullopt for a count of 0 or less and for an unknown encoding (only
-    // the header line is consumed). A damaged block sets the bad state.
+    // the header line is consumed). Blanks, TABs and CRs that end a data line are no part of
+    // its data. A damaged block sets the bad state, at the line of the fault.
     std::optional<std::vector<std::uint8_t>> ReadBinaryBlock();
 
 private:
     template <class Integer>
     bool ReadInteger(Integer& value);
     std::string_view Token() const;
+    void SetBadAt(std::string fault, std::size_t position);
+    // The line, counted from 1, of a position.
+    int LineAt(std::size_t position) const;
     bool NextDataLine(std::string& line);
+    // Enters the bad state as at the start of the data line read last.
+    void SetBadInDataLine(std::string fault);
     void ReadHexBlock(std::vector<std::uint8_t>& block, std::size_t count);
     void ReadBase64Block(std::vector<std::uint8_t>& block, std::size_t count);
     void ReadCompressedBlock(std::vector<std::uint8_t>& block, std::size_t count);
@@ -89,6 +97,7 @@ private:
     bool m_bad = false;
     std::string m_fault;
     int m_faultLine = 0;
+    std::size_t m_dataLineStart = 0;
     // Where CurrentLine counted up to, and the line there.
     mutable std::size_t m_countedPos = 0;
     mutable int m_countedLine = 1;

@@ -3,6 +3,7 @@
 #include "CorvaneImport.h"
 #include "CorvaneWriter.h"
 #include "PluginFrame.h"
+#include "WendricMessages.h"
 
 #include <memory>
 
@@ -23,12 +24,18 @@ void ReportStatus(intptr_t param, int status) {
 
 } // namespace
 
+// A drawing that cannot be read after the reader told the user why is marked so for the host,
+// which then adds no message of its own; a file of another kind is left to other plug-ins.
 intptr_t KvdImportCallback(int message, void* data, intptr_t param) {
     if (message == PLUGIN_MSG_DESCRIBE)
         return plugin_frame::DescribeFilter(data, "kvd", "Corvane file");
-    if (message == PLUGIN_MSG_IMPORT && data)
-        return ImportDrawing(static_cast<const char*>(data));
-    return 0;
+    if (message != PLUGIN_MSG_IMPORT || !data)
+        return 0;
+    const int shownBefore = MessagesShown();
+    const int imported = ImportDrawing(static_cast<const char*>(data));
+    if (!imported && MessagesShown() != shownBefore)
+        plugin_frame::SetStatus(param, PLUGIN_STATUS_REPORTED);
+    return imported;
 }
 
 intptr_t KvdExportCallback(int message, void* data, intptr_t param) {

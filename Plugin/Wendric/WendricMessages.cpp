@@ -11,6 +11,8 @@ MessageSink& Sink() {
     return sink;
 }
 
+int g_messagesShown = 0;
+
 } // namespace
 
 MessageSink SetMessageSink(MessageSink sink) {
@@ -20,8 +22,13 @@ MessageSink SetMessageSink(MessageSink sink) {
 }
 
 void ShowMessage(const std::string& text, const std::string& caption) {
+    ++g_messagesShown;
     if (Sink())
         Sink()(text, caption);
+}
+
+int MessagesShown() {
+    return g_messagesShown;
 }
 
 } // namespace kvd

@@ -13,6 +13,8 @@ using MessageSink = std::function<void(const std::string& text, const std::strin
 // Installs the sink and answers the one it replaces. Without a sink messages are dropped.
 MessageSink SetMessageSink(MessageSink sink);
 void ShowMessage(const std::string& text, const std::string& caption);
+// How many messages have been shown so far, to tell whether a step told the user something.
+int MessagesShown();
 
 // The caption of the reading messages, "KVDファイル読み込み".
 extern const char kReadCaption[];

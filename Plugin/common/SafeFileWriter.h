@@ -1,13 +1,20 @@
 #pragma once
 // Writes a file so that the target is either left as it was or replaced whole: the bytes go to
 // a temporary file beside the target, which is renamed over it only when all was written.
+// The file written gets the permissions a saved drawing gets: those of the file it replaces, or
+// 0666 less the umask for a new one. A target that is a symbolic link has the file it points
+// to replaced, not the link.
+//
+// The program's own drawings are saved the same way by its archive, which plug-ins cannot
+// reach: they see only the public plug-in header and this folder.
 
 #include <filesystem>
 #include <fstream>
 
 class SafeFileWriter {
 public:
-    // Creates the temporary file in the target's folder; check IsOpen().
+    // Creates the temporary file in the target's folder; check IsOpen(), false when the folder
+    // refuses it or the target is a folder.
     explicit SafeFileWriter(std::filesystem::path target);
     // A writer neither committed nor abandoned removes its temporary file.
     ~SafeFileWriter();

@@ -19,6 +19,9 @@ struct FakeEntry {
     const char* extensions = "dxf";
     const char* description = "DXF";
     intptr_t importAnswer = 1;
+    // Written to the import's status when the import fails.
+    int importStatus = PLUGIN_STATUS_OK;
+    intptr_t needsPaperSetup = 0;
     int exportKind = PLUGIN_EXPORT_SHAPES;
     int beginStatus = PLUGIN_STATUS_OK;
     intptr_t renderingAnswer = 1;
@@ -41,7 +44,11 @@ intptr_t FakeCallback(int message, void* data, intptr_t param) {
     case PLUGIN_MSG_DESCRIBE:
         *static_cast<PluginFilterInfo*>(data) = {entry.extensions, entry.description};
         return 1;
+    case PLUGIN_MSG_NEEDS_PAPER_SETUP:
+        return entry.needsPaperSetup;
     case PLUGIN_MSG_IMPORT:
+        if (!entry.importAnswer)
+            *status = entry.importStatus;
         return entry.importAnswer;
     case PLUGIN_MSG_EXPORT_QUERY:
         static_cast<PluginExportQuery*>(data)->kind = entry.exportKind;
@@ -152,6 +159,81 @@ TEST_F(DocumentDispatch, ExtensionNoPluginReadsIsReportedAndKeepsTheDrawing) {
     EXPECT_FALSE(document.IsModified());
 }
 
+// The unknown-format message is the host's only for a file that no plug-in recognised: a
+// plug-in that said why it failed, or a question the user cancelled, gets none.
+TEST_F(DocumentDispatch, FailedImportsAreReportedOnceByWhoeverKnowsWhy) {
+    struct Import {
+        intptr_t answer;
+        int status;
+        intptr_t needsPaperSetup;
+    };
+    constexpr Import kUnrecognised{0, PLUGIN_STATUS_OK, 0};
+    constexpr Import kSucceeds{1, PLUGIN_STATUS_OK, 0};
+    const struct {
+        const char* name;
+        Import first;
+        Import second;
+        bool opened;
+        bool secondTried;
+        bool unknownFormatShown;
+    } cases[] = {
+        {"recognised by neither", kUnrecognised, kUnrecognised, false, true, true},
+        {"first told why", {0, PLUGIN_STATUS_REPORTED, 0}, kUnrecognised, false, true, false},
+        {"first told why, second reads it",
+         {0, PLUGIN_STATUS_REPORTED, 0},
+         kSucceeds,
+         true,
+         true,
+         false},
+        {"first's question cancelled",
+         {0, PLUGIN_STATUS_CANCELLED, 0},
+         kSucceeds,
+         false,
+         false,
+         false},
+        {"paper setup cancelled", {1, PLUGIN_STATUS_OK, 1}, kSucceeds, false, false, false},
+    };
+    AddPlugin<0>(PLUGIN_KIND_IMPORT);
+    AddPlugin<1>(PLUGIN_KIND_IMPORT);
+    CBrivelDoc::SetPaperSetupPrompt([](CPaperSizeInfo&, int&) { return false; });
+    const std::string path = FilePath("plan.dxf");
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto set = [](FakeEntry& entry, const Import& import) {
+            entry = {};
+            entry.importAnswer = import.answer;
+            entry.importStatus = import.status;
+            entry.needsPaperSetup = import.needsPaperSetup;
+        };
+        set(g_entries[0], row.first);
+        set(g_entries[1], row.second);
+        CBrivelDoc document;
+        document.OnNewDocument();
+        MessageRecorder messages;
+        EXPECT_EQ(document.OnOpenDocument(path), row.opened);
+        EXPECT_EQ(g_entries[1].messages.size() > 1, row.secondTried);
+        const std::vector<QString> unknownFormat{
+            Text(242).replace("%1", QString::fromStdString(path))};
+        EXPECT_EQ(messages.Texts(),
+                  row.unknownFormatShown ? unknownFormat : std::vector<QString>{});
+    }
+    CBrivelDoc::SetPaperSetupPrompt(nullptr);
+
+    // Through the Open dialog's filter the entry is the only one to try.
+    std::vector<CPluginFilter> filters;
+    AppendPluginFilters(filters, PLUGIN_KIND_IMPORT, 2);
+    for (const bool told : {false, true}) {
+        g_entries[0] = {};
+        g_entries[0].importAnswer = 0;
+        g_entries[0].importStatus = told ? PLUGIN_STATUS_REPORTED : PLUGIN_STATUS_OK;
+        CBrivelDoc document;
+        document.OnNewDocument();
+        MessageRecorder messages;
+        EXPECT_EQ(document.ImportByFilterIndex(path, 2), 0);
+        EXPECT_EQ(messages.Texts().size(), told ? 0u : 1u);
+    }
+}
+
 TEST_F(DocumentDispatch, ImportAskingForPaperSetupFailsWithoutTheDialog) {
     CBrivelDoc document;
     document.OnNewDocument();
@@ -161,14 +243,14 @@ TEST_F(DocumentDispatch, ImportAskingForPaperSetupFailsWithoutTheDialog) {
     PluginEntry entry{"Asks", nullptr, PLUGIN_KIND_IMPORT, 0, +needsSetup, 0};
     PluginInfo info{kPluginSignature, 0, "", 1, &entry, 0};
     CPlugin plugin("asks.so", info);
-    EXPECT_EQ(document.ImportWithPlugin(plugin, 0, FilePath("a.dxf")), 0);
+    EXPECT_EQ(document.ImportWithPlugin(plugin, 0, FilePath("a.dxf")), ImportResult::Cancelled);
 
     CBrivelDoc::SetPaperSetupPrompt([](CPaperSizeInfo& paper, int& direction) {
         paper = CPaperSizeInfo("A4", 297, 210);
         direction = 0;
         return true;
     });
-    EXPECT_EQ(document.ImportWithPlugin(plugin, 0, FilePath("a.dxf")), 0);
+    EXPECT_EQ(document.ImportWithPlugin(plugin, 0, FilePath("a.dxf")), ImportResult::NotRecognised);
     EXPECT_STREQ(document.GetPaperSize().m_name, "A4");
     EXPECT_EQ(document.GetPaperDirect(), 0);
     EXPECT_TRUE(document.IsModified());

@@ -26,8 +26,8 @@ class CPluginTool;
 class CShapeArray;
 
 // The callback of an entry: non-zero means handled or succeeded. param carries what the
-// message names: null for describe and import, the address of an int status that the host
-// presets to 0 for the export messages.
+// message names: null for describe, the address of an int status that the host presets to 0
+// for the export messages and the import message.
 using PluginCallback = intptr_t (*)(int message, void* data, intptr_t param);
 
 struct PluginEntry {
@@ -92,6 +92,14 @@ inline constexpr int PLUGIN_MSG_IMPORT = 120;
 inline constexpr int PLUGIN_STATUS_OK = 0;
 inline constexpr int PLUGIN_STATUS_OPEN_FAILED = 1;
 inline constexpr int PLUGIN_STATUS_WRITE_FAILED = 2;
+// Import statuses, written by a plug-in whose import fails (answer 0). With the status left at
+// 0 the file was not one the plug-in reads: the host offers it to the next plug-in that lists
+// its extension and, when none reads it, tells the user that its format is not known.
+// The plug-in has told the user why the file cannot be read; the host adds no message.
+inline constexpr int PLUGIN_STATUS_REPORTED = 3;
+// The user cancelled a question of the plug-in; the host tries no other plug-in and adds no
+// message.
+inline constexpr int PLUGIN_STATUS_CANCELLED = 4;
 
 // What an export asks the host for, written by the plug-in into PluginExportQuery::kind.
 inline constexpr int PLUGIN_EXPORT_SHAPES = 0;

@@ -4,6 +4,7 @@
 #include "CorvaneImport.h"
 #include "CorvaneTestSupport.h"
 #include "CorvaneWriter.h"
+#include "Plugin/common/tests/FileModeCases.h"
 
 #include "pluginhost/PluginManager.h"
 #include "tools/CadToolManager.h"
@@ -204,6 +205,12 @@ TEST_F(CorvaneExport, LayerCountsAreTheRecordsWritten) {
 TEST_F(CorvaneExport, AFailedWriteFailsTheSave) {
     Add(MakeShape(kTypeLine, LineShapeData{{0, 0}, {1, 1}}));
     EXPECT_FALSE(m_document.OnSaveDocument(FilePath("missing/folder/page.kvd")));
+}
+
+TEST_F(CorvaneExport, TheFileGetsTheModeASavedFileGets) {
+    filemodes::ExpectModes(
+        std::filesystem::path(FilePath("x")).parent_path(), "kvd",
+        [this](const std::string& path) { return m_document.OnSaveDocument(path); });
 }
 
 TEST(CorvaneLineStyle, StylesMatchTheNearestPatternAndNoneIsSolid) {

@@ -18,6 +18,13 @@ namespace {
 
 constexpr LineEnd kLineEnds[] = {LineEnd::Lf, LineEnd::CrLf};
 
+void ExpectPaper(const CBrivelDoc& document, double width, double height, double scale) {
+    const CFloatPoint extent = document.GetPaperExtent();
+    EXPECT_DOUBLE_EQ(extent.x, width);
+    EXPECT_DOUBLE_EQ(extent.y, height);
+    EXPECT_DOUBLE_EQ(document.GetPaperScaleFactor(), scale);
+}
+
 std::string Join(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
@@ -67,12 +74,7 @@ TEST_F(CorvaneImport, DrawingSectionsMakeAPageWithItsPaperAndLayers) {
          }},
         {"paper turned by orientation 0",
          [](KvdBuilder& file) { file.Paper(297, 210, 0.5, 0).Add("[EOF]"); }, 1,
-         [](CorvaneImport& test) {
-             const CFloatPoint extent = test.m_document.GetPaperExtent();
-             EXPECT_DOUBLE_EQ(extent.x, 210);
-             EXPECT_DOUBLE_EQ(extent.y, 297);
-             EXPECT_DOUBLE_EQ(test.m_document.GetPaperScaleFactor(), 0.5);
-         }},
+         [](CorvaneImport& test) { ExpectPaper(test.m_document, 210, 297, 0.5); }},
         {"comment after the version line",
          [](KvdBuilder& file) { file.Add("# note").Layer("C", 0).Add("[EOF]"); }, 1,
          [](CorvaneImport& test) { EXPECT_EQ(test.Layers().back()->GetName(), "C"); }},
@@ -111,6 +113,34 @@ TEST_F(CorvaneImport, DrawingSectionsMakeAPageWithItsPaperAndLayers) {
             row.check(*this);
             EXPECT_TRUE(m_shown.empty()) << m_shown.front();
         }
+}
+
+// A number missing at the end of a line of [PAPER] keeps its default (orientation 0: the
+// paper turned), and the line after the section is read as it stands.
+TEST_F(CorvaneImport, APaperLineShortOfNumbersKeepsTheirDefaults) {
+    const struct {
+        const char* scale;
+        const char* orientation;
+        double width;
+        double height;
+        double factor;
+    } cases[] = {
+        {"0.5", "1", 297, 210, 0.5},
+        {"0.5", " \r", 210, 297, 0.5},
+        {"", "1 6", 297, 210, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.scale) + "/" + row.orientation);
+        ASSERT_TRUE(m_document.OnNewDocument());
+        KvdBuilder file = KvdBuilder::Drawing(LineEnd::Lf);
+        file.Add("[PAPER]").Data("A4").Data("297mmX210mm").Data("297 210").Data("1:2");
+        file.Data(row.scale).Data(row.orientation).Layer("after", 0).Add("[EOF]");
+        EXPECT_EQ(Import(file), 1);
+        ExpectPaper(m_document, row.width, row.height, row.factor);
+        ASSERT_FALSE(Layers().empty());
+        EXPECT_EQ(Layers().back()->GetName(), "after");
+        EXPECT_TRUE(m_shown.empty());
+    }
 }
 
 TEST_F(CorvaneImport, ThePageIsNamedAfterTheFile) {

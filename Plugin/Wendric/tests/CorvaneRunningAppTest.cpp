@@ -1,12 +1,17 @@
 // The module in the running program: its filters in the file dialogs, and a drawing opened by
 // its extension.
 
+#include "DocumentTestSupport.h"
 #include "KvdBuilder.h"
 #include "RunningAppFixture.h"
 
 #include "app/BrivelDocManager.h"
 #include "core/CadPage.h"
 #include "pluginhost/PluginManager.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +24,26 @@ QStringList Captions(const std::vector<FileFilter>& filters) {
         captions << filter.caption;
     return captions;
 }
+
+// Closes every message box the module shows while it lives, keeping their texts.
+class ModuleBoxCloser {
+public:
+    ModuleBoxCloser() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_texts.push_back(box->text());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        m_timer.start();
+    }
+    const QStringList& Texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+};
 
 class CorvaneInTheProgram : public RunningAppTest {
 protected:
@@ -53,4 +78,35 @@ TEST_F(CorvaneInTheProgram, OpeningADrawingByItsExtensionMakesAPageNamedAfterIt)
     EXPECT_EQ(Document().GetCurrentPage()->GetName(), "floor");
     EXPECT_EQ(Document().GetCurrentLayer()->GetName(), "walls");
     EXPECT_EQ(LayerShapes().size(), 1u);
+}
+
+// The user hears once why a drawing did not open: from the module when it read the file and
+// found it damaged, from the program when the file is no Corvane drawing at all.
+TEST_F(CorvaneInTheProgram, AFailedOpenIsReportedOnce) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* moduleSays;
+        bool programSays;
+    } cases[] = {
+        {"damaged block",
+         "$$CorvaneText$$\n1\n[LAYER]\n\tL\n\t7\n\t1\nOLE2\n\t0 0 1 1\n"
+         "\t3 BASE64 0\n\tAA*A\n",
+         "10行目", false},
+        {"not a Corvane drawing", "$$Other$$\n", nullptr, true},
+    };
+    const std::string path = Root() + "/failing.kvd";
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << row.bytes;
+        const ModuleBoxCloser moduleBoxes;
+        const MessageRecorder programBoxes;
+        EXPECT_FALSE(m_app->OpenDocumentFile(path));
+        ASSERT_EQ(moduleBoxes.Texts().size(), row.moduleSays ? 1 : 0);
+        if (row.moduleSays)
+            EXPECT_TRUE(moduleBoxes.Texts().front().contains(QString::fromUtf8(row.moduleSays)));
+        EXPECT_EQ(programBoxes.Texts().size(), row.programSays ? 1u : 0u);
+        if (row.programSays)
+            EXPECT_TRUE(programBoxes.Shown(QString::fromUtf8("認識できないファイル形式です")));
+    }
 }

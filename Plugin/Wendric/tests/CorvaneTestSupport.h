@@ -8,6 +8,7 @@
 #include "WendricMessages.h"
 
 #include "core/CadPage.h"
+#include "core/PaperInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ class CorvaneTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
+        // The program loads its paper and scale lists at start-up; a paper is chosen from them.
+        GetPaperInfoManager().LoadLists();
         GetOptionManager().paperSize = {"A4", 210, 297};
         GetOptionManager().paperDirect = 1;
         ASSERT_TRUE(m_document.OnNewDocument());

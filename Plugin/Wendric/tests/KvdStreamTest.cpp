@@ -65,17 +65,24 @@ TEST(KvdStream, BlocksOfEveryFormReadBackInBothLineEnds) {
         {"base64 55", RandomBytes(55), BlockForm::Base64},
         {"compressed 10 kB", random, BlockForm::Compressed},
     };
+    // Blanks, TABs and CRs at the end of a line are no part of its data.
+    const std::string tails[] = {"", " ", "\t \r"};
     for (LineEnd end : {LineEnd::Lf, LineEnd::CrLf})
-        for (const auto& row : cases) {
-            SCOPED_TRACE(std::string(row.name) + " " + kvdtest::LineEndName(end));
-            KvdBuilder file(end);
-            file.Block(row.bytes, row.form).Add("LINE");
-            kvd::Input input(file.Bytes());
-            const auto block = input.ReadBinaryBlock();
-            ASSERT_TRUE(block.has_value());
-            EXPECT_EQ(*block, row.bytes);
-            EXPECT_EQ(input.ReadLineText(), "LINE");
-        }
+        for (const std::string& tail : tails)
+            for (const auto& row : cases) {
+                SCOPED_TRACE(std::string(row.name) + " " + kvdtest::LineEndName(end) + " tail " +
+                             std::to_string(tail.size()));
+                KvdBuilder file(end);
+                file.Block(row.bytes, row.form).Add("LINE");
+                std::string bytes;
+                for (char c : file.Bytes())
+                    bytes += c == '\n' ? tail + c : std::string(1, c);
+                kvd::Input input(bytes);
+                const auto block = input.ReadBinaryBlock();
+                ASSERT_TRUE(block.has_value());
+                EXPECT_EQ(*block, row.bytes);
+                EXPECT_EQ(input.ReadLineText().substr(0, 4), "LINE");
+            }
     // The hexadecimal form's line counts.
     KvdBuilder hex;
     EXPECT_EQ(hex.Block(RandomBytes(33), BlockForm::Hex).LineCount(), 3u);
@@ -135,6 +142,28 @@ TEST(KvdStream, DamagedBlocksFailQuicklyWithTheirLine) {
         EXPECT_TRUE(input.Bad());
         EXPECT_FALSE(input.Fault().empty());
         EXPECT_GE(input.FaultLine(), 2);
+    }
+}
+
+TEST(KvdStream, ACharacterOutsideTheFormIsRefusedAtItsLine) {
+    const struct {
+        const char* name;
+        std::string text;
+        int line;
+    } cases[] = {
+        {"outside the alphabet", "LINE\n\t3 BASE64 0\n\tAA*A\n\tAAAA\n", 3},
+        {"blank inside the data", "LINE\n\t6 BASE64 0\n\tAAAA AAAA\n", 3},
+        {"compressed", "LINE\n\t10 BASE64 1\n\teJ*L\n", 3},
+        {"second hexadecimal line, a comment after it",
+         "LINE\n\t33\n\t" + std::string(64, '0') + "\n\tZZ\n#note\n", 4},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        kvd::Input input(row.text);
+        input.ReadLineText();
+        EXPECT_FALSE(input.ReadBinaryBlock().has_value());
+        EXPECT_TRUE(input.Bad());
+        EXPECT_EQ(input.FaultLine(), row.line);
     }
 }
 

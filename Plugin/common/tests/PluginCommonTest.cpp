@@ -1,4 +1,5 @@
 #include "Cp932Text.h"
+#include "FileModeCases.h"
 #include "SafeFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,25 @@ TEST_F(SafeFileWriterTest, AnAbandonedOrDroppedWriterLeavesTheTargetAsItWas) {
     }
     EXPECT_EQ(TargetBytes(), "old");
     EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(SafeFileWriterTest, TheFileGetsTheModeASavedFileGets) {
+    filemodes::ExpectModes(folder_, "out", [](const std::string& path) {
+        SafeFileWriter writer(path);
+        writer.Stream() << "new";
+        return writer.Commit();
+    });
+}
+
+TEST_F(SafeFileWriterTest, ALinkedTargetHasTheFileItPointsToReplaced) {
+    const std::filesystem::path link = folder_ / "link.out";
+    std::filesystem::create_symlink(target_.filename(), link);
+    SafeFileWriter writer(link);
+    writer.Stream() << "new";
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TargetBytes(), "new");
+    EXPECT_EQ(FilesInFolder(), 2u);
 }
 
 TEST_F(SafeFileWriterTest, AMissingFolderFailsWithoutWriting) {
