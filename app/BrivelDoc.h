@@ -132,7 +132,7 @@ public:
     bool IsLoading() const { return m_loading; }
     bool IsForeign() const { return m_foreign; }
     bool IsLegacyHeader() const override { return m_legacyHeader; }
-    bool IsSnapSuspended() const { return m_snapSuspended; }
+    bool IsSnapSuspended() const override { return m_snapSuspended; }
 
     // Structural operations. Each records an undo node into the open pack, when one is open,
     // and sends its hints. Operations on objects that are not in the drawing change nothing
