@@ -136,7 +136,7 @@ public:
     bool IsLoading() const { return m_loading; }
     bool IsForeign() const { return m_foreign; }
     bool IsLegacyHeader() const override { return m_legacyHeader; }
-    bool IsSnapSuspended() const { return m_snapSuspended; }
+    bool IsSnapSuspended() const override { return m_snapSuspended; }
 
     // Structural operations. Each records an undo node into the open pack, when one is open,
     // and sends its hints. Operations on objects that are not in the drawing change nothing
@@ -303,8 +303,10 @@ public:
     // when it cannot be read or made.
     std::unique_ptr<CPartsGroup> OpenPartsGroup(const std::string& path, const std::string& name,
                                                 bool create);
-    // Asks for a parts file (named name, or "parts") and adds its library (command 37337).
-    void NewPartsGroup(const char* name);
+    // Asks for a parts file (named name, or "parts") in the dialog and adds its library:
+    // New for command 37337 and parts added without a library, Save for the plug-ins.
+    enum class PartsFileDialog { New, Save, Import };
+    void NewPartsGroup(const char* name, PartsFileDialog dialog = PartsFileDialog::New);
     // Appends the part to the current library (asking for one when there is none) and
     // rewrites its file; hint 13. Null when there is still no library.
     CPartsGroup* AddParts(CCadParts* part);
@@ -321,10 +323,9 @@ public:
     void OnPartsSettings();
     void OnImportParts();
 
-    // Where the parts file dialogs come from: New asks for a library file to open or create,
-    // Import for a parts file of another format. path is the proposed name on entry and the
-    // chosen path on OK; false for Cancel.
-    enum class PartsFileDialog { New, Import };
+    // Where the parts file dialogs come from: New and Save ask for a library file to open or
+    // create, Import for a parts file of another format. path is the proposed name on entry
+    // and the chosen path on OK; false for Cancel.
     using PartsFilePrompt = std::function<bool(PartsFileDialog kind, std::string& path)>;
     // An empty prompt puts the file dialogs back.
     static void SetPartsFilePrompt(PartsFilePrompt prompt);

@@ -15,6 +15,7 @@
 #include "platform/StringTable.h"
 #include "pluginhost/PluginManager.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -34,6 +35,8 @@ constexpr const char* kLastImportExtensionKey = "LASTIMPORTEXT";
 // The name of a library read at start, until its file names it.
 constexpr const char* kUntitledGroupName = "untitled";
 constexpr const char* kDefaultFileName = "parts";
+// The folder, under the current one, where the plug-ins' library dialog starts.
+constexpr const char* kPartsFolder = "parts";
 constexpr const char* kPartsExtension = "bvp";
 constexpr const char* kPartsFilter = "Parts File (*.bvp)";
 // More libraries than this in the profile are not read: the count is not trusted.
@@ -80,10 +83,21 @@ bool RunFileDialog(QFileDialog& dialog, std::string& path) {
     return true;
 }
 
-// The library file dialog: an existing file is opened, a new name creates one.
-bool PromptNewPartsFile(std::string& path) {
+// The library file dialogs: an existing file is opened, a new name creates one. The
+// command's dialog is an open dialog that accepts new names; the plug-ins' is a save dialog
+// that starts in the folder "parts" when there is one. Neither overwrites a file: the library
+// reads an existing one.
+bool PromptNewPartsFile(CBrivelDoc::PartsFileDialog kind, std::string& path) {
     QFileDialog dialog(DialogParent(), Message(IDS_PARTS_GROUP_ADD_TITLE));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (kind == CBrivelDoc::PartsFileDialog::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        const QDir folder(QDir::current().filePath(kPartsFolder));
+        if (folder.exists())
+            dialog.setDirectory(folder);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    }
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(kPartsFilter);
     dialog.setDefaultSuffix(kPartsExtension);
@@ -116,8 +130,8 @@ bool PromptImportFile(std::string& path) {
 bool PromptPartsFile(CBrivelDoc::PartsFileDialog kind, std::string& path) {
     if (g_partsFilePrompt)
         return g_partsFilePrompt(kind, path);
-    return kind == CBrivelDoc::PartsFileDialog::New ? PromptNewPartsFile(path)
-                                                    : PromptImportFile(path);
+    return kind == CBrivelDoc::PartsFileDialog::Import ? PromptImportFile(path)
+                                                       : PromptNewPartsFile(kind, path);
 }
 
 } // namespace
@@ -233,9 +247,9 @@ std::unique_ptr<CPartsGroup> CBrivelDoc::OpenPartsGroup(const std::string& path,
     }
 }
 
-void CBrivelDoc::NewPartsGroup(const char* name) {
-    std::string path = name ? name : kDefaultFileName;
-    if (!PromptPartsFile(PartsFileDialog::New, path))
+void CBrivelDoc::NewPartsGroup(const char* name, PartsFileDialog dialog) {
+    std::string path = name && *name ? name : kDefaultFileName;
+    if (!PromptPartsFile(dialog, path))
         return;
     const std::string title =
         QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();

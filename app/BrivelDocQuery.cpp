@@ -221,7 +221,7 @@ intptr_t NewParts(const QueryCall& call) {
     return ObjectResult(part.Get());
 }
 
-// Asks for a parts file, proposing the record's name, and adds its library.
+// Asks for a parts file in a save dialog, proposing the record's name, and adds its library.
 intptr_t NewPartsGroup(const QueryCall& call) {
     const auto* record = static_cast<const PartsGroupParams*>(call.data);
     if (!record || record->size < static_cast<int32_t>(sizeof(PartsGroupParams)))
@@ -229,7 +229,7 @@ intptr_t NewPartsGroup(const QueryCall& call) {
     const std::optional<const char*> name = ReadName(record->name);
     if (!name)
         return 0;
-    call.document.NewPartsGroup(*name);
+    call.document.NewPartsGroup(*name, CBrivelDoc::PartsFileDialog::Save);
     return 1;
 }
 

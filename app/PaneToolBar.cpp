@@ -24,6 +24,7 @@ QToolBar* MakePaneToolBar(std::span<const int> commands, plat::CommandRouter& ro
             continue;
         }
         QAction* action = bar->addAction(Field(id, 0));
+        action->setData(id);
         action->setToolTip(Field(id, 1).left(kToolTipLength));
         router.BindAction(action, id);
     }

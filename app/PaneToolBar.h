@@ -1,7 +1,8 @@
 #pragma once
 // The tool bars at the top of the left column's panes: one button per command, captioned
 // with the command's text, its tooltip the part of the command's string after the line feed
-// (cut to 80 characters), bound to the command router for its command and enabled state.
+// (cut to 80 characters), bound to the command router for its command and enabled state and
+// carrying the command id as its data.
 
 #include <span>
 

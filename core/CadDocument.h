@@ -190,6 +190,9 @@ public:
     virtual void SetGridOrigin(const CFloatPoint& origin) = 0;
     // The drawing grid that the tools snap to. Owned by the document.
     virtual const CCadGrid& GetGrid() const = 0;
+    // True while the user has switched snapping off for the moment: the tools then take the
+    // pointer's point as it is, whatever the snap mode asks for.
+    virtual bool IsSnapSuspended() const = 0;
 
     // The print area: the printer's printable size in mm (0 x 0 without a usable printer),
     // the print scale that the area is that size times, and its lower-left corner, paper mm.

@@ -71,7 +71,9 @@ int PixelOf(const CViewProxy& proxy, Axis axis, double value) {
 
 // The lines origin + n * pitch within [low, high]. The first and last n come straight from
 // the range, so no pitch, however small, can keep the enumeration from ending. Every
-// divisions-th line (counted from the origin) is a main line.
+// divisions-th line (counted from the origin) is a main line. Neighbouring lines that fall on
+// one pixel are drawn once, as a main line when either is one, so that a pitch finer than a
+// pixel costs no more to draw than one line per pixel.
 std::vector<GridLine> LinesInRange(const CViewProxy& proxy, Axis axis, double low, double high,
                                    double origin, double pitch, int divisions) {
     const double first = std::ceil((low - origin) / pitch);
@@ -82,10 +84,13 @@ std::vector<GridLine> LinesInRange(const CViewProxy& proxy, Axis axis, double lo
         return lines;
     // Counted by an integer: far from the origin, adding 1 to n may not change it.
     const auto count = std::size_t(last - first) + 1;
-    lines.reserve(count);
     for (std::size_t step = 0; step < count; ++step) {
         const double n = first + double(step);
-        lines.push_back({PixelOf(proxy, axis, origin + n * pitch), std::fmod(n, divisions) == 0});
+        const GridLine line{PixelOf(proxy, axis, origin + n * pitch), std::fmod(n, divisions) == 0};
+        if (!lines.empty() && lines.back().pixel == line.pixel)
+            lines.back().isMainLine = lines.back().isMainLine || line.isMainLine;
+        else
+            lines.push_back(line);
     }
     return lines;
 }
@@ -231,15 +236,13 @@ void CCadGrid::Draw(const CViewProxy& proxy, plat::Dc& dc) const {
 
 bool CCadGrid::IsVisible(const CViewProxy& proxy) const {
     return GetOptionManager().gridShow != 0 && HasPitch() &&
-           PixelSpan(proxy.GetScaleX(), m_pitchX) >= m_minimumSpacing &&
-           PixelSpan(proxy.GetScaleY(), m_pitchY) >= m_minimumSpacing;
+           PixelSpan(proxy.GetScaleX(), m_pitchX) >= m_minimumSpacing;
 }
 
 bool CCadGrid::IsSubGridVisible(const CViewProxy& proxy) const {
     return IsVisible(proxy) && GetOptionManager().subGridOn != 0 && IsUsablePitch(SubPitchX()) &&
            IsUsablePitch(SubPitchY()) &&
-           PixelSpan(proxy.GetScaleX(), SubPitchX()) >= m_minimumSpacing &&
-           PixelSpan(proxy.GetScaleY(), SubPitchY()) >= m_minimumSpacing;
+           PixelSpan(proxy.GetScaleX(), SubPitchX()) >= m_minimumSpacing;
 }
 
 bool CCadGrid::SnapPoint(const CViewProxy& proxy, CFloatPoint& point) const {

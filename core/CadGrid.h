@@ -10,8 +10,9 @@
 //
 // Only the size of a pitch matters: a negative pitch spans the same lattice as its absolute
 // value. A zero or non-finite pitch disables drawing and snapping. A lattice is drawn only
-// when one pitch spans at least the minimum spacing in pixels in both directions, so the
-// number of nodes drawn is bounded by the area's size in pixels.
+// when its x pitch spans at least the minimum spacing in pixels; rows closer than a pixel
+// fall on one pixel row and are drawn once, so the number of nodes drawn stays bounded by the
+// area's size in pixels.
 
 #include "core/FloatPoint.h"
 
@@ -20,7 +21,7 @@ namespace plat {
 class Dc;
 }
 
-// A grid (or sub-grid) is drawn only when a pitch spans at least this many pixels.
+// A grid (or sub-grid) is drawn only when its x pitch spans at least this many pixels.
 inline constexpr int kGridMinimumSpacing = 6;
 // Grid mode 1 snaps only to a node within this many pixels of the pointer.
 inline constexpr int kGridSnapReachPixels = 4;
@@ -55,10 +56,11 @@ public:
     // painted when the proxy has no document.
     void Draw(const CViewProxy& proxy, plat::Dc& dc) const;
 
-    // "GridShow" is set and one pitch spans at least the minimum spacing in both directions.
+    // "GridShow" is set, both pitches are usable and the x pitch spans at least the minimum
+    // spacing; the y pitch may be finer, as for a 2 x 1 mm grid.
     bool IsVisible(const CViewProxy& proxy) const;
-    // The grid is visible, "SubGridOn" is set and one sub-pitch spans at least the minimum
-    // spacing in both directions.
+    // The grid is visible, "SubGridOn" is set and the x sub-pitch spans at least the minimum
+    // spacing.
     bool IsSubGridVisible(const CViewProxy& proxy) const;
 
     // Replaces point by the nearest grid node and answers true, or answers false and leaves

@@ -1,7 +1,8 @@
 // Snapping: how a pointer position becomes the paper point a tool works with. The searches run
 // in a fixed order, each only while nothing earlier has snapped: the shapes' own points, their
 // outlines (or the crossings with the tool's guide shape or angle ray), the grid, then the
-// angle steps seen from the base point. The tool's own constraint comes last.
+// angle steps seen from the base point; none runs while the user has suspended snapping. The
+// tool's own constraint comes last.
 
 #include "tools/CadTool.h"
 #include "tools/ToolSnap.h"
@@ -98,7 +99,7 @@ public:
 
     // End points, midpoints, centres and crossings of the shapes, the nearest within reach.
     bool SnapToShapePoints() {
-        if (!m_document || !(m_mode & ~(kSnapGrid | kSnapOnOutline)))
+        if (!Searches() || !(m_mode & ~(kSnapGrid | kSnapOnOutline)))
             return false;
         CSnapPoint result;
         return m_document->SnapToPoint(m_proxy, result, m_point, m_mode & ~kSnapGrid,
@@ -109,7 +110,7 @@ public:
     // With a tool guide shape, only its crossings with the drawing count. Without one, the
     // crossings of the angle ray with the drawing, then any point on a shape's outline.
     bool SnapToOutlines() {
-        if (!m_document || !(m_mode & kSnapOnOutline))
+        if (!Searches() || !(m_mode & kSnapOnOutline))
             return false;
         if (CCadShape* guide = GuideShape()) {
             CSnapPoint result;
@@ -123,7 +124,7 @@ public:
 
     // Drawing mode only: picking must reach the shapes under the pointer, not grid nodes.
     bool SnapToGrid() {
-        if (!m_document || !(m_mode & kSnapGrid) || m_tool.GetSelectMode())
+        if (!Searches() || !(m_mode & kSnapGrid) || m_tool.GetSelectMode())
             return false;
         CFloatPoint node = m_point;
         return m_document->GetGrid().SnapPoint(m_proxy, node) &&
@@ -133,7 +134,7 @@ public:
     // Onto the crossing of the angle ray with the tool's guide shape, else onto the ray.
     AngleSnap SnapToAngleStep() {
         double angle = 0;
-        if (!m_document || !m_tool.SnapAngle(m_document, m_point, angle))
+        if (!Searches() || !m_tool.SnapAngle(m_document, m_point, angle))
             return AngleSnap::None;
         CCadTool::SetSnapAngleDegrees(RadToDeg(angle));
         const CFloatPoint& base = m_tool.GetBasePoint();
@@ -154,6 +155,9 @@ public:
     }
 
 private:
+    // A drawing to search, and snapping not suspended by the user.
+    bool Searches() const { return m_document && !m_document->IsSnapSuspended(); }
+
     bool Take(const CSnapPoint& result) {
         if (result.kind == 0)
             return false;

@@ -127,14 +127,16 @@ const VisibilityCase kVisibilityCases[] = {
     {"GridShow 0 hides the grid", 1, 1, 8, 0, false, false},
     {"zero pitch x", 0, 1, 8, 1, false, false},
     {"zero pitch y", 1, 0, 8, 1, false, false},
-    {"a tiny pitch y is not drawn", 1, 1e-9, 8, 1, false, false},
+    {"only the x pitch counts: 2 x 1 mm at zoom 1", 2, 1, 1, 1, true, false},
+    {"only the x pitch counts: 1 x 2 mm at zoom 1", 1, 2, 1, 1, false, false},
+    {"a tiny pitch y leaves the grid shown", 1, 1e-9, 8, 1, true, true},
     {"a tiny pitch x is not drawn", 1e-9, 1, 8, 1, false, false},
     {"negative pitches count by their size", -1, -1, 7.3, 1, true, true},
 };
 
 class GridVisibility : public GridTest, public ::testing::WithParamInterface<VisibilityCase> {};
 
-TEST_P(GridVisibility, FollowsThePixelSpanOfBothPitches) {
+TEST_P(GridVisibility, FollowsThePixelSpanOfThePitchX) {
     const VisibilityCase& c = GetParam();
     GetOptionManager().gridShow = c.gridShow;
     GetOptionManager().subGridOn = 1;
@@ -213,6 +215,19 @@ TEST_F(GridTest, SubCrossesLeaveTheMainCrossesAlone) {
     EXPECT_EQ(ColorAt(image, NodePixel(1, 1)), kGridGray);
     EXPECT_EQ(ColorAt(image, NodePixel(1.2, 1)), kSubGridGray);
     EXPECT_EQ(ColorAt(image, NodePixel(1, 1.2)), kSubGridGray);
+}
+
+TEST_F(GridTest, PitchYFinerThanTheMinimumSpacingIsDrawnRowByRow) {
+    // 2 x 1 mm at zoom 1: columns 8 pixels apart, rows 4.
+    QImage image = Render(GridWithPitch(2, 1), 1);
+    EXPECT_EQ(ColorAt(image, NodePixel(2, 3)), kBlack);
+    EXPECT_EQ(ColorAt(image, NodePixel(2, 4)), kBlack);
+    EXPECT_EQ(ColorAt(image, NodePixel(3, 3)), kWhite);
+    // Rows closer than a pixel make each node column solid, and only the node columns.
+    image = Render(GridWithPitch(2, 0.01), 1);
+    for (int row = 0; row < 40; ++row)
+        ASSERT_EQ(ColorAt(image, NodePixel(4, 10) + QPoint(0, row)), kBlack) << row;
+    EXPECT_EQ(ColorAt(image, NodePixel(4, 10) + QPoint(1, 0)), kWhite);
 }
 
 TEST_F(GridTest, GridShowOffStillFillsThePaper) {

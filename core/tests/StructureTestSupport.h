@@ -215,6 +215,7 @@ public:
     CFloatPoint GetGridOrigin() const override { return {}; }
     void SetGridOrigin(const CFloatPoint& origin) override {}
     const CCadGrid& GetGrid() const override { return m_grid; }
+    bool IsSnapSuspended() const override { return false; }
     CFloatPoint GetPrintableSize() const override { return printableSize; }
     double GetPrintScale() const override { return printScale; }
     CFloatPoint GetPrintOrigin() const override { return printOrigin; }
