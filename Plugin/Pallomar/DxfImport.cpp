@@ -64,9 +64,13 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
     return !file.bad();
 }
 
-void ReportFailure(const std::filesystem::path& path, const ParseError& error) {
+// Says why the file cannot be read and marks the status so that the host adds no message of
+// its own: 0, the import's answer.
+int ReportFailure(const std::filesystem::path& path, const ParseError& error, intptr_t status) {
     Prompts().reportFailure("DXF ファイル " + path.filename().string() + " を読み込めません。\n" +
                             error.message);
+    plugin_frame::SetStatus(status, PLUGIN_STATUS_REPORTED);
+    return 0;
 }
 
 // The only writer, from the export's BEGIN to its END.
@@ -112,34 +116,28 @@ void SetImportPrompts(ImportPrompts prompts) {
     Prompts() = prompts.askScale ? std::move(prompts) : ImportPrompts{AskScaleInBox, ReportInBox};
 }
 
-int ImportFile(const char* path) {
+int ImportFile(const char* path, intptr_t status) {
     if (!path)
         return 0;
     const std::filesystem::path file(path);
     std::string bytes;
-    if (!ReadWholeFile(file, bytes)) {
-        ReportFailure(file, {0, "ファイルを開けません"});
-        return 0;
-    }
+    if (!ReadWholeFile(file, bytes))
+        return ReportFailure(file, {0, "ファイルを開けません"}, status);
     ParseResult parsed = Parse(bytes);
-    if (!parsed.drawing) {
-        ReportFailure(file, parsed.error);
-        return 0;
-    }
+    if (!parsed.drawing)
+        return ReportFailure(file, parsed.error, status);
     bytes = {};
-    if (const std::optional<ParseError> error = CheckExpansion(*parsed.drawing)) {
-        ReportFailure(file, *error);
+    if (const std::optional<ParseError> error = CheckExpansion(*parsed.drawing))
+        return ReportFailure(file, *error, status);
+    const ScaleAnswer answer = Prompts().askScale();
+    if (answer == ScaleAnswer::Cancel) {
+        plugin_frame::SetStatus(status, PLUGIN_STATUS_CANCELLED);
         return 0;
     }
-    const ScaleAnswer answer = Prompts().askScale();
-    if (answer == ScaleAnswer::Cancel)
-        return 0;
     const std::string pageName = file.stem().string();
     CDXFReader reader(*parsed.drawing);
-    if (!reader.Build(pageName.c_str(), answer == ScaleAnswer::Yes)) {
-        ReportFailure(file, {0, "ページを作れません"});
-        return 0;
-    }
+    if (!reader.Build(pageName.c_str(), answer == ScaleAnswer::Yes))
+        return ReportFailure(file, {0, "ページを作れません"}, status);
     if (parsed.cut)
         Prompts().reportFailure("DXF ファイル " + file.filename().string() +
                                 " は途中で切れています。\n" + parsed.cut->message +
@@ -154,7 +152,7 @@ intptr_t DXFImportCallback(int message, void* data, intptr_t param) {
     case PLUGIN_MSG_NEEDS_PAPER_SETUP:
         return 1;
     case PLUGIN_MSG_IMPORT:
-        return ImportFile(static_cast<const char*>(data));
+        return ImportFile(static_cast<const char*>(data), param);
     default:
         return 0;
     }

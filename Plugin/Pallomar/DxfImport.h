@@ -18,8 +18,10 @@ struct ImportPrompts {
 void SetImportPrompts(ImportPrompts prompts);
 
 // Reads the file at path into a new page: 1. 0 when the file cannot be read (after a message
-// saying why, with nothing added) or the user cancelled.
-int ImportFile(const char* path);
+// saying why, with nothing added; the status becomes PLUGIN_STATUS_REPORTED) or the user
+// cancelled (PLUGIN_STATUS_CANCELLED). status is the import message's param: the address of
+// the host's int status, or 0.
+int ImportFile(const char* path, intptr_t status);
 
 // OnInitPlugin's work: the description and the two entries.
 int InitPlugin(PluginInfo* info);

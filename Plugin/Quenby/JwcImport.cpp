@@ -2,6 +2,7 @@
 
 #include "JwcParser.h"
 #include "JwcSettings.h"
+#include "PluginFrame.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -95,12 +96,16 @@ QWidget* MainWindow() {
     return reinterpret_cast<QWidget*>(CC_GetMainWindow());
 }
 
-void ReportDamage(const char* path, const jwc::ParseError& error) {
+// Says where the file is damaged and marks the status so that the host adds no message of its
+// own: 0, the import's answer.
+int ReportDamage(const char* path, const jwc::ParseError& error, intptr_t status) {
     const QString text = QString::fromUtf8("%1 を読み込めません。\n%2 バイト目: %3")
                              .arg(QString::fromUtf8(std::filesystem::path(path).filename().c_str()))
                              .arg(error.offset)
                              .arg(QString::fromStdString(error.what));
     QMessageBox::warning(MainWindow(), QString::fromUtf8("JWCファイル読み込み"), text);
+    plugin_frame::SetStatus(status, PLUGIN_STATUS_REPORTED);
+    return 0;
 }
 
 // Makes shapes from records and hands each to Place with its layer byte.
@@ -391,46 +396,47 @@ private:
     int m_count = 0;
 };
 
-// The settings through the dialog, then the file's bytes; nothing after "ｷｬﾝｾﾙ" or when the
-// file cannot be read.
+// The settings through the dialog, then the file's bytes; nothing after "ｷｬﾝｾﾙ" (the status
+// says so) or when the file cannot be read.
 std::optional<std::vector<std::uint8_t>> SettingsAndBytes(CPluginTool* tool, const char* path,
-                                                          bool drawing, ImportSettings& settings) {
-    if (!path || !RunImportSettings(tool, drawing, settings))
+                                                          bool drawing, ImportSettings& settings,
+                                                          intptr_t status) {
+    if (!path)
         return std::nullopt;
+    if (!RunImportSettings(tool, drawing, settings)) {
+        plugin_frame::SetStatus(status, PLUGIN_STATUS_CANCELLED);
+        return std::nullopt;
+    }
     return ReadWholeFile(path);
 }
 
 } // namespace
 
-int ImportDrawing(CPluginTool* tool, const char* path) {
+int ImportDrawing(CPluginTool* tool, const char* path, intptr_t status) {
     ImportSettings settings;
     const std::optional<std::vector<std::uint8_t>> bytes =
-        SettingsAndBytes(tool, path, true, settings);
+        SettingsAndBytes(tool, path, true, settings, status);
     if (!bytes)
         return 0;
     jwc::Drawing drawing;
     jwc::ParseError error;
     if (!jwc::ParseDrawing(*bytes, drawing, error) ||
-        (settings.groupMode && !jwc::CheckUsedGroupScales(drawing, error))) {
-        ReportDamage(path, error);
-        return 0;
-    }
+        (settings.groupMode && !jwc::CheckUsedGroupScales(drawing, error)))
+        return ReportDamage(path, error, status);
     BuildDrawing(drawing, settings, FileStem(path));
     return 1;
 }
 
-int ImportSymbol(CPluginTool* tool, const char* path) {
+int ImportSymbol(CPluginTool* tool, const char* path, intptr_t status) {
     ImportSettings settings;
     const std::optional<std::vector<std::uint8_t>> bytes =
-        SettingsAndBytes(tool, path, false, settings);
+        SettingsAndBytes(tool, path, false, settings, status);
     if (!bytes)
         return 0;
     jwc::Symbol symbol;
     jwc::ParseError error;
-    if (!jwc::ParseSymbol(*bytes, symbol, error)) {
-        ReportDamage(path, error);
-        return 0;
-    }
+    if (!jwc::ParseSymbol(*bytes, symbol, error))
+        return ReportDamage(path, error, status);
     double factor = 1;
     CC_DocumentParametersInfo(DOCPI_GET_SCALE_FACTOR, &factor, 0);
     SymbolBuilder builder(settings, factor);

@@ -8,8 +8,10 @@
 namespace quenby {
 
 // 1 when the file was read; 0 after "ｷｬﾝｾﾙ", for a file that cannot be opened and for a
-// damaged one (reported in a message box over the main window).
-int ImportDrawing(CPluginTool* tool, const char* path);
-int ImportSymbol(CPluginTool* tool, const char* path);
+// damaged one (reported in a message box over the main window). status is the import
+// message's param, the address of the host's int status or 0: it becomes
+// PLUGIN_STATUS_CANCELLED after "ｷｬﾝｾﾙ" and PLUGIN_STATUS_REPORTED after the message box.
+int ImportDrawing(CPluginTool* tool, const char* path, intptr_t status);
+int ImportSymbol(CPluginTool* tool, const char* path, intptr_t status);
 
 } // namespace quenby

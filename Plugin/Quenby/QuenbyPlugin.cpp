@@ -20,15 +20,15 @@ constexpr char kSymbolCaption[] =
 CPluginTool* g_drawingTool = nullptr;
 CPluginTool* g_symbolTool = nullptr;
 
-using Importer = int (*)(CPluginTool*, const char*);
+using Importer = int (*)(CPluginTool*, const char*, intptr_t);
 
-intptr_t AnswerImport(int message, void* data, CPluginTool*& tool, const char* extension,
-                      const char* fileType, Importer import) {
+intptr_t AnswerImport(int message, void* data, intptr_t param, CPluginTool*& tool,
+                      const char* extension, const char* fileType, Importer import) {
     switch (message) {
     case PLUGIN_MSG_DESCRIBE:
         return plugin_frame::DescribeFilter(data, extension, fileType);
     case PLUGIN_MSG_IMPORT:
-        return import(tool, static_cast<const char*>(data));
+        return import(tool, static_cast<const char*>(data), param);
     case PLUGIN_MSG_ATTACH:
         if (!data)
             return 0;
@@ -39,12 +39,12 @@ intptr_t AnswerImport(int message, void* data, CPluginTool*& tool, const char* e
     }
 }
 
-intptr_t JwcImportCallback(int message, void* data, intptr_t) {
-    return AnswerImport(message, data, g_drawingTool, "jwc", "JWC file", ImportDrawing);
+intptr_t JwcImportCallback(int message, void* data, intptr_t param) {
+    return AnswerImport(message, data, param, g_drawingTool, "jwc", "JWC file", ImportDrawing);
 }
 
-intptr_t JwkImportCallback(int message, void* data, intptr_t) {
-    return AnswerImport(message, data, g_symbolTool, "jwk", "JWK file", ImportSymbol);
+intptr_t JwkImportCallback(int message, void* data, intptr_t param) {
+    return AnswerImport(message, data, param, g_symbolTool, "jwk", "JWK file", ImportSymbol);
 }
 
 char g_captions[3][plugin_frame::kCaptionSize];

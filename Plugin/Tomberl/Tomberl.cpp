@@ -26,18 +26,23 @@ CPluginTool* g_sxfImportTool = nullptr;
 
 namespace {
 
-intptr_t SXFImportProc(int message, void* data, intptr_t) {
+// A file that cannot be read has been reported in the error box when the reader answers 0:
+// the status tells the host so, which then adds no message of its own.
+intptr_t ImportFile(const char* path, intptr_t status) {
+    const std::string baseName = std::filesystem::path(path).stem().string();
+    sxf_import::CSXFRader reader(g_sxfImportTool);
+    const int imported = reader.Import(path, baseName.c_str());
+    if (!imported)
+        plugin_frame::SetStatus(status, PLUGIN_STATUS_REPORTED);
+    return imported;
+}
+
+intptr_t SXFImportProc(int message, void* data, intptr_t param) {
     switch (message) {
     case PLUGIN_MSG_DESCRIBE:
         return plugin_frame::DescribeFilter(data, kExtensions, kImportFileType);
-    case PLUGIN_MSG_IMPORT: {
-        if (!data)
-            return 0;
-        const char* path = static_cast<const char*>(data);
-        const std::string baseName = std::filesystem::path(path).stem().string();
-        sxf_import::CSXFRader reader(g_sxfImportTool);
-        return reader.Import(path, baseName.c_str());
-    }
+    case PLUGIN_MSG_IMPORT:
+        return data ? ImportFile(static_cast<const char*>(data), param) : 0;
     case PLUGIN_MSG_ATTACH:
         if (data)
             g_sxfImportTool = static_cast<PluginToolRef*>(data)->tool;

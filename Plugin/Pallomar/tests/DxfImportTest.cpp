@@ -136,16 +136,20 @@ TEST_F(DxfTest, AutomaticScaleAnswers) {
         int result;
         int pagesAdded;
         const char* line;
+        int status;
     } cases[] = {
-        {dxf::ScaleAnswer::Yes, 1, 1, "LINE #000000 s0 (100.000 50.000) (200.000 50.000)"},
+        {dxf::ScaleAnswer::Yes, 1, 1, "LINE #000000 s0 (100.000 50.000) (200.000 50.000)",
+         PLUGIN_STATUS_OK},
         {dxf::ScaleAnswer::No, 1, 1,
-         "LINE #000000 s0 (100000.000 50000.000) (200000.000 50000.000)"},
-        {dxf::ScaleAnswer::Cancel, 0, 0, nullptr},
+         "LINE #000000 s0 (100000.000 50000.000) (200000.000 50000.000)", PLUGIN_STATUS_OK},
+        // The host then tries no other plug-in and says nothing.
+        {dxf::ScaleAnswer::Cancel, 0, 0, nullptr, PLUGIN_STATUS_CANCELLED},
     };
     for (const auto& c : cases) {
         const int pages = m_document.GetPageCount();
         m_answer = c.answer;
         EXPECT_EQ(ImportText(file), c.result);
+        EXPECT_EQ(m_status, c.status);
         EXPECT_EQ(m_document.GetPageCount(), pages + c.pagesAdded);
         if (c.line) {
             EXPECT_EQ(DescribePage(true).back().shapes, std::vector<std::string>{c.line});
@@ -251,7 +255,8 @@ std::string NestedBlocks(int depth, int count) {
     return DxfPairs(pairs) + DxfEntities({{0, "INSERT"}, {8, "L"}, {2, "B0"}});
 }
 
-// Files that must fail with a message that says why, adding nothing to the document.
+// Files that must fail with a message that says why, adding nothing to the document; the
+// status tells the host that the user has heard why.
 TEST_F(DxfTest, MalformedFilesFailWithTheirMessageAndAddNothing) {
     const struct {
         std::string name;
@@ -270,6 +275,7 @@ TEST_F(DxfTest, MalformedFilesFailWithTheirMessageAndAddNothing) {
         EXPECT_EQ(Import(TestDxfPath("malformed/" + c.name)), 0);
         ASSERT_EQ(m_failures.size(), 1u);
         EXPECT_NE(m_failures[0].find(c.message), std::string::npos) << m_failures[0];
+        EXPECT_EQ(m_status, PLUGIN_STATUS_REPORTED);
         EXPECT_EQ(m_document.GetPageCount(), pages);
         EXPECT_EQ(m_questions, 0);
     }
@@ -289,11 +295,13 @@ TEST_F(DxfTest, LimitsOfLinesAndNestingFailToo) {
         EXPECT_EQ(ImportText(c.text), 0);
         ASSERT_EQ(m_failures.size(), 1u);
         EXPECT_NE(m_failures[0].find(c.message), std::string::npos) << m_failures[0];
+        EXPECT_EQ(m_status, PLUGIN_STATUS_REPORTED);
     }
     EXPECT_EQ(ImportText(NestedBlocks(64, 1)), 1);
     EXPECT_EQ(Import(FilePath("missing.dxf")), 0);
     EXPECT_EQ(m_failures.back(),
               "DXF ファイル missing.dxf を読み込めません。\nファイルを開けません");
+    EXPECT_EQ(m_status, PLUGIN_STATUS_REPORTED);
 }
 
 // A file without entities gives its table's layers, or one layer to draw on.

@@ -211,10 +211,12 @@ protected:
     }
 
     // Imports the file through the import entry, as the document's open does after its paper
-    // setup.
+    // setup; the status the entry leaves is kept in m_status.
     int Import(const std::string& path) {
-        return static_cast<int>(
-            dxf::DXFImportCallback(PLUGIN_MSG_IMPORT, const_cast<char*>(path.c_str()), 0));
+        m_status = PLUGIN_STATUS_OK;
+        return static_cast<int>(dxf::DXFImportCallback(PLUGIN_MSG_IMPORT,
+                                                       const_cast<char*>(path.c_str()),
+                                                       reinterpret_cast<intptr_t>(&m_status)));
     }
     int ImportText(const std::string& text, const std::string& name = "inline.dxf") {
         WriteFile(FilePath(name), text);
@@ -225,4 +227,5 @@ protected:
     dxf::ScaleAnswer m_answer = dxf::ScaleAnswer::No;
     int m_questions = 0;
     std::vector<std::string> m_failures;
+    int m_status = PLUGIN_STATUS_OK;
 };

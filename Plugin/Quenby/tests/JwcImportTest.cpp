@@ -263,8 +263,8 @@ TEST_F(JwcImport, ShapesOfSeveralGroupsImportInBothModes) {
     }
 }
 
-// Every damaged file is refused with a message naming its byte offset; the document keeps
-// its pages, sheets and parts.
+// Every damaged file is refused with a message naming its byte offset, and the status tells
+// the host that the user has heard why; the document keeps its pages, sheets and parts.
 TEST_F(JwcImport, DamagedFilesLeaveTheDocumentAsItWas) {
     UsePartsGroup();
     std::vector<std::pair<std::string, std::string>> drawings;
@@ -286,15 +286,16 @@ TEST_F(JwcImport, DamagedFilesLeaveTheDocumentAsItWas) {
         EXPECT_EQ(Import(kDrawingImport, "plan.jwc", bytes), 0);
         ASSERT_EQ(m_driver.Messages().size(), size_t(++expectedMessages));
         EXPECT_TRUE(m_driver.Messages().back().contains(QString::fromUtf8("バイト目")));
+        EXPECT_EQ(m_status, PLUGIN_STATUS_REPORTED);
         EXPECT_EQ(m_document.GetPageCount(), pages);
         EXPECT_EQ(m_document.GetCurrentPage()->GetSheetCount(), sheets);
     }
     EXPECT_EQ(Import(kSymbolImport, "valve.jwk", zeroSymbolScale.Bytes()), 0);
     EXPECT_EQ(m_driver.Messages().size(), size_t(expectedMessages + 1));
+    EXPECT_EQ(m_status, PLUGIN_STATUS_REPORTED);
     EXPECT_EQ(PartCount(), 0);
     // A file that is not there is left to the host to report.
-    EXPECT_EQ(Plugin().SendMessage(kDrawingImport, PLUGIN_MSG_IMPORT,
-                                   const_cast<char*>("/nonexistent/plan.jwc"), 0),
-              0);
+    EXPECT_EQ(ImportPath(kDrawingImport, "/nonexistent/plan.jwc"), 0);
     EXPECT_EQ(m_driver.Messages().size(), size_t(expectedMessages + 1));
+    EXPECT_EQ(m_status, PLUGIN_STATUS_OK);
 }

@@ -133,6 +133,8 @@ TEST_F(JwcSettings, CancelImportsNothingAndWritesNothing) {
     jwc_test::Drawing file;
     file.lines = {{0, 0, 100, 0}};
     EXPECT_EQ(Import(kDrawingImport, "plan.jwc", file.Bytes()), 0);
+    // The host then tries no other plug-in and says nothing.
+    EXPECT_EQ(m_status, PLUGIN_STATUS_CANCELLED);
     EXPECT_EQ(m_document.GetPageCount(), pages);
     EXPECT_EQ(ConfigFiles(), before);
     EXPECT_TRUE(m_driver.Messages().empty());

@@ -153,12 +153,20 @@ protected:
     intptr_t Import(int entry, const std::string& name, const std::string& bytes) {
         const std::string path = FilePath(name);
         WriteFile(path, bytes);
-        return Plugin().SendMessage(entry, PLUGIN_MSG_IMPORT, const_cast<char*>(path.c_str()), 0);
+        return ImportPath(entry, path);
+    }
+    // Imports the file at path through the entry as the host does; the status the entry leaves
+    // is kept in m_status.
+    intptr_t ImportPath(int entry, const std::string& path) {
+        m_status = PLUGIN_STATUS_OK;
+        return Plugin().SendMessage(entry, PLUGIN_MSG_IMPORT, const_cast<char*>(path.c_str()),
+                                    reinterpret_cast<intptr_t>(&m_status));
     }
 
     CCadToolManager m_tools;
     CBrivelDoc m_document;
     ModalDriver m_driver;
+    int m_status = PLUGIN_STATUS_OK;
 };
 
 // The shapes of a sheet's list for a layer, in order.

@@ -129,6 +129,7 @@ TEST_F(TomberlTest, TheHandWrittenFileBecomesAPageWithItsLayersSheetsAndShapes) 
     EXPECT_EQ(Shapes(Page().GetFirstSheet()->GetNext()).size(), 1u);
 }
 
+// The status tells the host that the user has heard why, so that it adds no message.
 TEST_F(TomberlTest, AFileThatCannotBeReadGivesTheErrorBoxAndNoPage) {
     const std::string malformed = std::string(BRIVEL_TEST_DATA_DIR) + "/fuzz/sfc/malformed/";
     const struct {
@@ -153,6 +154,7 @@ TEST_F(TomberlTest, AFileThatCannotBeReadGivesTheErrorBoxAndNoPage) {
         EXPECT_EQ(Import(c.path), 0);
         ASSERT_EQ(m_boxTexts.size(), 1u);
         EXPECT_EQ(m_boxTexts.front(), c.box);
+        EXPECT_EQ(m_status, PLUGIN_STATUS_REPORTED);
         EXPECT_EQ(m_document.GetPageCount(), m_pagesBefore);
     }
 }

@@ -75,11 +75,14 @@ protected:
         closer.start();
         return call();
     }
-    // Imports through the import entry.
+    // Imports through the import entry as the host does; the status the entry leaves is kept
+    // in m_status.
     int Import(const std::string& path) {
         std::string copy = path;
+        m_status = PLUGIN_STATUS_OK;
         return ClosingBoxes([&] {
-            return static_cast<int>(Plugin().SendMessage(0, PLUGIN_MSG_IMPORT, copy.data(), 0));
+            return static_cast<int>(Plugin().SendMessage(0, PLUGIN_MSG_IMPORT, copy.data(),
+                                                         reinterpret_cast<intptr_t>(&m_status)));
         });
     }
 
@@ -136,5 +139,6 @@ protected:
     CBrivelDoc m_document;
     int m_pagesBefore = 0;
     std::vector<std::string> m_boxTexts;
+    int m_status = PLUGIN_STATUS_OK;
     std::filesystem::path m_directory;
 };
