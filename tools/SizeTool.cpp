@@ -8,6 +8,7 @@
 #include "shapes/SizeShape.h"
 #include "shapes/TextShapeBase.h"
 #include "tools/CircleTool.h"
+#include "tools/ToolCommands.h"
 
 #include <QAction>
 #include <QString>
@@ -105,14 +106,14 @@ CSizeDialogBar::CSizeDialogBar(CToolOptionOwner* tool, int templateId)
     : CToolOptionDialogBar(tool, templateId) {}
 
 int CSizeDialogBar::OnDefaultCommand(int controlId, int notification) {
-    if (controlId != ID_SIZE_FORMAT || notification != OPTION_NOTIFY_CLICKED)
+    if (controlId != ID_DIMENSION_FORMAT || notification != OPTION_NOTIFY_CLICKED)
         return CToolOptionDialogBar::OnDefaultCommand(controlId, notification);
     CToolHost* host = GetToolHost();
     if (!host)
         return 1;
     if (!m_formatAction) {
         m_formatAction = new QAction(this);
-        host->BindCommandAction(m_formatAction, ID_SIZE_FORMAT);
+        host->BindCommandAction(m_formatAction, ID_DIMENSION_FORMAT);
     }
     m_formatAction->trigger();
     return 1;

@@ -19,8 +19,6 @@ class CSizeShape;
 inline constexpr int ID_TOOL_SIZE = 37253;
 inline constexpr int ID_TOOL_SIZE_X = 37249;
 inline constexpr int ID_TOOL_SIZE_Y = 37252;
-// The linear dimension format command that the bar's button "書式" asks for.
-inline constexpr int ID_SIZE_FORMAT = 37258;
 
 // Controls of the linear dimension bar.
 inline constexpr int IDC_SIZE_LENGTH_CHECK = 1060;

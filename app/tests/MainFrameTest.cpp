@@ -28,6 +28,7 @@
 #include "tools/SelectDialogBar.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
+#include "tools/ToolCommands.h"
 #include "tools/icons/ToolIcons.h"
 
 #include <QDateTime>

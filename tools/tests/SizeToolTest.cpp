@@ -1,6 +1,7 @@
 // The linear dimension tools: their constructions, clicked through the tool base's
 // paper-level input, the constraint on the second point, and their option bar.
 
+#include "tools/ToolCommands.h"
 #include "tools/tests/ToolBaseTestSupport.h"
 
 #include "core/ModuleProfile.h"
@@ -392,9 +393,9 @@ TEST_F(SizeTools, BarTextReplacesTheMeasuredValueUntilItsBoxIsCleared) {
     EXPECT_EQ(measured->GetValues().flag & SIZE_FLAG_OWN_TEXT, 0);
     EXPECT_EQ(ShownText(*measured, document), "L=40");
 
-    bar->OnCommand(ID_SIZE_FORMAT, OPTION_NOTIFY_CLICKED);
-    bar->OnCommand(ID_SIZE_FORMAT, OPTION_NOTIFY_CLICKED);
-    EXPECT_EQ(host.boundCommands, std::vector<int>{ID_SIZE_FORMAT}) << "bound once, then sent";
+    bar->OnCommand(ID_DIMENSION_FORMAT, OPTION_NOTIFY_CLICKED);
+    bar->OnCommand(ID_DIMENSION_FORMAT, OPTION_NOTIFY_CLICKED);
+    EXPECT_EQ(host.boundCommands, std::vector<int>{ID_DIMENSION_FORMAT}) << "bound once, then sent";
 
     tool.SetInt(IDC_SIZE_TEXT_CHECK, 1);
     tool.SaveOptions();
