@@ -29,22 +29,6 @@ inline constexpr int IDC_SIZE_TEXT = 1064;
 
 inline constexpr double kDefaultSizeLength = 100.0;
 
-// The bar of the linear dimension tools. Its own control is the button "書式"; the settings
-// sheet it would open is not available, which the bar says in the status bar.
-class QAction;
-
-class CSizeDialogBar : public CToolOptionDialogBar {
-public:
-    CSizeDialogBar(CToolOptionOwner* tool, int templateId);
-
-    // The format button sends the format command to the main window.
-    int OnDefaultCommand(int controlId, int notification) override;
-
-private:
-    // Bound to the format command through the tool host on the first click; a child of the bar.
-    QAction* m_formatAction = nullptr;
-};
-
 class CSizeTool : public CFixedValueTool {
 public:
     // Declares SIZE (100, free), TEXT (empty, off) and CENTER (on).

@@ -1,7 +1,6 @@
 // The linear dimension tools: their constructions, clicked through the tool base's
 // paper-level input, the constraint on the second point, and their option bar.
 
-#include "tools/ToolCommands.h"
 #include "tools/tests/ToolBaseTestSupport.h"
 
 #include "core/ModuleProfile.h"
@@ -13,7 +12,9 @@
 #include "shapes/SizeFormat.h"
 #include "shapes/SizeShape.h"
 #include "tools/CurrentAttributes.h"
+#include "tools/FormatButtonBar.h"
 #include "tools/SizeTool.h"
+#include "tools/ToolCommands.h"
 #include "tools/ToolOption.h"
 #include "tools/ToolOptionBar.h"
 #include "tools/ToolTable.h"
@@ -360,7 +361,7 @@ TEST_F(SizeTools, BarTextReplacesTheMeasuredValueUntilItsBoxIsCleared) {
     CSizeTool tool;
     tool.SetOptionBar(tool.CreateOptionBar());
     CToolOptionDialogBar* bar = tool.GetOptionBar();
-    ASSERT_NE(dynamic_cast<CSizeDialogBar*>(bar), nullptr);
+    ASSERT_NE(dynamic_cast<CFormatButtonBar*>(bar), nullptr);
     bar->CreateBar(nullptr);
     // Without a settings file "中央" starts unchecked; the length keeps its 100.
     EXPECT_FALSE(tool.IsTextCentred());
