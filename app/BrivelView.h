@@ -36,8 +36,6 @@ class QPrinter;
 inline constexpr int ID_VIEW_ZOOM_IN = 32772;
 inline constexpr int ID_VIEW_ZOOM_OUT = 32773;
 inline constexpr int ID_VIEW_FIT_PAPER = 37228;
-inline constexpr int ID_EDIT_ADD_VERTEX = 37326;
-inline constexpr int ID_EDIT_DELETE_VERTEX = 37327;
 inline constexpr int ID_CANCEL_TOOL = 32768;
 inline constexpr int ID_LAYER_SETTINGS = 37247;
 

@@ -319,8 +319,8 @@ void CSelectTool::FillContextMenu(CViewProxy& proxy, CToolContextMenu& menu, int
             0, QString::fromUtf8(kFromHereMenuCaption), {CommandItem(ID_SELECT_MOVE_HERE)}});
         if (CanEditVertex(proxy)) {
             menu.InsertSeparatorAtTop();
-            menu.InsertAtTop(CommandItem(ID_SELECT_DELETE_VERTEX));
-            menu.InsertAtTop(CommandItem(ID_SELECT_ADD_VERTEX));
+            menu.InsertAtTop(CommandItem(ID_EDIT_DELETE_VERTEX));
+            menu.InsertAtTop(CommandItem(ID_EDIT_ADD_VERTEX));
         }
     }
     AddConstraintItems(menu);
