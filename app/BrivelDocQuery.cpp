@@ -11,6 +11,7 @@
 
 #include "app/BrivelDoc.h"
 
+#include "BrivelExports.h"
 #include "core/CadLayer.h"
 #include "core/CadSheet.h"
 #include "core/DispColorManager.h"
@@ -20,7 +21,6 @@
 #include "core/ShapeList.h"
 #include "core/UpdateHint.h"
 #include "platform/Dc.h"
-#include "pluginhost/include/BrivelExports.h"
 #include "shapes/ArrowStyle.h"
 #include "shapes/LineStyle.h"
 

@@ -14,6 +14,7 @@
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
 #include "tools/CurrentAttributes.h"
+#include "tools/ToolCommands.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
+#include "tools/ToolCommands.h"
 
 #include <QPaintEvent>
 #include <QPainter>

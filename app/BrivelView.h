@@ -36,14 +36,8 @@ class QPrinter;
 inline constexpr int ID_VIEW_ZOOM_IN = 32772;
 inline constexpr int ID_VIEW_ZOOM_OUT = 32773;
 inline constexpr int ID_VIEW_FIT_PAPER = 37228;
-inline constexpr int ID_EDIT_ADD_VERTEX = 37326;
-inline constexpr int ID_EDIT_DELETE_VERTEX = 37327;
 inline constexpr int ID_CANCEL_TOOL = 32768;
 inline constexpr int ID_LAYER_SETTINGS = 37247;
-// Status panes whose text the view gives: the pointer's position from the grid origin, and
-// its distance from the last confirmed point, both in real lengths.
-inline constexpr int ID_INDICATOR_POSITION = 37288;
-inline constexpr int ID_INDICATOR_DELTA = 37289;
 
 inline constexpr double kZoomInStep = 1.25;
 inline constexpr double kZoomOutStep = 0.8;

@@ -55,13 +55,6 @@ enum CommandId : int {
     ID_MARK_SETUP = 37396,
     ID_PAPER_SETUP = 37248,
     ID_SCALE_SETUP = 37322,
-    // Style and format dialogs of the dimensions, leaders and balloons.
-    ID_DIMENSION_FORMAT = 37258,
-    ID_RADIUS_FORMAT = 37259,
-    ID_LEADER_FORMAT = 37260,
-    ID_BALLOON_FORMAT = 37261,
-    ID_DIAMETER_FORMAT = 37307,
-    ID_ANGLE_FORMAT = 37308,
     // Status-bar panes the document fills; the paper and scale panes are also buttons.
     ID_INDICATOR_PAGE = 178,
     ID_INDICATOR_PAPER = 37317,

@@ -2,12 +2,13 @@
 # its own folder and of the folders before it, never of one after it.
 set(BRIVEL_LAYERS platform core shapes tools pluginhost app)
 
-# The plug-in contract: the one folder of headers that plug-ins see. Its BrivelTypes.h (the
-# values, codes and records that the program and the plug-ins share) sits at the bottom of
-# the layers below core: it includes nothing of the project, and the layers from core up
-# include it by its bare name. The contract's other headers declare the host's exported
-# functions and the plug-in messages; below the plug-in host nobody includes them.
-set(BRIVEL_CONTRACT_DIR ${PROJECT_SOURCE_DIR}/pluginhost/include)
+# The plug-in contract: the one folder of headers that plug-ins see, at the bottom of the
+# layers below core. It includes nothing of the project; the layers from core up and the
+# plug-ins include its headers by their bare names. BrivelTypes.h holds the values, codes and
+# records that the program and the plug-ins share; the contract's other headers declare the
+# host's exported functions and the plug-in messages, and below the plug-in host nobody
+# includes them.
+set(BRIVEL_CONTRACT_DIR ${PROJECT_SOURCE_DIR}/contract)
 add_library(brivel_contract INTERFACE)
 target_include_directories(brivel_contract INTERFACE ${BRIVEL_CONTRACT_DIR})
 
@@ -33,12 +34,20 @@ function(brivel_check_layering folder sources)
     if(position LESS 0)
         return()
     endif()
+    # The contract is included by its headers' bare names, so it is found in one place.
+    foreach(source IN LISTS sources)
+        file(STRINGS ${source} wrong REGEX
+             "^[ \t]*#[ \t]*include[ \t]+\"[^\"]*/Brivel(Types|Plugin|Exports)\\.h\"")
+        if(wrong)
+            message(FATAL_ERROR "${source} includes the contract by a path: ${wrong}")
+        endif()
+    endforeach()
     # Below the plug-in host only the shared types of the contract may be included.
     list(FIND BRIVEL_LAYERS pluginhost host_position)
     if(position LESS host_position)
         foreach(source IN LISTS sources)
             file(STRINGS ${source} wrong REGEX
-                 "^[ \t]*#[ \t]*include[ \t]+\"(pluginhost/include/)?Brivel(Plugin|Exports)\\.h\"")
+                 "^[ \t]*#[ \t]*include[ \t]+\"Brivel(Plugin|Exports)\\.h\"")
             if(wrong)
                 message(FATAL_ERROR "${source} includes the plug-in host's side of the contract: ${wrong}")
             endif()

@@ -2,7 +2,7 @@
 // tools: references, creation by type id and the three query functions. Everything is a thin
 // layer over the object model and the document interface; failures answer 0 or null.
 
-#include "pluginhost/include/BrivelExports.h"
+#include "BrivelExports.h"
 
 #include "core/Arrays.h"
 #include "core/CadDocument.h"

@@ -2,7 +2,7 @@
 // geometry, with the records of the plug-in interface. Null pointers answer 0 and change
 // nothing.
 
-#include "pluginhost/include/BrivelExports.h"
+#include "BrivelExports.h"
 
 #include "core/Arrays.h"
 #include "core/CadShape.h"

@@ -3,7 +3,7 @@
 // hatching, pick types, edit bracket) go to the wrapper. The document is the plug-in
 // manager's current document; codes that change the drawing answer 0 without one.
 
-#include "pluginhost/include/BrivelExports.h"
+#include "BrivelExports.h"
 
 #include "core/CadDocument.h"
 #include "core/ShapeLocation.h"

@@ -8,8 +8,8 @@
 // accepts the attach message. Loading never reports a failure: a library that cannot be used
 // is freed and skipped.
 
+#include "BrivelPlugin.h"
 #include "platform/DynamicLibrary.h"
-#include "pluginhost/include/BrivelPlugin.h"
 
 #include <QPointer>
 #include <QWidget>

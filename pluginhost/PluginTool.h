@@ -9,7 +9,7 @@
 // The wrapper answers a few tool queries of its own (settings files, pick-type filter, edit
 // bracket, hatching) in AdapterToolInfo; every other query is the base's.
 
-#include "pluginhost/include/BrivelPlugin.h"
+#include "BrivelPlugin.h"
 #include "tools/CadTool.h"
 
 #include <memory>

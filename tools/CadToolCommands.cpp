@@ -423,9 +423,9 @@ void CheckOtherLayerBit(CCadTool&, int commandId, plat::CommandUI& ui) {
 }
 
 void InputCoordinateFrom(CCadTool& tool, CCadDocument*, int commandId) {
-    if (commandId == ID_COORDINATE_FROM_ORIGIN)
+    if (commandId == ID_INDICATOR_POSITION)
         CCadTool::SetCoordinateReference(CCoordinateInput::Reference::GridOrigin);
-    else if (commandId == ID_COORDINATE_FROM_LAST)
+    else if (commandId == ID_INDICATOR_DELTA)
         CCadTool::SetCoordinateReference(CCoordinateInput::Reference::LastConfirmedPoint);
     if (CViewProxy* proxy = GetToolHost() ? GetToolHost()->GetCurrentViewProxy() : nullptr)
         tool.InputCoordinate(*proxy, CFloatPoint(0, 0), 0);
@@ -496,7 +496,7 @@ constexpr CommandRow kCommandRows[] = {
     {ID_OTHER_LAYERS_HIDE, ID_OTHER_LAYERS_GREY, ToggleDisplayMode, CheckDisplayMode},
     {ID_OTHER_LAYERS_TRANSPARENT, ID_OTHER_LAYERS_TRANSPARENT, ToggleDisplayMode, CheckDisplayMode},
     {ID_OTHER_LAYERS_EDIT, ID_OTHER_LAYERS_SNAP, ToggleOtherLayerBit, CheckOtherLayerBit},
-    {ID_COORDINATE_FROM_ORIGIN, ID_COORDINATE_FROM_LAST, InputCoordinateFrom, nullptr},
+    {ID_INDICATOR_POSITION, ID_INDICATOR_DELTA, InputCoordinateFrom, nullptr},
     {ID_INPUT_COORDINATE, ID_INPUT_COORDINATE, InputCoordinateFrom, Enabled},
     {ID_PICK_LINE_COLOR, ID_PICK_LINE_COLOR, PickLineColor, Enabled},
     {ID_PICK_TEXT_COLOR, ID_PICK_TEXT_COLOR, PickTextColor, Enabled},

@@ -1,12 +1,5 @@
 #include "tools/FixedValueTool.h"
 
-namespace {
-
-constexpr int kPlainValueKind = 0;
-constexpr int kWithHistory = 1;
-
-} // namespace
-
 void CFixedValueTool::SetOptionFields(std::span<CFixedValue> fields,
                                       std::span<CToolSwitch> switches) {
     m_fields = fields;

@@ -1,6 +1,7 @@
 #include "tools/FormatButtonBar.h"
 
 #include "tools/CadTool.h"
+#include "tools/ToolCommands.h"
 
 #include <QAction>
 
@@ -16,7 +17,7 @@ void CFormatButtonBar::InitControls() {
 }
 
 int CFormatButtonBar::OnDefaultCommand(int controlId, int notification) {
-    if (controlId != ID_FORMAT_BUTTON || notification != OPTION_NOTIFY_CLICKED)
+    if (controlId != ID_DIMENSION_FORMAT || notification != OPTION_NOTIFY_CLICKED)
         return CToolOptionDialogBar::OnDefaultCommand(controlId, notification);
     if (m_formatAction)
         m_formatAction->trigger();

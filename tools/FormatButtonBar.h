@@ -1,14 +1,11 @@
 #pragma once
-// An option bar with a button "書式" (control ID_FORMAT_BUTTON) that sends a format command to
+// An option bar with a button "書式" (control ID_DIMENSION_FORMAT) that sends a format command to
 // the main window, as the menu item of that command does: the dimension tools open their
 // dimension settings this way.
 
 #include "tools/ToolOptionBar.h"
 
 class QAction;
-
-// The control id of the "書式" button on the dimension bars.
-inline constexpr int ID_FORMAT_BUTTON = 37258;
 
 class CFormatButtonBar : public CToolOptionDialogBar {
 public:

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kValueKindPlain = 0;
-constexpr int kWithHistory = 1;
 constexpr int kHatchingSelectFlags = SELECT_CLICK | SELECT_BAND;
 
 constexpr int kBoundaryTypes[] = {kTypeLine, kTypeCircle, kTypeArc, kTypePolygon, kTypeSpline};
@@ -56,8 +54,8 @@ int CHatchingDialogBar::OnDefaultCommand(int controlId, int notification) {
 CHatchingTool::CHatchingTool() : CCadTool(ID_TOOL_HATCHING) {
     SetSelectMode(1);
     SetSelectFlags(kHatchingSelectFlags);
-    AddValueOption("ANGLE", IDC_HATCH_ANGLE, 0, kValueKindPlain, 1, kWithHistory);
-    AddValueOption("PITCH", IDC_HATCH_PITCH, 0, kValueKindPlain, 2, kWithHistory);
+    AddValueOption("ANGLE", IDC_HATCH_ANGLE, 0, kPlainValueKind, 1, kWithHistory);
+    AddValueOption("PITCH", IDC_HATCH_PITCH, 0, kPlainValueKind, 2, kWithHistory);
     AddCheckOption("CONTLINE", IDC_HATCH_CONTLINE);
     AddComboOption("TYPE", IDC_HATCH_TYPE);
 }

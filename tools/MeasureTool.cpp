@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kValueKindPlain = 0;
-constexpr int kWithoutHistory = 0;
 constexpr double kMetresPerMillimetre = 0.001;
 
 CFloatPoint LineEnd(const CLineShape& line, int index) {
@@ -37,7 +35,7 @@ void CMeasureDialogBar::InitControls() {
 }
 
 CMeasureLengthTool::CMeasureLengthTool() : CCadTool(ID_TOOL_MEASURE) {
-    AddValueOption("MEASURE", IDC_MEASURE_RESULT, 0, kValueKindPlain, 1, kWithoutHistory);
+    AddValueOption("MEASURE", IDC_MEASURE_RESULT, 0, kPlainValueKind, 1, kWithoutHistory);
     AddRadioOption("UNIT", IDC_MEASURE_UNIT);
 }
 

@@ -9,6 +9,7 @@
 #include "shapes/DiameterShape.h"
 #include "shapes/RadiusShape.h"
 #include "tools/FormatButtonBar.h"
+#include "tools/ToolCommands.h"
 
 #include <algorithm>
 #include <cstring>

@@ -16,9 +16,6 @@ class CCircleDimension;
 
 inline constexpr int ID_TOOL_RADIUS = 37251;
 inline constexpr int ID_TOOL_DIAMETER = 37257;
-// The format commands the bars' button "書式" sends.
-inline constexpr int ID_RADIUS_FORMAT = 37259;
-inline constexpr int ID_DIAMETER_FORMAT = 37307;
 
 // Controls of the radius and diameter bars.
 inline constexpr int IDC_CIRCLE_DIM_CENTER = 1062;

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kPlainValueKind = 0;
-constexpr int kWithHistory = 1;
-
 // The rectangle becomes a square on its larger side, each side keeping its own direction (a
 // height of 0 counts as upwards).
 CFloatPoint SquareOnLargerSide(const CFloatPoint& base, const CFloatPoint& point) {

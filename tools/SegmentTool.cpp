@@ -12,10 +12,6 @@
 
 namespace {
 
-// Option value kind of the lengths and angles, and the history every such field keeps.
-constexpr int kPlainValueKind = 0;
-constexpr int kWithHistory = 1;
-
 CFloatPoint Direction(double degrees) {
     const double radians = DegToRad(degrees);
     return {std::cos(radians), std::sin(radians)};

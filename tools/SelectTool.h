@@ -28,9 +28,10 @@ inline constexpr int ID_SELECT_POINT_EDIT = 37286;
 inline constexpr int ID_SELECT_BAND_CROSSING = 37345;
 inline constexpr int ID_SELECT_CHAIN = 37374;
 inline constexpr int ID_SELECT_MOVE_HERE = 37399;
-// The view's vertex commands, which the context menu offers in point-edit mode.
-inline constexpr int ID_SELECT_ADD_VERTEX = 37326;
-inline constexpr int ID_SELECT_DELETE_VERTEX = 37327;
+// The view's vertex commands, which run the vertex edit of the selection tool; its context
+// menu offers them in point-edit mode.
+inline constexpr int ID_EDIT_ADD_VERTEX = 37326;
+inline constexpr int ID_EDIT_DELETE_VERTEX = 37327;
 
 // The select flags of the selection tool after construction.
 inline constexpr int kSelectToolSelectFlags = SELECT_CLICK | SELECT_BAND | SELECT_KEEP_SELECTED |

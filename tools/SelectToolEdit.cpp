@@ -44,8 +44,8 @@ constexpr int kSelectToolModeCommands[] = {ID_SELECT_MOVE_BY_HANDLE, ID_SELECT_P
 // the vertex rows come before them. The commands of the sub-menu act at the snapped point
 // where the menu was opened.
 constexpr CToolMenuRow kVertexMenuRows[] = {
-    {ID_SELECT_ADD_VERTEX, nullptr},
-    {ID_SELECT_DELETE_VERTEX, nullptr},
+    {ID_EDIT_ADD_VERTEX, nullptr},
+    {ID_EDIT_DELETE_VERTEX, nullptr},
     {0, ""},
 };
 constexpr CToolMenuRow kSelectionMenuRows[] = {

@@ -8,8 +8,9 @@
 #include "shapes/SizeShape.h"
 #include "shapes/TextShapeBase.h"
 #include "tools/CircleTool.h"
+#include "tools/FormatButtonBar.h"
+#include "tools/ToolCommands.h"
 
-#include <QAction>
 #include <QString>
 
 #include <cmath>
@@ -101,23 +102,6 @@ void ConstrainOnAxis(CFloatPoint& point, const CFloatPoint& p0, unsigned keyFlag
 
 } // namespace
 
-CSizeDialogBar::CSizeDialogBar(CToolOptionOwner* tool, int templateId)
-    : CToolOptionDialogBar(tool, templateId) {}
-
-int CSizeDialogBar::OnDefaultCommand(int controlId, int notification) {
-    if (controlId != ID_SIZE_FORMAT || notification != OPTION_NOTIFY_CLICKED)
-        return CToolOptionDialogBar::OnDefaultCommand(controlId, notification);
-    CToolHost* host = GetToolHost();
-    if (!host)
-        return 1;
-    if (!m_formatAction) {
-        m_formatAction = new QAction(this);
-        host->BindCommandAction(m_formatAction, ID_SIZE_FORMAT);
-    }
-    m_formatAction->trigger();
-    return 1;
-}
-
 CSizeTool::CSizeTool() : CSizeTool(ID_TOOL_SIZE) {}
 
 CSizeTool::CSizeTool(int commandId) : CFixedValueTool(commandId) {
@@ -151,7 +135,7 @@ std::unique_ptr<CToolOptionDialogBar> CSizeTool::CreateOptionBar() {
     const int templateId = GetOptionDialogId();
     if (templateId == 0)
         return nullptr;
-    return std::make_unique<CSizeDialogBar>(this, templateId);
+    return std::make_unique<CFormatButtonBar>(this, templateId, ID_DIMENSION_FORMAT);
 }
 
 int CSizeTool::CreateShape(CCadDocument* document) {

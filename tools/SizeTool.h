@@ -19,8 +19,6 @@ class CSizeShape;
 inline constexpr int ID_TOOL_SIZE = 37253;
 inline constexpr int ID_TOOL_SIZE_X = 37249;
 inline constexpr int ID_TOOL_SIZE_Y = 37252;
-// The linear dimension format command that the bar's button "書式" asks for.
-inline constexpr int ID_SIZE_FORMAT = 37258;
 
 // Controls of the linear dimension bar.
 inline constexpr int IDC_SIZE_LENGTH_CHECK = 1060;
@@ -30,22 +28,6 @@ inline constexpr int IDC_SIZE_TEXT_CHECK = 1063;
 inline constexpr int IDC_SIZE_TEXT = 1064;
 
 inline constexpr double kDefaultSizeLength = 100.0;
-
-// The bar of the linear dimension tools. Its own control is the button "書式"; the settings
-// sheet it would open is not available, which the bar says in the status bar.
-class QAction;
-
-class CSizeDialogBar : public CToolOptionDialogBar {
-public:
-    CSizeDialogBar(CToolOptionOwner* tool, int templateId);
-
-    // The format button sends the format command to the main window.
-    int OnDefaultCommand(int controlId, int notification) override;
-
-private:
-    // Bound to the format command through the tool host on the first click; a child of the bar.
-    QAction* m_formatAction = nullptr;
-};
 
 class CSizeTool : public CFixedValueTool {
 public:

@@ -72,10 +72,21 @@ inline constexpr int ID_OTHER_LAYERS_TRANSPARENT = 37409;
 inline constexpr int ID_OTHER_LAYERS_EDIT = 37394;
 inline constexpr int ID_OTHER_LAYERS_SNAP = 37395;
 
-// Coordinate input: the status-bar panes of the pointer position and of the distance from
-// the last point, and the menu command.
-inline constexpr int ID_COORDINATE_FROM_ORIGIN = 37288;
-inline constexpr int ID_COORDINATE_FROM_LAST = 37289;
+// Style and format dialogs of the dimensions, leaders and balloons. The button "書式" of the
+// dimension bars has the control id of the linear dimension format and sends the format
+// command of its tool's kind.
+inline constexpr int ID_DIMENSION_FORMAT = 37258;
+inline constexpr int ID_RADIUS_FORMAT = 37259;
+inline constexpr int ID_LEADER_FORMAT = 37260;
+inline constexpr int ID_BALLOON_FORMAT = 37261;
+inline constexpr int ID_DIAMETER_FORMAT = 37307;
+inline constexpr int ID_ANGLE_FORMAT = 37308;
+
+// Coordinate input: the status-bar panes of the pointer position from the grid origin and
+// of its distance from the last confirmed point (the view gives their texts, a click opens
+// the coordinate dialog from that reference), and the menu command.
+inline constexpr int ID_INDICATOR_POSITION = 37288;
+inline constexpr int ID_INDICATOR_DELTA = 37289;
 inline constexpr int ID_INPUT_COORDINATE = 37341;
 
 // The colour under the pointer of the context menu.

@@ -41,6 +41,12 @@ struct ComboHistory {
     std::array<std::string, kComboHistorySize> entries;
 };
 
+// The value kind of a plain number field, and whether a field keeps the history of its
+// entries in its drop-down list.
+inline constexpr int kPlainValueKind = 0;
+inline constexpr int kWithHistory = 1;
+inline constexpr int kWithoutHistory = 0;
+
 // Evaluates the text with the expression evaluator into the records (value; valid when the
 // number is finite; text "%g"), after clearing every record's valid field and text. Answers
 // how many records were filled: the count of numbers found, at most the record count.
@@ -268,7 +274,8 @@ public:
     // --- Declaration (in the constructor; the order is the load, save and refresh order) -
 
     // Each builds an info of its kind and appends it; an info that already claims the
-    // control is deleted and the new one takes its place in the list.
+    // control is deleted and the new one takes its place in the list. valueKind is
+    // kPlainValueKind for a plain number; withHistory is kWithHistory or kWithoutHistory.
     void AddValueOption(std::string name, int valueControlId, int checkControlId, int valueKind,
                         int valueCount, int withHistory);
     void AddStringOption(std::string name, int valueControlId, int checkControlId, int withHistory);

@@ -48,46 +48,10 @@ struct ArcPartOptions {
     }
 };
 
-// What tells the half-circle and quarter-circle tools apart when they answer their messages.
-struct ArcPartTool {
-    int imageId;
-    COptionDialog& panel;
-    CPluginTool*& tool;
-    ArcPartOptions& options;
-    int promptString;
-    // The span of the new pending arc, degrees.
-    double start;
-    double end;
-    intptr_t (*step)(const PluginStepData*);
-};
-
-// The frame's messages with the shared options, then the tool's own: the options declared on
-// attach, the prompt on activation, a pending arc of the tool's span, and its steps.
-inline intptr_t AnswerArcPartMessage(const ArcPartTool& part, int message, void* data,
-                                     intptr_t param) {
-    const std::array<IntControl, 3> ints = part.options.Ints();
-    const std::array<ValueControl, 2> values = part.options.Values();
-    const ToolFrame frame{part.imageId, &part.panel, ints, values};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        part.tool = ToolOf(data);
-        part.options.Declare(part.tool);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(part.tool, 0);
-        SetToolPrompts(part.tool, StandardString(part.promptString), nullptr);
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE: {
-        const ArcShapeData block{.ellipse = {}, .start = part.start, .end = part.end};
-        ObjectRef arc(CC_CreateObject(kTypeArc, &block, sizeof block));
-        AddNewShape(part.tool, nullptr, arc.get(), 1);
-        return 1;
-    }
-    case PLUGIN_MSG_STEP:
-        return part.step(StepOf(data));
-    default:
-        return 0;
-    }
+// A new pending arc of the span (degrees) for the tool; 1.
+inline intptr_t AddPendingArc(CPluginTool* tool, double start, double end) {
+    const ArcShapeData block{.ellipse = {}, .start = start, .end = end};
+    ObjectRef arc(CC_CreateObject(kTypeArc, &block, sizeof block));
+    AddNewShape(tool, nullptr, arc.get(), 1);
+    return 1;
 }

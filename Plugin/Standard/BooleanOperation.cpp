@@ -4,7 +4,6 @@
 #include "BooleanRings.h"
 #include "StandardFrame.h"
 #include "StandardShapes.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 
 namespace {
@@ -64,23 +63,15 @@ constexpr IntControl kIntControls[] = {{kModeControl, &g_mode}};
 } // namespace
 
 intptr_t BooleanOperationCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolRadioOption(g_tool, "AND", kModeControl);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolPickTypes(g_tool, kPickTypes, 4);
-        SetToolPrompts(g_tool, nullptr, StandardString(46));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        OnSelect();
-        return 1;
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, RunAndAnswerOne<OnSelect>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, {}},
+        .tool = g_tool,
+        .onAttach = [] { AddToolRadioOption(g_tool, "AND", kModeControl); },
+        .activation = {.pickTypes = kPickTypes, .pickPrompt = 46},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -84,33 +84,23 @@ constexpr IntControl kIntControls[] = {{kSizeCheck, &g_sizeCheck}};
 } // namespace
 
 intptr_t ChamferCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolValueOption(g_tool, "SIZE", kSizeControl, kSizeCheck, 0, 2, 1);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolSelectFlags(g_tool, 1);
-        SetToolPickTypes(g_tool, kPickTypes, 1);
-        SetToolPrompts(g_tool, StandardString(2), StandardString(3));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        OnSelect();
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE:
-        CreateShapes();
-        return 1;
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    case PLUGIN_MSG_IS_VALID_VALUE:
-    case PLUGIN_MSG_GET_VALUE:
-    case PLUGIN_MSG_SET_VALUE:
+    static constexpr PluginCallback kSizes = [](int message, void* data, intptr_t) {
         return AnswerLengthPair(kSizeControl, g_length0, g_length1, message, ValuesOf(data));
-    default:
-        return 0;
-    }
+    };
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, RunAndAnswerOne<OnSelect>},
+        {PLUGIN_MSG_CREATE_SHAPE, RunAndAnswerOne<CreateShapes>},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+        {PLUGIN_MSG_IS_VALID_VALUE, kSizes},
+        {PLUGIN_MSG_GET_VALUE, kSizes},
+        {PLUGIN_MSG_SET_VALUE, kSizes},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, {}},
+        .tool = g_tool,
+        .onAttach = [] { AddToolValueOption(g_tool, "SIZE", kSizeControl, kSizeCheck, 0, 2, 1); },
+        .activation = {.selectFlags = 1, .pickTypes = kPickTypes, .drawPrompt = 2, .pickPrompt = 3},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

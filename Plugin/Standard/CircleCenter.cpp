@@ -3,7 +3,6 @@
 
 #include "StandardFrame.h"
 #include "StandardShapes.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 
 namespace {
@@ -58,32 +57,24 @@ constexpr ValueControl kValueControls[] = {{kSizeControl, &g_size, nullptr, Posi
 } // namespace
 
 intptr_t CircleCenterCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolValueOption(g_tool, "SIZE", kSizeControl, kSizeCheck, 0, 1, 1);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolPickTypes(g_tool, kPickTypes, 2);
-        SetToolPrompts(g_tool, StandardString(62), StandardString(61));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        if (GetToolPickCount(g_tool) >= 1)
-            SetToolSelectMode(g_tool, 0);
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE:
-        for (int i = 0; i < 2; ++i) {
-            ObjectRef line(CC_CreateObject(kTypeLine, nullptr, 0));
-            AddNewShape(g_tool, nullptr, line.get(), 1);
-        }
-        return 1;
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, [](int, void*, intptr_t) { return DrawAfterPicks(g_tool, 1); }},
+        {PLUGIN_MSG_CREATE_SHAPE,
+         [](int, void*, intptr_t) -> intptr_t {
+             for (int i = 0; i < 2; ++i) {
+                 ObjectRef line(CC_CreateObject(kTypeLine, nullptr, 0));
+                 AddNewShape(g_tool, nullptr, line.get(), 1);
+             }
+             return 1;
+         }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, kValueControls},
+        .tool = g_tool,
+        .onAttach = [] { AddToolValueOption(g_tool, "SIZE", kSizeControl, kSizeCheck, 0, 1, 1); },
+        .activation = {.pickTypes = kPickTypes, .drawPrompt = 62, .pickPrompt = 61},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -3,7 +3,6 @@
 
 #include "StandardFrame.h"
 #include "StandardShapes.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 #include "TangentCircles.h"
 
@@ -210,31 +209,29 @@ void Construct() {
 } // namespace
 
 intptr_t CircleCircleLineCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, nullptr, {}, {}};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolPrompts(g_tool, nullptr, StandardString(24));
-        return 1;
-    case PLUGIN_MSG_CAN_PICK: {
-        const int type = GetObjectType(AsObject(static_cast<CCadShape*>(data)));
-        if (param && (type == kTypeCircle || type == kTypeArc))
-            *reinterpret_cast<int*>(param) = 1;
-        return 1;
-    }
-    case PLUGIN_MSG_ON_SELECT:
-        // The picks go after every attempt, whether or not a tangent was found.
-        if (GetToolPickCount(g_tool) >= 2) {
-            Construct();
-            ClearToolPicks(g_tool, 0);
-        }
-        return 1;
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_CAN_PICK,
+         [](int, void* data, intptr_t param) -> intptr_t {
+             const int type = GetObjectType(AsObject(static_cast<CCadShape*>(data)));
+             if (param && (type == kTypeCircle || type == kTypeArc))
+                 *reinterpret_cast<int*>(param) = 1;
+             return 1;
+         }},
+        {PLUGIN_MSG_ON_SELECT,
+         [](int, void*, intptr_t) -> intptr_t {
+             // The picks go after every attempt, whether or not a tangent was found.
+             if (GetToolPickCount(g_tool) >= 2) {
+                 Construct();
+                 ClearToolPicks(g_tool, 0);
+             }
+             return 1;
+         }},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, nullptr, {}, {}},
+        .tool = g_tool,
+        .activation = {.pickPrompt = 24},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

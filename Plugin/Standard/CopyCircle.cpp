@@ -101,32 +101,24 @@ constexpr ValueControl kValueControls[] = {{kCountControl, nullptr, &g_count, Ac
 } // namespace
 
 intptr_t CopyCircleCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolValueOption(g_tool, "PIECE", kCountControl, 0, 0, 1, 1);
-        AddToolValueOption(g_tool, "RADIUS", kRadiusControl, kRadiusCheck, 0, 1, 1);
-        AddToolValueOption(g_tool, "ANGLE", kAngleControl, kAngleCheck, 1, 1, 1);
-        AddToolCheckOption(g_tool, "ROTATE", kRotateCheck);
-        AddToolCheckOption(g_tool, "COPY", kCopyCheck);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolSelectFlags(g_tool, kPickAndBand);
-        SetToolPrompts(g_tool, StandardString(43), StandardString(44));
-        return 1;
-    case PLUGIN_MSG_RBUTTON:
-        if (!data || GetToolPickCount(g_tool) < 1)
-            return 0;
-        g_reference = *static_cast<const CFloatPoint*>(data);
-        SetToolSelectMode(g_tool, 0);
-        return 1;
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_RBUTTON,
+         [](int, void* data, intptr_t) { return TakeReferencePoint(g_tool, data, g_reference); }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, kValueControls},
+        .tool = g_tool,
+        .onAttach =
+            [] {
+                AddToolValueOption(g_tool, "PIECE", kCountControl, 0, 0, 1, 1);
+                AddToolValueOption(g_tool, "RADIUS", kRadiusControl, kRadiusCheck, 0, 1, 1);
+                AddToolValueOption(g_tool, "ANGLE", kAngleControl, kAngleCheck, 1, 1, 1);
+                AddToolCheckOption(g_tool, "ROTATE", kRotateCheck);
+                AddToolCheckOption(g_tool, "COPY", kCopyCheck);
+            },
+        .activation = {.selectFlags = kPickAndBand, .drawPrompt = 43, .pickPrompt = 44},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -370,41 +370,32 @@ constexpr ValueControl kValueControls[] = {{kSpacingControl, &g_spacing, nullptr
 } // namespace
 
 intptr_t DuplicateLineCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolValueOption(g_tool, "SPACE", kSpacingControl, kSpacingCheck, 0, 1, 1);
-        AddToolCheckOption(g_tool, "STYLE", kFormatCheck);
-        AddToolCheckOption(g_tool, "COPY", kCopyCheck);
-        Panel().SetCommandHandler(kRepeatButton,
-                                  [] { ToolInfo(g_tool, TOOLI_CALL_EDIT, nullptr, 0); });
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolPickTypes(g_tool, kPickTypes, 5);
-        SetToolPrompts(g_tool, StandardString(51), StandardString(50));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        if (GetToolPickCount(g_tool) > 0)
-            SetToolSelectMode(g_tool, 0);
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE: {
-        CSelectionEntry pick{};
-        if (GetToolPick(g_tool, 0, &pick))
-            MakeCopy(AsObject(pick.location.shape));
-        return 1;
-    }
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    case PLUGIN_MSG_EDIT:
-        Repeat();
-        return 1;
-    case PLUGIN_MSG_DEACTIVATE:
-        return 1;
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, [](int, void*, intptr_t) { return DrawAfterPicks(g_tool, 1); }},
+        {PLUGIN_MSG_CREATE_SHAPE,
+         [](int, void*, intptr_t) -> intptr_t {
+             CSelectionEntry pick{};
+             if (GetToolPick(g_tool, 0, &pick))
+                 MakeCopy(AsObject(pick.location.shape));
+             return 1;
+         }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+        {PLUGIN_MSG_EDIT, RunAndAnswerOne<Repeat>},
+        {PLUGIN_MSG_DEACTIVATE, AnswerOne},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, kValueControls},
+        .tool = g_tool,
+        .onAttach =
+            [] {
+                AddToolValueOption(g_tool, "SPACE", kSpacingControl, kSpacingCheck, 0, 1, 1);
+                AddToolCheckOption(g_tool, "STYLE", kFormatCheck);
+                AddToolCheckOption(g_tool, "COPY", kCopyCheck);
+                Panel().SetCommandHandler(kRepeatButton,
+                                          [] { ToolInfo(g_tool, TOOLI_CALL_EDIT, nullptr, 0); });
+            },
+        .activation = {.pickTypes = kPickTypes, .drawPrompt = 51, .pickPrompt = 50},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

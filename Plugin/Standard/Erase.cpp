@@ -6,7 +6,6 @@
 #include "StandardFrame.h"
 #include "StandardRect.h"
 #include "StandardShapes.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 
 #include <algorithm>
@@ -280,24 +279,15 @@ constexpr IntControl kIntControls[] = {{kKeepInsideCheck, &g_keepInside}};
 } // namespace
 
 intptr_t EraseCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolCheckOption(g_tool, "TRIMMING", kKeepInsideCheck);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolSelectFlags(g_tool, kBandSelectFlags);
-        SetToolPickTypes(g_tool, kPickTypes, 5);
-        SetToolPrompts(g_tool, nullptr, StandardString(5));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        EraseInBand();
-        return 1;
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, RunAndAnswerOne<EraseInBand>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, {}},
+        .tool = g_tool,
+        .onAttach = [] { AddToolCheckOption(g_tool, "TRIMMING", kKeepInsideCheck); },
+        .activation = {.selectFlags = kBandSelectFlags, .pickTypes = kPickTypes, .pickPrompt = 5},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -98,25 +98,21 @@ intptr_t AnswerString(int message, PluginStringData* record) {
 } // namespace
 
 intptr_t FontOutlineCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), std::span<const IntControl>(),
-                          std::span<const ValueControl>()};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolStringOption(g_tool, "TEXT", kTextControl, 0, 1);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 0);
-        return 1;
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    case PLUGIN_MSG_IS_VALID_STRING:
-    case PLUGIN_MSG_GET_STRING:
-    case PLUGIN_MSG_SET_STRING:
+    static constexpr PluginCallback kText = [](int message, void* data, intptr_t) {
         return AnswerString(message, static_cast<PluginStringData*>(data));
-    default:
-        return 0;
-    }
+    };
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+        {PLUGIN_MSG_IS_VALID_STRING, kText},
+        {PLUGIN_MSG_GET_STRING, kText},
+        {PLUGIN_MSG_SET_STRING, kText},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), {}, {}},
+        .tool = g_tool,
+        .onAttach = [] { AddToolStringOption(g_tool, "TEXT", kTextControl, 0, 1); },
+        .activation = {.selectMode = 0},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -3,7 +3,6 @@
 
 #include "StandardFrame.h"
 #include "StandardShapes.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 
 #include <algorithm>
@@ -70,31 +69,25 @@ constexpr ValueControl kValueControls[] = {{kAngleControl, &g_angle, nullptr, An
 } // namespace
 
 intptr_t FreeRotateCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolValueOption(g_tool, "ANGLE", kAngleControl, kAngleCheck, 1, 1, 1);
-        AddToolCheckOption(g_tool, "COPY", kCopyCheck);
-        AddToolCheckOption(g_tool, "STYLE", kFormatCheck);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolSelectFlags(g_tool, kPickAndBand);
-        SetToolAuxState(g_tool, 0);
-        SetToolPrompts(g_tool, StandardString(54), StandardString(53));
-        return 1;
-    case PLUGIN_MSG_RBUTTON:
-        if (!data || GetToolPickCount(g_tool) < 1)
-            return 0;
-        g_reference = *static_cast<const CFloatPoint*>(data);
-        SetToolSelectMode(g_tool, 0);
-        return 1;
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_RBUTTON,
+         [](int, void* data, intptr_t) { return TakeReferencePoint(g_tool, data, g_reference); }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, kValueControls},
+        .tool = g_tool,
+        .onAttach =
+            [] {
+                AddToolValueOption(g_tool, "ANGLE", kAngleControl, kAngleCheck, 1, 1, 1);
+                AddToolCheckOption(g_tool, "COPY", kCopyCheck);
+                AddToolCheckOption(g_tool, "STYLE", kFormatCheck);
+            },
+        .activation = {.selectFlags = kPickAndBand,
+                       .auxState = 0,
+                       .drawPrompt = 54,
+                       .pickPrompt = 53},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -3,7 +3,6 @@
 
 #include "StandardFrame.h"
 #include "StandardShapes.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 
 namespace {
@@ -77,44 +76,27 @@ void Cut() {
 } // namespace
 
 intptr_t LineExtensionCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kExtensionImage, nullptr, {}, {}};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_extensionTool = ToolOf(data);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_extensionTool, 1);
-        SetToolPickTypes(g_extensionTool, kPickTypes, 1);
-        SetToolPrompts(g_extensionTool, nullptr, StandardString(7));
-        SetToolFlags(g_extensionTool, 0);
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        Extend();
-        return 1;
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, RunAndAnswerOne<Extend>},
+    };
+    static const StandardTool tool{
+        .frame = {kExtensionImage, nullptr, {}, {}},
+        .tool = g_extensionTool,
+        .activation = {.pickTypes = kPickTypes, .pickPrompt = 7, .toolFlags = 0},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }
 
 intptr_t LineLineCutCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kCutImage, nullptr, {}, {}};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_cutTool = ToolOf(data);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_cutTool, 1);
-        SetToolPickTypes(g_cutTool, kPickTypes, 1);
-        SetToolPrompts(g_cutTool, nullptr, StandardString(9));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        Cut();
-        return 1;
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, RunAndAnswerOne<Cut>},
+    };
+    static const StandardTool tool{
+        .frame = {kCutImage, nullptr, {}, {}},
+        .tool = g_cutTool,
+        .activation = {.pickTypes = kPickTypes, .pickPrompt = 9},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -79,67 +79,60 @@ constexpr IntControl kMeasureInts[] = {{kUnitControl, &g_unit}, {kKindControl, &
 } // namespace
 
 intptr_t MeasureCallback(int message, void* data, intptr_t param) {
-    if (message == PLUGIN_MSG_SET_INT || message == PLUGIN_MSG_GET_INT) {
+    static constexpr PluginCallback kInts = [](int message, void* data, intptr_t param) {
         const intptr_t answer = AnswerIntControls(kMeasureInts, message, data, param);
         if (answer && message == PLUGIN_MSG_SET_INT)
             RefreshToolOptions(g_measureTool, kResultControl);
         return answer;
-    }
-    const ToolFrame frame{kMeasureImage, &MeasurePanel(), {}, {}};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_measureTool = ToolOf(data);
-        AddToolRadioOption(g_measureTool, "LENGTH", kKindControl);
-        AddToolRadioOption(g_measureTool, "UNIT", kUnitControl);
-        AddToolValueOption(g_measureTool, "MEASURE", kResultControl, 0, 0, 1, 0);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_measureTool, 1);
-        SetToolSelectFlags(g_measureTool, kMeasureSelectFlags);
-        SetToolSelectMode(g_measureTool, 1);
-        SetToolPrompts(g_measureTool, nullptr, StandardString(41));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        RefreshToolOptions(g_measureTool, kResultControl);
-        return 1;
-    case PLUGIN_MSG_GET_VALUE: {
-        PluginValueData* values = ValuesOf(data);
-        if (!values || values->controlId != kResultControl)
-            return 0;
-        return ReportValue(values, MeasuredValue());
-    }
-    default:
-        return 0;
-    }
+    };
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_SET_INT, kInts},
+        {PLUGIN_MSG_GET_INT, kInts},
+        {PLUGIN_MSG_ON_SELECT,
+         [](int, void*, intptr_t) -> intptr_t {
+             RefreshToolOptions(g_measureTool, kResultControl);
+             return 1;
+         }},
+        {PLUGIN_MSG_GET_VALUE,
+         [](int, void* data, intptr_t) -> intptr_t {
+             PluginValueData* values = ValuesOf(data);
+             if (!values || values->controlId != kResultControl)
+                 return 0;
+             return ReportValue(values, MeasuredValue());
+         }},
+    };
+    static const StandardTool tool{
+        .frame = {kMeasureImage, &MeasurePanel(), {}, {}},
+        .tool = g_measureTool,
+        .onAttach =
+            [] {
+                AddToolRadioOption(g_measureTool, "LENGTH", kKindControl);
+                AddToolRadioOption(g_measureTool, "UNIT", kUnitControl);
+                AddToolValueOption(g_measureTool, "MEASURE", kResultControl, 0, 0, 1, 0);
+            },
+        .activation = {.selectFlags = kMeasureSelectFlags, .pickPrompt = 41},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }
 
 intptr_t MeasureAngleCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kAngleImage, &AnglePanel(), {}, {}};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_angleTool = ToolOf(data);
-        AddToolValueOption(g_angleTool, "MEASURE", kResultControl, 0, 0, 1, 0);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_angleTool, 1);
-        SetToolSelectFlags(g_angleTool, 1);
-        SetToolPickTypes(g_angleTool, kLineTypes, 1);
-        SetToolPrompts(g_angleTool, nullptr, StandardString(70));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        MeasureAngle();
-        return 1;
-    case PLUGIN_MSG_GET_VALUE: {
-        PluginValueData* values = ValuesOf(data);
-        if (!values || values->controlId != kResultControl)
-            return 0;
-        return ReportValue(values, g_lastAngle);
-    }
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, RunAndAnswerOne<MeasureAngle>},
+        {PLUGIN_MSG_GET_VALUE,
+         [](int, void* data, intptr_t) -> intptr_t {
+             PluginValueData* values = ValuesOf(data);
+             if (!values || values->controlId != kResultControl)
+                 return 0;
+             return ReportValue(values, g_lastAngle);
+         }},
+    };
+    static const StandardTool tool{
+        .frame = {kAngleImage, &AnglePanel(), {}, {}},
+        .tool = g_angleTool,
+        .onAttach = [] { AddToolValueOption(g_angleTool, "MEASURE", kResultControl, 0, 0, 1, 0); },
+        .activation = {.selectFlags = 1, .pickTypes = kLineTypes, .pickPrompt = 70},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

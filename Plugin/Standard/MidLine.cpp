@@ -132,36 +132,31 @@ constexpr IntControl kIntControls[] = {{kLengthCheck, &g_lengthCheck}};
 } // namespace
 
 intptr_t MidLineCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolValueOption(g_tool, "LENGTH", kLengthControl, kLengthCheck, 0, 1, 1);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolPickTypes(g_tool, kPickTypes, 1);
-        SetToolPrompts(g_tool, StandardString(59), StandardString(58));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        OnSelect();
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE: {
-        ObjectRef line(NewLine({}, {}));
-        AddNewShape(g_tool, nullptr, line.get(), 1);
-        return 1;
-    }
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    case PLUGIN_MSG_GET_SNAP_SHAPE:
-        return SnapShape(ControlIdOf(data));
-    case PLUGIN_MSG_IS_VALID_VALUE:
-    case PLUGIN_MSG_GET_VALUE:
-    case PLUGIN_MSG_SET_VALUE:
+    static constexpr PluginCallback kLength = [](int message, void* data, intptr_t) {
         return AnswerValue(message, ValuesOf(data));
-    default:
-        return 0;
-    }
+    };
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, RunAndAnswerOne<OnSelect>},
+        {PLUGIN_MSG_CREATE_SHAPE,
+         [](int, void*, intptr_t) -> intptr_t {
+             ObjectRef line(NewLine({}, {}));
+             AddNewShape(g_tool, nullptr, line.get(), 1);
+             return 1;
+         }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+        {PLUGIN_MSG_GET_SNAP_SHAPE,
+         [](int, void* data, intptr_t) { return SnapShape(ControlIdOf(data)); }},
+        {PLUGIN_MSG_IS_VALID_VALUE, kLength},
+        {PLUGIN_MSG_GET_VALUE, kLength},
+        {PLUGIN_MSG_SET_VALUE, kLength},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, {}},
+        .tool = g_tool,
+        .onAttach =
+            [] { AddToolValueOption(g_tool, "LENGTH", kLengthControl, kLengthCheck, 0, 1, 1); },
+        .activation = {.pickTypes = kPickTypes, .drawPrompt = 59, .pickPrompt = 58},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -77,30 +77,28 @@ constexpr ValueControl kValueControls[] = {{kCornerControl, nullptr, &g_corners,
 } // namespace
 
 intptr_t NPolygonCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolValueOption(g_tool, "NUMBER", kCornerControl, 0, 0, 1, 1);
-        AddToolValueOption(g_tool, "RADIUS", kRadiusControl, kRadiusCheck, 0, 1, 1);
-        AddToolValueOption(g_tool, "ANGLE", kAngleControl, kAngleCheck, 0, 1, 1);
-        AddToolCheckOption(g_tool, "OUTER", kOuterCheck);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 0);
-        SetToolPrompts(g_tool, StandardString(48), nullptr);
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE: {
-        ObjectRef polygon(CC_CreateObject(kTypePolygon, nullptr, 0));
-        SetClosed(polygon.get(), 1);
-        AddNewShape(g_tool, nullptr, polygon.get(), 1);
-        return 1;
-    }
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_CREATE_SHAPE,
+         [](int, void*, intptr_t) -> intptr_t {
+             ObjectRef polygon(CC_CreateObject(kTypePolygon, nullptr, 0));
+             SetClosed(polygon.get(), 1);
+             AddNewShape(g_tool, nullptr, polygon.get(), 1);
+             return 1;
+         }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, kValueControls},
+        .tool = g_tool,
+        .onAttach =
+            [] {
+                AddToolValueOption(g_tool, "NUMBER", kCornerControl, 0, 0, 1, 1);
+                AddToolValueOption(g_tool, "RADIUS", kRadiusControl, kRadiusCheck, 0, 1, 1);
+                AddToolValueOption(g_tool, "ANGLE", kAngleControl, kAngleCheck, 0, 1, 1);
+                AddToolCheckOption(g_tool, "OUTER", kOuterCheck);
+            },
+        .activation = {.selectMode = 0, .drawPrompt = 48},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

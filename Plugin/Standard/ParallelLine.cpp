@@ -133,37 +133,33 @@ constexpr ValueControl kValueControls[] = {{kLengthControl, &g_length, nullptr, 
 } // namespace
 
 intptr_t ParallelLineCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
-    if (message == PLUGIN_MSG_IS_VALID_VALUE) {
+    static constexpr ToolMessage kMessages[] = {
         // Every record counts, not only the first.
-        const PluginValueData* values = ValuesOf(data);
-        return values && (values->controlId == kLengthControl || values->controlId == kSpaceControl)
-                   ? AllValuesValid(values, NotZero)
-                   : 0;
-    }
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolValueOption(g_tool, "LENGTH", kLengthControl, kLengthCheck, 0, 1, 1);
-        AddToolValueOption(g_tool, "SPACE", kSpaceControl, kSpaceCheck, 0, 1, 1);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolPickTypes(g_tool, kPickTypes, 2);
-        SetToolPrompts(g_tool, StandardString(27), StandardString(26));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        SetToolSelectMode(g_tool, 0);
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE:
-        return AddPickedPointLine(g_tool);
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    case PLUGIN_MSG_GET_SNAP_SHAPE:
-        return SnapShape(ControlIdOf(data));
-    default:
-        return 0;
-    }
+        {PLUGIN_MSG_IS_VALID_VALUE,
+         [](int, void* data, intptr_t) -> intptr_t {
+             const PluginValueData* values = ValuesOf(data);
+             return values && (values->controlId == kLengthControl ||
+                               values->controlId == kSpaceControl)
+                        ? AllValuesValid(values, NotZero)
+                        : 0;
+         }},
+        {PLUGIN_MSG_ON_SELECT, [](int, void*, intptr_t) { return DrawAfterPicks(g_tool, 0); }},
+        {PLUGIN_MSG_CREATE_SHAPE,
+         [](int, void*, intptr_t) -> intptr_t { return AddPickedPointLine(g_tool); }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+        {PLUGIN_MSG_GET_SNAP_SHAPE,
+         [](int, void* data, intptr_t) { return SnapShape(ControlIdOf(data)); }},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, kValueControls},
+        .tool = g_tool,
+        .onAttach =
+            [] {
+                AddToolValueOption(g_tool, "LENGTH", kLengthControl, kLengthCheck, 0, 1, 1);
+                AddToolValueOption(g_tool, "SPACE", kSpaceControl, kSpaceCheck, 0, 1, 1);
+            },
+        .activation = {.pickTypes = kPickTypes, .drawPrompt = 27, .pickPrompt = 26},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -56,6 +56,19 @@ intptr_t Step(const PluginStepData* given) {
 } // namespace
 
 intptr_t QuadCircleCallback(int message, void* data, intptr_t param) {
-    const ArcPartTool part{kImage, Panel(), g_tool, g_options, 18, 270.0, 90.0, Step};
-    return AnswerArcPartMessage(part, message, data, param);
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_CREATE_SHAPE,
+         [](int, void*, intptr_t) { return AddPendingArc(g_tool, 270.0, 90.0); }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+    };
+    static const std::array<IntControl, 3> ints = g_options.Ints();
+    static const std::array<ValueControl, 2> values = g_options.Values();
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), ints, values},
+        .tool = g_tool,
+        .onAttach = [] { g_options.Declare(g_tool); },
+        .activation = {.selectMode = 0, .drawPrompt = 18},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

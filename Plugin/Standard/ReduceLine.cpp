@@ -5,7 +5,6 @@
 
 #include "PickedLines.h"
 #include "StandardFrame.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 
 namespace {
@@ -154,24 +153,19 @@ SegmentRelation CompareSegments(const CFloatPoint (&a)[2], const CFloatPoint (&b
 }
 
 intptr_t ReduceLineCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolCheckOption(g_tool, "COLOR", kColorCheck);
-        AddToolCheckOption(g_tool, "STYLE", kStyleCheck);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolSelectFlags(g_tool, kSelectFlags);
-        SetToolPickTypes(g_tool, kPickTypes, 1);
-        SetToolPrompts(g_tool, nullptr, StandardString(68));
-        return 1;
-    case PLUGIN_MSG_RBUTTON:
-        return OnRightClick();
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_RBUTTON, [](int, void*, intptr_t) { return OnRightClick(); }},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, {}},
+        .tool = g_tool,
+        .onAttach =
+            [] {
+                AddToolCheckOption(g_tool, "COLOR", kColorCheck);
+                AddToolCheckOption(g_tool, "STYLE", kStyleCheck);
+            },
+        .activation = {.selectFlags = kSelectFlags, .pickTypes = kPickTypes, .pickPrompt = 68},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -149,29 +149,20 @@ constexpr ValueControl kValueControls[] = {{kSizeControl, &g_size, nullptr, NotN
 } // namespace
 
 intptr_t RoundCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolValueOption(g_tool, "SIZE", kSizeControl, kSizeCheck, 0, 1, 1);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolSelectFlags(g_tool, 1);
-        SetToolPickTypes(g_tool, kPickTypes, 1);
-        SetToolPrompts(g_tool, StandardString(11), StandardString(12));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        OnSelect();
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE:
-        CreateShapes();
-        return 1;
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, RunAndAnswerOne<OnSelect>},
+        {PLUGIN_MSG_CREATE_SHAPE, RunAndAnswerOne<CreateShapes>},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, kValueControls},
+        .tool = g_tool,
+        .onAttach = [] { AddToolValueOption(g_tool, "SIZE", kSizeControl, kSizeCheck, 0, 1, 1); },
+        .activation = {.selectFlags = 1,
+                       .pickTypes = kPickTypes,
+                       .drawPrompt = 11,
+                       .pickPrompt = 12},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

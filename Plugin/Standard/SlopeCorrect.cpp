@@ -6,7 +6,6 @@
 
 #include "StandardFrame.h"
 #include "StandardShapes.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 
 #include <numbers>
@@ -81,25 +80,22 @@ double SlopeCorrection(CFloatPoint reference, bool vertical) {
 }
 
 intptr_t SlopeCorrectCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolCheckOption(g_tool, "VERTICAL", kVerticalCheck);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolSelectFlags(g_tool, kSelectFlags);
-        SetToolAuxState(g_tool, 0);
-        SetToolPrompts(g_tool, StandardString(73), StandardString(72));
-        return 1;
-    case PLUGIN_MSG_RBUTTON:
-        return OnRightClick(static_cast<const CFloatPoint*>(data));
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_RBUTTON,
+         [](int, void* data, intptr_t) {
+             return OnRightClick(static_cast<const CFloatPoint*>(data));
+         }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, {}},
+        .tool = g_tool,
+        .onAttach = [] { AddToolCheckOption(g_tool, "VERTICAL", kVerticalCheck); },
+        .activation = {.selectFlags = kSelectFlags,
+                       .auxState = 0,
+                       .drawPrompt = 73,
+                       .pickPrompt = 72},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -18,11 +19,6 @@ static void InitStandardResources() {
 }
 
 namespace {
-
-// Entries whose tools come later answer nothing, so the host lists none of them.
-intptr_t NotAvailableCallback(int, void*, intptr_t) {
-    return 0;
-}
 
 struct EntryRow {
     const char* name;
@@ -271,6 +267,49 @@ std::optional<intptr_t> AnswerFrameMessage(const ToolFrame& frame, int message, 
     default:
         return std::nullopt;
     }
+}
+
+namespace {
+
+const char* PromptText(int stringId) {
+    return stringId ? StandardString(stringId) : nullptr;
+}
+
+void Activate(CPluginTool* tool, const ToolActivation& activation) {
+    SetToolSelectMode(tool, activation.selectMode);
+    if (activation.selectFlags)
+        SetToolSelectFlags(tool, *activation.selectFlags);
+    if (!activation.pickTypes.empty())
+        SetToolPickTypes(tool, activation.pickTypes.data(),
+                         static_cast<int>(activation.pickTypes.size()));
+    if (activation.auxState)
+        SetToolAuxState(tool, *activation.auxState);
+    if (activation.drawPrompt || activation.pickPrompt)
+        SetToolPrompts(tool, PromptText(activation.drawPrompt), PromptText(activation.pickPrompt));
+    if (activation.toolFlags)
+        SetToolFlags(tool, *activation.toolFlags);
+}
+
+} // namespace
+
+intptr_t AnswerToolMessage(const StandardTool& tool, int message, void* data, intptr_t param) {
+    const auto own = std::ranges::find(tool.messages, message, &ToolMessage::message);
+    const bool answersItself = own != tool.messages.end();
+    if (message == PLUGIN_MSG_ATTACH || message == PLUGIN_MSG_ACTIVATE) {
+        if (message == PLUGIN_MSG_ATTACH) {
+            tool.tool = ToolOf(data);
+            if (tool.onAttach)
+                tool.onAttach();
+        } else {
+            Activate(tool.tool, tool.activation);
+        }
+        if (answersItself)
+            own->answer(message, data, param);
+        return 1;
+    }
+    if (answersItself)
+        return own->answer(message, data, param);
+    return AnswerFrameMessage(tool.frame, message, data, param).value_or(0);
 }
 
 intptr_t AnswerLengthPair(int controlId, double& first, double& second, int message,

@@ -184,3 +184,73 @@ inline constexpr int kStepRelease = 2;
 inline bool IsFinitePoint(const CFloatPoint& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
+
+// --- A tool's messages ---------------------------------------------------------------------
+
+// A message the tool answers itself, with the arguments of the entry's callback.
+struct ToolMessage {
+    int message;
+    PluginCallback answer;
+};
+
+// What the tool sets on the host's tool when it becomes current. The prompts are ids of the
+// Standard texts (0: none; with both 0 the prompts are not set); a value left unset is not
+// set.
+struct ToolActivation {
+    int selectMode = 1;
+    std::optional<int> selectFlags = {};
+    std::span<const int> pickTypes = {};
+    std::optional<int> auxState = {};
+    int drawPrompt = 0;
+    int pickPrompt = 0;
+    std::optional<int> toolFlags = {};
+};
+
+// One tool of the set: the frame's answers, where its handle is kept, what it does once it
+// has the handle (declare its options), what it sets when it becomes current and the
+// messages it answers itself.
+struct StandardTool {
+    ToolFrame frame;
+    CPluginTool*& tool;
+    void (*onAttach)() = nullptr;
+    ToolActivation activation;
+    std::span<const ToolMessage> messages;
+};
+
+// The answer of the tool's entry callback. The attach message keeps the handle and runs
+// onAttach, the activation message sets the activation's values, and both then run the
+// tool's own answer if it has one; they answer 1. Another message gets the tool's own
+// answer, else the frame's, else 0.
+intptr_t AnswerToolMessage(const StandardTool& tool, int message, void* data, intptr_t param);
+
+// Answers made of the tool's functions: a function run for a message answered with 1, the
+// step function on the step record, and 1 alone.
+template <void (*Run)()>
+intptr_t RunAndAnswerOne(int, void*, intptr_t) {
+    Run();
+    return 1;
+}
+template <intptr_t (*Step)(const PluginStepData*)>
+intptr_t AnswerStep(int, void* data, intptr_t) {
+    return Step(StepOf(data));
+}
+inline intptr_t AnswerOne(int, void*, intptr_t) {
+    return 1;
+}
+// The right click of a tool that turns or copies its picks about a point: with a pick held,
+// the clicked point (data) becomes the reference and the tool starts drawing; 1. 0 without a
+// pick, so that the host shows its menu.
+inline intptr_t TakeReferencePoint(CPluginTool* tool, void* data, CFloatPoint& reference) {
+    if (!data || GetToolPickCount(tool) < 1)
+        return 0;
+    reference = *static_cast<const CFloatPoint*>(data);
+    SetToolSelectMode(tool, 0);
+    return 1;
+}
+// The selection message of a tool that starts drawing once it holds count picks (0: at
+// once); 1.
+inline intptr_t DrawAfterPicks(CPluginTool* tool, int count) {
+    if (count <= 0 || GetToolPickCount(tool) >= count)
+        SetToolSelectMode(tool, 0);
+    return 1;
+}

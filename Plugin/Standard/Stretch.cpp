@@ -7,7 +7,6 @@
 #include "StandardFrame.h"
 #include "StandardRect.h"
 #include "StandardShapes.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 
 #include <vector>
@@ -188,57 +187,60 @@ intptr_t PointEditInt(int message, void* data, intptr_t param) {
 } // namespace
 
 intptr_t StretchCallback(int message, void* data, intptr_t param) {
-    switch (message) {
-    case PLUGIN_MSG_SET_INT:
-    case PLUGIN_MSG_GET_INT:
-        return PointEditInt(message, data, param);
-    default:
-        break;
-    }
-    const ToolFrame frame{kImage, &Panel(), {}, {}};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolCheckOption(g_tool, "POINTEDIT", kPointEditCheck);
-        ToolInfo(g_tool, TOOLI_SET_POINT_EDIT_MODE, nullptr, g_pointEdit);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolSelectFlags(g_tool, kSelectFlags);
-        SetToolAuxState(g_tool, 1);
-        SetToolPrompts(g_tool, StandardString(21), StandardString(20));
-        SetToolFlags(g_tool, kToolFlags);
-        g_pointEdit = static_cast<int>(ToolInfo(g_tool, TOOLI_GET_POINT_EDIT_MODE));
-        ClearLists();
-        return 1;
-    case PLUGIN_MSG_DEACTIVATE:
-        ClearLists();
-        SetToolAuxState(g_tool, 0);
-        return 1;
-    case PLUGIN_MSG_CAN_PICK:
-        return CanPick(static_cast<CCadObject*>(data), param);
-    case PLUGIN_MSG_ON_SELECT:
-        return OnSelect(ControlIdOf(data));
-    case PLUGIN_MSG_BEGIN_HANDLE_DRAG:
-        return BeginHandleDrag(static_cast<const CFloatPoint*>(data));
-    case PLUGIN_MSG_CREATE_SHAPE:
-        CreateShapes();
-        return 1;
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    case PLUGIN_MSG_COMMITTED:
-        OnCommitted();
-        return 1;
-    case PLUGIN_MSG_GET_HANDLE_COUNT:
-        return static_cast<intptr_t>(g_display.size());
-    case PLUGIN_MSG_GET_HANDLE_POINT:
-        return HandlePoint(static_cast<PluginHandlePoint*>(data), param);
-    case PLUGIN_MSG_SET_POINT_EDIT_MODE:
-        CollectPickHandles(g_display, g_band);
-        return 1;
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_SET_INT, PointEditInt},
+        {PLUGIN_MSG_GET_INT, PointEditInt},
+        {PLUGIN_MSG_ACTIVATE,
+         [](int, void*, intptr_t) -> intptr_t {
+             g_pointEdit = static_cast<int>(ToolInfo(g_tool, TOOLI_GET_POINT_EDIT_MODE));
+             ClearLists();
+             return 1;
+         }},
+        {PLUGIN_MSG_DEACTIVATE,
+         [](int, void*, intptr_t) -> intptr_t {
+             ClearLists();
+             SetToolAuxState(g_tool, 0);
+             return 1;
+         }},
+        {PLUGIN_MSG_CAN_PICK,
+         [](int, void* data, intptr_t param) {
+             return CanPick(static_cast<CCadObject*>(data), param);
+         }},
+        {PLUGIN_MSG_ON_SELECT,
+         [](int, void* data, intptr_t) { return OnSelect(ControlIdOf(data)); }},
+        {PLUGIN_MSG_BEGIN_HANDLE_DRAG,
+         [](int, void* data, intptr_t) {
+             return BeginHandleDrag(static_cast<const CFloatPoint*>(data));
+         }},
+        {PLUGIN_MSG_CREATE_SHAPE, RunAndAnswerOne<CreateShapes>},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+        {PLUGIN_MSG_COMMITTED, RunAndAnswerOne<OnCommitted>},
+        {PLUGIN_MSG_GET_HANDLE_COUNT,
+         [](int, void*, intptr_t) { return static_cast<intptr_t>(g_display.size()); }},
+        {PLUGIN_MSG_GET_HANDLE_POINT,
+         [](int, void* data, intptr_t param) {
+             return HandlePoint(static_cast<PluginHandlePoint*>(data), param);
+         }},
+        {PLUGIN_MSG_SET_POINT_EDIT_MODE,
+         [](int, void*, intptr_t) -> intptr_t {
+             CollectPickHandles(g_display, g_band);
+             return 1;
+         }},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), {}, {}},
+        .tool = g_tool,
+        .onAttach =
+            [] {
+                AddToolCheckOption(g_tool, "POINTEDIT", kPointEditCheck);
+                ToolInfo(g_tool, TOOLI_SET_POINT_EDIT_MODE, nullptr, g_pointEdit);
+            },
+        .activation = {.selectFlags = kSelectFlags,
+                       .auxState = 1,
+                       .drawPrompt = 21,
+                       .pickPrompt = 20,
+                       .toolFlags = kToolFlags},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -79,28 +79,22 @@ constexpr ValueControl kValueControls[] = {{kRadiusControl, &g_radius, nullptr, 
 } // namespace
 
 intptr_t TangentialCircle2Callback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolCheckOption(g_tool, "CENTER", kCentreCheck);
-        AddToolValueOption(g_tool, "RADIUS", kRadiusControl, kRadiusCheck, 0, 1, 1);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolPrompts(g_tool, StandardString(34), StandardString(33));
-        return 1;
-    case PLUGIN_MSG_CAN_PICK:
-        return AnswerTangentCanPick(data, param);
-    case PLUGIN_MSG_ON_SELECT:
-        if (GetToolPickCount(g_tool) >= 2)
-            SetToolSelectMode(g_tool, 0);
-        return 1;
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_CAN_PICK,
+         [](int, void* data, intptr_t param) { return AnswerTangentCanPick(data, param); }},
+        {PLUGIN_MSG_ON_SELECT, [](int, void*, intptr_t) { return DrawAfterPicks(g_tool, 2); }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, kValueControls},
+        .tool = g_tool,
+        .onAttach =
+            [] {
+                AddToolCheckOption(g_tool, "CENTER", kCentreCheck);
+                AddToolValueOption(g_tool, "RADIUS", kRadiusControl, kRadiusCheck, 0, 1, 1);
+            },
+        .activation = {.drawPrompt = 34, .pickPrompt = 33},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -3,7 +3,6 @@
 
 #include "StandardFrame.h"
 #include "StandardShapes.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 #include "TangentCircleTool.h"
 
@@ -41,26 +40,17 @@ intptr_t Step(const PluginStepData* step) {
 } // namespace
 
 intptr_t TangentialCircle3Callback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, nullptr, {}, {}};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolPrompts(g_tool, StandardString(37), StandardString(36));
-        return 1;
-    case PLUGIN_MSG_CAN_PICK:
-        return AnswerTangentCanPick(data, param);
-    case PLUGIN_MSG_ON_SELECT:
-        if (GetToolPickCount(g_tool) >= 3)
-            SetToolSelectMode(g_tool, 0);
-        return 1;
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_CAN_PICK,
+         [](int, void* data, intptr_t param) { return AnswerTangentCanPick(data, param); }},
+        {PLUGIN_MSG_ON_SELECT, [](int, void*, intptr_t) { return DrawAfterPicks(g_tool, 3); }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, nullptr, {}, {}},
+        .tool = g_tool,
+        .activation = {.drawPrompt = 37, .pickPrompt = 36},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -185,33 +185,28 @@ constexpr ValueControl kValueControls[] = {{kAngleControl, &g_angle, nullptr, An
 } // namespace
 
 intptr_t TangentialLineCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, kValueControls};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolCheckOption(g_tool, "FROMPOINT", kFromPointCheck);
-        AddToolValueOption(g_tool, "ANGLE", kAngleControl, kAngleCheck, 1, 1, 1);
-        AddToolValueOption(g_tool, "LENGTH", kLengthControl, kLengthCheck, 1, 1, 1);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolPickTypes(g_tool, kPickTypes, 2);
-        SetToolPrompts(g_tool, StandardString(23), StandardString(24));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        SetToolSelectMode(g_tool, 0);
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE:
-        return AddPickedPointLine(g_tool);
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    case PLUGIN_MSG_GET_SNAP_SHAPE:
-        return SnapShape();
-    case PLUGIN_MSG_SNAP_ANGLE:
-        return SnapAngle(static_cast<PluginSnapAngleData*>(data));
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, [](int, void*, intptr_t) { return DrawAfterPicks(g_tool, 0); }},
+        {PLUGIN_MSG_CREATE_SHAPE,
+         [](int, void*, intptr_t) -> intptr_t { return AddPickedPointLine(g_tool); }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+        {PLUGIN_MSG_GET_SNAP_SHAPE, [](int, void*, intptr_t) { return SnapShape(); }},
+        {PLUGIN_MSG_SNAP_ANGLE,
+         [](int, void* data, intptr_t) {
+             return SnapAngle(static_cast<PluginSnapAngleData*>(data));
+         }},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, kValueControls},
+        .tool = g_tool,
+        .onAttach =
+            [] {
+                AddToolCheckOption(g_tool, "FROMPOINT", kFromPointCheck);
+                AddToolValueOption(g_tool, "ANGLE", kAngleControl, kAngleCheck, 1, 1, 1);
+                AddToolValueOption(g_tool, "LENGTH", kLengthControl, kLengthCheck, 1, 1, 1);
+            },
+        .activation = {.pickTypes = kPickTypes, .drawPrompt = 23, .pickPrompt = 24},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

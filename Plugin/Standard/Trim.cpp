@@ -4,7 +4,6 @@
 #include "PickedLines.h"
 #include "StandardFrame.h"
 #include "StandardRect.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 
 #include <array>
@@ -100,26 +99,24 @@ constexpr IntControl kIntControls[] = {{kStyleCheck, &g_sameStyle}, {kLayerCheck
 } // namespace
 
 intptr_t TrimCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolCheckOption(g_tool, "STYLE", kStyleCheck);
-        AddToolCheckOption(g_tool, "LAYER", kLayerCheck);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolSelectFlags(g_tool, kBandSelectFlags);
-        SetToolPickTypes(g_tool, kPickTypes, 1);
-        SetToolPrompts(g_tool, nullptr, StandardString(14));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        if (GetToolPickCount(g_tool) > 0)
-            TrimPicks();
-        return 1;
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT,
+         [](int, void*, intptr_t) -> intptr_t {
+             if (GetToolPickCount(g_tool) > 0)
+                 TrimPicks();
+             return 1;
+         }},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, {}},
+        .tool = g_tool,
+        .onAttach =
+            [] {
+                AddToolCheckOption(g_tool, "STYLE", kStyleCheck);
+                AddToolCheckOption(g_tool, "LAYER", kLayerCheck);
+            },
+        .activation = {.selectFlags = kBandSelectFlags, .pickTypes = kPickTypes, .pickPrompt = 14},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -90,33 +90,32 @@ constexpr IntControl kIntControls[] = {{kLengthCheck, &g_lengthCheck}};
 } // namespace
 
 intptr_t TwoLineCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
+    static constexpr PluginCallback kLengths = [](int message, void* data, intptr_t) {
+        return AnswerLengthPair(kLengthControl, g_length1, g_length2, message, ValuesOf(data));
+    };
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_CREATE_SHAPE,
+         [](int, void*, intptr_t) -> intptr_t {
+             for (int i = 0; i < 2; ++i) {
+                 ObjectRef line(NewLine({}, {}));
+                 AddNewShape(g_tool, nullptr, line.get(), 1);
+             }
+             return 1;
+         }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+        {PLUGIN_MSG_IS_VALID_VALUE, kLengths},
+        {PLUGIN_MSG_GET_VALUE, kLengths},
+        {PLUGIN_MSG_SET_VALUE, kLengths},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, {}},
+        .tool = g_tool,
         // The value option answers for its check box 1003 too; a second declaration of that
         // box would take the place of the value option.
-        AddToolValueOption(g_tool, "LENGTH", kLengthControl, kLengthCheck, 0, 2, 1);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 0);
-        SetToolPrompts(g_tool, StandardString(56), nullptr);
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE:
-        for (int i = 0; i < 2; ++i) {
-            ObjectRef line(NewLine({}, {}));
-            AddNewShape(g_tool, nullptr, line.get(), 1);
-        }
-        return 1;
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    case PLUGIN_MSG_IS_VALID_VALUE:
-    case PLUGIN_MSG_GET_VALUE:
-    case PLUGIN_MSG_SET_VALUE:
-        return AnswerLengthPair(kLengthControl, g_length1, g_length2, message, ValuesOf(data));
-    default:
-        return 0;
-    }
+        .onAttach =
+            [] { AddToolValueOption(g_tool, "LENGTH", kLengthControl, kLengthCheck, 0, 2, 1); },
+        .activation = {.selectMode = 0, .drawPrompt = 56},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -4,7 +4,6 @@
 #include "PluginGeometry.h"
 #include "StandardFrame.h"
 #include "StandardShapes.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 #include "TextPosition.h"
 
@@ -139,29 +138,20 @@ double TextPositionOnArc(double start, double end, double mouse) {
 }
 
 intptr_t TwoLineAngleCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, &Panel(), kIntControls, std::span<const ValueControl>()};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        AddToolCheckOption(g_tool, "TEXTPOS", kCentredCheck);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 1);
-        SetToolSelectFlags(g_tool, 1);
-        SetToolPickTypes(g_tool, kPickTypes, 1);
-        SetToolPrompts(g_tool, StandardString(76), StandardString(75));
-        return 1;
-    case PLUGIN_MSG_ON_SELECT:
-        OnSelect();
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE:
-        CreateDimension();
-        return 1;
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_ON_SELECT, RunAndAnswerOne<OnSelect>},
+        {PLUGIN_MSG_CREATE_SHAPE, RunAndAnswerOne<CreateDimension>},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, &Panel(), kIntControls, {}},
+        .tool = g_tool,
+        .onAttach = [] { AddToolCheckOption(g_tool, "TEXTPOS", kCentredCheck); },
+        .activation = {.selectFlags = 1,
+                       .pickTypes = kPickTypes,
+                       .drawPrompt = 76,
+                       .pickPrompt = 75},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

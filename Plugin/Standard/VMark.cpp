@@ -1,7 +1,6 @@
 // The temporary point tool: a point mark in the current mark style at each click.
 
 #include "StandardFrame.h"
-#include "StandardText.h"
 #include "StandardTools.h"
 
 namespace {
@@ -22,26 +21,21 @@ intptr_t Step(const PluginStepData* step) {
 } // namespace
 
 intptr_t VMarkCallback(int message, void* data, intptr_t param) {
-    const ToolFrame frame{kImage, nullptr, {}, {}};
-    if (const std::optional<intptr_t> answer = AnswerFrameMessage(frame, message, data, param))
-        return *answer;
-    switch (message) {
-    case PLUGIN_MSG_ATTACH:
-        g_tool = ToolOf(data);
-        return 1;
-    case PLUGIN_MSG_ACTIVATE:
-        SetToolSelectMode(g_tool, 0);
-        SetToolPrompts(g_tool, StandardString(38), nullptr);
-        return 1;
-    case PLUGIN_MSG_CREATE_SHAPE: {
-        const MarkShapeData block{};
-        ObjectRef mark(CC_CreateObject(kTypeMark, &block, sizeof block));
-        AddNewShape(g_tool, nullptr, mark.get(), 1);
-        return 1;
-    }
-    case PLUGIN_MSG_STEP:
-        return Step(StepOf(data));
-    default:
-        return 0;
-    }
+    static constexpr ToolMessage kMessages[] = {
+        {PLUGIN_MSG_CREATE_SHAPE,
+         [](int, void*, intptr_t) -> intptr_t {
+             const MarkShapeData block{};
+             ObjectRef mark(CC_CreateObject(kTypeMark, &block, sizeof block));
+             AddNewShape(g_tool, nullptr, mark.get(), 1);
+             return 1;
+         }},
+        {PLUGIN_MSG_STEP, AnswerStep<Step>},
+    };
+    static const StandardTool tool{
+        .frame = {kImage, nullptr, {}, {}},
+        .tool = g_tool,
+        .activation = {.selectMode = 0, .drawPrompt = 38},
+        .messages = kMessages,
+    };
+    return AnswerToolMessage(tool, message, data, param);
 }

@@ -1,10 +1,10 @@
 #include "DocumentTestSupport.h"
 
+#include "BrivelExports.h"
 #include "core/CadPage.h"
 #include "core/PaperInfo.h"
 #include "core/ScreenViewProxy.h"
 #include "pluginhost/PluginManager.h"
-#include "pluginhost/include/BrivelExports.h"
 #include "shapes/ArrowStyle.h"
 #include "shapes/LineStyle.h"
 

@@ -28,6 +28,7 @@
 #include "tools/SelectDialogBar.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
+#include "tools/ToolCommands.h"
 #include "tools/icons/ToolIcons.h"
 
 #include <QDateTime>
@@ -50,7 +51,6 @@
 
 #include <cmath>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -124,14 +124,6 @@ protected:
         EXPECT_NE(pane, nullptr) << id;
         return *pane;
     }
-};
-
-// Commands of the table whose handler comes with another change (the dialogs of paper,
-// scale, snap settings and the dimension formats): until then they stand disabled.
-const std::set<int> kHandlerComesLater = {
-    ID_PAPER_SETUP,   ID_SCALE_SETUP,     ID_SNAP_SETTINGS,   ID_DIMENSION_FORMAT,
-    ID_RADIUS_FORMAT, ID_LEADER_FORMAT,   ID_BALLOON_FORMAT,  ID_DIAMETER_FORMAT,
-    ID_ANGLE_FORMAT,  ID_INDICATOR_PAPER, ID_INDICATOR_SCALE,
 };
 
 // The menu-bar menu of a table menu, by the first row's item.
@@ -501,8 +493,8 @@ TEST_F(MainFrameTest, StartRegistersTheDrawingTypeWithTheDesktop) {
 
 // Every row of the command table stands where it says, with its text, and its state comes
 // from its owner as its rule says: the owner's handler runs it, a check command is a toggle,
-// a conditional one has an update, a pane shows its owner's text; a row whose handler comes
-// later stands disabled. The plain buttons of the file, snap and print bars show pictures.
+// a conditional one has an update, a pane shows its owner's text; only a pane that is no
+// button has no handler. The plain buttons of the file, snap and print bars show pictures.
 TEST_F(MainFrameTest, EveryRowOfTheCommandTableStandsWhereItSaysAndFollowsItsOwner) {
     ActivateSelectTool(&Document());
     Idle();
@@ -552,14 +544,9 @@ TEST_F(MainFrameTest, EveryRowOfTheCommandTableStandsWhereItSaysAndFollowsItsOwn
             EXPECT_TRUE(answered);
         }
         if (!Router().HasCommandHandler(row.id)) {
-            // Only a pane that is no button, or a command whose handler comes later, has
-            // none; such a command stands disabled, such a pane still shows its text.
-            if (row.rule == UpdateRule::Text) {
-                EXPECT_TRUE(row.pane == PaneKind::Indicator || kHandlerComesLater.contains(row.id));
-                continue;
-            }
-            EXPECT_TRUE(kHandlerComesLater.contains(row.id));
-            EXPECT_FALSE(ui.IsEnabled());
+            // Only a pane that is no button has none; it still shows its text.
+            EXPECT_TRUE(row.pane == PaneKind::Indicator && row.rule == UpdateRule::Text)
+                << "a command without its handler";
             continue;
         }
         EXPECT_EQ(Router().FindCommandStage(row.id), row.owner);

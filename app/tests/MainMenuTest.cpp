@@ -106,14 +106,6 @@ TEST_F(MainMenus, MenusStandInOrderAndEveryItemHasAHandler) {
         const QMenu* menu = TopMenu(title);
         ASSERT_NE(menu, nullptr) << title.toStdString();
         for (const int id : ItemIds(*menu)) {
-            // The paper and scale dialogs come with another change; until then their items
-            // stand disabled.
-            if ((id == ID_PAPER_SETUP || id == ID_SCALE_SETUP) && !router.HasCommandHandler(id)) {
-                plat::CommandUI ui;
-                router.UpdateUI(id, ui);
-                EXPECT_FALSE(ui.IsEnabled()) << id;
-                continue;
-            }
             EXPECT_TRUE(router.HasCommandHandler(id)) << id;
             EXPECT_FALSE(FindItem(*menu, id)->text().isEmpty()) << id;
         }

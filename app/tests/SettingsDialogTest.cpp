@@ -16,6 +16,7 @@
 #include "shapes/SizeShape.h"
 #include "tools/CurrentAttributes.h"
 #include "tools/SizeTool.h"
+#include "tools/ToolCommands.h"
 #include "tools/ToolOptionBar.h"
 
 #include <QButtonGroup>
@@ -359,6 +360,6 @@ TEST_F(SettingsCommands, LinearBarFormatButtonOpensTheSheet) {
         caption = sheet.windowTitle();
         sheet.reject();
     });
-    bar->OnCommand(ID_SIZE_FORMAT, OPTION_NOTIFY_CLICKED);
+    bar->OnCommand(ID_DIMENSION_FORMAT, OPTION_NOTIFY_CLICKED);
     EXPECT_EQ(caption, QString::fromUtf8("寸法線設定"));
 }

@@ -1,7 +1,7 @@
 // The bitmap shape's image as plug-ins exchange it: copies out in new blocks that the caller
 // frees, and copies in only from blocks that hold what the bitmap's header says.
 
-#include "pluginhost/include/BrivelExports.h"
+#include "BrivelExports.h"
 
 #include "shapes/BitmapShape.h"
 #include "shapes/Dib.h"

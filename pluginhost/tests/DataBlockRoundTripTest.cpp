@@ -1,7 +1,7 @@
 // The data blocks of the public header as a plug-in uses them: each block made with sizeof and
 // handed to CC_CreateObject comes back whole from OBJPI_GET_DATA, whose size is that sizeof.
 
-#include "pluginhost/include/BrivelExports.h"
+#include "BrivelExports.h"
 
 #include "shapes/ShapePrototypes.h"
 

@@ -1,6 +1,6 @@
 // The exported comparisons and geometric helpers, called with the plug-ins' raw arguments.
 
-#include "pluginhost/include/BrivelExports.h"
+#include "BrivelExports.h"
 
 #include "core/Arrays.h"
 #include "core/FloatPoint.h"

@@ -1,7 +1,7 @@
 // The exported functions called as a plug-in calls them: by their C names, with handles,
 // codes and raw records.
 
-#include "pluginhost/include/BrivelExports.h"
+#include "BrivelExports.h"
 
 #include "core/Arrays.h"
 #include "core/CadLayer.h"

@@ -2,7 +2,7 @@
 // plug-in would pass, against one object of each class, in one table of which codes each
 // class answers and what. A class gets a row; a code a row does not list must answer 0.
 
-#include "pluginhost/include/BrivelExports.h"
+#include "BrivelExports.h"
 
 #include "core/Arrays.h"
 #include "core/CadLayer.h"

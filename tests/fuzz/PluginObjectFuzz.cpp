@@ -7,12 +7,12 @@
 
 #include "FuzzSupport.h"
 
+#include "BrivelExports.h"
 #include "app/BrivelDoc.h"
 #include "core/Arrays.h"
 #include "core/CadObject.h"
 #include "core/CadShape.h"
 #include "core/ObjectManager.h"
-#include "pluginhost/include/BrivelExports.h"
 #include "shapes/LeaderShapeBase.h"
 #include "shapes/PolygonShape.h"
 

@@ -11,6 +11,7 @@
 #include "shapes/RadiusShape.h"
 #include "tools/FormatButtonBar.h"
 #include "tools/RadiusTool.h"
+#include "tools/ToolCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -204,10 +205,10 @@ TEST_F(CircleDimensionTools, FormatButtonSendsTheKindsFormatCommand) {
         auto* bar = dynamic_cast<CFormatButtonBar*>(tool->GetOptionBar());
         ASSERT_NE(bar, nullptr);
         bar->CreateBar(nullptr);
-        EXPECT_NE(bar->FindControl(ID_FORMAT_BUTTON), nullptr);
+        EXPECT_NE(bar->FindControl(ID_DIMENSION_FORMAT), nullptr);
         EXPECT_NE(bar->FindControl(IDC_CIRCLE_DIM_TEXT), nullptr);
         EXPECT_EQ(host.boundCommands, std::vector<int>{row.command});
-        EXPECT_EQ(bar->OnCommand(ID_FORMAT_BUTTON, OPTION_NOTIFY_CLICKED), 1);
+        EXPECT_EQ(bar->OnCommand(ID_DIMENSION_FORMAT, OPTION_NOTIFY_CLICKED), 1);
     }
 }
 

@@ -375,14 +375,14 @@ TEST_F(SelectToolTest, ContextMenuDependsOnTheSelectionAndHasNoFinishItems) {
     CToolContextMenu picked;
     tool.FillContextMenu(proxy, picked, 0, 0);
     EXPECT_TRUE(has(commands(picked), ID_SELECT_MOVE_HERE));
-    EXPECT_FALSE(has(commands(picked), ID_SELECT_ADD_VERTEX));
+    EXPECT_FALSE(has(commands(picked), ID_EDIT_ADD_VERTEX));
     EXPECT_FALSE(has(commands(picked), ID_TOOL_CANCEL));
     tool.SetPointEditMode(1);
     CCadTool::GetSnapPoint().position = {30, 10};
     CToolContextMenu vertex;
     tool.FillContextMenu(proxy, vertex, 0, 0);
-    EXPECT_EQ(vertex.items.at(0).commandId, ID_SELECT_ADD_VERTEX);
-    EXPECT_EQ(vertex.items.at(1).commandId, ID_SELECT_DELETE_VERTEX);
+    EXPECT_EQ(vertex.items.at(0).commandId, ID_EDIT_ADD_VERTEX);
+    EXPECT_EQ(vertex.items.at(1).commandId, ID_EDIT_DELETE_VERTEX);
 }
 
 TEST_F(SelectToolTest, DoubleClickWithoutAnEditDialogChangesNothing) {

@@ -12,7 +12,9 @@
 #include "shapes/SizeFormat.h"
 #include "shapes/SizeShape.h"
 #include "tools/CurrentAttributes.h"
+#include "tools/FormatButtonBar.h"
 #include "tools/SizeTool.h"
+#include "tools/ToolCommands.h"
 #include "tools/ToolOption.h"
 #include "tools/ToolOptionBar.h"
 #include "tools/ToolTable.h"
@@ -359,7 +361,7 @@ TEST_F(SizeTools, BarTextReplacesTheMeasuredValueUntilItsBoxIsCleared) {
     CSizeTool tool;
     tool.SetOptionBar(tool.CreateOptionBar());
     CToolOptionDialogBar* bar = tool.GetOptionBar();
-    ASSERT_NE(dynamic_cast<CSizeDialogBar*>(bar), nullptr);
+    ASSERT_NE(dynamic_cast<CFormatButtonBar*>(bar), nullptr);
     bar->CreateBar(nullptr);
     // Without a settings file "中央" starts unchecked; the length keeps its 100.
     EXPECT_FALSE(tool.IsTextCentred());
@@ -392,9 +394,9 @@ TEST_F(SizeTools, BarTextReplacesTheMeasuredValueUntilItsBoxIsCleared) {
     EXPECT_EQ(measured->GetValues().flag & SIZE_FLAG_OWN_TEXT, 0);
     EXPECT_EQ(ShownText(*measured, document), "L=40");
 
-    bar->OnCommand(ID_SIZE_FORMAT, OPTION_NOTIFY_CLICKED);
-    bar->OnCommand(ID_SIZE_FORMAT, OPTION_NOTIFY_CLICKED);
-    EXPECT_EQ(host.boundCommands, std::vector<int>{ID_SIZE_FORMAT}) << "bound once, then sent";
+    bar->OnCommand(ID_DIMENSION_FORMAT, OPTION_NOTIFY_CLICKED);
+    bar->OnCommand(ID_DIMENSION_FORMAT, OPTION_NOTIFY_CLICKED);
+    EXPECT_EQ(host.boundCommands, std::vector<int>{ID_DIMENSION_FORMAT}) << "bound once, then sent";
 
     tool.SetInt(IDC_SIZE_TEXT_CHECK, 1);
     tool.SaveOptions();
