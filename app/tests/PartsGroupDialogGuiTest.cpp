@@ -5,7 +5,7 @@
 #include "DialogTestSupport.h"
 #include "RunningAppFixture.h"
 
-#include "pluginhost/include/BrivelExports.h"
+#include "BrivelExports.h"
 #include "shapes/CadParts.h"
 
 #include <QDir>
