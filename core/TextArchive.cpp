@@ -506,17 +506,14 @@ std::vector<char> ReadBinary(plat::Archive& archive, CBrivelLex& lexer) {
     const size_t length = ReadBlockLength(archive, lexer);
     std::vector<char> data;
     size_t decoded = 0;
-    size_t capacity = 0;
     while (NextStringItem(archive, lexer, TrailingComma::Allowed)) {
         const std::string& text = lexer.GetTokenText();
-        capacity += DecodedCapacity(text);
         if (decoded < length) {
             data.resize(std::min(length, decoded + DecodedCapacity(text)));
             decoded = DecodeBase64(text, data, decoded);
         }
     }
-    if (capacity < length)
-        lexer.ThrowMalformed();
+    // A stated length beyond the data keeps the data; the tail they do not reach is zero.
     data.resize(length);
     return data;
 }

@@ -94,8 +94,8 @@ void ReadIdSize(plat::Archive& archive, CBrivelLex& lexer, int& id, double& size
 // "(" length { "," string } [","] ")": the Base64 strings decoded one after the other into
 // a buffer of exactly length bytes (the "," before ")" is what the writer puts after the
 // length of an empty value); decoding stops when it is full, and a tail the strings do
-// not reach is zero. A length that is negative, beyond kMaxBlockBytes or more than the
-// strings can hold is malformed.
+// not reach, however long, is zero. A length that is negative or beyond kMaxBlockBytes is
+// malformed.
 std::vector<char> ReadBinary(plat::Archive& archive, CBrivelLex& lexer);
 // "(" length "," "ZLIB" { "," string } ")": the strings inflated into a buffer of exactly
 // length bytes; a tail the data do not reach is zero. Another method, a zlib error, or a
