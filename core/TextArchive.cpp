@@ -169,6 +169,8 @@ void ExpectToken(plat::Archive& archive, CBrivelLex& lexer, LexTokenKind kind) {
         lexer.ThrowMalformed();
 }
 
+} // namespace
+
 // A token of digits with at most a leading "-", as the writers put every number, is read
 // straight away; everything else goes the whole way through atof's rules.
 double NumberOfToken(const std::string& text) {
@@ -182,6 +184,8 @@ double NumberOfToken(const std::string& text) {
     }
     return plat::Atof(text);
 }
+
+namespace {
 
 double FiniteNumber(const CBrivelLex& lexer) {
     const double value = NumberOfToken(lexer.GetTokenText());

@@ -78,6 +78,9 @@ size_t DecodeBase64(std::string_view text, std::span<char> buffer, size_t positi
 
 // Readers.
 
+// The value of a number token's text, as the value readers take it (atof's rules).
+double NumberOfToken(const std::string& text);
+
 // "(" number ")", as atoi.
 int ReadInt(plat::Archive& archive, CBrivelLex& lexer);
 // "(" number ")", as atof.
