@@ -16,6 +16,10 @@
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
 #include <algorithm>
 
 namespace {
@@ -23,6 +27,8 @@ namespace {
 constexpr int kUntitledString = 61443;
 // A shape counts as hit when it touches a square of this half-side around the pointer.
 constexpr int kHitTolerancePixels = 4;
+// How often an open pack is looked at again while a dialog of its action runs.
+constexpr int kOpenPackRecheckMs = 100;
 
 template <class Updater, class T>
 void SendStructureHint(CBrivelDoc& document, int hint, int kind, T* first, T* second) {
@@ -575,14 +581,42 @@ void CBrivelDoc::BeginUndoPack() {
     m_redo.RemoveAll();
     m_openPack = std::make_unique<CUndoPack>();
     m_packDepth = 1;
+    WatchOpenPack();
 }
 
 void CBrivelDoc::EndUndoPack() {
     if (!m_openPack || --m_packDepth > 0)
         return;
-    std::unique_ptr<CUndoPack> pack = std::move(m_openPack);
-    if (!pack->IsEmpty())
-        m_undo.Push(std::move(pack));
+    CloseOpenPack();
+}
+
+void CBrivelDoc::CloseOpenPack() {
+    if (m_packWatch)
+        m_packWatch->stop();
+    m_packDepth = 0;
+    PushIfNotEmpty(m_undo, std::move(m_openPack));
+}
+
+// The check runs when an event loop next takes control. In an event loop nested deeper than
+// the one the pack was opened from (a dialog of the action), the action is still running, so
+// the check is made again later.
+void CBrivelDoc::WatchOpenPack() {
+    if (!QCoreApplication::instance())
+        return;
+    m_packLoopLevel = QThread::currentThread()->loopLevel();
+    if (!m_packWatch) {
+        m_packWatch = std::make_unique<QTimer>();
+        m_packWatch->setSingleShot(true);
+        QObject::connect(m_packWatch.get(), &QTimer::timeout, [this] {
+            if (!m_openPack)
+                return;
+            if (QThread::currentThread()->loopLevel() > m_packLoopLevel)
+                m_packWatch->start(kOpenPackRecheckMs);
+            else
+                CloseOpenPack();
+        });
+    }
+    m_packWatch->start(0);
 }
 
 void CBrivelDoc::SetMaxUndo(int n) {
@@ -642,6 +676,8 @@ void CBrivelDoc::DeleteContents() {
     m_currentPage = nullptr;
     m_openPack.reset();
     m_packDepth = 0;
+    if (m_packWatch)
+        m_packWatch->stop();
     m_foreign = false;
     m_legacyHeader = false;
     m_redo.RemoveAll();

@@ -58,6 +58,8 @@ enum class ClearOnLoad { No, Yes };
 // failed after the plug-in told the user why; given up by the user.
 enum class ImportResult { Imported, NotRecognised, Reported, Cancelled };
 
+class QTimer;
+
 class CBrivelDoc : public CCadDocument {
 public:
     // The program's document: registered with the plug-in manager as the document plug-ins
@@ -191,6 +193,11 @@ public:
                            LayerScope layers) override;
 
     // Undo.
+    // A Begin inside an open pack joins it. A pack that its action leaves open (the action
+    // failed between Begin and End) is closed once control is back in the event loop it was
+    // opened from, before the next action: its changes become an undo step of their own. An
+    // action may run dialogs while its pack is open (their event loops are nested), but must
+    // not otherwise give control back to the event loop before it ends its pack.
     void BeginUndoPack() override;
     void EndUndoPack() override;
     // Both rings keep the newest n packs.
@@ -339,6 +346,10 @@ private:
 
     // The current tool follows the program document only.
     void ActivateTool();
+    // The open pack pushed onto the undo ring unless it recorded nothing; no pack is open
+    // afterwards.
+    void CloseOpenPack();
+    void WatchOpenPack();
     void DeactivateTool();
     void ResetTool();
     void RecordUndo(std::unique_ptr<CUndoNode> node);
@@ -417,6 +428,11 @@ private:
     std::unique_ptr<CUndoPack> m_openPack;
     // How many BeginUndoPack calls the open pack has not yet seen ended.
     int m_packDepth = 0;
+    // Looks, once control is back in an event loop, whether the action that opened the pack
+    // left it open; made at the first pack.
+    std::unique_ptr<QTimer> m_packWatch;
+    // The depth of nested event loops when the pack was opened.
+    int m_packLoopLevel = 0;
     CUndoBuffer m_undo{kInitialUndoSlots};
     CUndoBuffer m_redo{kInitialUndoSlots};
 

@@ -11,6 +11,7 @@
 #include "platform/Archive.h"
 #include "platform/CommandRouter.h"
 #include "platform/StringTable.h"
+#include "shapes/Dib.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
 
@@ -23,13 +24,13 @@
 #include <cstdint>
 #include <exception>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace {
 
 // The message of a clipboard whose contents cannot be read.
 constexpr int IDS_UNEXPECTED_FORMAT = 61728;
-constexpr int kBmpFileHeaderBytes = 14;
 
 CSelectTool* CurrentSelectTool(CCadDocument& document) {
     return dynamic_cast<CSelectTool*>(ActivateSelectTool(&document));
@@ -98,22 +99,29 @@ int PasteNative(CCadDocument& document, const QMimeData& data, int intoCurrentLa
     return 1;
 }
 
+// The bitmap file is read as a BMP file. When it cannot be read the image is taken in any
+// form Qt decodes from the clipboard, and when there is none either the user is told why the
+// bitmap file could not be read.
 int PasteBitmap(CCadDocument& document, const QMimeData& data) {
+    std::string bitmapError;
     if (data.hasFormat(kDibMime)) {
         const QByteArray file = data.data(kDibMime);
-        if (file.size() > kBmpFileHeaderBytes && file.startsWith("BM")) {
-            const auto* begin = reinterpret_cast<const std::uint8_t*>(file.constData());
-            const std::span<const std::uint8_t> packed(begin + kBmpFileHeaderBytes,
-                                                       file.size() - kBmpFileHeaderBytes);
+        plat::Archive archive =
+            plat::Archive::LoadMemory(std::span<const char>(file.constData(), file.size()));
+        const CObjectPtr<CDib> dib(new CDib);
+        if (dib->ReadBmp(archive, &bitmapError)) {
             CSelectTool* tool = CurrentSelectTool(document);
-            if (tool && tool->PasteBitmap(&document, packed))
-                return 1;
+            return tool ? tool->PasteBitmap(&document, dib->CopyToPacked()) : 0;
         }
     }
-    if (!data.hasImage())
+    const QImage image = data.hasImage() ? qvariant_cast<QImage>(data.imageData()) : QImage();
+    if (image.isNull()) {
+        if (!bitmapError.empty())
+            ShowMessage(QString::fromStdString(bitmapError), MessageButtons::Ok,
+                        MessageIcon::Warning);
         return 0;
-    const QImage image = qvariant_cast<QImage>(data.imageData());
-    CSelectTool* tool = image.isNull() ? nullptr : CurrentSelectTool(document);
+    }
+    CSelectTool* tool = CurrentSelectTool(document);
     return tool ? tool->PasteDeviceBitmap(&document, image) : 0;
 }
 

@@ -29,7 +29,9 @@ int CanPaste(const QMimeData* data);
 // The own format into the selection tool (made current); 0 when it is not there. Malformed
 // text raises plat::ArchiveException; the shapes read before stay pending.
 int PasteNative(CCadDocument& document, const QMimeData& data, int intoCurrentLayer);
-// A BMP, else an image, as a pending bitmap shape; 0 when neither is there or valid.
+// A BMP, else an image, as a pending bitmap shape; 0 when neither is there or valid. A BMP
+// that cannot be read, with no image to take instead, is reported with the message of the
+// bitmap reader ("Invalid bitmap file" and its kin).
 int PasteBitmap(CCadDocument& document, const QMimeData& data);
 // The first reader that applies: the own format, then the bitmaps. Exceptions pass on.
 int PasteFromMimeData(CCadDocument& document, const QMimeData& data, int intoCurrentLayer);

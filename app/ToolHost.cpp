@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace {
 
 // Adds the items to a menu, sub-menus made as children of it.
@@ -110,12 +112,15 @@ QProgressBar* CMainToolHost::GetProgressBar() const {
     return m_progress;
 }
 
-void CMainToolHost::StepProgress() {
+int CMainToolHost::StepProgress() {
     if (!m_inProgress || !m_progress)
-        return;
-    const int next = m_progress->value() + m_progressStep;
-    const bool outside = next > m_progress->maximum() || next < m_progress->minimum();
-    m_progress->setValue(outside ? m_progress->minimum() : next);
+        return 0;
+    const int previous = m_progress->value();
+    const int lower = m_progress->minimum();
+    const int upper = m_progress->maximum();
+    m_progress->setValue(previous >= upper ? lower
+                                           : std::clamp(previous + m_progressStep, lower, upper));
+    return previous;
 }
 
 void CMainToolHost::EndProgress() {

@@ -41,9 +41,11 @@ public:
     // main window when there is no view.
     void FocusMainWindow() override;
     // A progress bar over the status bar's message pane, and the wait cursor, from
-    // BeginProgress to EndProgress. A step past the upper end starts again at the lower end.
+    // BeginProgress to EndProgress. A step stops at the upper end; the step after it starts
+    // again at the lower end. StepProgress answers the position before the step, 0 while no
+    // progress is shown.
     void BeginProgress(int lower, int upper, int step) override;
-    void StepProgress() override;
+    int StepProgress() override;
     void EndProgress() override;
     void BindCommandAction(QAction* action, int commandId) override;
 

@@ -88,6 +88,10 @@ public:
     void CountUnknownBlock() { ++m_unknownBlocks; }
     int GetUnknownBlockCount() const { return m_unknownBlocks; }
 
+    // The offset in the input of the next byte to be read: after a token, the end of its
+    // bytes, since the byte that ended it is pushed back.
+    int64_t GetReadOffset() const;
+
     // An exception at the current read position.
     plat::ArchiveException MakeException(int cause) const;
     [[noreturn]] void ThrowMalformed() const;
@@ -111,7 +115,6 @@ private:
     void SkipRun(plat::Archive& archive, uint8_t mask);
     void AppendRun(plat::Archive& archive, uint8_t mask);
     [[noreturn]] void ThrowEndOfFile() const;
-    int64_t GetReadOffset() const;
     int64_t GetReadLine() const;
 
     std::string m_tokenText;

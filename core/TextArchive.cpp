@@ -169,6 +169,8 @@ void ExpectToken(plat::Archive& archive, CBrivelLex& lexer, LexTokenKind kind) {
         lexer.ThrowMalformed();
 }
 
+} // namespace
+
 // A token of digits with at most a leading "-", as the writers put every number, is read
 // straight away; everything else goes the whole way through atof's rules.
 double NumberOfToken(const std::string& text) {
@@ -182,6 +184,8 @@ double NumberOfToken(const std::string& text) {
     }
     return plat::Atof(text);
 }
+
+namespace {
 
 double FiniteNumber(const CBrivelLex& lexer) {
     const double value = NumberOfToken(lexer.GetTokenText());
@@ -506,17 +510,14 @@ std::vector<char> ReadBinary(plat::Archive& archive, CBrivelLex& lexer) {
     const size_t length = ReadBlockLength(archive, lexer);
     std::vector<char> data;
     size_t decoded = 0;
-    size_t capacity = 0;
     while (NextStringItem(archive, lexer, TrailingComma::Allowed)) {
         const std::string& text = lexer.GetTokenText();
-        capacity += DecodedCapacity(text);
         if (decoded < length) {
             data.resize(std::min(length, decoded + DecodedCapacity(text)));
             decoded = DecodeBase64(text, data, decoded);
         }
     }
-    if (capacity < length)
-        lexer.ThrowMalformed();
+    // A stated length beyond the data keeps the data; the tail they do not reach is zero.
     data.resize(length);
     return data;
 }

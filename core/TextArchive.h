@@ -78,6 +78,9 @@ size_t DecodeBase64(std::string_view text, std::span<char> buffer, size_t positi
 
 // Readers.
 
+// The value of a number token's text, as the value readers take it (atof's rules).
+double NumberOfToken(const std::string& text);
+
 // "(" number ")", as atoi.
 int ReadInt(plat::Archive& archive, CBrivelLex& lexer);
 // "(" number ")", as atof.
@@ -94,8 +97,8 @@ void ReadIdSize(plat::Archive& archive, CBrivelLex& lexer, int& id, double& size
 // "(" length { "," string } [","] ")": the Base64 strings decoded one after the other into
 // a buffer of exactly length bytes (the "," before ")" is what the writer puts after the
 // length of an empty value); decoding stops when it is full, and a tail the strings do
-// not reach is zero. A length that is negative, beyond kMaxBlockBytes or more than the
-// strings can hold is malformed.
+// not reach, however long, is zero. A length that is negative or beyond kMaxBlockBytes is
+// malformed.
 std::vector<char> ReadBinary(plat::Archive& archive, CBrivelLex& lexer);
 // "(" length "," "ZLIB" { "," string } ")": the strings inflated into a buffer of exactly
 // length bytes; a tail the data do not reach is zero. Another method, a zlib error, or a

@@ -2,12 +2,16 @@
 // A block whose type the program does not know (written by a later version, or by a plug-in
 // that is not loaded), kept where it was read so that saving the drawing writes it back as it
 // stood. It stands in shape lists and groups like a shape but takes no part in the drawing:
-// it draws nothing, has no extent, no snap points and no handles, cannot be picked, and
-// transforms leave it as it is.
+// it draws nothing, has no extent, no snap points and no handles, and cannot be picked.
+// A move shifts the positions it holds where every shape of the format keeps them (see
+// MoveKeptPositions), so that it goes along with the shapes around it, for instance when a
+// file with the older header is read; the other transforms, which would change lengths and
+// angles the block may hold in forms no reader here knows, leave it as it is.
 
 #include "core/CadShape.h"
 
 #include <string>
+#include <string_view>
 
 class CUnknownShape : public CCadShape {
 public:
@@ -62,7 +66,18 @@ public:
 private:
     std::string m_typeName;
     std::string m_body;
+    // The paper-scale factor of the sheet the block was read on: the block's lengths are
+    // real lengths, paper millimetres divided by it.
+    double m_paperScaleFactor = 1.0;
 };
+
+// The body of a shape block with the positions it holds moved by offset (in the body's own
+// units): the points P0, P1, ... directly inside its PARAM block and the V points of a
+// VERTEX list there, each written "(" x "," y ")" with plain numbers, are where every shape
+// of the format keeps its positions. Their numbers are written again as the writers write
+// reals (a coordinate that the offset leaves alone keeps its bytes); every other byte stays
+// as it was, and so does a whole body that cannot be read.
+std::string MoveKeptPositions(std::string_view body, const CFloatPoint& offset);
 
 // Whether the shape is a kept block of an unknown type; the tools never pick one.
 bool IsUnknownShape(const CCadShape* shape);

@@ -52,13 +52,20 @@ std::int64_t RowStride(int bitCount, std::int64_t width) {
     return (bitCount * width + 31) / 32 * 4;
 }
 
-// A bitmap that is not what its header says, with the reason.
+// A bitmap that is not what its header says, or whose input ends inside it, with the
+// reason.
 struct BadDib {
     std::string reason;
+    bool truncated = false;
 };
 
 [[noreturn]] void Fail(std::string reason) {
     throw BadDib{std::move(reason)};
+}
+
+// The message of a failed read, the reason on a line of its own after it.
+std::string Explained(const char* message, const std::string& reason) {
+    return std::string(message) + '\n' + reason;
 }
 
 } // namespace
@@ -74,7 +81,8 @@ public:
         const std::size_t got = ReadSome(buffer, count);
         m_position += static_cast<std::int64_t>(got);
         if (got != count)
-            Fail(std::string("truncated ") + what + " at byte " + std::to_string(m_position));
+            throw BadDib{
+                std::string("truncated ") + what + " at byte " + std::to_string(m_position), true};
     }
     // Reads count bytes and appends them; grows only as the data arrive, so a header that
     // claims more than the input holds allocates no more than the input.
@@ -558,9 +566,11 @@ int CDib::ReadBmp(plat::Archive& archive, std::string* error) {
         m_bits = ReadRows(source, m_imageSize, m_rowStride, block.topDown);
         return 1;
     } catch (const BadDib& bad) {
+        // Input that ends inside the bitmap is a failed read; anything else wrong in it makes
+        // an invalid bitmap file.
         Empty();
         if (error)
-            *error = std::string(kInvalidFile) + ": " + bad.reason;
+            *error = Explained(bad.truncated ? kReadErrorThrown : kInvalidFile, bad.reason);
     } catch (const std::exception&) {
         Empty();
         if (error)
@@ -592,7 +602,7 @@ int CDib::AttachFrom(ByteSource& header, std::int64_t headerRoom, ByteSource& bi
     } catch (const BadDib& bad) {
         Empty();
         if (error)
-            *error = std::string(kInvalidFile) + ": " + bad.reason;
+            *error = Explained(kInvalidFile, bad.reason);
     }
     return 0;
 }

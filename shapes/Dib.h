@@ -108,7 +108,10 @@ public:
     int Draw(plat::Dc& dc, const QRect& source, const plat::PixelRect& dest) const;
 
     // BMP data. The readers empty the bitmap first; on failure they leave it empty, answer 0
-    // and put the reason into *error when given. Writers answer 0 with "write error" when the
+    // and put the message for the user into *error when given: "read error 1" for input
+    // shorter than the file header, "Read error 1" for input that ends inside the bitmap or
+    // an archive that fails, "Invalid bitmap file" for anything else, each but the first
+    // followed by a line with the reason. Writers answer 0 with "write error" when the
     // archive refuses; nothing is thrown to the caller.
     int ReadBmp(plat::Archive& archive, std::string* error = nullptr);
     int WriteBmp(plat::Archive& archive, std::string* error = nullptr) const;

@@ -24,8 +24,8 @@ constexpr double kPi = std::numbers::pi;
 // as unbounded, so its own flags are not looked at.
 constexpr uint32_t kOnBoundaryFlags = kCrossInsideSecond | kCrossAtSecondStart | kCrossAtSecondEnd;
 // At most this many hatch lines per sweep, tiles per row and rows: a pitch that is tiny for
-// the region, or an origin so far away that a step no longer changes the position, would
-// otherwise stall the program.
+// the region would otherwise stall the program. (Steps between a distant origin and the
+// region are passed over, not counted.)
 constexpr long long kMaxSweepSteps = 1'000'000;
 // Beyond this many groups between the origin and the region, lines one pitch apart no
 // longer have distinct positions in doubles: such a sweep generates nothing.
@@ -67,6 +67,26 @@ void ForEachSpan(const CShapeArray* boundary, const CFloatPoint& point, double a
     crossings.clear();
 }
 
+// The point of the line through point at angle nearest to target. Crossings worked out
+// through it are as exact for a line given by a distant point as for one given next to the
+// region.
+CFloatPoint PointOfLineNear(const CFloatPoint& point, double angle, const CFloatPoint& target) {
+    const CFloatPoint direction = UnitAt(angle);
+    return point + direction * DotProduct(target - point, direction);
+}
+
+// The index of the first of the steps k = 0, 1, ... (step k lying k stepLength farther out
+// than step 0) that may reach an area whose near edge lies nearEdge beyond step 0: the steps
+// before it fall short of the area, so that a sweep from a distant origin starts next to it.
+// Empty when the area lies so far away that steps no longer have distinct positions in
+// doubles.
+std::optional<long long> FirstStepNear(double nearEdge, double stepLength) {
+    const double skipped = std::floor(nearEdge / stepLength) - 1;
+    if (skipped > kMaxSkippedGroups)
+        return std::nullopt;
+    return skipped > 0 ? static_cast<long long>(skipped) : 0;
+}
+
 // Lines at the offsets i pitch + j secondPitch (j below linesPerGroup) from the origin across
 // the angle (degrees), over the box, each clipped to its spans.
 void SweepLines(CGroupShape& group, const CShapeArray* boundary, const CFloatRect& box,
@@ -79,8 +99,9 @@ void SweepLines(CGroupShape& group, const CShapeArray* boundary, const CFloatRec
     const CFloatPoint groupStep = normal * pitch;
     const CFloatPoint lineStep = normal * secondPitch;
     std::vector<CFloatPoint> crossings;
+    const CFloatPoint centre = box.CenterPoint();
     const auto spansOf = [&](const CFloatPoint& q) {
-        ForEachSpan(boundary, q, theta, crossings,
+        ForEachSpan(boundary, PointOfLineNear(q, theta, centre), theta, crossings,
                     [&](const CFloatPoint& a, const CFloatPoint& b) { AddLine(group, a, b); });
     };
 
@@ -92,12 +113,11 @@ void SweepLines(CGroupShape& group, const CShapeArray* boundary, const CFloatRec
     const int perGroup = std::max(linesPerGroup, 1);
     const double groupReach = (perGroup - 1) * std::abs(secondPitch);
     const auto sweep = [&](long long direction, double nearEdge, double limit) {
-        const double skipped = std::floor((nearEdge - groupReach) / pitch) - 1;
-        if (skipped > kMaxSkippedGroups)
+        const std::optional<long long> first = FirstStepNear(nearEdge - groupReach, pitch);
+        if (!first)
             return;
-        const long long first = skipped > 0 ? static_cast<long long>(skipped) : 0;
         long long lines = 0;
-        for (long long k = first;; ++k) {
+        for (long long k = *first;; ++k) {
             const long long g = direction > 0 ? k : -1 - k;
             for (int j = 0; j < perGroup; ++j) {
                 // Upwards a group's lines run outwards from its first; downwards from its last.
@@ -162,21 +182,30 @@ void AddJointPieces(CGroupShape& group, CFloatPoint p1, CFloatPoint p2, const CF
         addPiece(lattice(startIndex), p1);
 }
 
+// One sweep of joint lines from sweepStart by step; nearEdge and limit are the distances of
+// the region's near and far edges from the origin along the step, centre the middle of the
+// region. Joint lines short of the near edge are passed over, keeping their count for the
+// parity, so that a distant origin costs no empty lines.
 void SweepJoints(CGroupShape& group, const CShapeArray* boundary, const CFloatPoint& origin,
                  const CFloatPoint& sweepStart, const CFloatPoint& step, const CFloatPoint& course,
-                 double jointAngle, double limit) {
+                 double jointAngle, double nearEdge, double limit, const CFloatPoint& centre) {
+    const CFloatPoint firstOffset = sweepStart - origin;
+    const double stepLength = step.Length();
+    const std::optional<long long> first =
+        FirstStepNear(nearEdge - DotProduct(firstOffset, step) / stepLength, stepLength);
+    if (!first)
+        return;
     if (g_progress.begin)
         g_progress.begin(0, kProgressUpper, 1);
     std::vector<CFloatPoint> crossings;
-    const CFloatPoint firstOffset = sweepStart - origin;
-    for (long long k = 0; k < kMaxSweepSteps; ++k) {
+    for (long long k = *first; k < *first + kMaxSweepSteps; ++k) {
         const CFloatPoint offset = firstOffset + step * static_cast<double>(k);
         if (!(offset.Length() <= limit))
             break;
         const CFloatPoint s = origin + offset;
         if (g_progress.step)
             g_progress.step();
-        ForEachSpan(boundary, s, jointAngle, crossings,
+        ForEachSpan(boundary, PointOfLineNear(s, jointAngle, centre), jointAngle, crossings,
                     [&](const CFloatPoint& a, const CFloatPoint& b) {
                         AddJointPieces(group, a, b, s, course, k);
                     });
@@ -414,9 +443,10 @@ CGroupShape* CBrickHatchingStyle::CreateHatching(CCadDocument* document,
     const CFloatPoint course = UnitAt(jointAngle) * secondPitch;
     const CFloatPoint halfBrick = UnitAt(jointAngle + kPi / 2) * (pitch / 2);
     SweepJoints(*group, boundary, start, start, halfBrick, course, jointAngle,
-                rotated.top - start.y);
+                rotated.bottom - start.y, rotated.top - start.y, box.CenterPoint());
     SweepJoints(*group, boundary, start, start - halfBrick + course, CFloatPoint() - halfBrick,
-                course, jointAngle, start.y - rotated.bottom);
+                course, jointAngle, start.y - rotated.top, start.y - rotated.bottom,
+                box.CenterPoint());
     return GroupOrNull(std::move(group));
 }
 
@@ -547,11 +577,16 @@ void CreatePatternHatching(CCadDocument* document, CGroupShape* group, const CSh
     bounds.SetBounds(latticeOf({region.left, region.bottom}),
                      latticeOf({region.right, region.bottom}),
                      latticeOf({region.right, region.top}), latticeOf({region.left, region.top}));
-    const CFloatPoint start = latticeOf(origin ? *origin : CFloatPoint());
-    const auto tooFar = [](double from, double low, double high) {
-        return !(high - from < kMaxSweepSteps && from - low < kMaxSweepSteps);
+    // The tiles stand on the lattice through the origin; the walk starts at the lattice step
+    // nearest the middle of the region, so that a distant origin costs no empty tiles.
+    const auto nearestStep = [](double from, double low, double high) {
+        return from + std::round((low + high) / 2 - from);
     };
-    if (tooFar(start.x, bounds.left, bounds.right) || tooFar(start.y, bounds.bottom, bounds.top))
+    const CFloatPoint lattice = latticeOf(origin ? *origin : CFloatPoint());
+    const CFloatPoint start(nearestStep(lattice.x, bounds.left, bounds.right),
+                            nearestStep(lattice.y, bounds.bottom, bounds.top));
+    const auto tooMany = [](double low, double high) { return !(high - low < kMaxSweepSteps); };
+    if (tooMany(bounds.left, bounds.right) || tooMany(bounds.bottom, bounds.top))
         return;
 
     const auto place = [&](double u, double v) {

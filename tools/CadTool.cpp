@@ -657,9 +657,8 @@ void CCadTool::BeginProgress(int lower, int upper, int step) {
         g_toolHost->BeginProgress(lower, upper, step);
 }
 
-void CCadTool::StepProgress() {
-    if (g_toolHost)
-        g_toolHost->StepProgress();
+int CCadTool::StepProgress() {
+    return g_toolHost ? g_toolHost->StepProgress() : 0;
 }
 
 void CCadTool::EndProgress() {

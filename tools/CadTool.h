@@ -153,9 +153,10 @@ public:
     virtual CViewProxy* GetCurrentViewProxy() = 0;
     // Gives the main window the keyboard focus.
     virtual void FocusMainWindow() = 0;
-    // The status bar's progress control.
+    // The status bar's progress control. StepProgress answers the position before the step;
+    // a position that had reached the upper end goes back to the lower end.
     virtual void BeginProgress(int lower, int upper, int step) = 0;
-    virtual void StepProgress() = 0;
+    virtual int StepProgress() = 0;
     virtual void EndProgress() = 0;
     // Makes a button of a tool's option bar send its command to the main window as the
     // menu item does, enabled and checked as the command's update says. The action stays
@@ -584,9 +585,10 @@ public:
     // (not of a group), else the colour of the screen pixel at the screen point.
     virtual uint32_t PickColor(int screenX, int screenY);
 
-    // Progress of long operations, forwarded to the host.
+    // Progress of long operations, forwarded to the host. StepProgress answers the position
+    // before the step (0 without a host).
     void BeginProgress(int lower, int upper, int step);
-    void StepProgress();
+    int StepProgress();
     void EndProgress();
 
     // The tool's point-edit mode; setting it also sets the global copy the shapes read.

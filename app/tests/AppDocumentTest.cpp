@@ -139,3 +139,39 @@ TEST_F(AppDocument, PrintVerbPrintsTheDrawingAndEnds) {
     }
     plat::GetAppPrinter().setOutputFileName({});
 }
+
+// Opening a file with the older header moves the blocks of unknown types with the shapes: the
+// positions they hold where every shape keeps them (PARAM's points and vertex list) are moved
+// and saved so; everything else in them is saved as it stood.
+TEST_F(AppDocument, TheOlderHeaderMovesTheKeptBlocksWithTheShapes) {
+    const std::string kept = "PARAM(P0(10,-200)VERTEX(\nV(0,-210)\r\n)V0(0,1))"
+                             "ATTR(LC(0)FC(GRAD(TYPE(1)P0(0,-5))))NOTE(\"P0(0,0)\")";
+    const std::string movedKept = "PARAM(P0(10,97)VERTEX(\nV(0,87)\r\n)V0(0,1))"
+                                  "ATTR(LC(0)FC(GRAD(TYPE(1)P0(0,-5))))NOTE(\"P0(0,0)\")";
+    const std::string shapes = "LINE(PARAM(P0(10,-200)P1(20,-190)))\nFUTURE(" + kept +
+                               ")\nGROUP(PARAM(P0(0,-100))SHAPES(\nLATER(" + kept + ")\n))\n";
+    const std::string body =
+        "\r\nPAPER(\nPAPERSIZE(NAME(\"A4\")WIDTH(297)HEIGHT(210))\nHORZ(0)\r\n)\nPAGES(\n"
+        "PAGE(NAME(\"p\")\r\nLAYERS(\nLAYER(NAME(\"Layer1\")FLAG(7))\n)\nSHEETS(\nSHEET(\n"
+        "NAME(\"sheet1\")\r\nLAYERS(\nLAYER(NAME(\"Layer1\")SHAPES(\n" +
+        shapes + "))\n)\n)\n)\n)\n)\n";
+    CBrivelApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    for (const bool older : {true, false}) {
+        SCOPED_TRACE(older ? "older header" : "current header");
+        const std::string path = FilePath(older ? "older.bvx" : "current.bvx");
+        WriteFile(path, (older ? "$$DornwellText$$" : "$$BrivelText$$") + body);
+        ASSERT_TRUE(app.OpenDocumentFile(path));
+        EXPECT_TRUE(m_messages.Shown(QStringLiteral(" 2 ")));
+        const std::string savedPath = FilePath("saved.bvx");
+        ASSERT_TRUE(app.GetDocument()->OnSaveDocument(savedPath));
+        const std::string saved = ReadFile(savedPath);
+        const std::string& expected = older ? movedKept : kept;
+        EXPECT_NE(saved.find(older ? "LINE(PARAM(P0(10,97)P1(20,107))"
+                                   : "LINE(PARAM(P0(10,-200)P1(20,-190))"),
+                  std::string::npos)
+            << saved;
+        EXPECT_NE(saved.find("\nFUTURE(" + expected + ")\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\nLATER(" + expected + ")\n"), std::string::npos) << saved;
+    }
+}

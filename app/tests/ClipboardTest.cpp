@@ -138,6 +138,55 @@ TEST_F(ClipboardTest, TextAloneCannotBePastedAndTheOwnFormatWinsOverABitmap) {
     EXPECT_EQ(bitmap->GetDib()->GetWidth(), 5);
 }
 
+// A BMP on the clipboard that cannot be read is reported with the bitmap reader's message,
+// unless the clipboard holds the image in another form, which is pasted instead.
+TEST_F(ClipboardTest, ABitmapThatCannotBeReadIsReportedWhy) {
+    CSelectionClipboardData pictures;
+    CObjectPtr<CDib> dib(new CDib(5, 2, 24));
+    dib->CreateSection();
+    pictures.packedDib = dib->CopyToPacked();
+    const QByteArray valid =
+        std::unique_ptr<QMimeData>(CreateSelectionMimeData(pictures))->data(kDibMime);
+    QByteArray notBmp = valid;
+    notBmp[0] = 'X';
+    struct Case {
+        const char* what;
+        QByteArray bmp;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"shorter than the file header", valid.left(10), "read error 1"},
+        {"cut short", valid.left(valid.size() - 3), "Read error 1"},
+        {"not a bitmap file", notBmp, "Invalid bitmap file"},
+    };
+    CSelectTool* tool = SelectTool();
+    ASSERT_NE(tool, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = m_messages.Texts().size();
+        auto* data = new QMimeData;
+        data->setData(kDibMime, c.bmp);
+        QGuiApplication::clipboard()->setMimeData(data);
+        ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
+        ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_PASTE));
+        ASSERT_EQ(m_messages.Texts().size(), shown + 1);
+        EXPECT_EQ(m_messages.Texts().back().section('\n', 0, 0), c.message);
+        EXPECT_EQ(tool->GetPendingCount(), 0);
+    }
+
+    auto* withImage = new QMimeData;
+    withImage->setData(kDibMime, notBmp);
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    withImage->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(withImage);
+    const size_t shown = m_messages.Texts().size();
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_PASTE));
+    EXPECT_EQ(m_messages.Texts().size(), shown);
+    ASSERT_EQ(tool->GetPendingCount(), 1);
+    EXPECT_NE(dynamic_cast<CBitmapShape*>(tool->GetPendingShape(0)), nullptr);
+}
+
 TEST_F(ClipboardTest, MalformedOwnFormatIsReportedAndPasteIntoLayerCreatesNoLayer) {
     auto* bad = new QMimeData;
     bad->setData(kBrivelClipboardMime, "SELECT(LAYER(5))");

@@ -21,9 +21,12 @@
 #include "tools/LineTool.h"
 #include "tools/ToolOption.h"
 
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,4 +96,43 @@ TEST_F(LineToolGui, TwoClicksDrawALineThatUndoRemovesAndTheFileKeeps) {
     Document().SetModifiedFlag(false);
     ASSERT_TRUE(m_app->OpenDocumentFile(path));
     ExpectTheLine(first, second);
+}
+
+// An action that fails between opening and closing its undo pack leaves its changes as an
+// undo step of their own once control is back in the event loop; the next action is a step
+// of its own. An action that runs a dialog (a nested event loop) keeps its pack, and packs
+// opened inside it join it.
+TEST_F(LineToolGui, AnActionThatFailsWithItsPackOpenIsAnUndoStepOfItsOwn) {
+    try {
+        Document().BeginUndoPack();
+        AddLineShape({10, 10}, {20, 10});
+        throw std::runtime_error("the tool failed");
+    } catch (const std::runtime_error&) {
+    }
+    QTest::qWait(50);
+
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_LINE));
+    CBrivelView* view = View();
+    QTest::mouseClick(view, Qt::LeftButton, {}, ClientPoint({50, 100}));
+    QTest::mouseClick(view, Qt::LeftButton, {}, ClientPoint({120, 60}));
+    ASSERT_EQ(LayerShapes().size(), 2u);
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_UNDO));
+    EXPECT_EQ(LayerShapes().size(), 1u);
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_UNDO));
+    EXPECT_TRUE(LayerShapes().empty());
+    EXPECT_FALSE(Document().CanUndo());
+
+    Document().BeginUndoPack();
+    AddLineShape({10, 10}, {20, 10});
+    QEventLoop dialog;
+    QTimer::singleShot(300, &dialog, &QEventLoop::quit);
+    dialog.exec();
+    Document().BeginUndoPack();
+    AddLineShape({10, 20}, {20, 20});
+    Document().EndUndoPack();
+    Document().EndUndoPack();
+    ASSERT_EQ(LayerShapes().size(), 2u);
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_UNDO));
+    EXPECT_TRUE(LayerShapes().empty());
+    EXPECT_FALSE(Document().CanUndo());
 }

@@ -168,19 +168,22 @@ TEST_F(ToolHost, ShiftRightClickClicksAtThePointTypedInTheCoordinateDialog) {
     EXPECT_EQ(m_tool->releases.size(), 1u);
 }
 
-// A step past the upper end starts again at the lower end.
+// Each step answers the position before it; a step stops at the upper end, and the step
+// after it starts again at the lower end.
 TEST_F(ToolHost, ProgressShowsABarInTheStatusBarUntilItEnds) {
     m_tool->BeginProgress(0, 10, 4);
     QProgressBar* bar = m_host->GetProgressBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), 10);
+    std::vector<int> answers;
     std::vector<int> values;
-    for (int i = 0; i < 3; ++i) {
-        m_tool->StepProgress();
+    for (int i = 0; i < 5; ++i) {
+        answers.push_back(m_tool->StepProgress());
         values.push_back(bar->value());
     }
-    EXPECT_EQ(values, (std::vector<int>{4, 8, 0}));
+    EXPECT_EQ(answers, (std::vector<int>{0, 4, 8, 10, 0}));
+    EXPECT_EQ(values, (std::vector<int>{4, 8, 10, 0, 4}));
     m_tool->EndProgress();
     EXPECT_FALSE(bar->isVisible());
 }

@@ -4,6 +4,7 @@
 #include "core/ObjectManager.h"
 #include "core/ScreenViewProxy.h"
 #include "core/UnknownShape.h"
+#include "core/tests/TestDocument.h"
 #include "core/tests/TestShapes.h"
 #include "core/tests/TextArchiveTestSupport.h"
 
@@ -420,6 +421,51 @@ TEST(CadShapeTest, ShapeObjectsAreWrittenAndReadByTypeName) {
     TextSource bad("(TESTBOX(PARAM())5)");
     EXPECT_EQ(ReadOutcome([&] { ReadShapeArray(nullptr, bad.archive, bad.lexer, shapes); }),
               plat::ArchiveException::kMalformed);
+}
+
+// A kept block moves the positions it holds where every shape keeps them, PARAM's points
+// and vertex list, and leaves every other byte as it stood.
+TEST(CadShapeTest, AKeptBlockMovesOnlyThePositionsItHoldsLikeEveryShape) {
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* moved;
+    };
+    const Case cases[] = {
+        {"points of PARAM", "PARAM(P0(1,2)P12( -3 ,\r\n4.5 ))",
+         "PARAM(P0(1,12)P12( -3 ,\r\n14.5 ))"},
+        {"vertex list", "PARAM(VERTEX(\nV(1,2)\r\nV(3,-4)\r\nW(5,6)\r\n))",
+         "PARAM(VERTEX(\nV(1,12)\r\nV(3,6)\r\nW(5,6)\r\n))"},
+        {"other keys and forms", "PARAM(P(1,2)V0(1,2)PX(1,2)P1(1,2,3)P2(1)P3(A(1,2))P4(\"1,2\"))",
+         "PARAM(P(1,2)V0(1,2)PX(1,2)P1(1,2,3)P2(1)P3(A(1,2))P4(\"1,2\"))"},
+        {"a point outside PARAM",
+         "P0(1,2)INNER(PARAM(P0(1,2)))ATTR(FC(GRAD(P0(1,2))))PARAM(P0(0,0))",
+         "P0(1,2)INNER(PARAM(P0(1,2)))ATTR(FC(GRAD(P0(1,2))))PARAM(P0(0,10))"},
+        {"a number that is not plain", "PARAM(P0(1,2.#INF)P1(5,1e2))",
+         "PARAM(P0(1,2.#INF)P1(5,110))"},
+        {"nothing to read", "PARAM(P0(1,2)", "PARAM(P0(1,2)"},
+        {"a text that looks like a point", "NOTE(\"PARAM(P0(1,2))\")", "NOTE(\"PARAM(P0(1,2))\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MoveKeptPositions(c.body, {0, 10}), c.moved);
+        EXPECT_EQ(MoveKeptPositions(c.body, {0, 0}), c.body);
+    }
+    EXPECT_EQ(MoveKeptPositions("PARAM(P0(1,2))", {0.25, 0}), "PARAM(P0(1.25,2))");
+    EXPECT_EQ(MoveKeptPositions("PARAM(P0(1,1e308))", {0, 1e308}), "PARAM(P0(1,1e308))");
+
+    // A kept block moves by paper millimetres: its bytes hold real lengths of the sheet's
+    // scale, here 1:2.
+    CScaleTestDocument document(0.5);
+    TextSource source("(FUTURE(PARAM(P0(1,2))))");
+    CShapeArray shapes;
+    ReadShapeArray(&document, source.archive, source.lexer, shapes);
+    CCadShape* kept = nullptr;
+    ASSERT_EQ(shapes.GetAt(0, kept), 1);
+    kept->Move({0, 10});
+    EXPECT_EQ(
+        WrittenBytes([&](plat::Archive& archive) { WriteShapeObject(nullptr, archive, kept); }),
+        "FUTURE(PARAM(P0(1,22)))\n");
 }
 
 TEST(CadShapeTest, CachedRectanglesFollowInvalidation) {

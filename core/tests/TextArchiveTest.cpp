@@ -609,24 +609,26 @@ TEST(TextArchiveTest, ReadIdSizeKeepsAPresetIdAndSkipsOtherItems) {
         [&](auto& a, auto& l) { ReadIdSize(a, l, id, size); });
 }
 
-TEST(TextArchiveTest, ReadBinaryChecksItsLength) {
+TEST(TextArchiveTest, ReadBinaryFillsItsStatedLength) {
     EXPECT_EQ(ReadValue("(3,\"QUJD\")", ReadBinary), (std::vector<char>{'A', 'B', 'C'}));
     EXPECT_EQ(ReadValue("(2,\"QUJD\")", ReadBinary), (std::vector<char>{'A', 'B'}));
     EXPECT_EQ(ReadValue("(4,\r\n\"QUJD\",\r\n\"RA==\")", ReadBinary),
               (std::vector<char>{'A', 'B', 'C', 'D'}));
-    // Padding leaves the tail unreached; it is zero.
+    // Padding, or a stated length beyond the data, leaves a tail unreached; it is zero.
     EXPECT_EQ(ReadValue("(3,\"QQ==\")", ReadBinary), (std::vector<char>{'A', 0, 0}));
+    EXPECT_EQ(ReadValue("(5,\"QUJD\")", ReadBinary), (std::vector<char>{'A', 'B', 'C', 0, 0}));
+    EXPECT_EQ(ReadValue("(2,\r\n)", ReadBinary), (std::vector<char>{0, 0}));
     EXPECT_EQ(ReadValue("(0,\r\n)", ReadBinary), std::vector<char>{});
     ExpectOutcomes(
         {
             {"negative length", "(-1,\"QUJD\")", kMalformed},
-            {"more than the strings hold", "(4,\"QUJD\")", kMalformed},
-            {"length without data", "(1000000)", kMalformed},
+            {"more than the strings hold", "(4,\"QUJD\")", kReadOk},
+            {"length without data", "(1000000)", kReadOk},
             {"beyond the limit", "(268435457,\"QUJD\")", kMalformed},
             {"beyond int", "(99999999999,\"QUJD\")", kMalformed},
             {"no length", "(\"QUJD\")", kMalformed},
             {"missing comma", "(3 \"QUJD\")", kMalformed},
-            {"comma without string", "(3,)", kMalformed},
+            {"comma without string", "(3,)", kReadOk},
             {"unquoted data", "(3,QUJD)", kMalformed},
             {"unterminated", "(3,\"QUJD\" ", kMalformed},
             {"comma after the last string", "(3,\"QUJD\",)", kReadOk},

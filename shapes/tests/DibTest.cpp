@@ -133,10 +133,15 @@ TEST(Dib, TopDownAndLongerHeadersReadAsBottomUpWithTheShortHeader) {
 
 TEST(Dib, MalformedBmpFilesFailCleanlyWithTheReason) {
     const std::string valid = BmpBytes(*PatternDib(2, 2, 8));
+    static constexpr const char* kInvalid = "Invalid bitmap file";
+    static constexpr const char* kTruncated = "Read error 1";
     struct Case {
         const char* name;
         std::string bytes;
-        const char* message;
+        // The reason, on the line after the message.
+        const char* reason;
+        // The message: the file ends inside the bitmap, or holds something else.
+        const char* message = kInvalid;
     };
     const auto patched = [&](auto patch) {
         std::string bytes = valid;
@@ -144,9 +149,9 @@ TEST(Dib, MalformedBmpFilesFailCleanlyWithTheReason) {
         return bytes;
     };
     const Case cases[] = {
-        {"shorter than the file header", valid.substr(0, 13), "read error 1"},
-        {"not BM", patched([](std::string& b) { b[0] = 'X'; }), "Invalid bitmap file"},
-        {"truncated header", valid.substr(0, 30), "truncated header"},
+        {"shorter than the file header", valid.substr(0, 13), "", "read error 1"},
+        {"not BM", patched([](std::string& b) { b[0] = 'X'; }), "no \"BM\""},
+        {"truncated header", valid.substr(0, 30), "truncated header", kTruncated},
         {"header size 12", patched([](std::string& b) { Poke(b, kInfoSize, 12u); }),
          "header size 12"},
         {"header size huge", patched([](std::string& b) { Poke(b, kInfoSize, 0xFFFFFFF0u); }),
@@ -176,9 +181,11 @@ TEST(Dib, MalformedBmpFilesFailCleanlyWithTheReason) {
         {"offset inside the header", patched([](std::string& b) { Poke(b, kOffBits, 20u); }),
          "inside the header"},
         {"offset past the end", patched([](std::string& b) { Poke(b, kOffBits, 0x7FFFFFFFu); }),
-         "before the offset"},
-        {"truncated pixel data", valid.substr(0, valid.size() - 1), "truncated pixel data"},
-        {"truncated colour table", valid.substr(0, 14 + 40 + 100), "truncated colour table"},
+         "before the offset", kTruncated},
+        {"truncated pixel data", valid.substr(0, valid.size() - 1), "truncated pixel data",
+         kTruncated},
+        {"truncated colour table", valid.substr(0, 14 + 40 + 100), "truncated colour table",
+         kTruncated},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +194,8 @@ TEST(Dib, MalformedBmpFilesFailCleanlyWithTheReason) {
         EXPECT_EQ(ReadBmpText(dib, c.bytes, &error), 0);
         EXPECT_TRUE(dib.IsEmpty());
         EXPECT_EQ(dib.GetBits(), nullptr);
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.substr(0, error.find('\n')), c.message);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         // The same block without its file header fails as packed data too.
         const std::string name = c.name;
         if (c.bytes.size() > 14 && c.bytes.substr(0, 2) == "BM" &&

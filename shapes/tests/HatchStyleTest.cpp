@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,9 +171,10 @@ TEST(HatchingStyleTest, SimpleHatchingClipsLinesAtThePitchesToTheRegion) {
         ASSERT_TRUE(group);
         std::vector<Segment> lines = LinesOf(*group);
         ASSERT_EQ(lines.size(), c.expected.size());
+        // Ends equal within the tolerance sort alike.
         const auto key = [](const Segment& s) {
             const CFloatPoint low(std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y));
-            return std::make_pair(low.x, low.y);
+            return std::make_pair(std::round(low.x / kTolerance), std::round(low.y / kTolerance));
         };
         std::ranges::sort(lines, {}, key);
         std::vector<Segment> expected = c.expected;
@@ -352,6 +354,78 @@ TEST(HatchingStyleTest, PatternTilesAreClippedAndChained) {
     CreatePatternHatching(&document, none.Get(), boundary.Get(), &origin, pattern.Get(), pitch,
                           parallel, 1, 1, 0);
     EXPECT_EQ(none->GetChildArray()->GetCount(), 0);
+}
+
+// Every vertex of a hatching's members, in one sorted list, with the number of members.
+struct HatchingPoints {
+    size_t members = 0;
+    std::vector<CFloatPoint> points;
+};
+
+HatchingPoints PointsOf(const CGroupShape& group) {
+    HatchingPoints result;
+    for (const auto& member : MemberVertices(group)) {
+        ++result.members;
+        result.points.insert(result.points.end(), member.begin(), member.end());
+    }
+    std::ranges::sort(result.points, {}, [](const CFloatPoint& p) {
+        return std::make_pair(std::round(p.x * 1e4), std::round(p.y * 1e4));
+    });
+    return result;
+}
+
+// Moving the origin by whole periods of the lattice, a million of them and more, leaves the
+// hatching as it was: the sweeps start next to the region, however far the origin lies.
+TEST(HatchingStyleTest, ADistantOriginGivesTheSameHatching) {
+    const CObjectPtr<CPolygonShape> outer = MakeSquare(-1, -1, 41, 21);
+    const CObjectPtr<CShapeArray> boundary = Boundary({outer.Get()});
+    const CObjectPtr<CPolygonShape> tile = MakeSquare(0, 0, 6, 6);
+    const CObjectPtr<CShapeArray> pattern = Boundary({tile.Get()});
+    const auto pattern10 = [&](const CFloatPoint& origin) {
+        const CObjectPtr<CGroupShape> group(new CGroupShape);
+        const double pitch[2] = {10, 10};
+        const double angle[2] = {0, 90};
+        CScaleTestDocument document;
+        CreatePatternHatching(&document, group.Get(), boundary.Get(), &origin, pattern.Get(), pitch,
+                              angle, 1, 1, 0);
+        return PointsOf(*group);
+    };
+    const auto style = [&](int index, double angle, double pitch, double secondPitch) {
+        return [=, &boundary](const CFloatPoint& origin) {
+            const auto group = Hatch(index, *boundary, origin, angle, pitch, secondPitch);
+            return group ? PointsOf(*group) : HatchingPoints();
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<HatchingPoints(const CFloatPoint&)> hatch;
+        // One period of the lattice.
+        CFloatPoint period;
+    };
+    const Case cases[] = {
+        {"one", style(0, 0, 10, 0), {0, 10}},
+        {"three", style(3, 0, 20, 3), {0, 20}},
+        {"cross, slanted", style(1, 30, 7, 0), CFloatPoint(-0.5, std::sqrt(3.0) / 2) * 7},
+        {"brick, along the courses", style(4, 0, 10, 5), {10, 0}},
+        {"brick, across the courses", style(4, 0, 10, 5), {0, 10}},
+        {"pattern", pattern10, {10, 10}},
+    };
+    // Away from the region's edges, so that no tile edge runs along one.
+    const CFloatPoint near(3.5, 2.5);
+    for (const Case& c : cases) {
+        const HatchingPoints expected = c.hatch(near);
+        ASSERT_GT(expected.members, 0u) << c.what;
+        for (const double periods : {1e6, -3e6}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(periods) + " periods");
+            const HatchingPoints far = c.hatch(near + c.period * periods);
+            ASSERT_EQ(far.members, expected.members);
+            ASSERT_EQ(far.points.size(), expected.points.size());
+            for (size_t i = 0; i < far.points.size(); ++i) {
+                EXPECT_NEAR(far.points[i].x, expected.points[i].x, 1e-5) << i;
+                EXPECT_NEAR(far.points[i].y, expected.points[i].y, 1e-5) << i;
+            }
+        }
+    }
 }
 
 TEST(HatchingStyleTest, SamplesDrawOnlyInsideTheirRectangle) {

@@ -190,7 +190,10 @@ public:
         progress.push_back("begin " + std::to_string(lower) + " " + std::to_string(upper) + " " +
                            std::to_string(step));
     }
-    void StepProgress() override { progress.push_back("step"); }
+    int StepProgress() override {
+        progress.push_back("step");
+        return 0;
+    }
     void EndProgress() override { progress.push_back("end"); }
     void BindCommandAction(QAction*, int commandId) override { boundCommands.push_back(commandId); }
 };
