@@ -41,7 +41,7 @@ CCircleDimensionTool::CCircleDimensionTool(int commandId, int formatCommand)
     SetSelectMode(1);
     SetSelectFlags(SELECT_CLICK);
     SetOptionFields({}, m_switches);
-    AddStringOption("TEXT", IDC_CIRCLE_DIM_TEXT, IDC_CIRCLE_DIM_TEXT_CHECK, 1);
+    AddStringOption("TEXT", IDC_CIRCLE_DIM_TEXT, IDC_CIRCLE_DIM_TEXT_CHECK, kWithHistory);
     AddCheckOption("CENTER", IDC_CIRCLE_DIM_CENTER);
 }
 

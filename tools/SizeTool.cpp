@@ -107,7 +107,7 @@ CSizeTool::CSizeTool() : CSizeTool(ID_TOOL_SIZE) {}
 CSizeTool::CSizeTool(int commandId) : CFixedValueTool(commandId) {
     SetOptionFields(m_fields, m_switches);
     AddFixedValueOption("SIZE", m_fields[0]);
-    AddStringOption("TEXT", IDC_SIZE_TEXT, IDC_SIZE_TEXT_CHECK, 1);
+    AddStringOption("TEXT", IDC_SIZE_TEXT, IDC_SIZE_TEXT_CHECK, kWithHistory);
     AddCheckOption("CENTER", IDC_SIZE_CENTER);
 }
 
