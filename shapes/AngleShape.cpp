@@ -134,9 +134,9 @@ int CAngleShape::ReadParam(CCadDocument* document, plat::Archive& archive, CBriv
     } else if (lexer.IsName("RADIUS")) {
         SetRadius(length());
     } else if (lexer.IsName("START")) {
-        SetStartAngle(ReadReal(archive, lexer));
+        SetStartAngle(real());
     } else if (lexer.IsName("END")) {
-        SetEndAngle(ReadReal(archive, lexer));
+        SetEndAngle(real());
     } else if (lexer.IsName("LEG0")) {
         SetLeg(0, length());
     } else if (lexer.IsName("LEG1")) {
