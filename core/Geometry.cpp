@@ -6,11 +6,6 @@
 
 namespace {
 
-// Beyond this many turns an angle is reduced with fmod before the tolerant loops, which
-// would otherwise take too long or, once 360 no longer changes the value, never end. Below
-// it both ways give the same value.
-constexpr double kTurnsBeforeReduction = 16;
-
 // RoundToPowerOfTen stops after this many steps: any finite value divided by 10 that often is
 // 0, multiplied that often is 0 or infinite, and further steps change nothing.
 constexpr int kPowerOfTenStepLimit = 1000;
@@ -185,12 +180,13 @@ double RadToDeg(double radians) {
 double NormalizeAngle(double degrees) {
     if (!std::isfinite(degrees))
         return 0;
-    // Adding 0 turns the -0 that fmod gives for negative whole turns into 0.
-    if (std::abs(degrees) > kTurnsBeforeReduction * 360)
-        degrees = std::fmod(degrees, 360.0) + 0.0;
-    while (FloatLt(degrees, 0))
+    // fmod is exact and leaves (-360, 360), so one turn either way brings the value into
+    // range however many turns it started away. Adding 0 turns the -0 that fmod gives for
+    // negative whole turns into 0.
+    degrees = std::fmod(degrees, 360.0) + 0.0;
+    if (FloatLt(degrees, 0))
         degrees += 360;
-    while (FloatGe(degrees, 360))
+    if (FloatGe(degrees, 360))
         degrees -= 360;
     return degrees;
 }

@@ -23,10 +23,11 @@ namespace {
 constexpr int kHandleCount = 5;
 constexpr int kSnapCount = 6;
 
-bool IsFinite(const AngleShapeData& data) {
+// The lengths and places must be finite; the two directions are not checked here, since
+// they are normalised on the way in (a non-finite one becomes 0).
+bool HasFiniteLengths(const AngleShapeData& data) {
     return std::isfinite(data.p0.x) && std::isfinite(data.p0.y) && std::isfinite(data.radius) &&
-           std::isfinite(data.start) && std::isfinite(data.end) && std::isfinite(data.leg0) &&
-           std::isfinite(data.leg1) && std::isfinite(data.textPos);
+           std::isfinite(data.leg0) && std::isfinite(data.leg1) && std::isfinite(data.textPos);
 }
 
 // The unit vector of a direction in degrees.
@@ -93,7 +94,10 @@ void* CAngleShape::GetDataPtr() {
 }
 
 int CAngleShape::SetData(int size, const void* data) {
-    return SetCheckedData(size, data, m_data, IsFinite);
+    const int result = SetCheckedData(size, data, m_data, HasFiniteLengths);
+    m_data.start = NormalizeAngle(m_data.start);
+    m_data.end = NormalizeAngle(m_data.end);
+    return result;
 }
 
 CCadObject* CAngleShape::CreateNew(int size, const void* data) const {
@@ -261,28 +265,25 @@ void CAngleShape::DragMeasuredPoint(int index, const CFloatPoint& point) {
 }
 
 void CAngleShape::DragText(const CFloatPoint& point) {
-    double phi = DirectionOf(point - m_data.p0);
-    // The stored angles may lie any number of turns away (a file can hold 1e300); normalised
-    // first, the direction is brought between them in at most two turns.
-    const double s = NormalizeAngle(m_data.start);
-    const double normalizedEnd = NormalizeAngle(m_data.end);
+    SetTextPos(TextPosAt(m_data.start, m_data.end, DirectionOf(point - m_data.p0)));
+}
+
+double CAngleShape::TextPosAt(double start, double end, double direction) {
+    const double s = NormalizeAngle(start);
+    const double normalizedEnd = NormalizeAngle(end);
     const double e = normalizedEnd < s ? normalizedEnd + 360 : normalizedEnd;
-    if (FloatEq(e, s)) {
-        SetTextPos(0.5);
-        return;
-    }
-    while (phi > e)
-        phi -= 360;
-    while (phi < s)
-        phi += 360;
-    double t = (phi - s) / (e - s);
+    if (FloatEq(e, s))
+        return 0.5;
+    // The turn of the direction that lies from s up to a turn beyond it.
+    const double phi = s + NormalizeAngle(direction - s);
+    const double t = (phi - s) / (e - s);
     if (t > 1) {
         // Past the end: the text goes to whichever side of the arc is nearer.
         const double before = (phi - 360 - s) / (e - s);
         if (std::fabs(before) < t - 1)
-            t = before;
+            return before;
     }
-    SetTextPos(t);
+    return t;
 }
 
 void CAngleShape::Move(const CFloatPoint& offset) {
@@ -407,11 +408,10 @@ void CAngleShape::BuildChildren(CCadDocument* document) {
     const SizeStyleData style = m_style ? m_style->GetValues() : SizeStyleData{};
     m_layout.vertex = m_data.p0;
 
-    double s = NormalizeAngle(m_data.start);
-    double e = NormalizeAngle(m_data.end);
-    while (e < s)
-        e += 360;
-    const double sweep = e - s;
+    const double s = NormalizeAngle(m_data.start);
+    const double e = NormalizeAngle(m_data.end);
+    // Both lie within a turn, so one turn brings the end past the start.
+    const double sweep = e < s ? e + 360 - s : e - s;
 
     const CObjectPtr<CCadShape> text = MakeText(document, style, sweep);
     const CObjectPtr<CCircleArcShape> mainArc =
@@ -471,13 +471,13 @@ int CAngleShape::SetRadius(double radius) {
 
 int CAngleShape::SetStartAngle(double degrees) {
     ClearChildren();
-    m_data.start = degrees;
+    m_data.start = NormalizeAngle(degrees);
     return 1;
 }
 
 int CAngleShape::SetEndAngle(double degrees) {
     ClearChildren();
-    m_data.end = degrees;
+    m_data.end = NormalizeAngle(degrees);
     return 1;
 }
 
@@ -552,11 +552,8 @@ void CAngleShape::GetLayout(CCadDocument* document, AngleLayout* out) {
 }
 
 double CAngleShape::RaisedEnd() const {
-    double end = m_data.end;
-    // Whole turns at once, so a far-off value costs no loop.
-    if (end < m_data.start)
-        end += 360 * std::ceil((m_data.start - end) / 360);
-    return end;
+    // Both directions are normalised on the way in, so one turn is enough.
+    return m_data.end < m_data.start ? m_data.end + 360 : m_data.end;
 }
 
 CFloatPoint CAngleShape::ArcPoint(double degrees) const {

@@ -94,6 +94,7 @@ public:
 
     int SetCenterPoint(const CFloatPoint& point);
     int SetRadius(double radius);
+    // Directions are stored normalised to a turn; a non-finite one becomes 0.
     int SetStartAngle(double degrees);
     int SetEndAngle(double degrees);
     int SetTextPos(double fraction);
@@ -116,9 +117,13 @@ public:
     CFloatPoint GetDefinitionPoint(int index) const;
     // Generates the members on document and copies the layout into out (when not null).
     void GetLayout(CCadDocument* document, AngleLayout* out);
+    // The text place along the arc from start to end (degrees, any turn) for a pointer in the
+    // given direction: 0 at the start, 1 at the end; in the gap of the arc, a little below 0
+    // or above 1 after whichever end is nearer. 0.5 when the arc has no sweep.
+    static double TextPosAt(double start, double end, double direction);
 
 private:
-    // END raised by whole turns until it is not below START.
+    // END raised by a turn when it is below START.
     double RaisedEnd() const;
     CFloatPoint ArcPoint(double degrees) const;
     CFloatPoint MeasuredPoint(int index) const;

@@ -66,8 +66,8 @@ PolylineClosure ClosureOf(const ArcShapeData& arc) {
     return ::ClosureOf(IsFanRecord(arc));
 }
 
-// The parameters of the ends in radians: both normalised, the end raised by whole turns until
-// it is not below the start.
+// The parameters of the ends in radians: both normalised, the end raised by a turn when it is
+// below the start.
 struct Sweep {
     double start;
     double end;
@@ -75,7 +75,8 @@ struct Sweep {
 
 Sweep SweepOf(const ArcShapeData& arc) {
     Sweep sweep{DegToRad(NormalizeAngle(arc.start)), DegToRad(NormalizeAngle(arc.end))};
-    while (sweep.end < sweep.start)
+    // Both normalised, they lie within a turn of each other.
+    if (sweep.end < sweep.start)
         sweep.end += 2 * kPi;
     return sweep;
 }

@@ -586,7 +586,13 @@ void CreatePatternHatching(CCadDocument* document, CGroupShape* group, const CSh
     const CFloatPoint start(nearestStep(lattice.x, bounds.left, bounds.right),
                             nearestStep(lattice.y, bounds.bottom, bounds.top));
     const auto tooMany = [](double low, double high) { return !(high - low < kMaxSweepSteps); };
-    if (tooMany(bounds.left, bounds.right) || tooMany(bounds.bottom, bounds.top))
+    // So far out that a step of one no longer changes a lattice coordinate, the walk would
+    // not advance: tiles there have no distinct places, and none are made.
+    const auto tooFar = [](double low, double high) {
+        return !(std::max(std::abs(low), std::abs(high)) < kMaxSkippedGroups);
+    };
+    if (tooMany(bounds.left, bounds.right) || tooMany(bounds.bottom, bounds.top) ||
+        tooFar(bounds.left, bounds.right) || tooFar(bounds.bottom, bounds.top))
         return;
 
     const auto place = [&](double u, double v) {

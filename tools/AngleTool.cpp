@@ -5,8 +5,6 @@
 #include "core/ViewProxy.h"
 #include "shapes/AngleShape.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr int kStepVertex = 0;
@@ -89,7 +87,8 @@ int CAngleTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsigned, int 
     double fraction = 0.5;
     if (!IsTextCentred() && step == kStepText) {
         const AngleShapeData& values = shape->GetValues();
-        fraction = TextFraction(values.start, values.end, DirectionDegrees(point - values.p0));
+        fraction =
+            CAngleShape::TextPosAt(values.start, values.end, DirectionDegrees(point - values.p0));
     }
     shape->SetTextPos(fraction);
     shape->DoCommand(proxy.GetDocument(), kCommandRefreshDisplayText, 0);
@@ -98,24 +97,6 @@ int CAngleTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsigned, int 
     if (finished)
         ShowGuide(0);
     return finished ? 1 : 0;
-}
-
-double CAngleTool::TextFraction(double start, double end, double angle) {
-    if (start > end)
-        end += 360;
-    while (angle > end)
-        angle -= 360;
-    while (angle < start)
-        angle += 360;
-    if (FloatEq(end, start))
-        return 0.5;
-    double fraction = (angle - start) / (end - start);
-    if (fraction > 1) {
-        const double fromStart = (angle - 360 - start) / (end - start);
-        if (std::fabs(fromStart) < fraction - 1)
-            fraction = fromStart;
-    }
-    return fraction;
 }
 
 void CAngleTool::SetBasePoint(const CFloatPoint& point) {

@@ -36,11 +36,6 @@ public:
     // With a pending dimension, angle snapping steps about its vertex.
     void SetBasePoint(const CFloatPoint& point) override;
 
-    // The text's place on the arc from start to end (degrees) for a pointer at angle degrees
-    // from the vertex: 0 at start, 1 at end; a pointer in the arc's gap counts from the
-    // nearer end.
-    static double TextFraction(double start, double end, double angle);
-
 private:
     CAngleShape* PendingDimension() const;
     void PlaceLegs(CAngleShape& shape, const CFloatPoint& point, int step);

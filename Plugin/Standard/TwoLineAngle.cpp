@@ -121,13 +121,14 @@ constexpr IntControl kIntControls[] = {{kCentredCheck, &g_textCentred}};
 } // namespace
 
 double TextPositionOnArc(double start, double end, double mouse) {
+    // Normalised, the ends lie within a turn of each other and the mouse angle is taken in
+    // the turn that starts at the start, however far off any of them was.
+    start = CC_NormalizeAngle(start);
+    end = CC_NormalizeAngle(end);
     const double sweepEnd = end < start ? end + kFullTurn : end;
-    while (sweepEnd < mouse)
-        mouse -= kFullTurn;
-    while (start > mouse)
-        mouse += kFullTurn;
     if (CC_FLOAT_EQ(sweepEnd, start))
         return 0.5;
+    mouse = start + CC_NormalizeAngle(mouse - start);
     const double f = (mouse - start) / (sweepEnd - start);
     if (f > 1) {
         const double g = (mouse - kFullTurn - start) / (sweepEnd - start);

@@ -698,11 +698,11 @@ bool CCorvaneWriter::WriteAngle(Output& out, CCadObject* shape) {
     AngleShapeData data;
     if (!kvd::GetData(shape, data))
         return false;
-    const double start = Radians(data.start);
-    const double end = Radians(data.end);
-    double endTurned = end;
-    while (start > endTurned)
-        endTurned += kTwoPi;
+    // Normalised first, the two lie within a turn of each other: one turn brings the end
+    // past the start, however far off the block's values were.
+    const double start = Radians(CC_NormalizeAngle(data.start));
+    const double end = Radians(CC_NormalizeAngle(data.end));
+    const double endTurned = start > end ? end + kTwoPi : end;
     const double text = start + data.textPos * (endTurned - start);
     out.Line("ANGLE").Tab();
     WritePoint(out, data.p0);

@@ -108,7 +108,7 @@ TEST(AngleTest, NormalizeAngleKeepsTheTolerantRule) {
 }
 
 TEST(AngleTest, NormalizeAngleEndsForHugeAndNonFiniteAngles) {
-    for (double huge : {1e17, -1e17, 1e300, -1e300, 1.7e308}) {
+    for (double huge : {1e17, -1e17, 1e20, -1e20, 1e300, -1e300, 1.7e308}) {
         double normalized = NormalizeAngle(huge);
         EXPECT_TRUE(FloatGe(normalized, 0) && normalized < 360) << huge << " gave " << normalized;
         EXPECT_NEAR(normalized, std::fmod(std::fmod(huge, 360.0) + 360, 360.0), 1e-9) << huge;

@@ -261,10 +261,19 @@ TEST(AngleShapeTest, ReadDimensionShowsItsSavedTextOnceAndOlderLegKey) {
     CScaleTestDocument huge(1e300);
     EXPECT_EQ(ReadOutcome([&] { ReadTextBlock("ANGLE(PARAM(RADIUS(1e300)))", &huge); }),
               plat::ArchiveException::kMalformed);
+    // A direction that is not finite comes in as 0 and the rest of the block is kept; a length
+    // that is not finite refuses the block.
     AngleShapeData bad = shape->GetValues();
     bad.start = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(shape->SetData(sizeof bad, &bad), 0);
+    bad.end = 360 * 3 + 45;
+    bad.leg0 = 7;
+    EXPECT_EQ(shape->SetData(sizeof bad, &bad), int(sizeof bad));
     EXPECT_DOUBLE_EQ(shape->GetValues().start, 0);
+    EXPECT_DOUBLE_EQ(shape->GetValues().end, 45);
+    EXPECT_DOUBLE_EQ(shape->GetValues().leg0, 7);
+    bad.radius = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(shape->SetData(sizeof bad, &bad), 0);
+    EXPECT_DOUBLE_EQ(shape->GetValues().leg0, 7);
 }
 
 TEST(AngleShapeTest, HandlesAndSnapPoints) {

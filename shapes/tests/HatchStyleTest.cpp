@@ -303,18 +303,25 @@ TEST(HatchingStyleTest, BrickJointsAlternateFromCourseToCourse) {
     EXPECT_EQ(fullJoints, 5 + 4 + 5 + 4);
 }
 
+// The pattern hatching of a region by tiles on a square lattice of the given pitch through 0.
+CObjectPtr<CGroupShape> SquarePatternHatching(const CShapeArray& boundary,
+                                              const CShapeArray& pattern, double pitch) {
+    const CObjectPtr<CGroupShape> group(new CGroupShape);
+    const double pitches[2] = {pitch, pitch};
+    const double angle[2] = {0, 90};
+    const CFloatPoint origin(0, 0);
+    CScaleTestDocument document;
+    CreatePatternHatching(&document, group.Get(), &boundary, &origin, &pattern, pitches, angle, 1,
+                          1, 0);
+    return group;
+}
+
 TEST(HatchingStyleTest, PatternTilesAreClippedAndChained) {
     const CObjectPtr<CPolygonShape> region = MakeSquare(-12, -12, 12, 12);
     const CObjectPtr<CShapeArray> boundary = Boundary({region.Get()});
     const CObjectPtr<CPolygonShape> tile = MakeSquare(100, 100, 110, 110);
     const CObjectPtr<CShapeArray> pattern = Boundary({tile.Get()});
-    const CObjectPtr<CGroupShape> group(new CGroupShape);
-    const double pitch[2] = {10, 10};
-    const double angle[2] = {0, 90};
-    const CFloatPoint origin(0, 0);
-    CScaleTestDocument document;
-    CreatePatternHatching(&document, group.Get(), boundary.Get(), &origin, pattern.Get(), pitch,
-                          angle, 1, 1, 0);
+    const CObjectPtr<CGroupShape> group = SquarePatternHatching(*boundary, *pattern, 10);
     const auto members = MemberVertices(*group);
     // Nine tiles meet the region: the centre one whole, four cut at one side, four corners.
     ASSERT_EQ(members.size(), 9u);
@@ -350,10 +357,23 @@ TEST(HatchingStyleTest, PatternTilesAreClippedAndChained) {
 
     // Parallel lattice steps give nothing.
     const CObjectPtr<CGroupShape> none(new CGroupShape);
+    const double pitch[2] = {10, 10};
     const double parallel[2] = {0, 180};
+    const CFloatPoint origin(0, 0);
+    CScaleTestDocument document;
     CreatePatternHatching(&document, none.Get(), boundary.Get(), &origin, pattern.Get(), pitch,
                           parallel, 1, 1, 0);
     EXPECT_EQ(none->GetChildArray()->GetCount(), 0);
+}
+
+// A region so far out that a lattice step of one is lost in its coordinates makes no tiles,
+// and the walk over the lattice ends.
+TEST(HatchingStyleTest, PatternFarOutWhereStepsAreLostMakesNoTiles) {
+    const CObjectPtr<CPolygonShape> region = MakeSquare(1e17, 1e17, 1e17 + 1000, 1e17 + 1000);
+    const CObjectPtr<CShapeArray> boundary = Boundary({region.Get()});
+    const CObjectPtr<CPolygonShape> tile = MakeSquare(0, 0, 1, 1);
+    const CObjectPtr<CShapeArray> pattern = Boundary({tile.Get()});
+    EXPECT_EQ(SquarePatternHatching(*boundary, *pattern, 1)->GetChildArray()->GetCount(), 0);
 }
 
 // Every vertex of a hatching's members, in one sorted list, with the number of members.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -105,14 +106,21 @@ TEST_F(AngleToolTest, TextFractionAlongTheArc) {
         double start, end, pointer;
         double low, high;
     } rows[] = {
-        {0, 90, 45, 0.5, 0.5},         {350, 10, 5, 0.75, 0.75},
+        {0, 90, 45, 0.5, 0.5},
+        {350, 10, 5, 0.75, 0.75},
         {350, 10, 11, 1.0001, 1.1},    // just past END
         {350, 10, 349, -0.1, -0.0001}, // just before START
         {0, 0, 30, 0.5, 0.5},          // no sweep
+        // Far-off and non-finite directions count in their turn (non-finite as 0).
+        {1e20, 1e20, 30, 0.5, 0.5},
+        {-1e300, -1e300, 30, 0.5, 0.5},
+        {NAN, 90, 45, 0.5, 0.5},
+        {-INFINITY, 90, 45, 0.5, 0.5},
+        {0, INFINITY, 30, 0.5, 0.5},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.pointer);
-        const double t = CAngleTool::TextFraction(row.start, row.end, row.pointer);
+        const double t = CAngleShape::TextPosAt(row.start, row.end, row.pointer);
         EXPECT_GE(t, row.low - 1e-12);
         EXPECT_LE(t, row.high + 1e-12);
     }

@@ -4,6 +4,8 @@
 
 #include "TextPosition.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kCentred = 1044;
@@ -85,11 +87,18 @@ TEST(TextPosition, FractionOfTheArcAtTheMouseAngle) {
     const struct Row {
         double start, end, mouse, expected;
     } rows[] = {
-        {0, 90, 45, 0.5},         {0, 90, 0, 0},
-        {0, 90, 90, 1},           {300, 60, 0, 0.5},        // the arc wraps through 0
-        {300, 60, 330, 0.25},     {0, 90, 100, 100.0 / 90}, // just past the end
-        {0, 90, 350, -10.0 / 90},                           // f > 1, nearer before the start
+        {0, 90, 45, 0.5},
+        {0, 90, 0, 0},
+        {0, 90, 90, 1},
+        {300, 60, 0, 0.5}, // the arc wraps through 0
+        {300, 60, 330, 0.25},
+        {0, 90, 100, 100.0 / 90}, // just past the end
+        {0, 90, 350, -10.0 / 90}, // f > 1, nearer before the start
         {45, 45, 10, 0.5},
+        {1e20, 1e20, 10, 0.5},
+        {-1e300, -1e300, 10, 0.5}, // far off: no loop over turns
+        {NAN, 90, 45, 0.5},
+        {0, 90, INFINITY, 0.0},
     };
     for (const Row& row : rows)
         EXPECT_NEAR(TextPositionOnArc(row.start, row.end, row.mouse), row.expected, 1e-12)
