@@ -648,6 +648,13 @@ TEST_F(JwcExport, ValuesBeyondTheirFieldsFailTheSaveAndNameTheShape) {
         EXPECT_EQ(FileNames(fs::path(target).parent_path()), std::vector<std::string>{"out.jwc"});
         EXPECT_EQ(MessageAfter(shown), UnfitMessage(row.kind));
     }
+    // A sheet scale too small for the file's floats fails the save as well; no shape is at
+    // fault, and the host says that the save failed.
+    NewPage("S", 1e50);
+    AddLine({0, 0}, {10, 0});
+    WriteFile(target, "earlier drawing");
+    EXPECT_TRUE(Export("out.jwc").empty());
+    EXPECT_EQ(ReadFile(target), "earlier drawing");
 }
 
 // Values just inside their fields are written and the file opens again with them.
@@ -678,6 +685,13 @@ TEST_F(JwcExport, ValuesJustInsideTheirFieldsReadBack) {
     ASSERT_EQ(drawing.shapes.texts.size(), 66u);
     EXPECT_EQ(drawing.shapes.texts.back().offset, 65 * 1008);
     EXPECT_EQ(AllShapes(*ImportBack(bytes, false)).size(), 70u);
+
+    // A real scale whose float is the smallest kind of float still reads back as a scale.
+    NewPage("S", 1e40);
+    AddLine({0, 0}, {10, 0});
+    const std::string scaled = Export("scaled.jwc");
+    ASSERT_TRUE(jwc::ParseDrawing(Span(scaled), drawing, error)) << error.what;
+    EXPECT_TRUE(jwc::CheckUsedGroupScales(drawing, error)) << error.what;
 }
 
 // The drawings the fuzzer found: a line beyond a float fails the save; an ellipse ten times
