@@ -1,9 +1,12 @@
 #include "JwcEncoder.h"
 
 #include "Cp932Text.h"
+#include "ExportRange.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace jwc {
 namespace {
@@ -35,23 +38,57 @@ std::string TextBlock(const std::string& text, bool zeroAfterText) {
     return block;
 }
 
-// n as an integer, f with six significant digits.
-std::string ScaleText(bool realScales, double value) {
+// n as an integer, f with six significant digits; nothing for a value that is neither.
+std::optional<std::string> ScaleText(bool realScales, double value) {
     char text[32];
-    if (realScales)
+    if (realScales) {
+        if (!std::isfinite(value))
+            return std::nullopt;
         std::snprintf(text, sizeof text, "%g", value);
-    else
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    } else {
+        const std::optional<int> whole = export_range::Truncate<int>(value);
+        if (!whole)
+            return std::nullopt;
+        std::snprintf(text, sizeof text, "%d", *whole);
+    }
     return text;
 }
 
-std::string HeaderBlock(const DrawingImage& image) {
+// The sixteen sheet scales: n as 16 bits, f as floats; false when one does not fit.
+bool PutGroupScales(std::string& out, const DrawingImage& image) {
+    for (double scale : image.groupScales) {
+        if (image.realScales) {
+            const std::optional<float> value = export_range::ToFloat(scale);
+            if (!value)
+                return false;
+            Put(out, *value);
+        } else {
+            const std::optional<std::uint16_t> value = export_range::Truncate<std::uint16_t>(scale);
+            if (!value)
+                return false;
+            Put(out, *value);
+        }
+    }
+    return true;
+}
+
+// The record counts of the header, which a reader takes up to the largest 32-bit integer.
+bool CountsFit(const DrawingImage& image) {
+    const Shapes& shapes = image.shapes;
+    for (std::size_t count : {shapes.lines.size(), shapes.circles.size(), shapes.texts.size(),
+                              shapes.points.size(), image.markers.size()})
+        if (!export_range::Narrow<std::int32_t>(count))
+            return false;
+    return true;
+}
+
+std::string HeaderBlock(const DrawingImage& image, const std::string& scale) {
     const Shapes& shapes = image.shapes;
     const std::string text =
         std::to_string(shapes.lines.size()) + "," + std::to_string(shapes.circles.size()) + "," +
         std::to_string(shapes.texts.size()) + "," + std::to_string(shapes.points.size()) + "," +
-        std::to_string(image.markers.size()) + ",3,2,1,1," +
-        ScaleText(image.realScales, image.headerScale) + ",0," + std::to_string(image.paperCode) +
+        std::to_string(image.markers.size()) + ",3,2,1,1," + scale + ",0," +
+        std::to_string(image.paperCode) +
         ",2,1,155.861,202.944,5,10,100,0,0,0,1,2,3,5,5,0,0,0,518,0";
     return TextBlock(text, false);
 }
@@ -144,19 +181,16 @@ bool EncodeBody(const DrawingImage& image, std::string& out) {
     std::size_t total = 0;
     for (const TextRecord& text : image.shapes.texts)
         total += text.text.size() + 1;
-    if (total > kMaxTextAreaSize)
+    const std::optional<std::string> scale = ScaleText(image.realScales, image.headerScale);
+    if (total > kMaxTextAreaSize || !scale || !CountsFit(image))
         return false;
-    out += HeaderBlock(image);
+    out += HeaderBlock(image, *scale);
     out += TextBlock(kDefaultsBlock, true);
     out += TextAreaBlock(total);
     PutMarkers(out, image.markers);
     PutTextTypes(out);
-    for (double scale : image.groupScales) {
-        if (image.realScales)
-            Put(out, static_cast<float>(scale));
-        else
-            Put(out, static_cast<std::uint16_t>(scale));
-    }
+    if (!PutGroupScales(out, image))
+        return false;
     out.append(kFilledBytes, '\1');
     for (int group = 0; group < kGroupCount; ++group)
         out += static_cast<char>(group * kLayersPerGroup);

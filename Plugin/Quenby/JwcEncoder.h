@@ -23,8 +23,9 @@ struct DrawingImage {
 // Block 1: magic and version, zeros to byte 103, blanks, a line feed at byte 199.
 std::string EncodeFirstBlock(bool realScales);
 
-// Blocks 2 to 4 and the body. False when the texts need more than 65,535 bytes in all, which
-// the 16-bit offsets cannot address.
+// Blocks 2 to 4 and the body. False when a value does not fit its field: texts of more than
+// 65,535 bytes in all, which the 16-bit offsets cannot address, a scale or a record count
+// beyond its field.
 bool EncodeBody(const DrawingImage& image, std::string& out);
 
 // The largest number of bytes the texts of one file may take, zero bytes included.

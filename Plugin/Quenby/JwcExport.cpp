@@ -1,8 +1,13 @@
 #include "JwcExport.h"
 
+#include "ExportRange.h"
 #include "JwcEncoder.h"
 #include "PluginFrame.h"
 #include "SafeFileWriter.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +33,8 @@ constexpr int kMaxLineStyles = 1000;
 constexpr double kAngleUnits = 65536; // per degree
 constexpr std::uint32_t kFullTurnUnits = 360 * 65536;
 constexpr double kFlatnessUnits = 10000;
+constexpr char kFileType[] = "JWC";
+constexpr char kSaveCaption[] = "JWCファイル書き込み";
 
 // Paper long sides and their codes, smallest first.
 constexpr struct {
@@ -103,10 +110,16 @@ bool IsHostPalette(std::uint32_t colour) {
     return colour >= kHostColourFlag && colour < kAuxiliaryColourFlag;
 }
 
-// The angle in [0, 360) as the nearest whole 1/65536 degree, a whole turn wrapped to 0.
-std::uint32_t AngleValue(double degrees) {
-    return static_cast<std::uint32_t>(std::lround(CC_NormalizeAngle(degrees) * kAngleUnits)) %
-           kFullTurnUnits;
+// The angle in [0, 360) as the nearest whole 1/65536 degree, a whole turn wrapped to 0;
+// nothing for an angle that is not finite, which has no direction to write.
+std::optional<std::uint32_t> AngleValue(double degrees) {
+    if (!std::isfinite(degrees))
+        return std::nullopt;
+    const std::optional<std::uint32_t> units =
+        export_range::Round<std::uint32_t>(CC_NormalizeAngle(degrees) * kAngleUnits);
+    if (!units)
+        return std::nullopt;
+    return *units % kFullTurnUnits;
 }
 
 // An ellipse as the circle record holds it. The flatness field keeps the ratio of the second
@@ -127,12 +140,19 @@ RecordEllipse RecordForm(const EllipseRecord& ellipse, double start, double end)
 
 // The start and end of an arc; equal values would make the whole ellipse, so an arc whose two
 // ends fall on one value ends one unit later.
-std::pair<std::uint32_t, std::uint32_t> ArcAngleValues(double start, double end) {
-    const std::uint32_t first = AngleValue(start);
-    std::uint32_t last = AngleValue(end);
-    if (last == first)
-        last = (first + 1) % kFullTurnUnits;
-    return {first, last};
+std::optional<std::pair<std::uint32_t, std::uint32_t>> ArcAngleValues(double start, double end) {
+    const std::optional<std::uint32_t> first = AngleValue(start);
+    const std::optional<std::uint32_t> last = AngleValue(end);
+    if (!first || !last)
+        return std::nullopt;
+    return std::pair(*first, *last == *first ? (*first + 1) % kFullTurnUnits : *last);
+}
+
+// Tells the user that a value of a shape of that type does not fit the file.
+void ReportUnfitShape(int type) {
+    QMessageBox::warning(reinterpret_cast<QWidget*>(CC_GetMainWindow()),
+                         QString::fromUtf8(kSaveCaption),
+                         QString::fromStdString(export_range::OutOfRangeMessage(type, kFileType)));
 }
 
 std::optional<PropValue> Property(CCadObject* shape, int index) {
@@ -177,7 +197,8 @@ public:
         m_file = std::make_unique<SafeFileWriter>(begin.path2 ? begin.path2 : begin.path);
         if (!m_file->IsOpen())
             return PLUGIN_STATUS_OPEN_FAILED;
-        ChooseScales(begin);
+        if (!ChooseScales(begin))
+            return PLUGIN_STATUS_WRITE_FAILED;
         ChoosePaper();
         for (int i = 0; i < begin.layerCount && i < jwc::kLayersPerGroup; ++i)
             m_layerNames.emplace_back(begin.layerNames && begin.layerNames[i] ? begin.layerNames[i]
@@ -192,7 +213,9 @@ public:
         return m_file->Stream() ? PLUGIN_STATUS_OK : PLUGIN_STATUS_WRITE_FAILED;
     }
 
-    void WriteSheet(const PluginExportSheet& sheet, int group) {
+    // Collects the sheet's shapes: a PLUGIN_STATUS_* value. A shape with a value that the file
+    // cannot hold ends the export, and the user is told which kind of shape it was.
+    int WriteSheet(const PluginExportSheet& sheet, int group) {
         m_group = group;
         int index = 0;
         for (CCadObject* layer = reinterpret_cast<CCadObject*>(sheet.firstLayer); layer;
@@ -201,9 +224,11 @@ public:
             const auto layerByte = static_cast<std::uint8_t>(group * jwc::kLayersPerGroup + index);
             if (index < int(m_layerNames.size()))
                 m_image.layerNames[layerByte] = m_layerNames[index];
-            WriteLayer(layer, layerByte);
+            if (!WriteLayer(layer, layerByte))
+                return PLUGIN_STATUS_WRITE_FAILED;
             index = std::min(index + 1, jwc::kLayersPerGroup - 1);
         }
+        return PLUGIN_STATUS_OK;
     }
 
     // Writes the rest and replaces the target: a PLUGIN_STATUS_* value.
@@ -221,7 +246,9 @@ public:
     }
 
 private:
-    void ChooseScales(const PluginExportBegin& begin) {
+    // The scale values of the sheets; false when one is a real scale too small for a float,
+    // which would read back as no scale at all.
+    bool ChooseScales(const PluginExportBegin& begin) {
         std::vector<double> factors;
         for (int i = 0; begin.sheets && i < begin.sheetCount; ++i) {
             double factor = 1;
@@ -240,6 +267,10 @@ private:
         for (int group = 0; group < jwc::kGroupCount; ++group)
             m_image.groupScales[group] =
                 value(factors[std::min<std::size_t>(group, factors.size() - 1)]);
+        return std::all_of(factors.begin(), factors.end(), [&](double factor) {
+            const std::optional<float> scale = export_range::ToFloat(value(factor));
+            return scale && *scale > 0;
+        });
     }
 
     // The paper code from the long side of the paper, whichever way it is turned.
@@ -259,7 +290,8 @@ private:
         m_unit = kFileUnitsPerLongSide / chosen;
     }
 
-    void WriteLayer(CCadObject* layer, std::uint8_t layerByte) {
+    // False, with the user told, when a shape of the layer does not fit the file.
+    bool WriteLayer(CCadObject* layer, std::uint8_t layerByte) {
         for (auto* shape = reinterpret_cast<CCadObject*>(
                  CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
              shape; shape = reinterpret_cast<CCadObject*>(
@@ -269,55 +301,61 @@ private:
                 continue;
             CC_ObjectParametersInfo(shape, OBJPI_EXPLODE, parts, kExplodeMask);
             const intptr_t count = CC_ObjectParametersInfo(parts, OBJPI_ARRAY_COUNT, nullptr, 0);
-            for (intptr_t i = 0; i < count; ++i) {
+            bool fits = true;
+            for (intptr_t i = 0; i < count && fits; ++i) {
                 CCadObject* part = nullptr;
                 if (!CC_ObjectParametersInfo(parts, OBJPI_ARRAY_GET, &part, i))
                     break;
-                WriteShape(part, layerByte);
+                fits = WriteShape(part, layerByte);
             }
             CC_ReleaseObject(parts);
+            if (!fits) {
+                ReportUnfitShape(
+                    static_cast<int>(CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0)));
+                return false;
+            }
         }
+        return true;
     }
 
-    void WriteShape(CCadObject* shape, std::uint8_t layer) {
+    // Adds the records of a simple shape; false when one of its values does not fit its field.
+    // Shapes of other kinds are left out.
+    bool WriteShape(CCadObject* shape, std::uint8_t layer) {
         if (!shape)
-            return;
+            return true;
         const int type =
             static_cast<int>(CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0));
         switch (type) {
         case kTypeLine: {
             LineShapeData line;
-            if (ReadBlock(shape, line))
-                AddLine(shape, line, layer);
-            break;
+            return !ReadBlock(shape, line) || AddLine(shape, line, layer);
         }
         case kTypeCircle: {
             EllipseRecord circle;
-            if (ReadBlock(shape, circle))
-                AddCircle(shape, circle, nullptr, layer);
-            break;
+            return !ReadBlock(shape, circle) || AddCircle(shape, circle, nullptr, layer);
         }
         case kTypeArc: {
             ArcShapeData arc;
-            if (ReadBlock(shape, arc))
-                AddCircle(shape, arc.ellipse, &arc, layer);
-            break;
+            return !ReadBlock(shape, arc) || AddCircle(shape, arc.ellipse, &arc, layer);
         }
         case kTypeText:
-            AddText(shape, layer);
-            break;
+            return AddText(shape, layer);
         case kTypeMark: {
             MarkShapeData mark;
-            if (ReadBlock(shape, mark))
-                AddMark(shape, mark, layer);
-            break;
+            return !ReadBlock(shape, mark) || AddMark(shape, mark, layer);
         }
         default:
-            break;
+            return true;
         }
     }
-    std::pair<float, float> Convert(CFloatPoint point) const {
-        return {static_cast<float>(point.x * m_unit), static_cast<float>(point.y * m_unit)};
+
+    // A point in file units; nothing when a coordinate does not fit a float.
+    std::optional<std::pair<float, float>> Convert(CFloatPoint point) const {
+        const std::optional<float> x = export_range::ToFloat(point.x * m_unit);
+        const std::optional<float> y = export_range::ToFloat(point.y * m_unit);
+        if (!x || !y)
+            return std::nullopt;
+        return std::pair(*x, *y);
     }
 
     // {line type, pen} of a shape.
@@ -335,48 +373,61 @@ private:
         return {lineType, PenOfColour(word)};
     }
 
-    void AddLine(CCadObject* shape, const LineShapeData& block, std::uint8_t layer) {
+    bool AddLine(CCadObject* shape, const LineShapeData& block, std::uint8_t layer) {
+        const auto start = Convert(block.p0);
+        const auto end = Convert(block.p1);
+        if (!start || !end)
+            return false;
         jwc::LineRecord line;
-        std::tie(line.x1, line.y1) = Convert(block.p0);
-        std::tie(line.x2, line.y2) = Convert(block.p1);
+        std::tie(line.x1, line.y1) = *start;
+        std::tie(line.x2, line.y2) = *end;
         std::tie(line.lineType, line.pen) = LineAttributes(shape);
         line.layer = layer;
         m_image.shapes.lines.push_back(line);
+        return true;
     }
 
-    // A circle or an ellipse, or with arc an arc of it. One whose radius does not fit the
-    // record is left out: it would make the file unreadable.
-    void AddCircle(CCadObject* shape, const EllipseRecord& ellipse, const ArcShapeData* arc,
+    // A circle or an ellipse, or with arc an arc of it.
+    bool AddCircle(CCadObject* shape, const EllipseRecord& ellipse, const ArcShapeData* arc,
                    std::uint8_t layer) {
         const RecordEllipse form = RecordForm(ellipse, arc ? arc->start : 0, arc ? arc->end : 0);
-        const double radius = form.radius * m_unit;
-        if (!(std::abs(radius) <= std::numeric_limits<float>::max()))
-            return;
+        const auto centre = Convert(ellipse.centre);
+        const std::optional<float> radius = export_range::ToFloat(form.radius * m_unit);
+        const std::optional<std::uint16_t> flatness =
+            export_range::Round<std::uint16_t>(form.flatness * kFlatnessUnits);
+        const std::optional<std::uint32_t> tilt = AngleValue(form.tilt);
+        const auto ends = arc ? ArcAngleValues(form.start, form.end) : std::pair(0u, 0u);
+        if (!centre || !radius || !flatness || !tilt || !ends)
+            return false;
         jwc::CircleRecord circle;
-        std::tie(circle.cx, circle.cy) = Convert(ellipse.centre);
-        circle.radius = static_cast<float>(radius);
-        circle.flatness = static_cast<std::uint16_t>(std::lround(form.flatness * kFlatnessUnits));
-        circle.tilt = AngleValue(form.tilt);
-        if (arc)
-            std::tie(circle.start, circle.end) = ArcAngleValues(form.start, form.end);
+        std::tie(circle.cx, circle.cy) = *centre;
+        circle.radius = *radius;
+        circle.flatness = *flatness;
+        circle.tilt = *tilt;
+        std::tie(circle.start, circle.end) = *ends;
         std::tie(circle.lineType, circle.pen) = LineAttributes(shape);
         circle.layer = layer;
         m_image.shapes.circles.push_back(circle);
+        return true;
     }
 
-    void AddMark(CCadObject* shape, const MarkShapeData& mark, std::uint8_t layer) {
+    bool AddMark(CCadObject* shape, const MarkShapeData& mark, std::uint8_t layer) {
         const std::optional<PropValue> colour = Property(shape, PROP_LINE_COLOR);
         const auto word = colour ? static_cast<std::uint32_t>(colour->GetInt()) : 0u;
-        const auto [x, y] = Convert(mark.position);
         if (IsHostPalette(word))
-            return;
+            return true;
+        const auto position = Convert(mark.position);
+        if (!position)
+            return false;
+        const auto [x, y] = *position;
         // The file has room for 100 markers; the others keep their place as points.
         if (IsAuxiliary(word) && m_image.markers.size() < std::size_t(jwc::kMaxMarkers)) {
             m_image.markers.push_back({x, y, layer});
-            return;
+            return true;
         }
         m_image.shapes.points.push_back(
             {x, y, layer, IsAuxiliary(word) ? std::uint8_t(1) : PenOfColour(word)});
+        return true;
     }
 
     std::uint8_t TextType(CCadObject* shape) const {
@@ -390,11 +441,13 @@ private:
         return static_cast<std::uint8_t>(nearest + 1);
     }
 
-    void AddText(CCadObject* shape, std::uint8_t layer) {
+    // A text, or false when its base line does not fit or its bytes would end past what the
+    // 16-bit text offsets reach.
+    bool AddText(CCadObject* shape, std::uint8_t layer) {
         TextLayoutParams layout{};
         layout.size = sizeof layout;
         if (!CC_ObjectParametersInfo(shape, OBJPI_GET_TEXT_LAYOUT, &layout, 0))
-            return;
+            return true;
         const CFloatPoint origin = layout.boxOrigin;
         const CFloatPoint textPoint = layout.textPoint;
         const CFloatPoint boxSize = layout.boxSize;
@@ -414,14 +467,21 @@ private:
             CC_ObjectParametersInfo(shape, OBJPI_GET_DISPLAY_TEXT, buffer.data(), size);
             text.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
         }
+        const auto first = Convert(start);
+        const auto last = Convert(end);
+        const std::size_t textBytes = m_textBytes + text.size() + 1;
+        if (!first || !last || textBytes > jwc::kMaxTextAreaSize)
+            return false;
+        m_textBytes = textBytes;
         jwc::TextRecord record;
-        std::tie(record.x1, record.y1) = Convert(start);
-        std::tie(record.x2, record.y2) = Convert(end);
+        std::tie(record.x1, record.y1) = *first;
+        std::tie(record.x2, record.y2) = *last;
         record.type = TextType(shape);
         record.layer = layer;
         record.flags = vertical ? jwc::kVerticalFlag : 0;
         record.text = std::move(text);
         m_image.shapes.texts.push_back(std::move(record));
+        return true;
     }
 
     std::unique_ptr<SafeFileWriter> m_file;
@@ -429,6 +489,7 @@ private:
     std::vector<std::uint8_t> m_lineTypes; // by host line style
     std::vector<std::string> m_layerNames;
     double m_unit = kFileUnitsPerLongSide / 420;
+    std::size_t m_textBytes = 0; // of the texts so far, each with its zero byte
     int m_group = 0;
 };
 
@@ -464,8 +525,12 @@ intptr_t JwcExportCallback(int message, void* data, intptr_t param) {
         return 1;
     }
     case PLUGIN_MSG_EXPORT_SHEET:
-        if (g_writer && data && StatusOf(param) == PLUGIN_STATUS_OK)
-            g_writer->WriteSheet(*static_cast<PluginExportSheet*>(data), g_groupCounter);
+        if (g_writer && data && StatusOf(param) == PLUGIN_STATUS_OK) {
+            const int status =
+                g_writer->WriteSheet(*static_cast<PluginExportSheet*>(data), g_groupCounter);
+            if (status != PLUGIN_STATUS_OK)
+                plugin_frame::SetStatus(param, status);
+        }
         g_groupCounter = std::min(g_groupCounter + 1, jwc::kGroupCount - 1);
         return 1;
     case PLUGIN_MSG_EXPORT_END:

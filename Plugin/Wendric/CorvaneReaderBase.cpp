@@ -259,13 +259,15 @@ bool CCorvaneReaderBase::ReadArrows(Arrows& arrows) {
            m_input.ReadInt(arrows.endCode) && m_input.ReadReal(arrows.endSize);
 }
 
+static_assert(kvd::kMaxPointCount == INT_MAX / sizeof(CFloatPoint));
+
 // A count and that many points, read across lines; a count that cannot be a vertex array
 // fails the record before anything is allocated for it.
 bool CCorvaneReaderBase::ReadPointList(std::vector<CFloatPoint>& points) {
     int count = 0;
     if (!m_input.ReadInt(count))
         return false;
-    if (count < 0 || count > INT_MAX / static_cast<int>(sizeof(CFloatPoint))) {
+    if (count < 0 || count > kvd::kMaxPointCount) {
         m_input.Fail();
         return false;
     }

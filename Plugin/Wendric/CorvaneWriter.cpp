@@ -1,12 +1,15 @@
 #include "CorvaneWriter.h"
 
+#include "ExportRange.h"
 #include "HostCalls.h"
 #include "LineTypePatterns.h"
+#include "WendricMessages.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 
 using kvd::ObjectRef;
@@ -25,6 +28,7 @@ constexpr int kLayerFlagMask = 7;
 constexpr int kMarkExplodeKinds = kExplodeKeepCircles | kExplodeKeepPolygons;
 constexpr int kMaxGroupDepth = 256;
 constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr char kFileType[] = "KVD";
 
 bool IsAuxColor(uint32_t color) {
     return color >= kvd::kAuxColorFirst && color <= kvd::kAuxColorLast;
@@ -92,9 +96,10 @@ uint32_t TextStyleWord(CCadObject* shape) {
     return word;
 }
 
+// Computed in unsigned arithmetic, which cannot overflow, whatever the properties hold.
 uint32_t BaseCode(CCadObject* shape) {
-    return static_cast<uint32_t>(kvd::GetInt(shape, PROP_HBASE, 0) +
-                                 4 * kvd::GetInt(shape, PROP_VBASE, 0));
+    return static_cast<uint32_t>(kvd::GetInt(shape, PROP_HBASE, 0)) +
+           4u * static_cast<uint32_t>(kvd::GetInt(shape, PROP_VBASE, 0));
 }
 
 uint32_t TextColor(CCadObject* shape) {
@@ -185,6 +190,9 @@ int CCorvaneWriter::Begin(const PluginExportBegin& begin) {
         return m_status;
     }
     WriteHeader(m_out, begin.layerCount);
+    // The paper and the scale are no shape of the user's; the host says that the save failed.
+    if (m_out.Unfit())
+        m_status = PLUGIN_STATUS_WRITE_FAILED;
     Flush();
     return m_status;
 }
@@ -244,7 +252,9 @@ void CCorvaneWriter::WriteHeader(Output& out, int layerCount) {
     out.Line("[LAYERS]").Line("\t 0").Tab().Int(layerCount).EndLine();
 }
 
-// The layer's records are buffered first, so that its count is the number written.
+// The layer's records are buffered first, so that its count is the number written. A shape
+// with a value that the file cannot hold ends the export: the user is told which kind of shape
+// it was and the status becomes a failure.
 void CCorvaneWriter::WriteLayer(Output& out, CCadObject* layer) {
     char name[kPaperNameSize] = {};
     kvd::Query(layer, OBJPI_GET_LAYER_NAME, name, sizeof name);
@@ -252,12 +262,26 @@ void CCorvaneWriter::WriteLayer(Output& out, CCadObject* layer) {
     Output records;
     int count = 0;
     for (auto* shape = reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_FIRST_SHAPE, layer));
-         shape; shape = reinterpret_cast<CCadObject*>(kvd::Query(shape, OBJPI_NEXT)))
-        if (WriteShape(records, shape))
-            ++count;
+         shape; shape = reinterpret_cast<CCadObject*>(kvd::Query(shape, OBJPI_NEXT))) {
+        Output record;
+        if (!WriteShape(record, shape))
+            continue;
+        if (record.Unfit()) {
+            ReportUnfitShape(shape);
+            break;
+        }
+        records.Append(record);
+        ++count;
+    }
     out.Line("[LAYER]").Tab().Text(name).EndLine();
     out.Tab().Int(flags & kLayerFlagMask).EndLine().Tab().Int(count).EndLine();
-    out.Text(records.Bytes());
+    out.Append(records);
+}
+
+void CCorvaneWriter::ReportUnfitShape(CCadObject* shape) {
+    m_status = PLUGIN_STATUS_WRITE_FAILED;
+    const auto type = static_cast<int>(kvd::Query(shape, OBJPI_GET_TYPE));
+    kvd::ShowMessage(export_range::OutOfRangeMessage(type, kFileType), kvd::kSaveCaption);
 }
 
 bool CCorvaneWriter::WriteShape(Output& out, CCadObject* shape) {
@@ -359,8 +383,10 @@ void CCorvaneWriter::WriteText(Output& out, CCadObject* shape) {
     out.EndLine();
 }
 
-void CCorvaneWriter::WritePointList(Output& out, CCadObject* shape) {
-    const std::vector<CFloatPoint> points = VerticesOf(shape);
+// The count line and one line per point; more points than a reader takes mark the output.
+void CCorvaneWriter::WritePointList(Output& out, const std::vector<CFloatPoint>& points) {
+    if (points.size() > static_cast<size_t>(kvd::kMaxPointCount))
+        out.MarkUnfit();
     out.Tab().Int(static_cast<long long>(points.size())).EndLine();
     for (const CFloatPoint& point : points) {
         out.Tab();
@@ -395,12 +421,8 @@ void CCorvaneWriter::WritePolygonRecord(Output& out, CCadObject* shape, bool clo
     WriteFace(out, shape);
     out.Blank().Int(closed ? 3 : 2).Blank();
     WriteArrows(out, shape);
-    out.EndLine().Tab().Int(static_cast<long long>(points.size())).EndLine();
-    for (const CFloatPoint& point : points) {
-        out.Tab();
-        WritePoint(out, point);
-        out.EndLine();
-    }
+    out.EndLine();
+    WritePointList(out, points);
 }
 
 // A shape the format has no record for, as the polygon the host makes of it; nothing when the
@@ -474,7 +496,7 @@ bool CCorvaneWriter::WriteVertexShape(Output& out, CCadObject* shape, bool splin
     else
         WriteArrows(out, shape);
     out.EndLine();
-    WritePointList(out, shape);
+    WritePointList(out, VerticesOf(shape));
     return true;
 }
 
@@ -549,7 +571,7 @@ bool CCorvaneWriter::WriteGroupOf(Output& out, const std::vector<CCadObject*>& m
             ++count;
     --m_groupDepth;
     out.Line("GROUP").Tab().Int(count).EndLine().Line("\t0 0 0");
-    out.Text(records.Bytes()).Line("0");
+    out.Append(records).Line("0");
     return true;
 }
 
@@ -589,12 +611,19 @@ bool CCorvaneWriter::WriteBitmap(Output& out, CCadObject* shape) {
     const std::unique_ptr<void, decltype(&std::free)> bits(blocks.bits.bytes, &std::free);
     if (!header || !bits || blocks.header.size <= 0 || blocks.bits.size <= 0)
         return false;
-    const auto headerSize = static_cast<uint32_t>(blocks.header.size);
-    const auto bitsSize = static_cast<uint32_t>(blocks.bits.size);
+    const auto headerSize = static_cast<size_t>(blocks.header.size);
+    const auto bitsSize = static_cast<size_t>(blocks.bits.size);
     BITMAPFILEHEADER file{};
+    // The file header's sizes are 32-bit; blocks a reader takes always fit them.
+    const std::optional<uint32_t> fileSize =
+        export_range::Narrow<uint32_t>(sizeof file + headerSize + bitsSize);
+    const std::optional<uint32_t> bitsOffset =
+        export_range::Narrow<uint32_t>(sizeof file + headerSize);
+    if (!fileSize || !bitsOffset)
+        out.MarkUnfit();
     file.bfType = kBmpFileType;
-    file.bfSize = static_cast<uint32_t>(sizeof file) + headerSize + bitsSize;
-    file.bfOffBits = static_cast<uint32_t>(sizeof file) + headerSize;
+    file.bfSize = fileSize.value_or(0);
+    file.bfOffBits = bitsOffset.value_or(0);
     out.Line("BITMAP").Tab();
     WritePoint(out, data.p0);
     out.Blank().Real(ToModel(data.width)).Blank().Real(ToModel(data.height)).EndLine();
@@ -732,7 +761,7 @@ bool CCorvaneWriter::WriteLabel(Output& out, CCadObject* shape) {
     out.Tab().Real(ToModel(kvd::PaperToFixed(style.fontHeight))).Blank();
     out.Unsigned(TextStyleWord(shape)).Blank().Real(ToModel(kvd::PaperToFixed(style.textGap)));
     out.Blank().Unsigned(TextColor(shape)).EndLine();
-    WritePointList(out, shape);
+    WritePointList(out, VerticesOf(shape));
     return true;
 }
 
@@ -755,7 +784,7 @@ bool CCorvaneWriter::WriteBalloon(Output& out, CCadObject* shape) {
     out.WriteMultiLineText(FontOf(style));
     out.Tab().Real(ToModel(kvd::PaperToFixed(style.fontHeight))).Blank();
     out.Unsigned(TextStyleWord(shape)).Blank().Unsigned(TextColor(shape)).EndLine();
-    WritePointList(out, shape);
+    WritePointList(out, VerticesOf(shape));
     return true;
 }
 

@@ -36,7 +36,7 @@ private:
     void WriteFace(kvd::Output& out, CCadObject* shape);
     void WriteText(kvd::Output& out, CCadObject* shape);
     void WritePoint(kvd::Output& out, CFloatPoint point);
-    void WritePointList(kvd::Output& out, CCadObject* shape);
+    void WritePointList(kvd::Output& out, const std::vector<CFloatPoint>& points);
     void WritePolygonRecord(kvd::Output& out, CCadObject* shape, bool closed,
                             const std::vector<CFloatPoint>& points);
     bool WriteAsPolygon(kvd::Output& out, CCadObject* shape);
@@ -58,6 +58,7 @@ private:
     bool WriteMark(kvd::Output& out, CCadObject* shape);
     void WriteDimensionTail(kvd::Output& out, CCadObject* shape, int styleProperty);
     double ToModel(double length);
+    void ReportUnfitShape(CCadObject* shape);
     bool Flush();
 
     std::unique_ptr<SafeFileWriter> m_file;

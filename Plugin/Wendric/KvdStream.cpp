@@ -1,4 +1,5 @@
 #include "KvdStream.h"
+#include "ExportRange.h"
 #include "HexDigit.h"
 
 #include <zlib.h>
@@ -410,8 +411,15 @@ void Input::ReadCompressedBlock(std::vector<std::uint8_t>& block, std::size_t co
 
 // ---- Writing ----
 
+// The largest magnitude whose fifteen significant digits do not round past the largest double.
+constexpr double kLargestWritableReal = 1.797693134862315e308;
+
+bool IsWritableReal(double value) {
+    return std::abs(value) <= kLargestWritableReal;
+}
+
 std::string FormatReal(double value) {
-    if (!std::isfinite(value))
+    if (!IsWritableReal(value))
         value = 0;
     std::array<char, 40> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
@@ -442,7 +450,14 @@ Output& Output::Text(std::string_view text) {
     return *this;
 }
 
+Output& Output::Append(const Output& other) {
+    m_unfit = m_unfit || other.m_unfit;
+    return Text(other.m_bytes);
+}
+
 Output& Output::Int(long long value) {
+    if (!export_range::Narrow<std::int32_t>(value))
+        MarkUnfit();
     return Text(std::to_string(value));
 }
 
@@ -451,6 +466,8 @@ Output& Output::Unsigned(std::uint32_t value) {
 }
 
 Output& Output::Real(double value) {
+    if (!IsWritableReal(value))
+        MarkUnfit();
     return Text(FormatReal(value));
 }
 
@@ -469,8 +486,12 @@ void Output::WriteMultiLineText(std::string_view text) {
         start = end + 1;
     }
     Tab().Int(static_cast<long long>(lines.size())).EndLine();
-    for (std::string_view line : lines)
+    for (std::string_view line : lines) {
+        // The line is read with its lead TAB.
+        if (line.size() >= kMaxLineLength)
+            MarkUnfit();
         Tab().Text(line).EndLine();
+    }
 }
 
 // Full lines of 54 bytes while more than 54 remain, then the rest on a padded line.
@@ -482,6 +503,10 @@ void Output::WriteBase64Lines(const std::uint8_t* bytes, std::size_t count) {
 }
 
 bool Output::WriteBinaryBlock(const std::uint8_t* bytes, std::size_t count, bool compress) {
+    if (count > kMaxBlockSize) {
+        MarkUnfit();
+        return true;
+    }
     Tab().Unsigned(static_cast<std::uint32_t>(count)).Text(" BASE64 ").Text(compress ? "1" : "0");
     EndLine();
     if (count == 0)

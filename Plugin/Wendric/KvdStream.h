@@ -18,6 +18,8 @@ namespace kvd {
 inline constexpr std::size_t kMaxLineLength = 65535;
 // The largest binary block a reader allocates.
 inline constexpr std::size_t kMaxBlockSize = 256u << 20;
+// The most points a point list may hold: what a vertex array of 16-byte points can address.
+inline constexpr int kMaxPointCount = 0x7FFFFFFF / 16;
 // Bytes of one base64 data line, and of a hexadecimal one.
 inline constexpr std::size_t kBase64LineBytes = 54;
 inline constexpr std::size_t kHexLineBytes = 32;
@@ -104,7 +106,10 @@ private:
 };
 
 // The writing side: a growing buffer of CP932 bytes whose lines end with CR LF. Reals are
-// written as "%.15g" would, in the C locale; a value that is not finite is written as 0.
+// written as "%.15g" would, in the C locale. A value that a reader would refuse marks the
+// output as unfit, and a writer then fails rather than write it: a real that is not finite or
+// whose fifteen digits round past the largest double (it is written as 0), an integer beyond
+// 32 bits, a text line longer than a reader takes, a block larger than a reader allocates.
 class Output {
 public:
     Output& Text(std::string_view text);
@@ -116,6 +121,12 @@ public:
     Output& Real(double value);
     // A whole line: the text and the line end.
     Output& Line(std::string_view text) { return Text(text).EndLine(); }
+    // The bytes of another output after these, and its unfit mark with them.
+    Output& Append(const Output& other);
+
+    // Marks that a value the format cannot hold was met.
+    void MarkUnfit() { m_unfit = true; }
+    bool Unfit() const { return m_unfit; }
 
     void WriteMultiLineText(std::string_view text);
     // Header line and data lines. False when zlib failed; the block then ends early.
@@ -127,10 +138,13 @@ public:
 private:
     void WriteBase64Lines(const std::uint8_t* bytes, std::size_t count);
     std::string m_bytes;
+    bool m_unfit = false;
 };
 
 // "%.15g" of the value in the C locale.
 std::string FormatReal(double value);
+// True when the value's "%.15g" reads back as a finite number.
+bool IsWritableReal(double value);
 
 // Base64 of the bytes with "=" padding.
 std::string EncodeBase64(const std::uint8_t* bytes, std::size_t count);

@@ -18,5 +18,7 @@ int MessagesShown();
 
 // The caption of the reading messages, "KVDファイル読み込み".
 extern const char kReadCaption[];
+// The caption of the saving messages, "KVDファイル保存".
+extern const char kSaveCaption[];
 
 } // namespace kvd

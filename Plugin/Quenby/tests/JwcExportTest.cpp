@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -138,6 +140,11 @@ protected:
             }
         }
         return tokens;
+    }
+    // The first message shown after the first count of them, empty when none was.
+    std::string MessageAfter(std::size_t count) const {
+        const std::vector<QString>& messages = m_driver.Messages();
+        return count < messages.size() ? messages[count].toStdString() : std::string();
     }
     // Imports a file made by the export in group or one-sheet mode: the new page.
     CCadPage* ImportBack(const std::string& bytes, bool groupMode) {
@@ -527,4 +534,185 @@ TEST_F(JwcExport, TextsComeBackWhereTheyWere) {
         for (std::size_t k = 0; k < corners.size(); ++k)
             EXPECT_LE(Distance(corners[k], originals[i][k]), 1e-3) << "corner " << k;
     }
+}
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// File units per paper millimetre on the A3 paper of the fixture.
+constexpr double kUnitsPerMm = 518.0 / 420;
+// The largest float in paper millimetres.
+const double kFloatEdgeMm = std::numeric_limits<float>::max() / kUnitsPerMm;
+
+// The names of the files in a folder.
+std::vector<std::string> FileNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string UnfitMessage(const char* kind) {
+    return std::string("図形「") + kind +
+           "」の値が JWC ファイルで表せる範囲を超えているため、保存できませんでした。";
+}
+
+} // namespace
+
+// A shape with a value beyond its field fails the save and is named; the earlier file stays
+// byte for byte and nothing else is left in its folder.
+TEST_F(JwcExport, ValuesBeyondTheirFieldsFailTheSaveAndNameTheShape) {
+    const auto texts = [this](int count, std::size_t bytes) {
+        for (int i = 0; i < count; ++i)
+            AddText({0, double(i)}, std::string(bytes - 1, 'x').c_str());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> add;
+        const char* kind;
+    } rows[] = {
+        {"line to 1e300",
+         [&] {
+             AddLine({0, 0}, {1e300, 0});
+         },
+         "線"},
+        {"line to -1e300",
+         [&] {
+             AddLine({0, -1e300}, {0, 0});
+         },
+         "線"},
+        {"line to NaN",
+         [&] {
+             AddLine({0, 0}, {kNaN, 0});
+         },
+         "線"},
+        {"line to infinity",
+         [&] {
+             AddLine({0, 0}, {0, kInfinity});
+         },
+         "線"},
+        {"line to 3.5e38",
+         [&] {
+             AddLine({0, 0}, {3.5e38, 0});
+         },
+         "線"},
+        {"line just past a float",
+         [&] {
+             AddLine({0, 0}, {kFloatEdgeMm * 1.00001, 0});
+         },
+         "線"},
+        {"circle of radius 1e39",
+         [&] {
+             AddCircle({0, 0}, 1e39);
+         },
+         "円"},
+        {"circle at 1e300",
+         [&] {
+             AddCircle({0, 1e300}, 5);
+         },
+         "円"},
+        {"arc of radius 1e39",
+         [&] {
+             AddArc({0, 0}, 1e39, 0, 90);
+         },
+         "円弧"},
+        {"text at 1e300",
+         [&] {
+             AddText({1e300, 0}, "x");
+         },
+         "文字"},
+        {"mark at -1e300",
+         [&] {
+             AddMark({-1e300, 0}, 0);
+         },
+         "マーク"},
+        {"auxiliary mark at 1e300",
+         [&] {
+             AddMark({1e300, 0}, kAuxiliary);
+         },
+         "マーク"},
+        {"texts past the 16-bit offsets", [&] { texts(65, 1009); }, "文字"},
+    };
+    const std::string target = FilePath("out.jwc");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        NewPage("S", 0.01);
+        AddLine({0, 0}, {10, 0});
+        row.add();
+        WriteFile(target, "earlier drawing");
+        const std::size_t shown = m_driver.Messages().size();
+        EXPECT_TRUE(Export("out.jwc").empty());
+        EXPECT_EQ(ReadFile(target), "earlier drawing");
+        EXPECT_EQ(FileNames(fs::path(target).parent_path()), std::vector<std::string>{"out.jwc"});
+        EXPECT_EQ(MessageAfter(shown), UnfitMessage(row.kind));
+    }
+    // A sheet scale too small for the file's floats fails the save as well; no shape is at
+    // fault, and the host says that the save failed.
+    NewPage("S", 1e50);
+    AddLine({0, 0}, {10, 0});
+    WriteFile(target, "earlier drawing");
+    EXPECT_TRUE(Export("out.jwc").empty());
+    EXPECT_EQ(ReadFile(target), "earlier drawing");
+}
+
+// Values just inside their fields are written and the file opens again with them.
+TEST_F(JwcExport, ValuesJustInsideTheirFieldsReadBack) {
+    NewPage("S", 0.01);
+    const double inside = kFloatEdgeMm * 0.99999;
+    AddLine({-inside, 0}, {inside, 0});
+    AddCircle({0, 0}, inside);
+    AddCircle({0, 0}, 5, 0.00004); // flatness 0.4 / 10000 rounds to 0
+    AddArc({0, 0}, 5, -1e-9, 359.9999999);
+    // Texts of 65,535 bytes in all, zero bytes included.
+    for (int i = 0; i < 65; ++i)
+        AddText({0, double(i)}, std::string(1007, 'x').c_str());
+    AddText({0, 70}, std::string(14, 'y').c_str());
+    const std::string bytes = Export();
+    ASSERT_FALSE(bytes.empty());
+    jwc::Drawing drawing;
+    jwc::ParseError error;
+    ASSERT_TRUE(jwc::ParseDrawing(Span(bytes), drawing, error)) << error.what;
+    ASSERT_EQ(drawing.shapes.lines.size(), 1u);
+    EXPECT_EQ(drawing.shapes.lines[0].x2, static_cast<float>(inside * kUnitsPerMm));
+    EXPECT_EQ(drawing.shapes.lines[0].x1, -drawing.shapes.lines[0].x2);
+    ASSERT_EQ(drawing.shapes.circles.size(), 3u);
+    EXPECT_EQ(drawing.shapes.circles[0].radius, drawing.shapes.lines[0].x2);
+    EXPECT_EQ(drawing.shapes.circles[1].flatness, 0);
+    EXPECT_EQ(drawing.shapes.circles[2].start, 0u);
+    EXPECT_EQ(drawing.shapes.circles[2].end, 0u + 1); // a turn wraps to 0, so one unit later
+    ASSERT_EQ(drawing.shapes.texts.size(), 66u);
+    EXPECT_EQ(drawing.shapes.texts.back().offset, 65 * 1008);
+    EXPECT_EQ(AllShapes(*ImportBack(bytes, false)).size(), 70u);
+
+    // A real scale whose float is the smallest kind of float still reads back as a scale.
+    NewPage("S", 1e40);
+    AddLine({0, 0}, {10, 0});
+    const std::string scaled = Export("scaled.jwc");
+    ASSERT_TRUE(jwc::ParseDrawing(Span(scaled), drawing, error)) << error.what;
+    EXPECT_TRUE(jwc::CheckUsedGroupScales(drawing, error)) << error.what;
+}
+
+// The drawings the fuzzer found: a line beyond a float fails the save; an ellipse ten times
+// as high as wide is written as the ellipse turned and comes back.
+TEST_F(JwcExport, FoundDrawingsFailOrComeBack) {
+    const fs::path data = fs::path(BRIVEL_TEST_DATA_DIR) / "jwc";
+    ASSERT_TRUE(m_document.OnOpenDocument((data / "jwc-line-beyond-float.bvx").string()));
+    const std::size_t shown = m_driver.Messages().size();
+    EXPECT_TRUE(Export("line.jwc").empty());
+    EXPECT_FALSE(fs::exists(FilePath("line.jwc")));
+    EXPECT_EQ(MessageAfter(shown), UnfitMessage("線"));
+
+    ASSERT_TRUE(m_document.OnOpenDocument((data / "jwc-ellipse-flatness.bvx").string()));
+    const std::string bytes = Export("ellipse.jwc");
+    jwc::Drawing drawing;
+    jwc::ParseError error;
+    ASSERT_TRUE(jwc::ParseDrawing(Span(bytes), drawing, error)) << error.what;
+    ASSERT_EQ(drawing.shapes.circles.size(), 1u);
+    EXPECT_EQ(drawing.shapes.circles[0].flatness, 1000);
+    const std::vector<CCadShape*> shapes = AllShapes(*ImportBack(bytes, false));
+    ASSERT_EQ(shapes.size(), 1u);
+    const std::vector<double> block = DataOf(shapes[0]);
+    EXPECT_NEAR(block[2] * block[3], 5, 1e-3); // the shorter semi-axis, whichever way round
 }

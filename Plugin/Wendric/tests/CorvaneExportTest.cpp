@@ -1,10 +1,12 @@
 // Pages saved as Corvane drawings through the module as built, compared with exact bytes, and
-// read back by the drawing reader.
+// read back by the drawing reader; values beyond what the file holds, which fail the save.
 
 #include "CorvaneImport.h"
 #include "CorvaneTestSupport.h"
 #include "CorvaneWriter.h"
 #include "Plugin/common/tests/FileModeCases.h"
+#include "PluginFrame.h"
+#include "WendricEntries.h"
 
 #include "pluginhost/PluginManager.h"
 #include "tools/CadToolManager.h"
@@ -14,7 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <locale>
+#include <memory>
 #include <numbers>
 
 using kvd::ObjectRef;
@@ -70,16 +74,9 @@ struct CommaDecimal : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
 };
 
-class CorvaneExport : public CorvaneTest {
+// Saving pages through the host, whichever way the entries are registered.
+class CorvaneSaving : public CorvaneTest {
 protected:
-    void SetUp() override {
-        CorvaneTest::SetUp();
-        const auto module = std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Wendric.so";
-        ASSERT_EQ(GetPluginManager().LoadPlugin(module.string(), m_tools), 1);
-        ASSERT_TRUE(m_document.OnNewDocument());
-        kvd::SetMessageSink(
-            [this](const std::string& text, const std::string&) { m_shown.push_back(text); });
-    }
     void TearDown() override {
         GetPluginManager().RemoveAllPlugins();
         CorvaneTest::TearDown();
@@ -108,6 +105,19 @@ protected:
     }
 
     CCadToolManager m_tools;
+};
+
+// Through the module as built.
+class CorvaneExport : public CorvaneSaving {
+protected:
+    void SetUp() override {
+        CorvaneSaving::SetUp();
+        const auto module = std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Wendric.so";
+        ASSERT_EQ(GetPluginManager().LoadPlugin(module.string(), m_tools), 1);
+        ASSERT_TRUE(m_document.OnNewDocument());
+        kvd::SetMessageSink(
+            [this](const std::string& text, const std::string&) { m_shown.push_back(text); });
+    }
 };
 
 } // namespace
@@ -567,4 +577,133 @@ TEST_F(CorvaneExport, EveryKindOfShapeComesBackAtBothScales) {
             if (row.check)
                 row.check(original.Get(), shapes[0]);
         }
+}
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Through the entries of this executable, registered as a plug-in, so that the messages of the
+// save reach the test's sink.
+class CorvaneExportRange : public CorvaneSaving {
+protected:
+    void SetUp() override {
+        CorvaneSaving::SetUp();
+        static char captions[2][plugin_frame::kCaptionSize] = {};
+        static PluginEntry entries[] = {
+            {"KVDImport", captions[0], PLUGIN_KIND_IMPORT, 0, kvd::KvdImportCallback, 0},
+            {"KVDExport", captions[1], PLUGIN_KIND_EXPORT, 0, kvd::KvdExportCallback, 0}};
+        PluginInfo info{};
+        info.signature = kPluginSignature;
+        info.entryCount = static_cast<int32_t>(std::size(entries));
+        info.entries = entries;
+        GetPluginManager().RegisterTools(std::make_unique<CPlugin>("/opt/Wendric.so", info),
+                                         m_tools);
+        ASSERT_TRUE(m_document.OnNewDocument());
+        SetScale(1);
+    }
+
+    std::vector<std::string> FileNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::filesystem::path(FilePath("x")).parent_path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+ObjectRef LineTo(double x, double y) {
+    return MakeShape(kTypeLine, LineShapeData{{0, 0}, {x, y}});
+}
+
+std::string UnfitMessage(const char* kind) {
+    return std::string("図形「") + kind +
+           "」の値が KVD ファイルで表せる範囲を超えているため、保存できませんでした。";
+}
+
+} // namespace
+
+// A shape with a value the file cannot hold fails the save and is named; the earlier file stays
+// byte for byte and nothing else is left in its folder.
+TEST_F(CorvaneExportRange, ValuesBeyondTheFileFailTheSaveAndNameTheShape) {
+    const struct {
+        const char* name;
+        double scale;
+        std::function<ObjectRef()> make;
+        const char* kind;
+    } rows[] = {
+        {"line to NaN", 1, [] { return LineTo(kNaN, 0); }, "線"},
+        {"line to infinity", 1, [] { return LineTo(0, kInfinity); }, "線"},
+        {"line to -1e307 at 1:100", 0.01, [] { return LineTo(-1e307, 0); }, "線"},
+        {"line to the largest double", 1,
+         [] { return LineTo(std::numeric_limits<double>::max(), 0); }, "線"},
+        {"arrow of size 1e308", 1,
+         [] {
+             ObjectRef line = LineTo(1, 1);
+             kvd::SetInt(line.Get(), PROP_START_ARROW, 1);
+             kvd::SetDouble(line.Get(), PROP_START_ARROW_SIZE, 1e308);
+             return line;
+         },
+         "線"},
+        {"circle of radius 1e307 at 1:100", 0.01,
+         [] {
+             return MakeShape(kTypeCircle, EllipseRecord{{0, 0}, 1e307, 1, 0});
+         },
+         "円"},
+        {"polygon with a vertex at 1e307 at 1:100", 0.01,
+         [] {
+             return MakeVertexShape(kTypePolygon, {{0, 0}, {1e307, 1}, {2, 0}}, false);
+         },
+         "多角形"},
+        {"text line past what a reader takes", 1,
+         [] {
+             ObjectRef text = MakeShape(kTypeText, TextShapeData{});
+             SetText(text.Get(), std::string(kvd::kMaxLineLength, 'x').c_str());
+             return text;
+         },
+         "文字"},
+        {"group holding a line to NaN", 1,
+         [] {
+             ObjectRef group(CC_CreateObject(kTypeGroup, nullptr, 0));
+             kvd::Query(group.Get(), OBJPI_GROUP_ADD, LineTo(1, 1).Get());
+             kvd::Query(group.Get(), OBJPI_GROUP_ADD, LineTo(kNaN, 1).Get());
+             return group;
+         },
+         "グループ"},
+    };
+    const std::string target = FilePath("page.kvd");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_document.OnNewDocument());
+        SetScale(row.scale);
+        Add(LineTo(10, 10));
+        Add(row.make());
+        WriteFile(target, "earlier drawing");
+        m_shown.clear();
+        EXPECT_FALSE(m_document.OnSaveDocument(target));
+        EXPECT_EQ(ReadFile(target), "earlier drawing");
+        EXPECT_EQ(FileNames(), std::vector<std::string>{"page.kvd"});
+        EXPECT_EQ(m_shown, std::vector<std::string>{UnfitMessage(row.kind)});
+    }
+}
+
+// Values just inside what the file holds are written, and the file reads back whole.
+TEST_F(CorvaneExportRange, ValuesJustInsideTheFileReadBack) {
+    constexpr double kLargest = 1.797693134862315e308; // its fifteen digits still read back
+    Add(LineTo(1e300, -kLargest));
+    Add(LineTo(-1e306, 1e-300));
+    ObjectRef text = MakeShape(kTypeText, TextShapeData{});
+    SetText(text.Get(), std::string(kvd::kMaxLineLength - 1, 'x').c_str());
+    Add(text);
+    Save();
+    m_shown.clear();
+    ASSERT_EQ(kvd::ImportDrawing(FilePath("page.kvd")), 1);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    const std::vector<CCadObject*> shapes = LastLayerShapes();
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_DOUBLE_EQ(DataOf<LineShapeData>(shapes[0]).p1.x, 1e300);
+    EXPECT_LE(DataOf<LineShapeData>(shapes[0]).p1.y, -1.7976931348623e308);
+    EXPECT_DOUBLE_EQ(DataOf<LineShapeData>(shapes[1]).p1.x, -1e306);
+    EXPECT_DOUBLE_EQ(DataOf<LineShapeData>(shapes[1]).p1.y, 1e-300);
 }
