@@ -41,7 +41,7 @@ run_target() {
         [ -e "$dict" ] && dictionary=(-dict="$dict")
     done
     case $target in
-    native-drawing | clipboard-block | parts-library | text-archive)
+    native-drawing | clipboard-block | parts-library | text-archive | export-round-trip)
         dictionary=(-dict="$root/tests/data/fuzz/text-format.dict") ;;
     esac
     # The targets that drive the running program hold Qt's and the fonts' caches, which grow
@@ -49,7 +49,8 @@ run_target() {
     # are checked for leaks once, when the run ends, which fails the run all the same.
     local leaks=()
     case $target in
-    native-drawing | clipboard-block | parts-library | profile | plugin-object | corvane | gcode-settings)
+    native-drawing | clipboard-block | parts-library | profile | plugin-object | corvane | gcode-settings | \
+        export-round-trip)
         leaks=(-detect_leaks=0) ;;
     esac
     local status=0

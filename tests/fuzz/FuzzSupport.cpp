@@ -16,6 +16,7 @@
 #include "tools/ToolOptionBar.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +137,18 @@ void DrawSnapAndSave(CBrivelDoc& document) {
     document.Serialize(archive);
 }
 
+namespace {
+
+// A dialog shown and closed over the main window, as the program's and the plug-ins' dialogs
+// are: the end of the first top-level window makes what Qt keeps for every later end (each
+// thread's current drawing context), which must outlive the main window at exit.
+void ShowAndCloseDialog() {
+    QDialog dialog(FuzzApp().GetMainFrame());
+    dialog.show();
+}
+
+} // namespace
+
 void ClickInView() {
     CBrivelView* view = FuzzApp().GetMainFrame()->GetView();
     QTest::mouseMove(view, view->rect().center() - QPoint(20, 20));
@@ -150,6 +163,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         const DocumentInput input;
         DrawSnapAndSave(input.Document());
         ClickInView();
+        ShowAndCloseDialog();
     }
     std::atexit(CloseRunningApp);
     return 0;
