@@ -7,6 +7,7 @@
 #include "Cp932Text.h"
 #include "DxfWriter.h"
 #include "ExportRange.h"
+#include "ExportStatusTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -561,28 +562,14 @@ TEST_F(DxfExport, FailedExportLeavesTheFileAsItWas) {
     EXPECT_FALSE(Export());
 }
 
-// The status the export entry leaves at its end, kept by a wrapper the test installs in its
-// place; -1 before any export ended.
-int g_endStatus = -1;
-intptr_t StatusKeepingExport(int message, void* data, intptr_t param) {
-    const intptr_t answer = dxf::DXFExportCallback(message, data, param);
-    if (message == PLUGIN_MSG_EXPORT_END && param)
-        g_endStatus = *reinterpret_cast<int*>(param);
-    return answer;
-}
-
 class DxfExportRange : public DxfExport {
 protected:
     void SetUp() override {
         DxfExport::SetUp();
-        PluginInfo info{};
-        info.signature = kPluginSignature;
-        ASSERT_EQ(dxf::InitPlugin(&info), 1);
-        std::copy(info.entries, info.entries + 2, m_entries.begin());
-        m_entries[1].callback = StatusKeepingExport;
-        info.entries = m_entries.data();
+        const PluginInfo info = GetPluginManager().GetPlugin(0)->GetInfo();
         GetPluginManager().RemoveAllPlugins();
-        GetPluginManager().AddPlugin(std::make_unique<CPlugin>("Pallomar", info));
+        GetPluginManager().AddPlugin(
+            export_status::StatusKeepingPlugin("Pallomar", info, 1, m_entries));
     }
     // A new drawing of the one shape on a sheet of that scale, saved over an old file.
     bool SaveOverOldFile(CCadObject* (DxfExportRange::*make)(double), double value, double scale) {
@@ -591,7 +578,7 @@ protected:
         Add((this->*make)(value));
         WriteFile(m_path, kOldFile);
         m_exportFailures.clear();
-        g_endStatus = -1;
+        export_status::EndStatus() = -1;
         return Export();
     }
 
@@ -605,7 +592,7 @@ public:
 
 protected:
     static constexpr char kOldFile[] = "old drawing";
-    std::array<PluginEntry, 2> m_entries{};
+    std::vector<PluginEntry> m_entries;
 };
 
 // The program keeps no value that is not finite in a shape; what a page holds goes beyond a
@@ -629,7 +616,7 @@ TEST_F(DxfExportRange, AValueTheFileCannotHoldFailsTheSaveNamingTheShapeAndKeeps
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "value " << c.value << " scale " << c.scale);
         EXPECT_FALSE(SaveOverOldFile(c.make, c.value, c.scale));
-        EXPECT_EQ(g_endStatus, PLUGIN_STATUS_WRITE_FAILED);
+        EXPECT_EQ(export_status::EndStatus(), PLUGIN_STATUS_WRITE_FAILED);
         EXPECT_EQ(m_exportFailures,
                   std::vector<std::string>{export_range::OutOfRangeMessage(c.type, "DXF")});
         EXPECT_EQ(ReadFile(m_path), kOldFile);
@@ -650,7 +637,7 @@ TEST_F(DxfExportRange, ValuesJustInsideAreWrittenAndReadBackAsTheyWere) {
     for (double x : {1e300, -1e300, 1.7e308, -1.7e308}) {
         SCOPED_TRACE(x);
         ASSERT_TRUE(SaveOverOldFile(&DxfExportRange::LineTo, x, 1));
-        EXPECT_EQ(g_endStatus, PLUGIN_STATUS_OK);
+        EXPECT_EQ(export_status::EndStatus(), PLUGIN_STATUS_OK);
         EXPECT_TRUE(m_exportFailures.empty());
         EXPECT_EQ(std::atof(Value(Record(Written(), "LINE"), 11).c_str()), x);
         if (!python.empty()) {

@@ -4,6 +4,7 @@
 #include "TomberlExportSupport.h"
 
 #include "ExportRange.h"
+#include "ExportStatusTestSupport.h"
 
 #include <array>
 #include <filesystem>
@@ -17,28 +18,12 @@ namespace {
 
 using namespace tomberl_export;
 
-// The export entry of the loaded library, and the status it leaves at its end, kept by the
-// wrapper the test exports through; -1 before any export ended.
-PluginCallback g_export = nullptr;
-int g_endStatus = -1;
-intptr_t StatusKeepingExport(int message, void* data, intptr_t param) {
-    const intptr_t answer = g_export(message, data, param);
-    if (message == PLUGIN_MSG_EXPORT_END && param)
-        g_endStatus = *reinterpret_cast<int*>(param);
-    return answer;
-}
-
 class TomberlExportRangeTest : public TomberlExportTest {
 protected:
     void SetUp() override {
         TomberlExportTest::SetUp();
-        PluginInfo info = Plugin().GetInfo();
-        ASSERT_EQ(info.entryCount, 2);
-        std::copy(info.entries, info.entries + 2, m_entries.begin());
-        g_export = m_entries[1].callback;
-        m_entries[1].callback = StatusKeepingExport;
-        info.entries = m_entries.data();
-        m_wrapper = std::make_unique<CPlugin>("Tomberl", info);
+        ASSERT_EQ(Plugin().GetInfo().entryCount, 2);
+        m_wrapper = export_status::StatusKeepingPlugin("Tomberl", Plugin().GetInfo(), 1, m_entries);
         m_path = FilePath("page.sfc");
     }
 
@@ -51,12 +36,12 @@ protected:
         draw();
         ::WriteFile(m_path, kOldFile);
         m_boxTexts.clear();
-        g_endStatus = -1;
+        export_status::EndStatus() = -1;
         return ClosingBoxes([&] { return m_document.ExportWithPlugin(*m_wrapper, 1, m_path); });
     }
     void ExpectFailedKeepingTheOldFile(int answer, const std::string& message) {
         EXPECT_EQ(answer, 0);
-        EXPECT_EQ(g_endStatus, PLUGIN_STATUS_WRITE_FAILED);
+        EXPECT_EQ(export_status::EndStatus(), PLUGIN_STATUS_WRITE_FAILED);
         EXPECT_EQ(m_boxTexts, std::vector<std::string>{message});
         EXPECT_EQ(ReadFile(m_path), kOldFile);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(
@@ -122,7 +107,7 @@ protected:
     }
 
     static constexpr char kOldFile[] = "old drawing";
-    std::array<PluginEntry, 2> m_entries{};
+    std::vector<PluginEntry> m_entries;
     std::unique_ptr<CPlugin> m_wrapper;
     std::string m_path;
 };
@@ -186,7 +171,7 @@ TEST_F(TomberlExportRangeTest, ValuesJustInsideAreWrittenAndReadBackAsTheyWere) 
     for (double x : {1e300, -1e300, kLargest, -kLargest}) {
         SCOPED_TRACE(x);
         ASSERT_EQ(SaveOverOldFile([&] { Line({0, 0}, {x, 1}); }), 1);
-        EXPECT_EQ(g_endStatus, PLUGIN_STATUS_OK);
+        EXPECT_EQ(export_status::EndStatus(), PLUGIN_STATUS_OK);
         EXPECT_TRUE(m_boxTexts.empty());
         const auto lines = ReadBackFile(m_path).All<sxf::LineFeature>();
         ASSERT_EQ(lines.size(), 1u);
