@@ -229,4 +229,16 @@ TEST_F(TomberlExportRangeTest, AnEllipseTallerThanWideImportsAndSavesAsItCame) {
     ExpectPoint(HalfExtents(ellipse), {2, 20});
 }
 
+// A file that cannot take the place of the target at the end (here a folder stands there)
+// fails the export instead of reporting a save that did not happen.
+TEST_F(TomberlExportRangeTest, AFileThatCannotReplaceTheTargetFailsTheExport) {
+    Line({0, 0}, {1, 1});
+    const std::string target = FilePath("folder.sfc");
+    std::filesystem::create_directory(target);
+    EXPECT_EQ(ClosingBoxes([&] { return m_document.ExportWithPlugin(*m_wrapper, 1, target); }), 0);
+    EXPECT_EQ(export_status::EndStatus(), PLUGIN_STATUS_WRITE_FAILED);
+    EXPECT_EQ(m_boxTexts.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+}
+
 } // namespace
