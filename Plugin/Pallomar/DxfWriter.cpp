@@ -89,6 +89,16 @@ int ColorNumber(std::uint32_t color) {
 
 namespace {
 
+// Whether the value's text (15 digits) has been rounded up past the largest real, which no
+// reader takes back: 1.79769313486232e+308 for the largest real itself.
+bool RoundsBeyondLargest(double value, std::string_view text) {
+    constexpr double kNearLargest = 1e308;
+    if (std::abs(value) < kNearLargest)
+        return false;
+    double back = 0;
+    return std::from_chars(text.data(), text.data() + text.size(), back).ec != std::errc();
+}
+
 // The real as "%.15g" writes it, in the buffer; answers the characters written, or nothing for
 // a value that is not finite (what it would write, "inf" or "nan", no reader takes for a
 // number).
@@ -101,7 +111,8 @@ std::optional<std::string_view> FormatRealInto(double value, std::array<char, 32
                                       std::chars_format::general, 15);
     if (result.ec != std::errc())
         return std::nullopt;
-    return std::string_view(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
+    const std::string_view text(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
+    return RoundsBeyondLargest(value, text) ? std::nullopt : std::optional(text);
 }
 
 // Codes whose value is a 16-bit integer.

@@ -109,6 +109,9 @@ TEST(DxfWriterFormat, ValuesAGroupCannotHoldMakeTheStreamUnwritable) {
         [](dxf::GroupStream& g) {
             g.WritePoint(10, {0, -inf});
         },
+        // 15 digits round the largest real up past it.
+        [](dxf::GroupStream& g) { g.Write(10, std::numeric_limits<double>::max()); },
+        [](dxf::GroupStream& g) { g.Write(10, -std::numeric_limits<double>::max()); },
         [](dxf::GroupStream& g) { g.Write(70, 32768); }, // 16-bit codes
         [](dxf::GroupStream& g) { g.Write(62, -32769); },
     };
@@ -607,6 +610,7 @@ TEST_F(DxfExportRange, AValueTheFileCannotHoldFailsTheSaveNamingTheShapeAndKeeps
         {&DxfExportRange::LineTo, 1e300, 1e-9, kTypeLine}, // 1e309 in file units
         {&DxfExportRange::LineTo, -1e300, 1e-9, kTypeLine},
         {&DxfExportRange::LineTo, 1e307, 0.01, kTypeLine},
+        {&DxfExportRange::LineTo, std::numeric_limits<double>::max(), 1, kTypeLine},
         {&DxfExportRange::LineTo, -1e307, 0.01, kTypeLine},
         {&DxfExportRange::Ellipse, 1e308, 1, kTypeCircle}, // its major axis 1e309
         {&DxfExportRange::Flat, 1e300, 1, kTypeCircle},
@@ -634,7 +638,7 @@ TEST_F(DxfExportRange, AValueTheFileCannotHoldFailsTheSaveNamingTheShapeAndKeeps
 
 TEST_F(DxfExportRange, ValuesJustInsideAreWrittenAndReadBackAsTheyWere) {
     const std::string python = EzdxfPython();
-    for (double x : {1e300, -1e300, 1.7e308, -1.7e308}) {
+    for (double x : {1e300, -1e300, 1.79769313486231e308, -1.79769313486231e308}) {
         SCOPED_TRACE(x);
         ASSERT_TRUE(SaveOverOldFile(&DxfExportRange::LineTo, x, 1));
         EXPECT_EQ(export_status::EndStatus(), PLUGIN_STATUS_OK);
