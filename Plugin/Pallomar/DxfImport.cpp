@@ -19,6 +19,7 @@ namespace dxf {
 namespace {
 
 constexpr char kTitle[] = "DXFファイル読み込み";
+constexpr char kExportTitle[] = "DXFファイル保存";
 constexpr char kScaleQuestion[] = "縮尺を自動で計算しますか？";
 
 QWidget* MainWindow() {
@@ -38,8 +39,13 @@ void ReportInBox(const std::string& message) {
     QMessageBox::warning(MainWindow(), QString::fromUtf8(kTitle), QString::fromStdString(message));
 }
 
+void ReportExportInBox(const std::string& message) {
+    QMessageBox::warning(MainWindow(), QString::fromUtf8(kExportTitle),
+                         QString::fromStdString(message));
+}
+
 ImportPrompts& Prompts() {
-    static ImportPrompts prompts{AskScaleInBox, ReportInBox};
+    static ImportPrompts prompts{AskScaleInBox, ReportInBox, ReportExportInBox};
     return prompts;
 }
 
@@ -79,6 +85,14 @@ std::unique_ptr<CDXFWriter>& Writer() {
     return writer;
 }
 
+// A failed step of the export: the status says so, and a value the file cannot hold is named
+// to the user.
+void FailExport(const CDXFWriter& writer, intptr_t status) {
+    if (!writer.RangeFailure().empty())
+        Prompts().reportExportFailure(writer.RangeFailure());
+    plugin_frame::SetStatus(status, PLUGIN_STATUS_WRITE_FAILED);
+}
+
 intptr_t BeginExport(const PluginExportBegin* begin, intptr_t status) {
     auto& writer = Writer();
     writer = std::make_unique<CDXFWriter>();
@@ -88,7 +102,7 @@ intptr_t BeginExport(const PluginExportBegin* begin, intptr_t status) {
         return 1;
     }
     if (!writer->WriteHeaderAndTables(begin) || !writer->BeginEntities())
-        plugin_frame::SetStatus(status, PLUGIN_STATUS_WRITE_FAILED);
+        FailExport(*writer, status);
     return 1;
 }
 
@@ -113,7 +127,11 @@ intptr_t EndExport(intptr_t status) {
 } // namespace
 
 void SetImportPrompts(ImportPrompts prompts) {
-    Prompts() = prompts.askScale ? std::move(prompts) : ImportPrompts{AskScaleInBox, ReportInBox};
+    if (!prompts.askScale)
+        prompts = {AskScaleInBox, ReportInBox, {}};
+    if (!prompts.reportExportFailure)
+        prompts.reportExportFailure = ReportExportInBox;
+    Prompts() = std::move(prompts);
 }
 
 int ImportFile(const char* path, intptr_t status) {
@@ -171,8 +189,10 @@ intptr_t DXFExportCallback(int message, void* data, intptr_t param) {
         return BeginExport(static_cast<const PluginExportBegin*>(data), param);
     case PLUGIN_MSG_EXPORT_SHEET: {
         auto& writer = Writer();
-        if (!writer || !writer->WriteSheet(static_cast<const PluginExportSheet*>(data)))
+        if (!writer)
             plugin_frame::SetStatus(param, PLUGIN_STATUS_WRITE_FAILED);
+        else if (!writer->WriteSheet(static_cast<const PluginExportSheet*>(data)))
+            FailExport(*writer, param);
         return 1;
     }
     case PLUGIN_MSG_EXPORT_END:

@@ -10,10 +10,14 @@ namespace dxf {
 
 enum class ScaleAnswer { Yes, No, Cancel };
 
-// The boxes the import shows over the main window; tests put their own answers in place.
+// The boxes the import and the export show over the main window; tests put their own answers
+// in place.
 struct ImportPrompts {
     std::function<ScaleAnswer()> askScale;
     std::function<void(const std::string& utf8Message)> reportFailure;
+    // Why an export failed, when the plug-in knows better than the host (the shape whose value
+    // the file cannot hold); the export box when not given.
+    std::function<void(const std::string& utf8Message)> reportExportFailure;
 };
 void SetImportPrompts(ImportPrompts prompts);
 

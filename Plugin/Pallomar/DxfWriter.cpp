@@ -2,11 +2,13 @@
 
 #include "DxfHostObject.h"
 #include "DxfText.h"
+#include "ExportRange.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace dxf {
 
@@ -29,6 +31,13 @@ constexpr double kVerticalTurn = 270;
 constexpr size_t kTextBufferStart = 64;
 // The groups of a file go to it in blocks of this size.
 constexpr size_t kFileBlockBytes = 1 << 16;
+constexpr char kFormatName[] = "DXF";
+constexpr char kPaperOutOfRange[] =
+    "用紙の大きさと縮尺が DXF ファイルで表せる範囲を超えているため、保存できませんでした。";
+constexpr char kLineStyleOutOfRange[] =
+    "線種の値が DXF ファイルで表せる範囲を超えているため、保存できませんでした。";
+constexpr char kLayerCountOutOfRange[] =
+    "画層の数が DXF ファイルで表せる範囲を超えているため、保存できませんでした。";
 
 std::string LayerName(CCadObject* layer) {
     const intptr_t size = CC_ObjectParametersInfo(layer, OBJPI_GET_LAYER_NAME, nullptr, 0);
@@ -80,20 +89,44 @@ int ColorNumber(std::uint32_t color) {
 
 namespace {
 
-// The real as "%.15g" writes it, in the buffer; answers the characters written.
-std::string_view FormatRealInto(double value, std::array<char, 32>& buffer) {
-    if (!std::isfinite(value) || value == 0)
+// Whether the value's text (15 digits) has been rounded up past the largest real, which no
+// reader takes back: 1.79769313486232e+308 for the largest real itself.
+bool RoundsBeyondLargest(double value, std::string_view text) {
+    constexpr double kNearLargest = 1e308;
+    if (std::abs(value) < kNearLargest)
+        return false;
+    double back = 0;
+    return std::from_chars(text.data(), text.data() + text.size(), back).ec != std::errc();
+}
+
+// The real as "%.15g" writes it, in the buffer; answers the characters written, or nothing for
+// a value that is not finite (what it would write, "inf" or "nan", no reader takes for a
+// number).
+std::optional<std::string_view> FormatRealInto(double value, std::array<char, 32>& buffer) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    if (value == 0)
         return "0";
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::general, 15);
-    return {buffer.data(), static_cast<size_t>(result.ptr - buffer.data())};
+    if (result.ec != std::errc())
+        return std::nullopt;
+    const std::string_view text(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
+    return RoundsBeyondLargest(value, text) ? std::nullopt : std::optional(text);
+}
+
+// Codes whose value is a 16-bit integer.
+bool IsShortIntegerCode(int code) {
+    return (code >= 60 && code <= 79) || (code >= 170 && code <= 179) ||
+           (code >= 270 && code <= 289) || (code >= 370 && code <= 389) ||
+           (code >= 400 && code <= 409) || (code >= 1060 && code <= 1070);
 }
 
 } // namespace
 
 std::string FormatReal(double value) {
     std::array<char, 32> buffer;
-    return std::string(FormatRealInto(value, buffer));
+    return std::string(FormatRealInto(value, buffer).value_or("0"));
 }
 
 GroupStream::GroupStream(std::ostream& out, size_t flushBytes)
@@ -105,8 +138,13 @@ GroupStream::~GroupStream() {
     Flush();
 }
 
-// A group is its code right-aligned in three columns and its value, each on a line of its own.
 void GroupStream::Write(int code, std::string_view value) {
+    if (!m_unwritable)
+        Append(code, value);
+}
+
+// A group is its code right-aligned in three columns and its value, each on a line of its own.
+void GroupStream::Append(int code, std::string_view value) {
     std::array<char, 16> digits;
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), code);
     const size_t width = static_cast<size_t>(result.ptr - digits.data());
@@ -125,6 +163,10 @@ void GroupStream::Flush() {
 }
 
 void GroupStream::Write(int code, int value) {
+    if (IsShortIntegerCode(code) && !export_range::Narrow<std::int16_t>(value)) {
+        m_unwritable = true;
+        return;
+    }
     std::array<char, 16> digits;
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
     Write(code, std::string_view(digits.data(), static_cast<size_t>(result.ptr - digits.data())));
@@ -132,7 +174,12 @@ void GroupStream::Write(int code, int value) {
 
 void GroupStream::Write(int code, double value) {
     std::array<char, 32> buffer;
-    Write(code, FormatRealInto(value, buffer));
+    const std::optional<std::string_view> text = FormatRealInto(value, buffer);
+    if (!text) {
+        m_unwritable = true;
+        return;
+    }
+    Write(code, *text);
 }
 
 void GroupStream::WritePoint(int code, CFloatPoint point) {
@@ -146,6 +193,11 @@ CDXFWriter::~CDXFWriter() = default;
 
 bool CDXFWriter::Good() const {
     return m_groups && m_groups->Good();
+}
+
+void CDXFWriter::NoteRefusedValue(const std::string& message) {
+    if (m_groups && m_groups->Unwritable() && m_rangeFailure.empty())
+        m_rangeFailure = message;
 }
 
 int CDXFWriter::Open(const char* path) {
@@ -162,11 +214,14 @@ int CDXFWriter::WriteHeaderAndTables(const PluginExportBegin* begin) {
     if (!Good() || !begin)
         return 0;
     WriteHeader(begin);
+    NoteRefusedValue(kPaperOutOfRange);
     m_groups->Write(0, "SECTION");
     m_groups->Write(2, "TABLES");
     WriteLineTypes();
+    NoteRefusedValue(kLineStyleOutOfRange);
     WriteTextStyles();
     WriteLayers(begin);
+    NoteRefusedValue(kLayerCountOutOfRange);
     m_groups->Write(0, "ENDSEC");
     return Good() ? 1 : 0;
 }
@@ -318,6 +373,10 @@ int CDXFWriter::WriteSheet(const PluginExportSheet* sheet) {
                     break;
                 WriteShape(element, context);
             }
+            // The user knows the shape drawn, not the pieces it was broken into.
+            NoteRefusedValue(export_range::OutOfRangeMessage(
+                static_cast<int>(CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0)),
+                kFormatName));
             CC_ObjectParametersInfo(parts, OBJPI_ARRAY_CLEAR, nullptr, 0);
         }
     }

@@ -19,12 +19,15 @@ namespace dxf {
 // The DXF colour number written for a colour value (0x00BBGGRR; above 0xFFFFFF: no colour).
 int ColorNumber(std::uint32_t color);
 
-// A real as written: 15 significant digits, shortest general form, point as separator.
+// A real as written: 15 significant digits, shortest general form, point as separator ("0"
+// for a value that is not finite, which no group is ever written with).
 std::string FormatReal(double value);
 
 // Group writers: the code right-aligned to width 3, the value, each line ended by CR LF. The
 // groups are collected and go to the stream whenever flushBytes have come together (0: each
-// group at once), on Flush and when the writer goes.
+// group at once), on Flush and when the writer goes. A value its group cannot hold (a real that
+// is not finite, a number beyond the 16 bits of its code) is not written: the stream turns
+// unwritable and stays so.
 class GroupStream {
 public:
     explicit GroupStream(std::ostream& out, size_t flushBytes = 0);
@@ -39,11 +42,16 @@ public:
     void WritePoint(int code, CFloatPoint point);
     void Flush();
     // The stream's state; a failure shows once the groups before it have been flushed.
-    bool Good() const { return m_out.good(); }
+    bool Good() const { return m_out.good() && !m_unwritable; }
+    // A value was refused since the stream was made.
+    bool Unwritable() const { return m_unwritable; }
 
 private:
+    void Append(int code, std::string_view value);
+
     std::ostream& m_out;
     size_t m_flushBytes;
+    bool m_unwritable = false;
     std::string m_pending; // groups not yet handed to the stream
 };
 
@@ -64,6 +72,8 @@ public:
     int Commit();
     // Drops what was written; the target stays as it was.
     void Abandon();
+    // Why the export failed on a value the file cannot hold (UTF-8), or empty.
+    const std::string& RangeFailure() const { return m_rangeFailure; }
 
     // One simple shape (line, circle, arc, polygon or text; others are skipped) as a record on
     // the layer, its lengths multiplied by toFile.
@@ -71,6 +81,8 @@ public:
 
 private:
     bool Good() const;
+    // Keeps the message when the groups refused a value since they were made.
+    void NoteRefusedValue(const std::string& message);
     void WriteHeader(const PluginExportBegin* begin);
     void WriteLineTypes();
     void WriteTextStyles();
@@ -97,6 +109,7 @@ private:
     std::unique_ptr<SafeFileWriter> m_file;
     std::unique_ptr<GroupStream> m_groups;
     std::vector<std::string> m_lineTypeNames;
+    std::string m_rangeFailure;
 };
 
 } // namespace dxf

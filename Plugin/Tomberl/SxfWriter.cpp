@@ -2,14 +2,17 @@
 
 #include "Cp932Text.h"
 #include "ErrorBox.h"
+#include "ExportRange.h"
 #include "SfcFormat.h"
 #include "SxfLibrary.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 sxf_export::CSXFWriter* g_sxfWriter = nullptr;
 int g_groupCounter = 0;
@@ -37,6 +40,9 @@ constexpr double kMarkSizeFactor = 1.25;
 constexpr double kAngleSnap = 0.01;
 constexpr double kItalicSlant = 15;
 constexpr int kFreePaperCode = 9;
+constexpr char kFormatName[] = "SXF";
+constexpr char kSheetOutOfRange[] =
+    "用紙の大きさか縮尺が SXF ファイルで表せる範囲を超えているため、保存できませんでした。";
 
 constexpr uint8_t kPredefinedColours[kPredefinedColourCount][3] = {
     {255, 255, 255}, {255, 0, 0},    {0, 255, 0},     {0, 0, 255},
@@ -151,13 +157,18 @@ bool StyleOf(CCadObject* shape, int index, Style& style) {
     return GetData(ObjectProperty(shape, index), style);
 }
 
-void PutPoints(PointList& list, const std::vector<CFloatPoint>& points) {
+// False when the list has more points than its count can say.
+bool PutPoints(PointList& list, const std::vector<CFloatPoint>& points) {
+    const std::optional<int> count = export_range::Narrow<int>(points.size());
+    if (!count)
+        return false;
     for (const CFloatPoint& point : points) {
         const sxf::Point p = Unscaled(point);
         list.x.push_back(p.x);
         list.y.push_back(p.y);
     }
-    list.count = static_cast<int>(list.x.size());
+    list.count = *count;
+    return true;
 }
 
 std::vector<CFloatPoint> ArrayPoints(CCadObject* array) {
@@ -171,9 +182,51 @@ std::vector<CFloatPoint> ArrayPoints(CCadObject* array) {
     return points;
 }
 
+// Goes through a record's fields as the library's writer does and notes whether every real
+// is finite: the file has no text for any other.
+class FiniteRealsCheck {
+public:
+    bool finite = true;
+
+    void Int(int&) {}
+    void Txt(Text&) {}
+    void Ints(BoundaryList&) {}
+    void Rest(std::vector<std::string>&) {}
+    void Real(double& value) { Note(value); }
+    void Reals(int& count, double* values, int capacity) {
+        for (int i = 0; i < std::clamp(count, 0, capacity); ++i)
+            Note(values[i]);
+    }
+    void Points(PointList& list) {
+        for (const std::vector<double>* values : {&list.x, &list.y})
+            for (double value : *values)
+                Note(value);
+    }
+    void Hatching(HatchingFeature& h) {
+        for (int k = 0; k < std::clamp(h.patternCount, 0, kMaxHatchPatterns); ++k)
+            for (double value : {h.originX[k], h.originY[k], h.spacing[k], h.angle[k]})
+                Note(value);
+    }
+
+private:
+    void Note(double value) { finite = finite && std::isfinite(value); }
+};
+
 template <class Record>
-void WriteFeature(const char* typeName, Record& record) {
+bool RealsAreFinite(Record& record) {
+    FiniteRealsCheck check;
+    record.Visit(check);
+    return check.finite;
+}
+
+// Writes the feature when the file can hold its values; false, with nothing written, when it
+// cannot. A feature the library refuses for another reason is dropped and the export goes on.
+template <class Record>
+bool WriteFeature(const char* typeName, Record& record) {
+    if (!RealsAreFinite(record))
+        return false;
     SXFwrite_next_feature(const_cast<char*>(typeName), &record);
+    return true;
 }
 
 void ReportError() {
@@ -208,7 +261,7 @@ public:
     ShapeWriters(const CSXFWriter& writer, CCadObject* shape, int layerCode)
         : w(writer), s(shape), layer(layerCode) {}
 
-    void Write() {
+    bool Write() {
         switch (TypeOf(s)) {
         case kTypeLine:
             return Line();
@@ -237,41 +290,51 @@ public:
         case kTypeMark:
             return PointMarker();
         default:
-            return;
+            return true;
         }
     }
 
 private:
-    AttributeHeader Header() const {
-        return {layer, w.ColourCode(s), w.LineTypeCode(s), w.WidthCode(s)};
+    AttributeHeader Header() {
+        const std::optional<int> lineType = w.LineTypeCode(s);
+        m_fits = m_fits && lineType;
+        return {layer, w.ColourCode(s), lineType.value_or(0), w.WidthCode(s)};
+    }
+    void Points(PointList& list, const std::vector<CFloatPoint>& points) {
+        m_fits = m_fits && PutPoints(list, points);
+    }
+    // The feature written: false, with nothing written, when a value of it does not fit.
+    template <class Record>
+    bool Put(const char* typeName, Record& record) {
+        return m_fits && WriteFeature(typeName, record);
     }
     double Slant() const { return IntOr(s, PROP_ITALIC, 0) != 0 ? kItalicSlant : 0; }
 
-    void Line() {
+    bool Line() {
         LineShapeData block;
         if (!GetData(s, block))
-            return;
+            return true;
         LineFeature f{Header(), Unscaled(block.p0), Unscaled(block.p1)};
-        WriteFeature("LINE", f);
+        return Put("LINE", f);
     }
-    void Circle() {
+    bool Circle() {
         EllipseRecord block;
         if (!GetData(s, block))
-            return;
+            return true;
         const sxf::Point centre = Unscaled(block.centre);
         const double radius = UnscaledLength(block.radius);
         if (CC_FLOAT_EQ(block.flatness, 1)) {
             CircleFeature f{Header(), centre, radius};
-            return WriteFeature("CIRCLE", f);
+            return Put("CIRCLE", f);
         }
         EllipseFeature f{Header(), centre, radius, radius * block.flatness,
                          NormalizeAngle(block.angle)};
-        WriteFeature("ELLIPSE", f);
+        return Put("ELLIPSE", f);
     }
-    void Arc() {
+    bool Arc() {
         ArcShapeData block;
         if (!GetData(s, block))
-            return;
+            return true;
         const EllipseRecord& ellipse = block.ellipse;
         const sxf::Point centre = Unscaled(ellipse.centre);
         const double radius = UnscaledLength(ellipse.radius);
@@ -282,7 +345,7 @@ private:
                          0,
                          NormalizeAngle(ellipse.angle + block.start),
                          NormalizeAngle(block.end + ellipse.angle)};
-            return WriteFeature("ARC", f);
+            return Put("ARC", f);
         }
         EllipseArcFeature f{Header(),
                             centre,
@@ -292,9 +355,9 @@ private:
                             NormalizeAngle(ellipse.angle),
                             NormalizeAngle(block.start),
                             NormalizeAngle(block.end)};
-        WriteFeature("ELLIPSE_ARC", f);
+        return Put("ELLIPSE_ARC", f);
     }
-    void Polyline() {
+    bool Polyline() {
         std::vector<CFloatPoint> points;
         const intptr_t count = Query(s, OBJPI_VERTEX_COUNT);
         for (intptr_t i = 0; i < count; ++i) {
@@ -305,14 +368,14 @@ private:
         if (!points.empty() && Query(s, OBJPI_GET_CLOSED))
             points.push_back(points.front());
         PolylineFeature f{Header(), {}};
-        PutPoints(f.points, points);
-        WriteFeature("POLYLINE", f);
+        Points(f.points, points);
+        return Put("POLYLINE", f);
     }
-    void PointMarker() {
+    bool PointMarker() {
         MarkShapeData block;
         MarkStyleData style;
         if (!GetData(s, block) || !StyleOf(s, PROP_MARK_STYLE, style))
-            return;
+            return true;
         const int code = style.code >= 0 && style.code <= 7 ? style.code : 0;
         PointMarkerFeature f{layer,
                              w.ColourCode(s),
@@ -320,14 +383,14 @@ private:
                              kMarkerCodes[code],
                              block.angle,
                              style.radius / kMarkSizeFactor};
-        WriteFeature("POINT_MARKER", f);
+        return Put("POINT_MARKER", f);
     }
-    void Text() {
+    bool Text() {
         TextShapeData block;
         TextLayoutParams layout{};
         layout.size = sizeof layout;
         if (!GetData(s, block) || !Query(s, OBJPI_GET_TEXT_LAYOUT, &layout))
-            return;
+            return true;
         double box[2] = {layout.boxSize.x, layout.boxSize.y};
         Unscale(box, 2);
         const bool vertical = layout.vertical != 0;
@@ -346,15 +409,15 @@ private:
         f.slant = Slant();
         f.basePoint = TextBasePoint(IntOr(s, PROP_HBASE, 0), IntOr(s, PROP_VBASE, 0));
         f.direction = vertical ? 2 : 1;
-        WriteFeature("TEXT", f);
+        return Put("TEXT", f);
     }
-    void GroupLocate() {
+    bool GroupLocate() {
         const auto found = w.m_figureNames.find(s);
         if (found == w.m_figureNames.end())
-            return;
+            return true;
         SubFigureLocateFeature f{layer, {}, {0, 0}, 0, 1.0, 1.0};
         CopyText(f.name, found->second);
-        WriteFeature("SFIG_LOCATE", f);
+        return Put("SFIG_LOCATE", f);
     }
 
     DimensionText TextBlockOf(const DimensionTextLayout& t, const char* fontName, int basePoint,
@@ -387,11 +450,11 @@ private:
         return arrow;
     }
 
-    void LinearDimension() {
+    bool LinearDimension() {
         SizeStyleData style;
         SizeLayout l{};
         if (!StyleOf(s, PROP_SIZE_STYLE, style) || !Query(s, OBJPI_GET_SIZE_LAYOUT, &l))
-            return;
+            return true;
         LinearDimensionFeature f;
         f.attr = Header();
         f.lineStart = Unscaled(l.x0);
@@ -401,13 +464,13 @@ private:
         f.arrow1 = ArrowAt(style.startArrowKind, style.startArrowSize, l.p0, l.x0);
         f.arrow2 = ArrowAt(style.endArrowKind, style.endArrowSize, l.p1, l.x1);
         f.text = TextBlockOf(l.text, style.fontName, 2, false);
-        WriteFeature("LINEAR_DIMENSION", f);
+        return Put("LINEAR_DIMENSION", f);
     }
-    void AngularDimension() {
+    bool AngularDimension() {
         SizeStyleData style;
         AngleLayout l{};
         if (!StyleOf(s, PROP_ANGLE_STYLE, style) || !Query(s, OBJPI_GET_ANGLE_LAYOUT, &l))
-            return;
+            return true;
         AngularDimensionFeature f;
         f.attr = Header();
         f.centre = Unscaled(l.vertex);
@@ -419,26 +482,26 @@ private:
         f.arrow1 = ArrowAt(style.startArrowKind, style.startArrowSize, l.a0, l.e0);
         f.arrow2 = ArrowAt(style.endArrowKind, style.endArrowSize, l.a1, l.e1);
         f.text = TextBlockOf(l.text, style.fontName, 2, false);
-        WriteFeature("ANGULAR_DIMENSION", f);
+        return Put("ANGULAR_DIMENSION", f);
     }
-    void RadiusDimension() {
+    bool RadiusDimension() {
         RadiusStyleData style;
         RadiusLayout l{};
         if (!StyleOf(s, PROP_RADIUS_STYLE, style) || !Query(s, OBJPI_GET_RADIUS_LAYOUT, &l))
-            return;
+            return true;
         RadiusDimensionFeature f;
         f.attr = Header();
         f.lineStart = Unscaled(l.start);
         f.lineEnd = Unscaled(l.outer);
         f.arrow = ArrowAt(style.arrowKind, style.arrowSize, l.end, l.outer);
         f.text = TextBlockOf(l.text, style.fontName, 2, false);
-        WriteFeature("RADIUS_DIMENSION", f);
+        return Put("RADIUS_DIMENSION", f);
     }
-    void DiameterDimension() {
+    bool DiameterDimension() {
         DiameterStyleData style;
         DiameterLayout l{};
         if (!StyleOf(s, PROP_DIAMETER_STYLE, style) || !Query(s, OBJPI_GET_DIAMETER_LAYOUT, &l))
-            return;
+            return true;
         DiameterDimensionFeature f;
         f.attr = Header();
         f.lineStart = Unscaled(l.outerS);
@@ -446,42 +509,43 @@ private:
         f.arrow1 = ArrowAt(style.startArrowKind, style.startArrowSize, l.s, l.outerS);
         f.arrow2 = ArrowAt(style.endArrowKind, style.endArrowSize, l.e, l.outerE);
         f.text = TextBlockOf(l.text, style.fontName, 2, true);
-        WriteFeature("DIAMETER_DIMENSION", f);
+        return Put("DIAMETER_DIMENSION", f);
     }
-    void Label() {
+    bool Label() {
         LabelStyleData style;
         LabelLayout l{};
         if (!StyleOf(s, PROP_LABEL_STYLE, style) || !Query(s, OBJPI_GET_LABEL_LAYOUT, &l))
-            return;
+            return true;
         LabelFeature f;
         f.attr = Header();
-        PutPoints(f.points, ArrayPoints(l.leader));
+        Points(f.points, ArrayPoints(l.leader));
         f.arrowCode = LeaderArrowCode(style.arrowKind);
         f.arrowSize = style.arrowSize / kArrowSizeFactor;
         f.text = TextBlockOf(l.text, style.fontName,
                              TextBasePoint(l.text.horzBase, l.text.vertBase), false);
-        WriteFeature("LABEL", f);
+        return Put("LABEL", f);
     }
-    void Balloon() {
+    bool Balloon() {
         BalloonStyleData style;
         BalloonLayout l{};
         if (!StyleOf(s, PROP_BALLOON_STYLE, style) || !Query(s, OBJPI_GET_BALLOON_LAYOUT, &l))
-            return;
+            return true;
         BalloonFeature f;
         f.attr = Header();
-        PutPoints(f.points, ArrayPoints(l.leader));
+        Points(f.points, ArrayPoints(l.leader));
         f.circleCentre = Unscaled(l.circleCentre);
         f.circleRadius = UnscaledLength(l.circleRadius);
         f.arrowCode = LeaderArrowCode(style.arrowKind);
         f.arrowSize = style.arrowSize / kArrowSizeFactor;
         f.text = TextBlockOf(l.text, style.fontName,
                              TextBasePoint(l.text.horzBase, l.text.vertBase), false);
-        WriteFeature("BALLOON", f);
+        return Put("BALLOON", f);
     }
 
     const CSXFWriter& w;
     CCadObject* s;
     int layer;
+    bool m_fits = true; // every value so far has a field that holds it
 };
 
 // --- CSXFWriter --------------------------------------------------------------------------------
@@ -525,14 +589,16 @@ void CSXFWriter::Abandon() {
 
 int CSXFWriter::BeginExport(const PluginExportBegin& record) {
     m_auxiliaryUsed = false;
-    CollectAttributes(record);
+    m_beyondRange = false;
+    if (!CollectAttributes(record))
+        return 0;
     if (!WriteLayerTable(record) || !WritePredefinedColours() || !WriteUserColours())
         return 0;
     WritePredefinedLineTypes();
     return WriteLineWidths() && WriteTextFonts() ? 1 : 0;
 }
 
-void CSXFWriter::CollectAttributes(const PluginExportBegin& record) {
+bool CSXFWriter::CollectAttributes(const PluginExportBegin& record) {
     for (int i = 0; i < record.sheetCount && record.sheets; ++i) {
         const char* name = record.sheetNames ? record.sheetNames[i] : nullptr;
         const std::string cut = cp932::CutToFit(name ? name : "", kMaxTextBytes);
@@ -543,8 +609,17 @@ void CSXFWriter::CollectAttributes(const PluginExportBegin& record) {
         for (int j = 0; j < record.layerCount && record.layers; ++j)
             for (CCadObject* shape = ObjectAnswer(
                      Query(AsObject(record.sheets[i]), OBJPI_GET_FIRST_SHAPE, record.layers[j]));
-                 shape; shape = ObjectAnswer(Query(shape, OBJPI_NEXT)))
+                 shape; shape = ObjectAnswer(Query(shape, OBJPI_NEXT))) {
                 CollectShape(shape);
+                if (m_beyondRange)
+                    return ReportBeyondRange(shape);
+            }
+    return true;
+}
+
+bool CSXFWriter::ReportBeyondRange(CCadObject* drawn) const {
+    ShowMessageBox(export_range::OutOfRangeMessage(TypeOf(drawn), kFormatName));
+    return false;
 }
 
 // The font name of a dimension or annotation shape's style; false without a style.
@@ -613,6 +688,11 @@ void CSXFWriter::AddColour(uint32_t word) {
 }
 
 void CSXFWriter::AddWidth(double width) {
+    // The widths are kept sorted and written as reals: one that is not finite has no place.
+    if (!std::isfinite(width)) {
+        m_beyondRange = true;
+        return;
+    }
     const auto near =
         std::find_if(m_widthCodes.begin(), m_widthCodes.end(),
                      [&](const auto& entry) { return CC_FLOAT_EQ(entry.first, width); });
@@ -786,9 +866,11 @@ int CSXFWriter::WidthCode(CCadObject* shape) const {
     return 1;
 }
 
-int CSXFWriter::LineTypeCode(CCadObject* shape) const {
+std::optional<int> CSXFWriter::LineTypeCode(CCadObject* shape) const {
     PropValue value;
-    return Answers(shape, PROP_LINE_STYLE, value) ? value.GetInt() + 1 : 0;
+    if (!Answers(shape, PROP_LINE_STYLE, value))
+        return 0;
+    return export_range::Narrow<int>(static_cast<long long>(value.GetInt()) + 1);
 }
 
 int CSXFWriter::FontCode(const std::string& name) const {
@@ -797,7 +879,12 @@ int CSXFWriter::FontCode(const std::string& name) const {
 }
 
 int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
-    std::vector<std::pair<ObjectRef, int>> shapes;
+    struct Piece {
+        ObjectRef shape;
+        int layerCode;
+        CCadObject* drawn; // the shape it comes from, as the user knows it
+    };
+    std::vector<Piece> shapes;
     for (CCadObject* layer = AsObject(record.firstLayer); layer;
          layer = ObjectAnswer(Query(layer, OBJPI_NEXT_LAYER))) {
         const auto code = m_layerCodes.find(layer);
@@ -814,9 +901,10 @@ int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
                 CCadObject* piece = nullptr;
                 if (!Query(pieces.get(), OBJPI_ARRAY_GET, &piece, i) || !piece)
                     continue;
-                if (TypeOf(piece) == kTypeGroup)
-                    WriteCompositeFigure(piece, code->second);
-                shapes.emplace_back(ObjectRef(CC_AddObjectRef(piece)), code->second);
+                if (TypeOf(piece) == kTypeGroup && !WriteCompositeFigure(piece, code->second) &&
+                    m_beyondRange)
+                    return ReportBeyondRange(shape);
+                shapes.push_back({ObjectRef(CC_AddObjectRef(piece)), code->second, shape});
             }
         }
     }
@@ -828,8 +916,9 @@ int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
     if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) < 0)
         return 0;
     m_writtenSheets.push_back(AsObject(record.sheet));
-    for (const auto& [shape, layerCode] : shapes)
-        WriteShape(shape.get(), layerCode);
+    for (const Piece& piece : shapes)
+        if (!WriteShape(piece.shape.get(), piece.layerCode))
+            return ReportBeyondRange(piece.drawn);
     return 1;
 }
 
@@ -856,21 +945,26 @@ bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode) {
     // Named only once its figure exists, so that no placement names a missing figure.
     m_figureNames[group] = name;
     for (CCadObject* member : members)
-        WriteShape(member, layerCode);
+        if (!WriteShape(member, layerCode)) {
+            m_beyondRange = true;
+            return false;
+        }
     return true;
 }
 
 std::string CSXFWriter::MakeGroupName() {
     for (;;) {
         char name[64];
-        std::snprintf(name, sizeof name, kGroupNameFormat, g_groupCounter++);
+        std::snprintf(name, sizeof name, kGroupNameFormat, g_groupCounter);
+        // Counting on past the largest int would be undefined; the names start again.
+        g_groupCounter = g_groupCounter < INT_MAX ? g_groupCounter + 1 : 0;
         if (m_usedFigureNames.insert(name).second)
             return name;
     }
 }
 
-void CSXFWriter::WriteShape(CCadObject* shape, int layerCode) {
-    ShapeWriters(*this, shape, layerCode).Write();
+bool CSXFWriter::WriteShape(CCadObject* shape, int layerCode) {
+    return ShapeWriters(*this, shape, layerCode).Write();
 }
 
 int CSXFWriter::WriteSheetAssembly() {
@@ -883,19 +977,29 @@ int CSXFWriter::WriteSheetAssembly() {
             paperCode = i;
             break;
         }
+    // The sheet holds the paper's sides in whole millimetres.
+    const std::optional<int> width = export_range::Truncate<int>(paper.width);
+    const std::optional<int> height = export_range::Truncate<int>(paper.height);
+    if (!width || !height) {
+        ShowMessageBox(kSheetOutOfRange);
+        return 0;
+    }
     SheetRecord sheet;
     CopyText(sheet.name, kSheetAssemblyName);
     sheet.paperCode = paperCode;
     sheet.orientation = paper.orientation;
-    sheet.width = static_cast<int>(paper.width);
-    sheet.height = static_cast<int>(paper.height);
+    sheet.width = *width;
+    sheet.height = *height;
     SXFwrite_assembly_name(kAssemblySheet, &sheet);
     for (CCadObject* written : m_writtenSheets) {
         double factor = 1.0;
         Query(written, OBJPI_GET_SCALE_FACTOR, &factor);
         SubFigureLocateFeature locate{0, {}, {0, 0}, 0, factor, factor};
         CopyText(locate.name, HostText(written, OBJPI_GET_SHEET_NAME));
-        WriteFeature("SFIG_LOCATE", locate);
+        if (!WriteFeature("SFIG_LOCATE", locate)) {
+            ShowMessageBox(kSheetOutOfRange);
+            return 0;
+        }
     }
     return 1;
 }

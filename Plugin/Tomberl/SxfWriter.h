@@ -8,6 +8,7 @@
 #include "SxfRecords.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -37,14 +38,16 @@ public:
     int BeginExport(const PluginExportBegin& record);
     // The groups of the (current) sheet as figures, then the sheet's own figure: 1 or 0.
     int WriteSheet(const PluginExportSheet& record);
-    // The sheet assembly placing every sheet figure written: 1.
+    // The sheet assembly placing every sheet figure written: 1, or 0 after a message when the
+    // paper's size does not fit its fields.
     int WriteSheetAssembly();
 
     // Codes of the tables for a shape; 0 when the shape does not answer the property.
     int ColourCode(CCadObject* shape) const;
     int TextColourCode(CCadObject* shape) const;
     int WidthCode(CCadObject* shape) const;
-    int LineTypeCode(CCadObject* shape) const;
+    // Nothing for a line style whose number has no code.
+    std::optional<int> LineTypeCode(CCadObject* shape) const;
     // An empty name stands for the default font.
     int FontCode(const std::string& name) const;
 
@@ -52,7 +55,10 @@ public:
     int CodeOfColour(uint32_t word) const;
 
 private:
-    void CollectAttributes(const PluginExportBegin& record);
+    // False after a message when a shape holds a value the file cannot.
+    bool CollectAttributes(const PluginExportBegin& record);
+    // Names the drawn shape whose value the file cannot hold to the user: false.
+    bool ReportBeyondRange(CCadObject* drawn) const;
     void CollectShape(CCadObject* shape);
     void AddColour(uint32_t word);
     void AddWidth(double width);
@@ -67,7 +73,8 @@ private:
 
     bool WriteCompositeFigure(CCadObject* group, int layerCode);
     std::string MakeGroupName();
-    void WriteShape(CCadObject* shape, int layerCode);
+    // The shape as a feature; false, with nothing written, when a value of it does not fit.
+    bool WriteShape(CCadObject* shape, int layerCode);
 
     std::map<CCadObject*, int> m_layerCodes;
     std::map<uint32_t, int> m_colourCodes;
@@ -78,6 +85,8 @@ private:
     std::set<std::string> m_usedFigureNames;
     std::vector<CCadObject*> m_writtenSheets;
     bool m_auxiliaryUsed = false;
+    // A value met since the export began has no field in the file that holds it.
+    bool m_beyondRange = false;
     bool m_open = false;
 
     friend class ShapeWriters;

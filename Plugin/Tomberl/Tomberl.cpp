@@ -63,15 +63,18 @@ void BeginExport(const PluginExportBegin* record, intptr_t status) {
 }
 
 // A failed export gives its file up, so the target keeps what it held; a complete one gets
-// its sheet assembly and is closed.
+// its sheet assembly and is closed. An assembly or a close that fails fails the export.
 void EndExport(intptr_t status) {
     if (!g_sxfWriter)
         return;
-    if (!status || *reinterpret_cast<const int*>(status) == 0) {
-        g_sxfWriter->WriteSheetAssembly();
-        g_sxfWriter->Close();
+    const bool good = !status || *reinterpret_cast<const int*>(status) == 0;
+    if (good && g_sxfWriter->WriteSheetAssembly()) {
+        if (!g_sxfWriter->Close())
+            plugin_frame::SetStatus(status, PLUGIN_STATUS_WRITE_FAILED);
     } else {
         g_sxfWriter->Abandon();
+        if (good)
+            plugin_frame::SetStatus(status, PLUGIN_STATUS_WRITE_FAILED);
     }
     delete g_sxfWriter;
     g_sxfWriter = nullptr;

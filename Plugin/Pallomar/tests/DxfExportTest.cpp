@@ -6,6 +6,8 @@
 
 #include "Cp932Text.h"
 #include "DxfWriter.h"
+#include "ExportRange.h"
+#include "ExportStatusTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -93,6 +97,45 @@ TEST(DxfWriterFormat, RealsAndCodes) {
     groups.WritePoint(10, {1.5, -2});
     groups.Write(62, 7);
     EXPECT_EQ(out.str(), "  0\r\nLINE\r\n 10\r\n1.5\r\n 20\r\n-2\r\n 62\r\n7\r\n");
+}
+
+// A value its group cannot hold is not written, in any form: the stream refuses it and every
+// group after it.
+TEST(DxfWriterFormat, ValuesAGroupCannotHoldMakeTheStreamUnwritable) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const std::function<void(dxf::GroupStream&)> refused[] = {
+        [](dxf::GroupStream& g) { g.Write(10, NAN); },
+        [](dxf::GroupStream& g) { g.Write(40, inf); },
+        [](dxf::GroupStream& g) {
+            g.WritePoint(10, {0, -inf});
+        },
+        // 15 digits round the largest real up past it.
+        [](dxf::GroupStream& g) { g.Write(10, std::numeric_limits<double>::max()); },
+        [](dxf::GroupStream& g) { g.Write(10, -std::numeric_limits<double>::max()); },
+        [](dxf::GroupStream& g) { g.Write(70, 32768); }, // 16-bit codes
+        [](dxf::GroupStream& g) { g.Write(62, -32769); },
+    };
+    for (const auto& write : refused) {
+        std::ostringstream out;
+        dxf::GroupStream groups(out);
+        write(groups);
+        groups.Write(0, "EOF");
+        EXPECT_TRUE(groups.Unwritable());
+        EXPECT_FALSE(groups.Good());
+        EXPECT_EQ(out.str().find("EOF"), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find("nan"), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find("inf"), std::string::npos) << out.str();
+    }
+    std::ostringstream out;
+    dxf::GroupStream groups(out);
+    groups.Write(70, 32767);
+    groups.Write(62, -32768);
+    groups.Write(90, 32768); // a 32-bit code
+    groups.Write(10, 1.7e308);
+    groups.Write(20, -1e300);
+    EXPECT_FALSE(groups.Unwritable());
+    EXPECT_EQ(out.str(), " 70\r\n32767\r\n 62\r\n-32768\r\n 90\r\n32768\r\n 10\r\n1.7e+308\r\n"
+                         " 20\r\n-1e+300\r\n");
 }
 
 // CP932 texts of the drawing.
@@ -520,6 +563,103 @@ TEST_F(DxfExport, FailedExportLeavesTheFileAsItWas) {
     // A file that cannot be created fails the save and leaves nothing behind.
     m_path = FilePath("missing/page.dxf");
     EXPECT_FALSE(Export());
+}
+
+class DxfExportRange : public DxfExport {
+protected:
+    void SetUp() override {
+        DxfExport::SetUp();
+        const PluginInfo info = GetPluginManager().GetPlugin(0)->GetInfo();
+        GetPluginManager().RemoveAllPlugins();
+        GetPluginManager().AddPlugin(
+            export_status::StatusKeepingPlugin("Pallomar", info, 1, m_entries));
+    }
+    // A new drawing of the one shape on a sheet of that scale, saved over an old file.
+    bool SaveOverOldFile(CCadObject* (DxfExportRange::*make)(double), double value, double scale) {
+        EXPECT_TRUE(m_document.OnNewDocument());
+        SetSheetScale(CurrentSheet(), scale);
+        Add((this->*make)(value));
+        WriteFile(m_path, kOldFile);
+        m_exportFailures.clear();
+        export_status::EndStatus() = -1;
+        return Export();
+    }
+
+public:
+    // The shapes of the cases, each made from one value.
+    CCadObject* LineTo(double x) { return Line({0, 0}, {x, 10}); }
+    CCadObject* Ellipse(double radius) { return Circle({0, 0}, radius, 10); }
+    CCadObject* Flat(double flatness) { return Circle({0, 0}, 1e300, flatness); }
+    CCadObject* Corner(double y) { return Polygon({{0, 0}, {10, y}, {20, 0}}, true); }
+    CCadObject* TextAt(double x) { return Text({x, 0}, "A"); }
+
+protected:
+    static constexpr char kOldFile[] = "old drawing";
+    std::vector<PluginEntry> m_entries;
+};
+
+// The program keeps no value that is not finite in a shape; what a page holds goes beyond a
+// real of the file only when it is turned into file units, or an ellipse turns its longer axis.
+TEST_F(DxfExportRange, AValueTheFileCannotHoldFailsTheSaveNamingTheShapeAndKeepsTheOldFile) {
+    const struct {
+        CCadObject* (DxfExportRange::*make)(double);
+        double value;
+        double scale; // of the sheet: its lengths are written divided by it
+        int type;     // of the shape named
+    } cases[] = {
+        {&DxfExportRange::LineTo, 1e300, 1e-9, kTypeLine}, // 1e309 in file units
+        {&DxfExportRange::LineTo, -1e300, 1e-9, kTypeLine},
+        {&DxfExportRange::LineTo, 1e307, 0.01, kTypeLine},
+        {&DxfExportRange::LineTo, std::numeric_limits<double>::max(), 1, kTypeLine},
+        {&DxfExportRange::LineTo, -1e307, 0.01, kTypeLine},
+        {&DxfExportRange::Ellipse, 1e308, 1, kTypeCircle}, // its major axis 1e309
+        {&DxfExportRange::Flat, 1e300, 1, kTypeCircle},
+        {&DxfExportRange::Corner, 1e307, 0.01, kTypePolygon},
+        {&DxfExportRange::TextAt, -1e307, 0.01, kTypeText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "value " << c.value << " scale " << c.scale);
+        EXPECT_FALSE(SaveOverOldFile(c.make, c.value, c.scale));
+        EXPECT_EQ(export_status::EndStatus(), PLUGIN_STATUS_WRITE_FAILED);
+        EXPECT_EQ(m_exportFailures,
+                  std::vector<std::string>{export_range::OutOfRangeMessage(c.type, "DXF")});
+        EXPECT_EQ(ReadFile(m_path), kOldFile);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(
+                                    std::filesystem::path(m_path).parent_path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+    // The paper's extent goes beyond them too on a sheet that small: the paper is named.
+    EXPECT_FALSE(SaveOverOldFile(&DxfExportRange::LineTo, 1, 1e-307));
+    ASSERT_EQ(m_exportFailures.size(), 1u);
+    EXPECT_EQ(m_exportFailures[0].rfind("用紙", 0), 0u) << m_exportFailures[0];
+    EXPECT_EQ(ReadFile(m_path), kOldFile);
+}
+
+TEST_F(DxfExportRange, ValuesJustInsideAreWrittenAndReadBackAsTheyWere) {
+    const std::string python = EzdxfPython();
+    for (double x : {1e300, -1e300, 1.79769313486231e308, -1.79769313486231e308}) {
+        SCOPED_TRACE(x);
+        ASSERT_TRUE(SaveOverOldFile(&DxfExportRange::LineTo, x, 1));
+        EXPECT_EQ(export_status::EndStatus(), PLUGIN_STATUS_OK);
+        EXPECT_TRUE(m_exportFailures.empty());
+        EXPECT_EQ(std::atof(Value(Record(Written(), "LINE"), 11).c_str()), x);
+        if (!python.empty()) {
+            const std::string script = "import sys, ezdxf\n"
+                                       "line = ezdxf.readfile(sys.argv[1]).modelspace()"
+                                       ".query('LINE')[0]\n"
+                                       "sys.exit(0 if line.dxf.end.x == float(sys.argv[2]) "
+                                       "else 1)\n";
+            WriteFile(FilePath("check.py"), script);
+            const std::string command =
+                python + " " + FilePath("check.py") + " " + m_path + " " + dxf::FormatReal(x);
+            EXPECT_EQ(std::system(command.c_str()), 0);
+        }
+        ASSERT_EQ(Import(m_path), 1);
+        const std::vector<CFloatPoint> points = PagePoints();
+        ASSERT_FALSE(points.empty());
+        EXPECT_DOUBLE_EQ(points.back().x, x);
+    }
 }
 
 } // namespace

@@ -202,7 +202,8 @@ protected:
                  ++m_questions;
                  return m_answer;
              },
-             [this](const std::string& message) { m_failures.push_back(message); }});
+             [this](const std::string& message) { m_failures.push_back(message); },
+             [this](const std::string& message) { m_exportFailures.push_back(message); }});
     }
     void TearDown() override {
         dxf::SetImportPrompts({});
@@ -227,5 +228,6 @@ protected:
     dxf::ScaleAnswer m_answer = dxf::ScaleAnswer::No;
     int m_questions = 0;
     std::vector<std::string> m_failures;
+    std::vector<std::string> m_exportFailures;
     int m_status = PLUGIN_STATUS_OK;
 };
