@@ -307,7 +307,7 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
     diameterStyle.textGap = 1;
     diameterStyle.fontHeight = 3;
     AddDimension(kTypeDiameter, circle, PROP_DIAMETER_STYLE, kTypeDiameterStyle, diameterStyle,
-                 "\x83\xd330");
+                 "\x83\xd3" "30");
 
     const std::vector<CCadShape*> before = Originals();
     const std::vector<CCadShape*> after = RoundTrip("dimensions.sfc");
