@@ -157,8 +157,9 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
 endfunction()
 
 # Precompiles the headers that most sources include, once per target, for every target of
-# several sources below the given directory. Not for core: its sources name variables as Qt's
-# keyword macros (slots), which the precompiled Qt headers would replace. Not with a compiler
+# several sources below the given directory. Not for core and the jw_cad plug-in: their sources
+# name variables as Qt's keyword macros (slots), which the precompiled Qt headers would
+# replace; nor for sxf, which knows nothing of Qt. Not with a compiler
 # launcher such as ccache, which would then compile every source anew.
 function(brivel_precompile_headers directory)
     if(CMAKE_CXX_COMPILER_LAUNCHER OR CMAKE_DISABLE_PRECOMPILE_HEADERS)
@@ -168,7 +169,7 @@ function(brivel_precompile_headers directory)
     foreach(subdirectory IN LISTS subdirectories)
         brivel_precompile_headers(${subdirectory})
     endforeach()
-    if(directory MATCHES "/(core|sxf)$")
+    if(directory MATCHES "/(core|sxf|Plugin/Quenby)$")
         return()
     endif()
     get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
