@@ -1,23 +1,20 @@
 #!/usr/bin/env bash
-# Builds the fuzzing build (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
-# in build-fuzz/ and runs every fuzz target for the given seconds (default 60), in parallel,
-# each from its seeds and malformed inputs in tests/data/fuzz/<target>/. Exits non-zero when
-# a target crashes, hangs (one input over 5 s) or leaks; what it found is kept in
-# build-fuzz/findings/<target>/. FUZZ_JOBS limits how many targets run at once (default all).
+# Builds the fuzz targets of the test build (build-test/, clang with libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer, see scripts/configure-test-build.sh) and runs
+# every fuzz target for the given seconds (default 60), in parallel, each from its seeds and
+# malformed inputs in tests/data/fuzz/<target>/. Exits non-zero when a target crashes, hangs
+# (one input over 5 s) or leaks; what it found is kept in build-test/findings/<target>/.
+# FUZZ_JOBS limits how many targets run at once (default all).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 seconds=${1:-60}
 root=$(pwd)
+build=build-test
 
-./scripts/install-deps.sh --fuzz
-
-# Optimised a little (-O1, as libFuzzer's own guide advises): an unoptimised build runs several
-# times slower under the sanitizers, and the asserts stay on.
-CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-} \
-    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DBRIVEL_FUZZ=ON -DBRIVEL_TESTS=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_targets --parallel "${FUZZ_BUILD_JOBS:-$(nproc)}"
+./scripts/install-deps.sh
+./scripts/configure-test-build.sh >/dev/null
+cmake --build $build --target fuzz_targets --parallel "${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 targets=()
 for folder in tests/data/fuzz/*/; do
@@ -33,7 +30,7 @@ export LSAN_OPTIONS=suppressions=$root/tests/fuzz/leaks.supp
 # One target: its own corpus (seeds and malformed inputs first, then what the run adds), its
 # findings folder and its log.
 run_target() {
-    local target=$1 data=$root/tests/data/fuzz/$1 out=$root/build-fuzz/findings/$1
+    local target=$1 data=$root/tests/data/fuzz/$1 out=$root/$build/findings/$1
     mkdir -p "$out/corpus"
     cp -r "$data"/*/. "$out/corpus/"
     local dictionary=()
@@ -54,7 +51,7 @@ run_target() {
         leaks=(-detect_leaks=0) ;;
     esac
     local status=0
-    (cd "$out" && "$root/build-fuzz/fuzz/fuzz-$target" -max_total_time="$seconds" -timeout=5 \
+    (cd "$out" && "$root/$build/fuzz/fuzz-$target" -max_total_time="$seconds" -timeout=5 \
         -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "${dictionary[@]}" "${leaks[@]}" \
         -artifact_prefix="$out/" corpus >"$out/log" 2>&1) || status=$?
     echo "$status" >"$out/status"
@@ -65,18 +62,18 @@ for target in "${targets[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do
         wait -n || true
     done
-    rm -rf "build-fuzz/findings/$target"
+    rm -rf "$build/findings/$target"
     run_target "$target" &
 done
 wait
 for target in "${targets[@]}"; do
     status=FAILED
-    if [ "$(cat "build-fuzz/findings/$target/status" 2>/dev/null)" = 0 ]; then
+    if [ "$(cat "$build/findings/$target/status" 2>/dev/null)" = 0 ]; then
         status=ok
     else
         failed=1
     fi
-    log=build-fuzz/findings/$target/log
+    log=$build/findings/$target/log
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
     coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo '?')
     speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')

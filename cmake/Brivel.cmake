@@ -123,6 +123,72 @@ function(brivel_subsystem_tests name)
     target_compile_definitions(${name} PRIVATE
         BRIVEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    brivel_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# Adds the cases of a GoogleTest executable to ctest, with gtest_discover_tests' arguments.
+# With BRIVEL_TESTS_BY_SUITE each suite is one test, run in one process (see
+# SuiteTests.cmake); otherwise each case is one test, which a single case can be picked by.
+function(brivel_discover_tests target)
+    if(NOT BRIVEL_TESTS_BY_SUITE)
+        gtest_discover_tests(${target} ${ARGN})
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "TEST_FILTER;DISCOVERY_TIMEOUT;DISCOVERY_MODE" "PROPERTIES"
+                          ${ARGN})
+    if(NOT ARG_DISCOVERY_TIMEOUT)
+        set(ARG_DISCOVERY_TIMEOUT 120)
+    endif()
+    # One include file per call: an executable may be listed twice with different filters.
+    get_property(calls TARGET ${target} PROPERTY BRIVEL_SUITE_LISTINGS)
+    math(EXPR calls "0${calls} + 1")
+    set_property(TARGET ${target} PROPERTY BRIVEL_SUITE_LISTINGS ${calls})
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_${calls}.cmake)
+    file(GENERATE OUTPUT ${include_file} CONTENT
+"set(EXECUTABLE [==[$<TARGET_FILE:${target}>]==])
+set(FILTER [==[${ARG_TEST_FILTER}]==])
+set(TIMEOUT ${ARG_DISCOVERY_TIMEOUT})
+set(REPORT_DIR [==[${CMAKE_BINARY_DIR}/test-reports]==])
+set(PROPERTIES [==[${ARG_PROPERTIES}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# Precompiles the headers that most sources include, once per target, for every target of
+# several sources below the given directory. Not for core and the jw_cad plug-in: their sources
+# name variables as Qt's keyword macros (slots), which the precompiled Qt headers would
+# replace; nor for sxf, which knows nothing of Qt. Not with a compiler
+# launcher such as ccache, which would then compile every source anew.
+function(brivel_precompile_headers directory)
+    if(CMAKE_CXX_COMPILER_LAUNCHER OR CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        brivel_precompile_headers(${subdirectory})
+    endforeach()
+    if(directory MATCHES "/(core|sxf|Plugin/Quenby)$")
+        return()
+    endif()
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(sources ${target} SOURCES)
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$"
+           OR NOT sources)
+            continue()
+        endif()
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        list(LENGTH sources count)
+        if(count LESS 4)
+            continue()
+        endif()
+        if(target MATCHES "_tests$")
+            target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/PrecompiledTests.h)
+        else()
+            target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)
+        endif()
+    endforeach()
 endfunction()

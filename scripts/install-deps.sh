@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Brivel need, when any is missing.
-# With --fuzz, also clang and its fuzzer runtime, which only the fuzzing build (fuzz.sh) uses.
 set -euo pipefail
 
 packages=(
@@ -9,11 +8,8 @@ packages=(
     zlib1g-dev libfreetype-dev libfontconfig-dev libuemf-dev
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-    python3-ezdxf librecad-data poppler-utils
+    python3-ezdxf librecad-data poppler-utils clang-14 libclang-rt-14-dev
 )
-if [ "${1:-}" = "--fuzz" ]; then
-    packages+=(clang-14 libclang-rt-14-dev)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,7 +20,8 @@ TEST_F(QuadCircle, DrawsTheQuarterOnTheCursorsSide) {
         int angleCheck;
         int radiusCheck;
         int fan;
-        ArcFields expected; // centre (0, 0)
+        // centre (0, 0); ArcFields is packed to 4 bytes, its centre's doubles want 8.
+        alignas(8) ArcFields expected;
     } cases[] = {
         {"left of the radius direction", {10, 0}, {5, 5}, 0, 0, 0, {{}, 10, 1, 0, 0, 90, 0}},
         {"right of the radius direction", {10, 0}, {5, -5}, 0, 0, 0, {{}, 10, 1, 0, 270, 0, 0}},

@@ -306,8 +306,9 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
     diameterStyle.lineJut = 2;
     diameterStyle.textGap = 1;
     diameterStyle.fontHeight = 3;
+    // The diameter sign in Shift_JIS, then "30".
     AddDimension(kTypeDiameter, circle, PROP_DIAMETER_STYLE, kTypeDiameterStyle, diameterStyle,
-                 "\x83\xd330");
+                 "\x83\xd3\x33\x30");
 
     const std::vector<CCadShape*> before = Originals();
     const std::vector<CCadShape*> after = RoundTrip("dimensions.sfc");
