@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the ThreadSanitizer build in build-tsan/ (or $TSAN_BUILD_DIR) and runs the tests of
-# the code that runs on several threads: the thread pool, the page drawn in bands and the shape
-# index loaded side by side. Only their executable is built, so the build stays small. Exits
-# non-zero on any failure or data race; prints the seconds taken by the build and by the run.
+# the code that runs on several threads: the thread pool, the page and the grid drawn in bands,
+# the shape indexes loaded side by side as a drawing opens. Only their executable is built, so
+# the build stays small. ThreadSanitizer stops a test at its first data race; no report is
+# suppressed, as none comes from the system's uninstrumented libraries. Exits non-zero on any
+# failure or data race; prints the seconds taken by the build and by the run.
 # TSAN_BUILD_JOBS limits the build's jobs (default all cores).
 set -euo pipefail
 cd "$(dirname "$0")"
