@@ -109,7 +109,7 @@ endfunction()
 # One GoogleTest executable per subsystem from the files in its tests/ folder.
 function(brivel_subsystem_tests name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    if(NOT BRIVEL_TESTS)
+    if(NOT BRIVEL_TESTS OR BRIVEL_TSAN)
         return()
     endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
@@ -191,4 +191,32 @@ function(brivel_precompile_headers directory)
             target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)
         endif()
     endforeach()
+endfunction()
+
+# The tests of the code that runs on several threads, in one executable for the
+# ThreadSanitizer build, which builds nothing else: the thread pool, the page and the grid drawn
+# in bands, and the shape index, whose trees are loaded side by side as a drawing is opened.
+# Its tests carry the label "threads".
+set(BRIVEL_THREAD_TEST_SOURCES
+    platform/tests/SideBySideTest.cpp
+    app/tests/BandDrawingTest.cpp
+    app/tests/ShapeIndexTest.cpp)
+# The index's edits and undo are searched on one thread: under ThreadSanitizer that test would
+# take minutes and could find nothing.
+set(BRIVEL_THREAD_TEST_FILTER "-IndexedSearch.AnswersAsTheWalkOfEveryShapeThroughEditsUndoAndRedo")
+
+function(brivel_thread_tests)
+    list(TRANSFORM BRIVEL_THREAD_TEST_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
+    add_executable(thread_tests ${BRIVEL_THREAD_TEST_SOURCES}
+                   ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
+    target_include_directories(thread_tests PRIVATE ${PROJECT_SOURCE_DIR}/app/tests)
+    target_link_libraries(thread_tests PRIVATE brivel_app GTest::gtest GTest::gmock Qt6::Test
+                          Qt6::Widgets)
+    target_compile_definitions(thread_tests PRIVATE
+        BRIVEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    set_target_properties(thread_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                  ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(thread_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+        TEST_FILTER "${BRIVEL_THREAD_TEST_FILTER}"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS threads)
 endfunction()

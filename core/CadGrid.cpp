@@ -41,11 +41,17 @@ double NearestNode(double value, double origin, double pitch) {
     return RoundHalfAwayFromZero((value - origin) / pitch) * pitch + origin;
 }
 
-// The part of the clip box that shows paper, one pixel more on every side; none when the
-// clip box shows no paper.
+// The part of the clip box, grown by reach pixels on every side, that shows paper, one pixel
+// more on every side; none when the clip box is empty or the area shows no paper. A node whose
+// mark reaches reach pixels from it marks the clip box when it lies within the area, so that
+// drawing the clip box alone (a band, a repaint) leaves the pixels of drawing it all.
 std::optional<plat::PixelRect> PaperClipArea(const CViewProxy& proxy, const plat::Dc& dc,
-                                             const CFloatPoint& paperExtent) {
-    const plat::PixelRect clip = dc.GetClipBox();
+                                             const CFloatPoint& paperExtent, int reach) {
+    const plat::PixelRect box = dc.GetClipBox();
+    if (box.IsEmpty())
+        return std::nullopt;
+    const plat::PixelRect clip{box.left - reach, box.top - reach, box.right + reach,
+                               box.bottom + reach};
     const plat::PixelRect paper =
         Normalized(proxy.PaperToLPRect({0, paperExtent.y, paperExtent.x, 0}));
     const plat::PixelRect area{std::max(clip.left, paper.left), std::max(clip.top, paper.top),
@@ -176,13 +182,15 @@ struct GridStyle {
     void (*draw)(plat::Dc&, const Lattice&, plat::COLORREF);
     plat::COLORREF (*mainColor)(const plat::Dc&);
     plat::COLORREF (*subColor)(const plat::Dc&);
+    // How many pixels a node's mark reaches from the node's pixel.
+    int reach;
 };
 
-constexpr GridStyle kDotStyle{GRIDTYPE_DOT, &DrawDots, &MainDotColor, &SubDotColor};
+constexpr GridStyle kDotStyle{GRIDTYPE_DOT, &DrawDots, &MainDotColor, &SubDotColor, 0};
 constexpr GridStyle kGridStyles[] = {
     kDotStyle,
-    {GRIDTYPE_LINE, &DrawLines, &GridGray, &SubGridGray},
-    {GRIDTYPE_CROSS, &DrawCrosses, &GridGray, &SubGridGray},
+    {GRIDTYPE_LINE, &DrawLines, &GridGray, &SubGridGray, 0},
+    {GRIDTYPE_CROSS, &DrawCrosses, &GridGray, &SubGridGray, kCrossArm},
 };
 
 const GridStyle& StyleOf(int gridType) {
@@ -209,8 +217,9 @@ void CCadGrid::Draw(const CViewProxy& proxy, plat::Dc& dc) const {
     const CCadDocument* document = proxy.GetDocument();
     if (!document)
         return;
+    const GridStyle& style = StyleOf(GetOptionManager().gridType);
     const std::optional<plat::PixelRect> area =
-        PaperClipArea(proxy, dc, document->GetPaperExtent());
+        PaperClipArea(proxy, dc, document->GetPaperExtent(), style.reach);
     if (!area)
         return;
     dc.FillRect(*area, CDispColorManager::GetPaperColor());
@@ -227,7 +236,6 @@ void CCadGrid::Draw(const CViewProxy& proxy, plat::Dc& dc) const {
                                     pitchY, divisions),
                        *area, pass == LatticePass::Sub};
     };
-    const GridStyle& style = StyleOf(GetOptionManager().gridType);
     style.draw(dc, latticeOf(std::abs(m_pitchX), std::abs(m_pitchY), LatticePass::Main),
                style.mainColor(dc));
     if (IsSubGridVisible(proxy))

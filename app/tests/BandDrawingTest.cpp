@@ -5,8 +5,10 @@
 #include "RandomShapes.h"
 
 #include "app/DocumentDrawing.h"
+#include "core/CadGrid.h"
 #include "core/CadPage.h"
 #include "core/FaceColor.h"
+#include "core/OptionManager.h"
 #include "core/ScreenViewProxy.h"
 #include "platform/Dc.h"
 #include "platform/SideBySide.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -127,7 +130,57 @@ protected:
     RandomShapes m_shapes{20261213};
 };
 
+int ColoursOf(const QImage& image) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+// The paper and its grid, which the view paints band by band before the page.
+class GridInBands : public DocumentTest {
+protected:
+    GridInBands() {
+        m_document.OnNewDocument();
+        m_view.SetDocument(&m_document);
+    }
+    ~GridInBands() override { m_view.SetDocument(nullptr); }
+
+    QImage Draw(Drawing drawing, const CFloatRect& paper) {
+        QImage image(900, 700, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        m_view.FitPaperRect({900, 700}, paper);
+        ScreenDc dc(image, drawing);
+        const CViewProxy& proxy = *m_view.GetProxy();
+        plat::DrawInBands(dc, [&](plat::Dc& band) { m_document.GetGrid().Draw(proxy, band); });
+        return image;
+    }
+
+    CBrivelDoc m_document;
+    CScreenView m_view;
+};
+
 } // namespace
+
+TEST_F(GridInBands, LeavesThePixelsOfDrawingItWhole) {
+    if (plat::SideBySideThreads() < 2)
+        GTEST_SKIP() << "a machine of one core draws without bands";
+    // A 10 mm grid with a sub-grid of fifths: on the whole page its main lattice shows, at
+    // full size (a view never enlarges) its sub-grid too, with the paper's edge in view.
+    m_document.GetGrid().SetPitch(10, 10);
+    const CFloatPoint extent = m_document.GetPaperExtent();
+    const CFloatRect whole(0, extent.y, extent.x, 0);
+    const CFloatRect edge(extent.x - 60, 100, extent.x + 5, 40);
+    for (const int type : {GRIDTYPE_DOT, GRIDTYPE_LINE, GRIDTYPE_CROSS})
+        for (const CFloatRect& paper : {whole, edge}) {
+            SCOPED_TRACE(testing::Message() << "grid type " << type << ", " << paper.left);
+            GetOptionManager().gridType = type;
+            const QImage inBands = Draw(Drawing::InBands, paper);
+            EXPECT_TRUE(inBands == Draw(Drawing::InTurn, paper));
+            EXPECT_GT(ColoursOf(inBands), 1) << "the grid did not show";
+        }
+}
 
 TEST_F(BandDrawing, LeavesThePixelsOfDrawingShapeAfterShape) {
     if (plat::SideBySideThreads() < 2)

@@ -208,6 +208,27 @@ TEST_F(GridTest, CrossesSpanSevenPixelsAroundEachNode) {
         EXPECT_EQ(ColorAt(image, node + gap), kWhite) << gap.x() << "," << gap.y();
 }
 
+// A repaint of part of the view, as a band of it, shows the arms that reach into it of the
+// crosses whose nodes lie outside it.
+TEST_F(GridTest, CrossesDrawnPartByPartLeaveThePixelsOfDrawingThemWhole) {
+    GetOptionManager().gridType = GRIDTYPE_CROSS;
+    const CCadGrid grid = GridWithPitch(1, 1);
+    const QImage whole = Render(grid, 4);
+    const QPoint node = NodePixel(2, 2);
+    const QRegion all(0, 0, kImageSize, kImageSize);
+    for (const QRect& first :
+         {QRect(0, 0, kImageSize, node.y() - 2), QRect(0, 0, node.x() + 3, kImageSize)}) {
+        QImage parts(kImageSize, kImageSize, QImage::Format_RGB32);
+        parts.fill(kUntouched);
+        for (const QRegion& part : {QRegion(first), all - first}) {
+            plat::Dc dc(parts, plat::DeviceKind::Screen);
+            dc.SelectClipRgn(part);
+            grid.Draw(ProxyAt(4), dc);
+        }
+        EXPECT_TRUE(parts == whole) << first.width() << " x " << first.height();
+    }
+}
+
 TEST_F(GridTest, SubCrossesLeaveTheMainCrossesAlone) {
     GetOptionManager().gridType = GRIDTYPE_CROSS;
     GetOptionManager().subGridOn = 1;
