@@ -32,12 +32,10 @@ constexpr size_t kTextBufferStart = 64;
 // The groups of a file go to it in blocks of this size.
 constexpr size_t kFileBlockBytes = 1 << 16;
 constexpr char kFormatName[] = "DXF";
-constexpr char kPaperOutOfRange[] =
-    "用紙の大きさと縮尺が DXF ファイルで表せる範囲を超えているため、保存できませんでした。";
-constexpr char kLineStyleOutOfRange[] =
-    "線種の値が DXF ファイルで表せる範囲を超えているため、保存できませんでした。";
-constexpr char kLayerCountOutOfRange[] =
-    "画層の数が DXF ファイルで表せる範囲を超えているため、保存できませんでした。";
+// What a refused value of the header and the tables belongs to, as the user's message names it.
+constexpr char kPaperSubject[] = "用紙の大きさと縮尺";
+constexpr char kLineStyleSubject[] = "線種の値";
+constexpr char kLayerCountSubject[] = "画層の数";
 
 std::string LayerName(CCadObject* layer) {
     const intptr_t size = CC_ObjectParametersInfo(layer, OBJPI_GET_LAYER_NAME, nullptr, 0);
@@ -214,14 +212,14 @@ int CDXFWriter::WriteHeaderAndTables(const PluginExportBegin* begin) {
     if (!Good() || !begin)
         return 0;
     WriteHeader(begin);
-    NoteRefusedValue(kPaperOutOfRange);
+    NoteRefusedValue(export_range::OutOfRangeMessage(kPaperSubject, kFormatName));
     m_groups->Write(0, "SECTION");
     m_groups->Write(2, "TABLES");
     WriteLineTypes();
-    NoteRefusedValue(kLineStyleOutOfRange);
+    NoteRefusedValue(export_range::OutOfRangeMessage(kLineStyleSubject, kFormatName));
     WriteTextStyles();
     WriteLayers(begin);
-    NoteRefusedValue(kLayerCountOutOfRange);
+    NoteRefusedValue(export_range::OutOfRangeMessage(kLayerCountSubject, kFormatName));
     m_groups->Write(0, "ENDSEC");
     return Good() ? 1 : 0;
 }

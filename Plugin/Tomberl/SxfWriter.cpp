@@ -41,8 +41,8 @@ constexpr double kAngleSnap = 0.01;
 constexpr double kItalicSlant = 15;
 constexpr int kFreePaperCode = 9;
 constexpr char kFormatName[] = "SXF";
-constexpr char kSheetOutOfRange[] =
-    "用紙の大きさか縮尺が SXF ファイルで表せる範囲を超えているため、保存できませんでした。";
+// What a refused paper or scale value belongs to, as the user's message names it.
+constexpr char kSheetSubject[] = "用紙の大きさか縮尺";
 
 constexpr uint8_t kPredefinedColours[kPredefinedColourCount][3] = {
     {255, 255, 255}, {255, 0, 0},    {0, 255, 0},     {0, 0, 255},
@@ -981,7 +981,7 @@ int CSXFWriter::WriteSheetAssembly() {
     const std::optional<int> width = export_range::Truncate<int>(paper.width);
     const std::optional<int> height = export_range::Truncate<int>(paper.height);
     if (!width || !height) {
-        ShowMessageBox(kSheetOutOfRange);
+        ShowMessageBox(export_range::OutOfRangeMessage(kSheetSubject, kFormatName));
         return 0;
     }
     SheetRecord sheet;
@@ -997,7 +997,7 @@ int CSXFWriter::WriteSheetAssembly() {
         SubFigureLocateFeature locate{0, {}, {0, 0}, 0, factor, factor};
         CopyText(locate.name, HostText(written, OBJPI_GET_SHEET_NAME));
         if (!WriteFeature("SFIG_LOCATE", locate)) {
-            ShowMessageBox(kSheetOutOfRange);
+            ShowMessageBox(export_range::OutOfRangeMessage(kSheetSubject, kFormatName));
             return 0;
         }
     }

@@ -100,15 +100,23 @@ inline std::string_view ShapeKindName(int type) {
     return "図形";
 }
 
-// The message of a save that failed because a value of the shape does not fit the format
-// (UTF-8); format is the file type as the user sees it, e.g. "JWC".
-inline std::string OutOfRangeMessage(int shapeType, std::string_view format) {
-    std::string text = "図形「";
-    text += ShapeKindName(shapeType);
-    text += "」の値が ";
+// The message of a save that failed because what subject names (e.g. "用紙の大きさと縮尺")
+// does not fit the format (UTF-8); format is the file type as the user sees it, e.g. "JWC".
+inline std::string OutOfRangeMessage(std::string_view subject, std::string_view format) {
+    std::string text(subject);
+    text += "が ";
     text += format;
     text += " ファイルで表せる範囲を超えているため、保存できませんでした。";
     return text;
+}
+
+// The message of a save that failed because a value of a shape of the given type does not fit
+// the format.
+inline std::string OutOfRangeMessage(int shapeType, std::string_view format) {
+    std::string subject = "図形「";
+    subject += ShapeKindName(shapeType);
+    subject += "」の値";
+    return OutOfRangeMessage(subject, format);
 }
 
 } // namespace export_range
