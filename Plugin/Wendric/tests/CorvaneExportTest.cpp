@@ -791,3 +791,30 @@ TEST_F(CorvaneExportRange, SheetsOfTwoScalesComeBackAtTheirPaperPositions) {
     EXPECT_NEAR(DataOf<LineShapeData>(shapes[1]).p1.x, 20, 1e-9);
     EXPECT_NEAR(DataOf<LineShapeData>(shapes[1]).p1.y, 7, 1e-9);
 }
+
+// Names that hold line breaks keep to their lines: each break, CR or LF, is written as a blank,
+// and the file reads back with its paper, its layer and every shape.
+TEST_F(CorvaneExportRange, NamesWithLineBreaksKeepToTheirLines) {
+    GetOptionManager().paperSize = {"A\nB", 210, 297};
+    ASSERT_TRUE(m_document.OnNewDocument());
+    SetScale(0.5);
+    kvd::DocQuery(DOCPI_NEW_LAYER, const_cast<char*>("L\r\nM"), 7);
+    ObjectRef text = MakeShape(kTypeMultiText, MultiTextShapeData{{10, 50}, 20, 8, 0});
+    SetText(text.Get(), "ab");
+    kvd::SetProperty(text.Get(), PROP_FONT_NAME, PropValue::FromString("m\nt"));
+    Add(text);
+    ObjectRef size = Dimension(kTypeSize);
+    SizeStyleData style;
+    std::strcpy(style.fontName, "s\nz");
+    SetStyle(size.Get(), PROP_SIZE_STYLE, kvd::Create(kTypeSizeStyle, style));
+    Add(size);
+    const std::string bytes = Save();
+    for (const char* line : {"\r\n\tA B\r\n", "\r\n\tL  M\r\n", "\r\n\tm t\r\n", "\r\n\ts z\r\n"})
+        EXPECT_NE(bytes.find(line), std::string::npos) << line;
+    m_shown.clear();
+    ASSERT_EQ(kvd::ImportDrawing(FilePath("page.kvd")), 1);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    EXPECT_DOUBLE_EQ(m_document.GetPaperScaleFactor(), 0.5);
+    EXPECT_EQ(Layers().back()->GetName(), "L  M");
+    EXPECT_EQ(LastLayerShapes().size(), 2u);
+}
