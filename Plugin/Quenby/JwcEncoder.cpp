@@ -28,12 +28,12 @@ void Put(std::string& out, Value value) {
     out.append(bytes, sizeof value);
 }
 
-// A 200-byte text block: the text, then (when asked) a zero byte, blanks, a line feed.
-std::string TextBlock(const std::string& text, bool zeroAfterText) {
+// A 200-byte text block as jw_cad writes blocks 2 to 4: the text, a zero byte that ends it,
+// blanks, a line feed. Every text given fits with room to spare.
+std::string TextBlock(const std::string& text) {
     std::string block(kBlockSize, ' ');
     block.replace(0, text.size(), text);
-    if (zeroAfterText)
-        block[text.size()] = '\0';
+    block[text.size()] = '\0';
     block[kBlockSize - 1] = '\n';
     return block;
 }
@@ -90,7 +90,7 @@ std::string HeaderBlock(const DrawingImage& image, const std::string& scale) {
         std::to_string(image.markers.size()) + ",3,2,1,1," + scale + ",0," +
         std::to_string(image.paperCode) +
         ",2,1,155.861,202.944,5,10,100,0,0,0,1,2,3,5,5,0,0,0,518,0";
-    return TextBlock(text, false);
+    return TextBlock(text);
 }
 
 std::string TextAreaBlock(std::size_t total) {
@@ -98,7 +98,7 @@ std::string TextAreaBlock(std::size_t total) {
     std::snprintf(text, sizeof text,
                   "6834:0000,6834:%04x,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,36,-23.45,0,0,-1,215,0",
                   static_cast<unsigned>(total));
-    return TextBlock(text, true);
+    return TextBlock(text);
 }
 
 void PutMarkers(std::string& out, const std::vector<Marker>& markers) {
@@ -155,11 +155,12 @@ void PutPoint(std::string& out, const PointRecord& point) {
         Put(out, value);
 }
 
-// Each name in size bytes, cut at a character boundary, zero-padded.
+// Each name in size bytes with the zero byte that ends it, as jw_cad's own files have it:
+// a longer name is cut at a character boundary, never inside a double-byte character.
 template <std::size_t Count>
 void PutNames(std::string& out, const std::array<std::string, Count>& names, std::size_t size) {
     for (const std::string& name : names) {
-        const std::string cut = cp932::CutToFit(name, size);
+        const std::string cut = cp932::CutToFit(name, size - 1);
         out += cut;
         out.append(size - cut.size(), '\0');
     }
@@ -185,7 +186,7 @@ bool EncodeBody(const DrawingImage& image, std::string& out) {
     if (total > kMaxTextAreaSize || !scale || !CountsFit(image))
         return false;
     out += HeaderBlock(image, *scale);
-    out += TextBlock(kDefaultsBlock, true);
+    out += TextBlock(kDefaultsBlock);
     out += TextAreaBlock(total);
     PutMarkers(out, image.markers);
     PutTextTypes(out);

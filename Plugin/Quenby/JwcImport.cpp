@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +287,16 @@ public:
         }
     }
 
+    // A file without shapes still gives a page to draw on: the sheet and the layer that a
+    // shape on the file's first layer would have had, made current.
+    void MakeFirstLayerOfEmptyFile() {
+        if (std::any_of(m_layers.begin(), m_layers.end(), [](CCadObject* l) { return l; }))
+            return;
+        if (m_groupMode)
+            SelectSheet(0);
+        CC_DocumentParametersInfo(DOCPI_SET_LAYER, LayerOfSlot(0, 0, 0), 0);
+    }
+
 protected:
     void Place(CCadObject* shape, std::uint8_t layer) override {
         int slot = layer;
@@ -372,6 +383,7 @@ void BuildDrawing(const jwc::Drawing& drawing, const ImportSettings& settings,
     for (const jwc::Marker& marker : drawing.markers)
         builder.MakeMarker(marker);
     builder.MakeAll(drawing.shapes, false);
+    builder.MakeFirstLayerOfEmptyFile();
     if (!settings.groupMode)
         builder.NameLayers();
 }

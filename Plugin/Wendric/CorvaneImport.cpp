@@ -42,19 +42,27 @@ bool HasMagic(kvd::Input& input, const char* magic) {
     return !input.Failed() && line.size() <= kMagicLimit && line == magic;
 }
 
-// What the user is told after a read: the fault and its line for a damaged file, the number
-// of dropped records and the first one's line otherwise.
+// What the user is told after a read, in one message: the fault and its line for a damaged
+// file; otherwise the number of dropped records and of block lines read with characters as 0,
+// each with the first one's line.
 int Finish(const CCorvaneReaderBase& reader, const kvd::Input& input, int result) {
     if (input.Bad()) {
         kvd::ShowMessage(std::to_string(input.FaultLine()) + "行目: " + input.Fault(),
                          kvd::kReadCaption);
         return 0;
     }
+    std::string text;
     if (reader.DroppedRecords() > 0)
-        kvd::ShowMessage("読めない数値を含む " + std::to_string(reader.DroppedRecords()) +
-                             " 個のレコードを読み飛ばしました(最初は " +
-                             std::to_string(reader.FirstDroppedLine()) + " 行目)",
-                         kvd::kReadCaption);
+        text = "読めない数値を含む " + std::to_string(reader.DroppedRecords()) +
+               " 個のレコードを読み飛ばしました(最初は " +
+               std::to_string(reader.FirstDroppedLine()) + " 行目)";
+    if (input.StrayLines() > 0)
+        text += (text.empty() ? "" : "\n") + std::string("バイナリデータの ") +
+                std::to_string(input.StrayLines()) +
+                " 行にデータでない文字があり、0 として読みました(最初は " +
+                std::to_string(input.FirstStrayLine()) + " 行目)";
+    if (!text.empty())
+        kvd::ShowMessage(text, kvd::kReadCaption);
     return result;
 }
 
@@ -165,8 +173,10 @@ void CCorvaneReader::ReadValuesOfLine(Number (&values)[Count]) {
         m_input.SkipRestOfLine();
 }
 
+// The name is the rest of its own line after the blanks that lead it: an empty name line
+// stays the layer's name line rather than taking the flags line's place.
 void CCorvaneReader::ReadLayer() {
-    m_input.SkipWhitespace();
+    m_input.RestOfLineIsBlank();
     const std::string name = m_input.ReadLineText();
     int flags = 0;
     int count = 0;

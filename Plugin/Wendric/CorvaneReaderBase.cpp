@@ -50,6 +50,16 @@ CFloatPoint AnchorToTextPoint(const CFloatPoint& point, double width, double hei
     return corner;
 }
 
+// True when an arc's file angles (radians) sweep whole turns: its normalised ends (degrees)
+// meet although the file's own angles differ. Ends that are equal in the file too make an arc
+// without sweep.
+bool SweepsWholeTurns(const double (&fileAngles)[2], double start, double end) {
+    if (FloatEq(DegreesOf(fileAngles[1] - fileAngles[0]), 0))
+        return false;
+    const double gap = std::abs(end - start);
+    return FloatEq(gap, 0) || FloatEq(gap, 360);
+}
+
 ObjectRef MakeVertexArray(const std::vector<CFloatPoint>& points) {
     return ObjectRef(CC_CreateObject(kTypeVertexArray, points.data(),
                                      static_cast<int>(points.size() * sizeof(CFloatPoint))));
@@ -473,7 +483,8 @@ ObjectRef CCorvaneReaderBase::ReadEllipseRecord() {
     return ellipse;
 }
 
-// ARC, or FAN: a pie, written without arrows.
+// ARC, or FAN: a pie, written without arrows. An arc of whole turns is the whole circle,
+// which the host's arc, whose ends are then one angle, would not draw.
 ObjectRef CCorvaneReaderBase::ReadArcRecord(bool pie) {
     ArcShapeData data;
     double angles[2] = {};
@@ -492,6 +503,12 @@ ObjectRef CCorvaneReaderBase::ReadArcRecord(bool pie) {
     data.start = CC_NormalizeAngle(DegreesOf(angles[0]));
     data.end = CC_NormalizeAngle(DegreesOf(angles[1]));
     data.flag = pie ? 1 : 0;
+    if (SweepsWholeTurns(angles, data.start, data.end)) {
+        ObjectRef circle = kvd::Create(kTypeCircle, data.ellipse);
+        SetLineAttributes(circle.Get(), attributes);
+        SetFace(circle.Get(), std::move(face));
+        return circle;
+    }
     ObjectRef arc = kvd::Create(kTypeArc, data);
     SetLineAttributes(arc.Get(), attributes);
     SetFace(arc.Get(), std::move(face));

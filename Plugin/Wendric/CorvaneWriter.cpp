@@ -5,6 +5,7 @@
 #include "LineTypePatterns.h"
 #include "WendricMessages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -29,6 +30,7 @@ constexpr int kMarkExplodeKinds = kExplodeKeepCircles | kExplodeKeepPolygons;
 constexpr int kMaxGroupDepth = 256;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr char kFileType[] = "KVD";
+constexpr char kPaperSubject[] = "用紙の大きさと縮尺";
 
 bool IsAuxColor(uint32_t color) {
     return color >= kvd::kAuxColorFirst && color <= kvd::kAuxColorLast;
@@ -165,6 +167,8 @@ int MatchLineStyle(const std::vector<double>& dashes) {
 }
 
 CCorvaneWriter::CCorvaneWriter() {
+    if (const double factor = CurrentScale().factor; IsReadableScale(factor))
+        m_fileScale = factor;
     m_lineTypes.push_back(0);
     for (int i = 1;; ++i) {
         auto* style =
@@ -190,19 +194,22 @@ int CCorvaneWriter::Begin(const PluginExportBegin& begin) {
         return m_status;
     }
     WriteHeader(m_out, begin.layerCount);
-    // The paper and the scale are no shape of the user's; the host says that the save failed.
-    if (m_out.Unfit())
+    if (m_out.Unfit()) {
         m_status = PLUGIN_STATUS_WRITE_FAILED;
+        kvd::ShowMessage(export_range::OutOfRangeMessage(kPaperSubject, kFileType),
+                         kvd::kSaveCaption);
+    }
     Flush();
     return m_status;
 }
 
+// The file has no sheets: each sheet's shapes join the records of their page layer, which are
+// written once every sheet has been walked, one section per page layer.
 int CCorvaneWriter::WriteSheet(const PluginExportSheet& sheet) {
     if (!m_file)
         return PLUGIN_STATUS_WRITE_FAILED;
     for (CCadObject* layer = reinterpret_cast<CCadObject*>(sheet.firstLayer); layer;) {
-        WriteLayer(m_out, layer);
-        if (!Flush() || layer == reinterpret_cast<CCadObject*>(sheet.lastLayer))
+        if (!CollectLayer(layer) || layer == reinterpret_cast<CCadObject*>(sheet.lastLayer))
             break;
         layer = reinterpret_cast<CCadObject*>(kvd::Query(layer, OBJPI_NEXT_LAYER));
     }
@@ -212,6 +219,12 @@ int CCorvaneWriter::WriteSheet(const PluginExportSheet& sheet) {
 int CCorvaneWriter::End() {
     if (!m_file)
         return PLUGIN_STATUS_WRITE_FAILED;
+    for (LayerSection& section : m_sections) {
+        if (m_status != PLUGIN_STATUS_OK)
+            break;
+        WriteLayerSection(m_out, section);
+        Flush();
+    }
     if (m_status == PLUGIN_STATUS_OK)
         m_out.Line("[EOF]");
     Flush();
@@ -233,34 +246,51 @@ bool CCorvaneWriter::Flush() {
     return m_status == PLUGIN_STATUS_OK;
 }
 
+// The scale of the current page's current sheet; 1 when there is none.
+ScaleParams CCorvaneWriter::CurrentScale() {
+    ScaleParams scale{};
+    scale.factor = 1;
+    auto* page = reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_PAGE));
+    kvd::Query(page, OBJPI_GET_SCALE, &scale);
+    return scale;
+}
+
+// A scale that the reader can set and convert with: positive, finite, and one whose inverse is
+// finite too.
+bool CCorvaneWriter::IsReadableScale(double factor) {
+    return std::isfinite(factor) && factor > 0 && std::isfinite(1 / factor);
+}
+
 void CCorvaneWriter::WriteHeader(Output& out, int layerCount) {
     PaperParams paper{};
     kvd::DocQuery(DOCPI_GET_PAPER, &paper);
-    ScaleParams scale{};
-    auto* page = reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_PAGE));
-    kvd::Query(page, OBJPI_GET_SCALE, &scale);
+    ScaleParams scale = CurrentScale();
+    if (IsReadableScale(scale.factor))
+        m_fileScale = scale.factor;
+    else
+        out.MarkUnfit();
     paper.name[sizeof paper.name - 1] = '\0';
     scale.name[sizeof scale.name - 1] = '\0';
     out.Line(kDrawingMagic).Line("1").Line("[PAPER]");
-    out.Tab().Text(paper.name).EndLine();
+    out.Tab().OneLineText(paper.name).EndLine();
     out.Tab().Real(paper.width).Text("mmX").Real(paper.height).Text("mm").EndLine();
     out.Tab().Real(paper.width).Blank().Real(paper.height).EndLine();
-    out.Tab().Text(scale.name).EndLine();
+    out.Tab().OneLineText(scale.name).EndLine();
     out.Tab().Real(scale.factor).EndLine();
     out.Tab().Int(paper.orientation).Text(" 6").EndLine();
     out.Line("[ORIGIN]").Line("\t0 0").Line("[GRID]").Line("\t1 1");
     out.Line("[LAYERS]").Line("\t 0").Tab().Int(layerCount).EndLine();
 }
 
-// The layer's records are buffered first, so that its count is the number written. A shape
-// with a value that the file cannot hold ends the export: the user is told which kind of shape
-// it was and the status becomes a failure.
-void CCorvaneWriter::WriteLayer(Output& out, CCadObject* layer) {
-    char name[kPaperNameSize] = {};
-    kvd::Query(layer, OBJPI_GET_LAYER_NAME, name, sizeof name);
-    const intptr_t flags = kvd::Query(layer, OBJPI_GET_LAYER_FLAGS);
-    Output records;
-    int count = 0;
+// The records of the layer's shapes on the current sheet, added to the layer's section, so
+// that its count is the number written. A shape with a value that the file cannot hold ends
+// the export: the user is told which kind of shape it was and the status becomes a failure.
+bool CCorvaneWriter::CollectLayer(CCadObject* layer) {
+    auto section =
+        std::find_if(m_sections.begin(), m_sections.end(),
+                     [layer](const LayerSection& known) { return known.layer == layer; });
+    if (section == m_sections.end())
+        section = m_sections.insert(m_sections.end(), LayerSection{layer, {}, 0});
     for (auto* shape = reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_FIRST_SHAPE, layer));
          shape; shape = reinterpret_cast<CCadObject*>(kvd::Query(shape, OBJPI_NEXT))) {
         Output record;
@@ -268,14 +298,21 @@ void CCorvaneWriter::WriteLayer(Output& out, CCadObject* layer) {
             continue;
         if (record.Unfit()) {
             ReportUnfitShape(shape);
-            break;
+            return false;
         }
-        records.Append(record);
-        ++count;
+        section->records.Append(record);
+        ++section->count;
     }
-    out.Line("[LAYER]").Tab().Text(name).EndLine();
-    out.Tab().Int(flags & kLayerFlagMask).EndLine().Tab().Int(count).EndLine();
-    out.Append(records);
+    return m_status == PLUGIN_STATUS_OK;
+}
+
+void CCorvaneWriter::WriteLayerSection(Output& out, const LayerSection& section) {
+    char name[kPaperNameSize] = {};
+    kvd::Query(section.layer, OBJPI_GET_LAYER_NAME, name, sizeof name);
+    const intptr_t flags = kvd::Query(section.layer, OBJPI_GET_LAYER_FLAGS);
+    out.Line("[LAYER]").Tab().OneLineText(name).EndLine();
+    out.Tab().Int(flags & kLayerFlagMask).EndLine().Tab().Int(section.count).EndLine();
+    out.Append(section.records);
 }
 
 void CCorvaneWriter::ReportUnfitShape(CCadObject* shape) {
@@ -327,15 +364,16 @@ bool CCorvaneWriter::WriteShape(Output& out, CCadObject* shape) {
 
 // ---- Field groups ----
 
-double CCorvaneWriter::ToModel(double length) {
-    kvd::DocQuery(DOCPI_PAPER_TO_MODEL, &length, 1);
-    return length;
+// Paper millimetres to the model units of the file's one scale. A reader takes every sheet
+// back at that scale, so each shape comes back where it was on the paper, whatever its own
+// sheet's scale. A length beyond what the file can hold at that scale is not finite, which
+// marks the output it is written to.
+double CCorvaneWriter::ToModel(double length) const {
+    return length / m_fileScale;
 }
 
 void CCorvaneWriter::WritePoint(Output& out, CFloatPoint point) {
-    double xy[2] = {point.x, point.y};
-    kvd::DocQuery(DOCPI_PAPER_TO_MODEL, xy, 2);
-    out.Real(xy[0]).Blank().Real(xy[1]);
+    out.Real(ToModel(point.x)).Blank().Real(ToModel(point.y));
 }
 
 void CCorvaneWriter::WriteLineAttributes(Output& out, CCadObject* shape) {
@@ -520,7 +558,7 @@ bool CCorvaneWriter::WriteTextShape(Output& out, CCadObject* shape) {
     WriteFace(out, shape);
     out.EndLine();
     const std::string font = GetString(shape, PROP_FONT_NAME);
-    out.Tab().Text(font.empty() ? " " : font).EndLine();
+    out.Tab().OneLineText(font.empty() ? " " : font).EndLine();
     WriteText(out, shape);
     return true;
 }
@@ -555,7 +593,7 @@ bool CCorvaneWriter::WriteMultiText(Output& out, CCadObject* shape) {
     out.Blank();
     WriteFace(out, shape);
     out.EndLine();
-    out.Tab().Text(GetString(shape, PROP_FONT_NAME)).EndLine();
+    out.Tab().OneLineText(GetString(shape, PROP_FONT_NAME)).EndLine();
     WriteText(out, shape);
     return true;
 }
@@ -677,7 +715,7 @@ void CCorvaneWriter::WriteDimensionTail(Output& out, CCadObject* shape, int styl
         }
     }
     const int code = ArrowCodeOfKind(arrowKind);
-    out.Tab().Text(font).EndLine();
+    out.Tab().OneLineText(font).EndLine();
     out.Tab().Real(kvd::PaperToFixed(height));
     for (double value : values)
         out.Blank().Real(kvd::PaperToFixed(value));

@@ -27,10 +27,16 @@ public:
     bool WriteShape(kvd::Output& out, CCadObject* shape);
     // The file's header items without a file: the magic line to the [LAYERS] section.
     void WriteHeader(kvd::Output& out, int layerCount);
-    void WriteLayer(kvd::Output& out, CCadObject* layer);
 
 private:
-    struct Attributes;
+    // A page layer's section: its records from every sheet.
+    struct LayerSection {
+        CCadObject* layer;
+        kvd::Output records;
+        int count;
+    };
+    bool CollectLayer(CCadObject* layer);
+    void WriteLayerSection(kvd::Output& out, const LayerSection& section);
     void WriteLineAttributes(kvd::Output& out, CCadObject* shape);
     void WriteArrows(kvd::Output& out, CCadObject* shape);
     void WriteFace(kvd::Output& out, CCadObject* shape);
@@ -57,7 +63,9 @@ private:
     bool WriteBalloon(kvd::Output& out, CCadObject* shape);
     bool WriteMark(kvd::Output& out, CCadObject* shape);
     void WriteDimensionTail(kvd::Output& out, CCadObject* shape, int styleProperty);
-    double ToModel(double length);
+    double ToModel(double length) const;
+    static ScaleParams CurrentScale();
+    static bool IsReadableScale(double factor);
     void ReportUnfitShape(CCadObject* shape);
     bool Flush();
 
@@ -66,6 +74,9 @@ private:
     std::vector<int> m_lineTypes;
     int m_status = PLUGIN_STATUS_OK;
     int m_groupDepth = 0;
+    // The scale written in the file, at which every length is converted.
+    double m_fileScale = 1;
+    std::vector<LayerSection> m_sections;
 };
 
 // The Corvane line type (1 to 8) whose dash pattern is most like the dashes; 0 for none.

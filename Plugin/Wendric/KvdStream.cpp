@@ -20,7 +20,6 @@ constexpr char kBase64Alphabet[] =
 
 constexpr char kFaultBlockTooLarge[] = "バイナリブロックが大きすぎます";
 constexpr char kFaultBlockShort[] = "バイナリブロックが途中で終わっています";
-constexpr char kFaultBlockCharacter[] = "バイナリブロックに読めない文字があります";
 constexpr char kFaultBlockInflate[] = "圧縮されたバイナリブロックが壊れています";
 constexpr char kFaultBlockSize[] = "バイナリブロックの大きさが合いません";
 
@@ -43,37 +42,42 @@ int Base64Value(char c) {
     return -1;
 }
 
-// Decodes one base64 line and appends its bytes. False for a character outside the alphabet,
-// a length that is not a multiple of 4 or padding anywhere but at the end.
+// Decodes one base64 line and appends its bytes, as the format reads a line: in groups of four
+// characters from the first, a character outside the alphabet counting as 0, a group that
+// starts with "=" skipped and a last group of fewer than four characters left out. "=" at the
+// end of the line's last group is padding. True when the line held anything but the alphabet
+// and its padding.
 bool DecodeBase64Line(std::string_view line, std::vector<std::uint8_t>& out) {
-    if (line.size() % 4 != 0)
-        return false;
-    for (std::size_t i = 0; i < line.size(); i += 4) {
-        const bool last = i + 4 == line.size();
-        int values[4];
-        int padding = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = line[i + k];
-            if (c == '=' && last && k >= 2) {
-                values[k] = 0;
-                ++padding;
-                continue;
-            }
-            if (padding > 0)
-                return false;
-            values[k] = Base64Value(c);
-            if (values[k] < 0)
-                return false;
+    bool stray = line.size() % 4 != 0;
+    const std::size_t whole = line.size() - line.size() % 4;
+    for (std::size_t i = 0; i < whole; i += 4) {
+        const std::string_view group = line.substr(i, 4);
+        if (group[0] == '=') {
+            stray = true;
+            continue;
         }
-        const std::uint32_t group = (values[0] << 18) | (values[1] << 12) | (values[2] << 6) |
-                                    static_cast<std::uint32_t>(values[3]);
-        out.push_back(static_cast<std::uint8_t>(group >> 16));
+        // Padding: "xx==" or "xxx=" closing the line.
+        std::size_t padding = 0;
+        if (i + 4 == whole && whole == line.size()) {
+            if (group[3] == '=')
+                padding = group[2] == '=' ? 2 : 1;
+        }
+        std::uint32_t bits = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            int value = k < 4 - padding ? Base64Value(group[k]) : 0;
+            if (value < 0) {
+                stray = true;
+                value = 0;
+            }
+            bits = bits << 6 | static_cast<std::uint32_t>(value);
+        }
+        out.push_back(static_cast<std::uint8_t>(bits >> 16));
         if (padding < 2)
-            out.push_back(static_cast<std::uint8_t>(group >> 8));
+            out.push_back(static_cast<std::uint8_t>(bits >> 8));
         if (padding < 1)
-            out.push_back(static_cast<std::uint8_t>(group));
+            out.push_back(static_cast<std::uint8_t>(bits));
     }
-    return true;
+    return stray;
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -331,6 +335,11 @@ void Input::SetBadInDataLine(std::string fault) {
     SetBadAt(std::move(fault), m_dataLineStart);
 }
 
+void Input::CountStrayLine() {
+    if (m_strayLines++ == 0)
+        m_firstStrayLine = LineAt(m_dataLineStart);
+}
+
 // Lines of 32 bytes as 64 hexadecimal digits, the last line holding the rest.
 void Input::ReadHexBlock(std::vector<std::uint8_t>& block, std::size_t count) {
     std::string line;
@@ -342,15 +351,18 @@ void Input::ReadHexBlock(std::vector<std::uint8_t>& block, std::size_t count) {
             SetBadInDataLine(kFaultBlockShort);
             return;
         }
+        bool stray = false;
         for (std::size_t i = 0; i < bytes; ++i) {
-            const int high = HexDigitValue(line[2 * i]);
-            const int low = HexDigitValue(line[2 * i + 1]);
-            if (high < 0 || low < 0) {
-                SetBadInDataLine(kFaultBlockCharacter);
-                return;
-            }
-            block.push_back(static_cast<std::uint8_t>(high * 16 + low));
+            int digits[2] = {HexDigitValue(line[2 * i]), HexDigitValue(line[2 * i + 1])};
+            for (int& digit : digits)
+                if (digit < 0) {
+                    stray = true;
+                    digit = 0;
+                }
+            block.push_back(static_cast<std::uint8_t>(digits[0] * 16 + digits[1]));
         }
+        if (stray)
+            CountStrayLine();
     }
 }
 
@@ -359,13 +371,12 @@ void Input::ReadBase64Block(std::vector<std::uint8_t>& block, std::size_t count)
     while (block.size() < count) {
         if (!NextDataLine(line))
             return;
-        if (!DecodeBase64Line(line, block)) {
-            SetBadInDataLine(kFaultBlockCharacter);
-            return;
-        }
+        if (DecodeBase64Line(line, block))
+            CountStrayLine();
     }
+    // Bytes beyond the count came from the last line read.
     if (block.size() != count)
-        SetBad(kFaultBlockSize);
+        SetBadInDataLine(kFaultBlockSize);
 }
 
 // Inflates the data lines into exactly count bytes; one byte more of room tells a stream that
@@ -387,10 +398,8 @@ void Input::ReadCompressedBlock(std::vector<std::uint8_t>& block, std::size_t co
             if (!NextDataLine(line))
                 break;
             input.clear();
-            if (!DecodeBase64Line(line, input)) {
-                SetBadInDataLine(kFaultBlockCharacter);
-                break;
-            }
+            if (DecodeBase64Line(line, input))
+                CountStrayLine();
             stream.next_in = input.data();
             stream.avail_in = static_cast<uInt>(input.size());
         }
@@ -448,6 +457,13 @@ std::string EncodeBase64(const std::uint8_t* bytes, std::size_t count) {
 Output& Output::Text(std::string_view text) {
     m_bytes.append(text);
     return *this;
+}
+
+Output& Output::OneLineText(std::string_view text) {
+    std::string line(text);
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return Text(line);
 }
 
 Output& Output::Append(const Output& other) {

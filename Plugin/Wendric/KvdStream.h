@@ -76,8 +76,14 @@ public:
     bool ReadMultiLineText(std::string& text);
     // One binary block: nullopt for a count of 0 or less and for an unknown encoding (only
     // the header line is consumed). Blanks, TABs and CRs that end a data line are no part of
-    // its data. A damaged block sets the bad state, at the line of the fault.
+    // its data. A character that is no digit of the block's form counts as 0, as the format
+    // reads it, and its line is counted. A block that ends early, inflates badly or holds more
+    // than its count sets the bad state, at the line of the fault.
     std::optional<std::vector<std::uint8_t>> ReadBinaryBlock();
+    // The data lines of the blocks read so far that held characters counted as 0, and the
+    // first such line (counted from 1).
+    int StrayLines() const { return m_strayLines; }
+    int FirstStrayLine() const { return m_firstStrayLine; }
 
 private:
     template <class Integer>
@@ -89,6 +95,7 @@ private:
     bool NextDataLine(std::string& line);
     // Enters the bad state as at the start of the data line read last.
     void SetBadInDataLine(std::string fault);
+    void CountStrayLine();
     void ReadHexBlock(std::vector<std::uint8_t>& block, std::size_t count);
     void ReadBase64Block(std::vector<std::uint8_t>& block, std::size_t count);
     void ReadCompressedBlock(std::vector<std::uint8_t>& block, std::size_t count);
@@ -100,6 +107,8 @@ private:
     std::string m_fault;
     int m_faultLine = 0;
     std::size_t m_dataLineStart = 0;
+    int m_strayLines = 0;
+    int m_firstStrayLine = 0;
     // Where CurrentLine counted up to, and the line there.
     mutable std::size_t m_countedPos = 0;
     mutable int m_countedLine = 1;
@@ -121,6 +130,9 @@ public:
     Output& Real(double value);
     // A whole line: the text and the line end.
     Output& Line(std::string_view text) { return Text(text).EndLine(); }
+    // A text that a reader takes as the rest of one line (a name): each line break in it, CR
+    // or LF, becomes a blank, so that the lines after it stay where the reader looks for them.
+    Output& OneLineText(std::string_view text);
     // The bytes of another output after these, and its unfit mark with them.
     Output& Append(const Output& other);
 

@@ -3,6 +3,7 @@
 // through the import.
 
 #include "JwcExport.h"
+#include "Cp932Text.h"
 #include "JwcParser.h"
 #include "JwcTestFiles.h"
 #include "QuenbyTestSupport.h"
@@ -318,7 +319,8 @@ TEST_F(JwcExport, MarksBeyondAHundredBecomePointsAndPaletteMarksAreLeftOut) {
 }
 
 TEST_F(JwcExport, SheetsBecomeLayerGroupsWithTheirNames) {
-    // Layer names of nine single-byte characters, and of seven and a double-byte character.
+    // Layer names of nine single-byte characters, and of seven and a double-byte character:
+    // seven bytes and the zero byte that ends the name.
     NewPage("first", 0.01, {"ABCDEFGHI", "ABCDEFG\x82\xa0", "C"});
     for (int sheet = 1; sheet < 17; ++sheet)
         NewSheet(("s" + std::to_string(sheet + 1)).c_str(), 0.01);
@@ -334,11 +336,66 @@ TEST_F(JwcExport, SheetsBecomeLayerGroupsWithTheirNames) {
     EXPECT_EQ(drawing.shapes.lines[1].layer, 16 + 2);
     EXPECT_EQ(drawing.shapes.lines[15].layer, 15 * 16 + 2);
     EXPECT_EQ(drawing.shapes.lines[16].layer, 15 * 16 + 2);
-    EXPECT_EQ(drawing.layerNames[0], "ABCDEFGH");
+    EXPECT_EQ(drawing.layerNames[0], "ABCDEFG");
     EXPECT_EQ(drawing.layerNames[1], "ABCDEFG");
     EXPECT_EQ(drawing.layerNames[16 + 2], "C");
     EXPECT_EQ(drawing.groupNames[0], "first");
     EXPECT_EQ(drawing.groupNames[15], "s16");
+}
+
+// Blocks 2 to 4 end their text with a zero byte and every name ends with one, as in the files
+// jw_cad writes: a name that fills its field is cut at a character boundary to make room.
+// The file written is also a seed of the reader's fuzz target.
+TEST_F(JwcExport, BlocksAndNamesEndWithTheirZeroBytes) {
+    const std::string japaneseLayer = cp932::FromUtf8("日本語層");       // 8 bytes
+    const std::string longLayer = cp932::FromUtf8("平面図の壁");         // 10 bytes
+    const std::string longSheet = cp932::FromUtf8("第一グループの図面"); // 18 bytes
+    ASSERT_EQ(japaneseLayer.size(), 8u);
+    NewPage(longSheet.c_str(), 0.01, {japaneseLayer.c_str(), longLayer.c_str(), "ABCDEF\x82\xa0"});
+    UseLayer(japaneseLayer.c_str());
+    AddLine({10, 10}, {100, 10});
+    AddText({20, 30}, "AB");
+    const std::string bytes = Export();
+    ASSERT_GE(bytes.size(), 800u + 2304u);
+    for (std::size_t block = 1; block < 4; ++block) {
+        SCOPED_TRACE(block);
+        const std::string text = bytes.substr(block * 200, 200);
+        const std::size_t zero = text.find('\0');
+        ASSERT_NE(zero, std::string::npos);
+        EXPECT_EQ(text.find_first_not_of(' ', zero + 1), 199u);
+        EXPECT_EQ(text[199], '\n');
+    }
+    const std::string names = bytes.substr(bytes.size() - 2304);
+    const struct {
+        std::size_t offset;
+        std::string field; // the whole field
+    } fields[] = {
+        {0, cp932::FromUtf8("日本語") + std::string(2, '\0')},
+        {8, cp932::FromUtf8("平面図") + std::string(2, '\0')},
+        {16, std::string("ABCDEF") + std::string(2, '\0')},
+        {24, std::string(8, '\0')},
+        {2048, cp932::FromUtf8("第一グループの") + std::string(2, '\0')},
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.offset);
+        EXPECT_EQ(names.substr(field.offset, field.field.size()), field.field);
+    }
+
+    // Our reader takes the file as before, the names with it.
+    jwc::Drawing drawing;
+    jwc::ParseError error;
+    ASSERT_TRUE(jwc::ParseDrawing(Span(bytes), drawing, error)) << error.what;
+    EXPECT_EQ(drawing.layerNames[0], cp932::FromUtf8("日本語"));
+    EXPECT_EQ(drawing.groupNames[0], cp932::FromUtf8("第一グループの"));
+    EXPECT_EQ(drawing.shapes.lines.size(), 1u);
+    ASSERT_EQ(drawing.shapes.texts.size(), 1u);
+    EXPECT_EQ(drawing.shapes.texts[0].text, "AB");
+
+    const fs::path seed =
+        fs::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "jwc" / "seeds" / "written-japanese-names.jwc";
+    if (std::getenv("BRIVEL_UPDATE_JWC_FILES"))
+        WriteFile(seed.string(), bytes);
+    EXPECT_EQ(bytes, ReadFile(seed.string()));
 }
 
 TEST_F(JwcExport, RoundTripKeepsShapesPensAndTextTypes) {

@@ -105,6 +105,38 @@ TEST_F(JwcImport, OneSheetModeOrdersAndNamesLayersByNumber) {
     EXPECT_EQ(LayerNames(*page), (std::vector<std::string>{"G-ABCDEFGH"}));
 }
 
+// A file without shapes gives a page to draw on in either mode: the sheet and the layer that
+// a shape on the file's first layer would have had, current, and a line added there lands.
+TEST_F(JwcImport, AnEmptyFileGivesASheetAndALayerToDrawOn) {
+    const struct {
+        bool groupMode;
+        std::vector<std::string> sheets; // empty: the host's name, not checked
+        std::vector<std::string> layers;
+    } cases[] = {
+        {true, {"1"}, {"1-1"}},
+        {false, {}, {"0-0"}},
+    };
+    const fs::path file =
+        fs::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "jwc" / "seeds" / "empty-drawing.jwc";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groupMode);
+        m_driver.Script({ModalDriver::SetLayerGroup(c.groupMode)});
+        ASSERT_EQ(ImportPath(kDrawingImport, file.string()), 1);
+        CCadPage* page = m_document.GetCurrentPage().Get();
+        ASSERT_EQ(SheetNames(*page).size(), 1u);
+        if (!c.sheets.empty())
+            EXPECT_EQ(SheetNames(*page), c.sheets);
+        EXPECT_EQ(LayerNames(*page), c.layers);
+        EXPECT_DOUBLE_EQ(page->GetFirstSheet()->GetPaperScale().m_factor, 0.01);
+        CCadSheet* sheet = m_document.GetCurrentSheet().Get();
+        CCadLayer* layer = m_document.GetCurrentLayer().Get();
+        ASSERT_EQ(sheet, page->GetFirstSheet());
+        ASSERT_EQ(layer, page->GetFirstLayer());
+        AddLine(m_document, sheet, layer, {0, 0}, {10, 10});
+        EXPECT_EQ(ShapeCount(sheet, layer), 1);
+    }
+}
+
 TEST_F(JwcImport, GroupModeMakesASheetPerLayerGroupWithItsScale) {
     jwc_test::Drawing file;
     file.lines = {{0, 0, 1, 0, 1, 1, 0x53}, {0, 0, 1, 0, 1, 1, 0x23}};

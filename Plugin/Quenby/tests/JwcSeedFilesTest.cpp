@@ -70,6 +70,7 @@ std::vector<NamedFile> Files() {
         {"seeds/drawing-fixed-unit.jwc", fixed.Bytes()},
         {"seeds/symbol.jwk", symbol.Bytes()},
         {"seeds/drawing-real-file-flags.jwc", flags.Bytes()},
+        {"seeds/empty-drawing.jwc", jwc_test::Drawing().Bytes()},
         {"malformed/truncated.jwc", sound.substr(0, sound.size() - 10)},
         {"malformed/count-minus-one.jwc", WithTokens(EveryKind(), 0, "-1")},
         {"malformed/count-max.jwc", WithTokens(EveryKind(), 1, "2147483647")},

@@ -707,3 +707,114 @@ TEST_F(CorvaneExportRange, ValuesJustInsideTheFileReadBack) {
     EXPECT_DOUBLE_EQ(DataOf<LineShapeData>(shapes[1]).p1.x, -1e306);
     EXPECT_DOUBLE_EQ(DataOf<LineShapeData>(shapes[1]).p1.y, 1e-300);
 }
+
+namespace {
+
+// The layers of the current page and its shapes on every sheet.
+struct PageCount {
+    std::size_t layers = 0;
+    std::size_t shapes = 0;
+};
+
+PageCount CountPage(const CCadPage& page) {
+    PageCount count;
+    for (CCadLayer* layer = page.GetFirstLayer(); layer; layer = layer->GetNext()) {
+        ++count.layers;
+        for (CCadSheet* sheet = page.GetFirstSheet(); sheet; sheet = sheet->GetNext()) {
+            const CObjectPtr<CShapeList> list = sheet->GetShapeList(layer);
+            for (CCadShape* shape = list ? list->GetHead() : nullptr; shape;
+                 shape = shape->GetNext())
+                ++count.shapes;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// Drawings that once saved as KVD files that did not open whole: names with line breaks, which
+// a line of the file cannot hold, and a sheet of scale 1e308. Each is saved and opens again
+// with every layer and shape, names holding a blank for each line break.
+TEST_F(CorvaneExportRange, FoundDrawingsSaveAndOpenAgainWhole) {
+    const struct {
+        const char* file;
+        std::function<void(CorvaneExportRange&)> check;
+    } rows[] = {
+        {"kvd-layer-name-line-break.bvx",
+         [](CorvaneExportRange& test) {
+             ASSERT_FALSE(test.Layers().empty());
+             EXPECT_EQ(test.Layers().back()->GetName(), "L M");
+         }},
+        {"kvd-font-name-line-break.bvx",
+         [](CorvaneExportRange& test) {
+             const std::vector<CCadObject*> shapes = test.LastLayerShapes();
+             ASSERT_EQ(shapes.size(), 1u);
+             PropValue font;
+             ASSERT_TRUE(kvd::GetProperty(shapes[0], PROP_FONT_NAME, font));
+             EXPECT_STREQ(font.GetString(), "a b");
+         }},
+        {"kvd-sheet-scale-1e308.bvx", nullptr},
+    };
+    const std::filesystem::path found =
+        std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "export-round-trip" / "malformed";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        ASSERT_TRUE(m_document.OnOpenDocument((found / row.file).string()));
+        const PageCount before = CountPage(*Page());
+        ASSERT_GT(before.shapes, 0u);
+        m_shown.clear();
+        ASSERT_TRUE(m_document.OnSaveDocument(FilePath("found.kvd")));
+        ASSERT_EQ(kvd::ImportDrawing(FilePath("found.kvd")), 1);
+        EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+        const PageCount after = CountPage(*Page());
+        EXPECT_EQ(after.layers, before.layers);
+        EXPECT_EQ(after.shapes, before.shapes);
+        if (row.check)
+            row.check(*this);
+    }
+}
+
+// A page whose sheets have two scales comes back, at the file's one scale, with every shape
+// where it was on the paper.
+TEST_F(CorvaneExportRange, SheetsOfTwoScalesComeBackAtTheirPaperPositions) {
+    Add(LineTo(10, 5));
+    kvd::DocQuery(DOCPI_NEW_SHEET, const_cast<char*>("detail"));
+    SetScale(0.01);
+    Add(LineTo(20, 7));
+    Save();
+    ASSERT_EQ(kvd::ImportDrawing(FilePath("page.kvd")), 1);
+    EXPECT_DOUBLE_EQ(m_document.GetPaperScaleFactor(), 0.01);
+    const std::vector<CCadObject*> shapes = LastLayerShapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_NEAR(DataOf<LineShapeData>(shapes[0]).p1.x, 10, 1e-9);
+    EXPECT_NEAR(DataOf<LineShapeData>(shapes[0]).p1.y, 5, 1e-9);
+    EXPECT_NEAR(DataOf<LineShapeData>(shapes[1]).p1.x, 20, 1e-9);
+    EXPECT_NEAR(DataOf<LineShapeData>(shapes[1]).p1.y, 7, 1e-9);
+}
+
+// Names that hold line breaks keep to their lines: each break, CR or LF, is written as a blank,
+// and the file reads back with its paper, its layer and every shape.
+TEST_F(CorvaneExportRange, NamesWithLineBreaksKeepToTheirLines) {
+    GetOptionManager().paperSize = {"A\nB", 210, 297};
+    ASSERT_TRUE(m_document.OnNewDocument());
+    SetScale(0.5);
+    kvd::DocQuery(DOCPI_NEW_LAYER, const_cast<char*>("L\r\nM"), 7);
+    ObjectRef text = MakeShape(kTypeMultiText, MultiTextShapeData{{10, 50}, 20, 8, 0});
+    SetText(text.Get(), "ab");
+    kvd::SetProperty(text.Get(), PROP_FONT_NAME, PropValue::FromString("m\nt"));
+    Add(text);
+    ObjectRef size = Dimension(kTypeSize);
+    SizeStyleData style;
+    std::strcpy(style.fontName, "s\nz");
+    SetStyle(size.Get(), PROP_SIZE_STYLE, kvd::Create(kTypeSizeStyle, style));
+    Add(size);
+    const std::string bytes = Save();
+    for (const char* line : {"\r\n\tA B\r\n", "\r\n\tL  M\r\n", "\r\n\tm t\r\n", "\r\n\ts z\r\n"})
+        EXPECT_NE(bytes.find(line), std::string::npos) << line;
+    m_shown.clear();
+    ASSERT_EQ(kvd::ImportDrawing(FilePath("page.kvd")), 1);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    EXPECT_DOUBLE_EQ(m_document.GetPaperScaleFactor(), 0.5);
+    EXPECT_EQ(Layers().back()->GetName(), "L  M");
+    EXPECT_EQ(LastLayerShapes().size(), 2u);
+}

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 using kvdtest::BlockForm;
@@ -376,6 +378,100 @@ TEST_F(CorvaneImport, AFullDrawingCutAtEveryLineNeverBreaksTheReader) {
             EXPECT_EQ(result, lines == 0 ? 0 : result);
         }
     }
+}
+
+namespace {
+
+// The bytes of an OLE object's data.
+std::vector<std::uint8_t> OleBytes(CCadObject* shape) {
+    PluginMemoryBlock block{};
+    if (!kvd::Query(shape, OBJPI_OLE_GET_DATA, &block) || !block.bytes)
+        return {};
+    const auto* bytes = static_cast<const std::uint8_t*>(block.bytes);
+    std::vector<std::uint8_t> data(bytes, bytes + block.size);
+    std::free(block.bytes);
+    return data;
+}
+
+void ExpectWholeCircle(CCadObject* shape, double radius) {
+    ASSERT_EQ(TypeOf(shape), kTypeCircle);
+    EXPECT_DOUBLE_EQ(DataOf<EllipseRecord>(shape).radius, radius);
+}
+
+void ExpectArc(CCadObject* shape, double start, double end) {
+    ASSERT_EQ(TypeOf(shape), kTypeArc);
+    const auto arc = DataOf<ArcShapeData>(shape);
+    EXPECT_NEAR(arc.start, start, 1e-9);
+    EXPECT_NEAR(arc.end, end, 1e-9);
+}
+
+} // namespace
+
+// Hand-made files, which seed the fuzz target too: each is read as the format means it.
+TEST_F(CorvaneImport, HandMadeFilesReadAsTheFormatMeansThem) {
+    const struct {
+        const char* file;
+        std::vector<std::string> message; // the parts of the one message, none for silence
+        std::function<void(const std::vector<CCadObject*>&)> check;
+    } cases[] = {
+        // A base64 line and a hexadecimal line each hold a character that is no digit of
+        // theirs: it reads as 0, the drawing opens and the user hears of both lines at once.
+        {"block-stray-characters.kvd",
+         {"バイナリデータの 2 行", "0 として読みました", "最初は 10 行目"},
+         [](const std::vector<CCadObject*>& shapes) {
+             ASSERT_EQ(shapes.size(), 3u);
+             EXPECT_EQ(OleBytes(shapes[0]),
+                       (std::vector<std::uint8_t>{'A', 0x40, 0x03, 'D', 'E', 'F'}));
+             EXPECT_EQ(OleBytes(shapes[1]), (std::vector<std::uint8_t>{'A', 'B', 0x03, 'D'}));
+             EXPECT_EQ(TypeOf(shapes[2]), kTypeLine);
+         }},
+        // Arcs of one and of two whole turns, and a pie of one, are whole circles; an arc
+        // whose ends are one angle in the file too stays an arc without sweep.
+        {"arc-whole-turns.kvd",
+         {},
+         [](const std::vector<CCadObject*>& shapes) {
+             ASSERT_EQ(shapes.size(), 5u);
+             ExpectWholeCircle(shapes[0], 10);
+             ExpectWholeCircle(shapes[1], 5);
+             EXPECT_EQ(StyleOf<FaceColorRecord>(shapes[1], PROP_FACE_COLOR).color, 255u);
+             ExpectArc(shapes[2], 57.29577951308232, 57.29577951308232);
+             ExpectArc(shapes[3], 0, 90);
+             ExpectWholeCircle(shapes[4], 5);
+             EXPECT_DOUBLE_EQ(DataOf<EllipseRecord>(shapes[4]).centre.x, 80);
+         }},
+    };
+    const std::filesystem::path seeds =
+        std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "corvane" / "seeds";
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.file);
+        m_shown.clear();
+        ASSERT_EQ(kvd::ImportDrawing((seeds / row.file).string()), 1);
+        ASSERT_EQ(m_shown.size(), row.message.empty() ? 0u : 1u);
+        for (const std::string& part : row.message)
+            EXPECT_NE(m_shown[0].find(part), std::string::npos) << m_shown[0];
+        row.check(LastLayerShapes());
+    }
+}
+
+// A file with both kinds of damage that a read goes past tells of both in one message.
+TEST_F(CorvaneImport, DroppedRecordsAndStrayCharactersMakeOneMessage) {
+    KvdBuilder file = KvdBuilder::Drawing(LineEnd::CrLf);
+    file.Layer("L", 2).Add("MARK").Data("0 0 x").Add("OLE2").Data("0 0 1 1");
+    file.Data("3 BASE64 0").Data("QU#D").Add("[EOF]");
+    ASSERT_EQ(Import(file), 1);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_NE(m_shown[0].find("1 個のレコード"), std::string::npos) << m_shown[0];
+    EXPECT_NE(m_shown[0].find("バイナリデータの 1 行"), std::string::npos) << m_shown[0];
+    EXPECT_EQ(LastLayerShapes().size(), 1u);
+}
+
+// A layer whose name line is empty keeps its flags and records.
+TEST_F(CorvaneImport, AnEmptyLayerNameLineIsTheName) {
+    KvdBuilder file = KvdBuilder::Drawing(LineEnd::CrLf);
+    file.Add("[LAYER]").Data("").Data("7").Data("1").Add("MARK").Data("0 0 1").Add("[EOF]");
+    ASSERT_EQ(Import(file), 1);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    EXPECT_EQ(LastLayerShapes().size(), 1u);
 }
 
 class CorvanePartsImport : public CorvaneImport {

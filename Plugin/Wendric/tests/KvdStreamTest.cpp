@@ -125,7 +125,6 @@ TEST(KvdStream, DamagedBlocksFailQuicklyWithTheirLine) {
         {"truncated compressed", truncated},
         {"corrupt compressed", corrupt},
         {"badly padded", "LINE\n\t4 BASE64 0\n\tAAAAA=\n"},
-        {"outside the alphabet", "LINE\n\t3 BASE64 0\n\tAA*A\n"},
         {"base64 too long", "LINE\n\t3 BASE64 0\n\tAAAAAAAA\n"},
         {"truncated hexadecimal", "LINE\n\t40\n\t00112233\n"},
         {"too large", "LINE\n\t2147483647 BASE64 1\n\tAAAA\n"},
@@ -145,26 +144,62 @@ TEST(KvdStream, DamagedBlocksFailQuicklyWithTheirLine) {
     }
 }
 
-TEST(KvdStream, ACharacterOutsideTheFormIsRefusedAtItsLine) {
+// A character that is no digit of its block's form reads as 0, as the format reads it; a
+// base64 line whose length is no multiple of four loses its last characters. Each line that
+// held such characters is counted once, and the first one's line kept.
+TEST(KvdStream, ACharacterOutsideTheFormReadsAs0AndItsLineIsCounted) {
     const struct {
         const char* name;
         std::string text;
-        int line;
+        std::vector<std::uint8_t> block;
+        int lines;
+        int firstLine;
     } cases[] = {
-        {"outside the alphabet", "LINE\n\t3 BASE64 0\n\tAA*A\n\tAAAA\n", 3},
-        {"blank inside the data", "LINE\n\t6 BASE64 0\n\tAAAA AAAA\n", 3},
-        {"compressed", "LINE\n\t10 BASE64 1\n\teJ*L\n", 3},
+        {"outside the alphabet", "LINE\n\t3 BASE64 0\n\tQU*D\n", {'A', 0x40, 0x03}, 1, 3},
+        {"blank inside the data, the last character left over",
+         "LINE\n\t6 BASE64 0\n\tQUJD QUJD\n",
+         {'A', 'B', 'C', 0x01, 0x05, 0x09},
+         1,
+         3},
+        {"padding in the middle",
+         "LINE\n\t6 BASE64 0\n\tQU=DQUJD\n",
+         {'A', 0x40, 3, 'A', 'B', 'C'},
+         1,
+         3},
+        {"two lines, the second one sound",
+         "LINE\n\t57 BASE64 0\n\t" + std::string(71, 'A') + "?\n\tQUJD\n",
+         [] {
+             std::vector<std::uint8_t> bytes(57, 0);
+             bytes[54] = 'A', bytes[55] = 'B', bytes[56] = 'C';
+             return bytes;
+         }(),
+         1, 3},
         {"second hexadecimal line, a comment after it",
-         "LINE\n\t33\n\t" + std::string(64, '0') + "\n\tZZ\n#note\n", 4},
+         "LINE\n\t33\n\t" + std::string(64, '0') + "\n\t1Z\n#note\n",
+         [] {
+             std::vector<std::uint8_t> bytes(33, 0);
+             bytes[32] = 0x10;
+             return bytes;
+         }(),
+         1, 4},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         kvd::Input input(row.text);
         input.ReadLineText();
-        EXPECT_FALSE(input.ReadBinaryBlock().has_value());
-        EXPECT_TRUE(input.Bad());
-        EXPECT_EQ(input.FaultLine(), row.line);
+        const auto block = input.ReadBinaryBlock();
+        ASSERT_TRUE(block.has_value());
+        EXPECT_EQ(*block, row.block);
+        EXPECT_FALSE(input.Failed());
+        EXPECT_EQ(input.StrayLines(), row.lines);
+        EXPECT_EQ(input.FirstStrayLine(), row.firstLine);
     }
+    // Sound blocks leave the count at 0.
+    kvd::Input sound(KvdBuilder().Block(RandomBytes(100), BlockForm::Base64).Bytes() +
+                     KvdBuilder().Block(RandomBytes(40), BlockForm::Hex).Bytes());
+    EXPECT_TRUE(sound.ReadBinaryBlock().has_value());
+    EXPECT_TRUE(sound.ReadBinaryBlock().has_value());
+    EXPECT_EQ(sound.StrayLines(), 0);
 }
 
 TEST(KvdStream, LinesCommentsAndTextsReadAlikeWithEitherLineEnd) {

@@ -1,0 +1,52 @@
+// An empty jw_cad drawing opened in the running program: the line tool draws on its page.
+
+#include "QuenbyTestSupport.h"
+#include "app/tests/RunningAppFixture.h"
+
+#include "app/CommandIds.h"
+#include "core/SnapPoint.h"
+#include "tools/LineTool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class JwcEmptyDrawingGui : public RunningAppTest {
+protected:
+    void SetUp() override {
+        RunningAppTest::SetUp();
+        const auto module = std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Quenby.so";
+        ASSERT_EQ(GetPluginManager().LoadPlugin(module.string(), GetToolManager()), 1);
+    }
+    void TearDown() override {
+        GetPluginManager().RemoveAllPlugins();
+        RunningAppTest::TearDown();
+    }
+
+    ModalDriver m_driver;
+};
+
+} // namespace
+
+TEST_F(JwcEmptyDrawingGui, TheLineToolDrawsOnThePageOfAnEmptyFileReadInGroupMode) {
+    m_driver.Script({ModalDriver::SetLayerGroup(true)});
+    const std::filesystem::path file = std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" /
+                                       "jwc" / "seeds" / "empty-drawing.jwc";
+    ASSERT_TRUE(m_app->OpenDocumentFile(file.string()));
+    ASSERT_EQ(Document().GetCurrentPage()->GetName(), "empty-drawing");
+    ASSERT_TRUE(Document().GetCurrentSheet());
+    ASSERT_TRUE(Document().GetCurrentLayer());
+
+    // Only the grid snaps, every 10 mm from the paper's corner.
+    CCadTool::SetSnapMode(kSnapGrid);
+    GetOptionManager().subGridOn = 0;
+    GetOptionManager().gridMode = GRIDMODE_ALWAYS;
+    Document().GetGrid().SetPitch(10, 10);
+    Document().GetGrid().SetOrigin({0, 0});
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_LINE));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({50, 100}) + QPoint(2, -2));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({120, 60}) + QPoint(-2, 2));
+    ExpectOneLine({50, 100}, {120, 60});
+}
