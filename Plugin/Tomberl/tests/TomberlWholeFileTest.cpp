@@ -48,7 +48,7 @@ std::string DataFile(const std::string& name) {
     return std::string(BRIVEL_TEST_DATA_DIR) + "/" + name;
 }
 
-// The shapes of every sheet of every page, those inside groups counted too.
+// The shape and, for a group, every shape inside it at any depth.
 int CountShapes(CCadObject* shape) {
     int count = 1;
     if (Query(shape, OBJPI_GET_TYPE) == kTypeGroup)
@@ -159,36 +159,31 @@ TEST_F(TomberlWholeFileTest, AnArcOfAWholeTurnIsTheWholeCircle) {
 // inside groups: the drawing of every kind of shape, groups 32 deep, and a label and balloon
 // read without their styles.
 TEST_F(TomberlWholeFileTest, ADrawingSavedAsSxfOpensAgainWithEveryShape) {
-    const struct {
-        const char* file;
-        std::vector<std::string> messages;
-    } cases[] = {
-        {"fuzz/export-round-trip/seeds/every-shape.bvx", {}},
-        {"fuzz/export-round-trip/malformed/sfc-group-depth-32.bvx", {}},
-        {"fuzz/export-round-trip/malformed/sfc-label-balloon-without-style.bvx", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+    for (const char* file :
+         {"fuzz/export-round-trip/seeds/every-shape.bvx",
+          "fuzz/export-round-trip/malformed/sfc-group-depth-32.bvx",
+          "fuzz/export-round-trip/malformed/sfc-label-balloon-without-style.bvx"}) {
+        SCOPED_TRACE(file);
         m_boxTexts.clear();
-        ASSERT_TRUE(m_document.OnOpenDocument(DataFile(c.file)));
+        ASSERT_TRUE(m_document.OnOpenDocument(DataFile(file)));
         const auto before = DrawingShapes();
         ASSERT_GT(before.first, 0);
         const std::string saved = FilePath("again.sfc");
         ASSERT_TRUE(ClosingBoxes([&] { return m_document.OnSaveDocument(saved); }));
-        EXPECT_EQ(m_boxTexts, c.messages);
         ASSERT_TRUE(ClosingBoxes([&] { return m_document.OnOpenDocument(saved); }));
         const auto after = DrawingShapes();
         EXPECT_GE(after.first, before.first);
         EXPECT_GE(after.second, before.second);
-        EXPECT_EQ(m_boxTexts, c.messages) << "nothing was left out";
+        EXPECT_TRUE(m_boxTexts.empty()) << "nothing was left out either way";
     }
 }
 
 // The export puts groups nested deeper than the import places figures into the deepest figure
 // it places, whose shapes then come back.
 TEST_F(TomberlWholeFileTest, GroupsDeeperThanTheImportPlacesComeBackFlattened) {
-    // The sheet's own figure is the first level, so groups one level more than that deep put
-    // the two deepest groups' lines into the figure of the group above them.
+    // The sheet's own figure is the first level: of groups as many as the levels, the
+    // innermost would be one level too deep, so its two lines join the figure of the group
+    // that holds it.
     CCadObject* group = Group({NewLine({1, 2}, {3, 4}), NewLine({5, 6}, {7, 8})}, false);
     for (int depth = 2; depth <= sxf::kMaxFigureDepth; ++depth)
         group = Group({group}, false);
