@@ -479,8 +479,6 @@ public:
         }
         if (!Expect("END-ISO-10303-21;"))
             return false;
-        if (m_firstKnownPending)
-            return Fail(kMsgStrayFeature, *m_firstKnownPending);
         if (file.assemblies[kAssemblySheet - 1].empty())
             return Fail(kMsgNoSheet, m_bytes.size());
         GiveOutLeftovers(file);
@@ -745,11 +743,20 @@ private:
                            [&](const FeatureName& feature) { return name == feature.fileName; });
     }
 
+    // Fills the record from the instance's parameters; the reader tells the fault, if any.
     template <class Variant>
-    bool ReadRecord(const Instance& instance, Variant& record) {
+    static ParamReader FillRecord(const Instance& instance, Variant& record) {
         ParamReader reader(instance.params);
         std::visit([&](auto& fields) { fields.Visit(reader); }, record);
-        if (reader.Finish())
+        reader.Finish();
+        return reader;
+    }
+
+    // A table entry or assembly whose parameters do not make its record fails the file.
+    template <class Variant>
+    bool ReadRecord(const Instance& instance, Variant& record) {
+        const ParamReader reader = FillRecord(instance, record);
+        if (!reader.message)
             return true;
         if (reader.faultIndex < instance.params.size())
             return FailToken(reader.message, instance.paramAt[reader.faultIndex],
@@ -779,7 +786,6 @@ private:
                 return false;
             assembly.members = std::move(m_pending);
             m_pending.clear();
-            m_firstKnownPending.reset();
             list.push_back(std::move(assembly));
             NoteAssembly(static_cast<size_t>(type), list.size() - 1);
             return true;
@@ -788,11 +794,10 @@ private:
             if (instance.name != kFeatureNames[kind].fileName)
                 continue;
             EmplaceIndex(m_feature, static_cast<size_t>(kind));
-            if (!ReadRecord(instance, m_feature))
-                return false;
-            if (!m_firstKnownPending)
-                m_firstKnownPending = instance.nameAt;
-            m_pending.emplace_back(std::move(m_feature));
+            if (FillRecord(instance, m_feature).message)
+                m_pending.push_back(StoredFeature::Damaged(kind));
+            else
+                m_pending.emplace_back(std::move(m_feature));
             return true;
         }
         return true;
@@ -811,13 +816,16 @@ private:
         m_lastFigure = figure;
     }
 
-    // Unknown features after the last org feature and the curves after the last sheet or
-    // sub-figure go to that one; free visible curves are copied into their figures.
+    // The features after the last org feature and the curves after the last sheet or
+    // sub-figure go to that one, the known features as damaged, since nothing says where they
+    // belong; free visible curves are copied into their figures.
     void GiveOutLeftovers(SfcFile& file) {
         if (!m_lastFigure)
             return;
         auto& last = file.assemblies[m_lastFigure->type][m_lastFigure->index].members;
-        std::move(m_pending.begin(), m_pending.end(), std::back_inserter(last));
+        for (StoredFeature& feature : m_pending)
+            last.push_back(feature.IsKnown() ? StoredFeature::Damaged(feature.Kind())
+                                             : std::move(feature));
         m_pending.clear();
         for (size_t curve : m_curvesWaiting)
             m_curveFigures.emplace_back(curve, *m_lastFigure);
@@ -889,7 +897,6 @@ private:
     TableCoder m_coder;
     FeatureRecord m_feature; // the feature being read, reused for each one
     std::vector<StoredFeature> m_pending;
-    std::optional<size_t> m_firstKnownPending;
     std::optional<FigureRef> m_lastFigure;
     std::vector<size_t> m_curvesWaiting;
     std::vector<std::pair<size_t, FigureRef>> m_curveFigures; // curve index, its figure
@@ -943,6 +950,10 @@ StoredFeature StoredFeature::Unknown(std::string_view fileName) {
     return StoredFeature(kUnknownFeature, new std::string(std::move(name)));
 }
 
+StoredFeature StoredFeature::Damaged(int kind) {
+    return StoredFeature(kind, nullptr);
+}
+
 StoredFeature::StoredFeature(StoredFeature&& other) noexcept
     : m_kind(other.m_kind), m_record(std::exchange(other.m_record, nullptr)) {}
 
@@ -982,6 +993,8 @@ void* StoredFeature::Release() {
 StoredFeature StoredFeature::Copy() const {
     if (!IsKnown())
         return Unknown(TypeName());
+    if (!m_record)
+        return Damaged(m_kind);
     FeatureRecord record;
     MakeFeature(m_kind, record);
     if (m_record)

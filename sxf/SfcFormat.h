@@ -81,11 +81,14 @@ struct TableEntry {
 // A feature as a file holds it: its kind and its record, made with new at the record's own
 // size (a FeatureRecord takes the room of its largest kind, over half a kilobyte, so a file of
 // mostly small features would take several times the memory). A feature of a name the library
-// does not know keeps only that name, in lower case.
+// does not know keeps only that name, in lower case; a damaged one (a feature of a known kind
+// whose record could not be read, or that stands where no assembly takes it) keeps only its
+// kind.
 class StoredFeature {
 public:
     explicit StoredFeature(FeatureRecord&& record);
     static StoredFeature Unknown(std::string_view fileName);
+    static StoredFeature Damaged(int kind);
     StoredFeature(StoredFeature&& other) noexcept;
     StoredFeature& operator=(StoredFeature&& other) noexcept;
     StoredFeature(const StoredFeature&) = delete;
@@ -97,13 +100,13 @@ public:
     bool IsKnown() const { return m_kind != kUnknownFeature; }
     // The type name it is served under: its kind's, or the file's own name of an unknown one.
     const char* TypeName() const;
-    // The record, null once it was handed over and for an unknown feature.
+    // The record, null once it was handed over and for an unknown or damaged feature.
     const void* Record() const { return IsKnown() ? m_record : nullptr; }
     void* MutableRecord() { return IsKnown() ? m_record : nullptr; }
-    // Hands the record over (null for an unknown feature): the caller deletes it as a record
-    // of Kind().
+    // Hands the record over (null for an unknown or damaged feature): the caller deletes it as
+    // a record of Kind().
     void* Release();
-    // A copy: the record copied, or the unknown name.
+    // A copy: the record copied, the unknown name, or the damaged kind.
     StoredFeature Copy() const;
 
     static constexpr int kUnknownFeature = -1;
@@ -127,8 +130,13 @@ struct SfcFile {
     std::array<std::vector<Assembly>, kAssemblyTypeCount> assemblies;
 };
 
-// Reads a whole file. False with error filled on a syntax fault, a broken limit, the entity
-// form, features after the last org feature or a file without a sheet assembly.
+// Reads a whole file. False with error filled on a syntax fault, a table entry or assembly that
+// breaks a limit, the entity form or a file without a sheet assembly.
+//
+// A feature of a known kind whose parameters do not make its record (a count that disagrees
+// with its list, a parameter too many or too few, a value out of its range) costs only itself:
+// it is kept as damaged in the assembly it comes before, and so are the known features after
+// the last org feature, which no assembly takes; they go to the last sheet or sub-figure.
 //
 // Texts are read quoted plainly ('...') or with a backslash before each apostrophe (\'...\'),
 // their escapes decoded into CP932. Blocks are marked /*SXF ... SXF*/ or with a version,

@@ -2,10 +2,12 @@
 // The SXF library's functions, under the names and with the arguments that its users know.
 // One file is open at a time, for reading (mode 0) or writing (mode 1).
 //
-// Reading: the open parses the whole file and refuses a damaged one. Tables, assemblies and
-// features are then served in order: every read sets *end when it answers the last entry
-// (also when it answers 0 for an empty table or assembly, and on errors). Assemblies are
-// served by type whatever their order in the file, the members of each in file order.
+// Reading: the open parses the whole file and refuses one whose frame is damaged (its header,
+// its blocks, a table entry or an assembly); a damaged feature costs only itself. Tables,
+// assemblies and features are then served in order: every read sets *end when it answers the
+// last entry (also when it answers 0 for an empty table or assembly, and on errors).
+// Assemblies are served by type whatever their order in the file, the members of each in file
+// order.
 // Records handed out by SXFread_assembly_name and SXFread_next_feature belong to the
 // library's user until they are given back with SXFdelete_assembly and SXFdelete_feature.
 //
@@ -46,7 +48,9 @@ int SXFwrite_assembly_name(int type, void* record);
 // The next member of the assembly read last: its ordinal (> 0) with its type name in
 // typeName (64 bytes) and a new record; 0 for an assembly without members; < 0 on error.
 // A feature of a name the library does not know comes with the file's name for it in lower
-// case ("clothoid_feature") and a null record, so that its reader can say what it left out.
+// case ("clothoid_feature") and a null record, so that its reader can say what it left out;
+// so does a damaged feature (one whose record could not be read, or that followed the last
+// sheet or sub-figure), under its own type name ("LINE").
 // A visible composite curve that no fill uses as a boundary is also served as copies of its
 // members, in the curve's colour, line type and width, ahead of the members of the sheet or
 // sub-figure that follows it in the file.

@@ -26,6 +26,10 @@ inline constexpr int kMaxSegments = 8;
 inline constexpr int kMaxHatchPatterns = 4;
 inline constexpr int kPredefinedColourCount = 16;
 inline constexpr int kPredefinedLineTypeCount = 15;
+// How many sub-figures deep one placement reaches, counting the sheet's own figure: a reader
+// places no deeper, so a writer puts the groups nested deeper into the figure at this depth.
+// A drawing file of the program nests its groups less deep than this.
+inline constexpr int kMaxFigureDepth = 512;
 
 // Table numbers (first argument of SXFread_table and SXFwrite_table).
 inline constexpr int kTableLayer = 1;

@@ -226,21 +226,13 @@ public:
         return Finish(Create(kTypeCircle, &block, sizeof block), f.attr, layer);
     }
     ObjectRef Arc(const ArcFeature& f, int& layer) {
-        ArcShapeData block{
-            {Scaled(PointOf(f.centre)), ScaledLength(f.radius), 1, 0}, f.startAngle, f.endAngle, 0};
-        if (f.direction)
-            std::swap(block.start, block.end);
-        return Finish(Create(kTypeArc, &block, sizeof block), f.attr, layer);
+        return ArcOrWhole({Scaled(PointOf(f.centre)), ScaledLength(f.radius), 1, 0}, f.startAngle,
+                          f.endAngle, f.direction, f.attr, layer);
     }
     ObjectRef EllipseArc(const EllipseArcFeature& f, int& layer) {
-        ArcShapeData block{{Scaled(PointOf(f.centre)), ScaledLength(f.radiusX),
-                            Flatness(f.radiusX, f.radiusY), f.rotation},
-                           f.startAngle,
-                           f.endAngle,
-                           0};
-        if (f.direction)
-            std::swap(block.start, block.end);
-        return Finish(Create(kTypeArc, &block, sizeof block), f.attr, layer);
+        return ArcOrWhole({Scaled(PointOf(f.centre)), ScaledLength(f.radiusX),
+                           Flatness(f.radiusX, f.radiusY), f.rotation},
+                          f.startAngle, f.endAngle, f.direction, f.attr, layer);
     }
     ObjectRef PointMarker(const PointMarkerFeature& f, int& layer) {
         const MarkShapeData block{Scaled(PointOf(f.position)), f.rotation};
@@ -296,6 +288,19 @@ public:
 private:
     static double Flatness(double radiusX, double radiusY) {
         return radiusX == 0 ? 1 : radiusY / radiusX;
+    }
+    // An arc of the ellipse from start to end, or the whole ellipse when the sweep is a whole
+    // turn: an arc whose ends meet would draw nothing. Ends written alike mean an arc of no
+    // sweep, and stay one.
+    ObjectRef ArcOrWhole(const EllipseRecord& ellipse, double start, double end, int direction,
+                         const AttributeHeader& attr, int& layer) {
+        const double sweep = CC_NormalizeAngle(CC_NormalizeAngle(end) - CC_NormalizeAngle(start));
+        if (!CC_FLOAT_EQ(start, end) && (CC_FLOAT_EQ(sweep, 0) || CC_FLOAT_EQ(sweep, 360)))
+            return Finish(Create(kTypeCircle, &ellipse, sizeof ellipse), attr, layer);
+        ArcShapeData block{ellipse, start, end, 0};
+        if (direction)
+            std::swap(block.start, block.end);
+        return Finish(Create(kTypeArc, &block, sizeof block), attr, layer);
     }
     ObjectRef Finish(ObjectRef shape, const AttributeHeader& attr, int& layer) {
         layer = attr.layer;

@@ -54,7 +54,7 @@ struct CSubFigure {
 };
 
 // Limits of one import: how deep sub-figures may place others and how many shapes it makes.
-inline constexpr int kMaxPlacementDepth = 32;
+inline constexpr int kMaxPlacementDepth = sxf::kMaxFigureDepth;
 inline constexpr long kMaxShapesPerImport = 1000000;
 
 class CSXFRader {

@@ -31,6 +31,8 @@ constexpr size_t kMaxTextBytes = kTextSize - 1;
 constexpr int kExplodeMask = 0x17F1FC;
 constexpr int kSubFigureSheet = 1;
 constexpr int kSubFigureGroup = 3;
+// The figure of a group on a sheet lies one below the sheet's own.
+constexpr int kGroupOnSheetDepth = 2;
 constexpr int kMaxUserColourCode = 256;
 constexpr int kMaxFurtherWidthCode = 15;
 constexpr int kMaxFontCodeBeforeStop = 1024;
@@ -151,10 +153,13 @@ CCadObject* ObjectProperty(CCadObject* shape, int index) {
     return Answers(shape, index, value) ? value.GetObject() : nullptr;
 }
 
-// The style block of a dimension or annotation shape, by its type; false without a style.
+// The style block of a mark, dimension or annotation shape, by its type. A shape without its
+// style is drawn with the style's defaults, and so it is written.
 template <class Style>
-bool StyleOf(CCadObject* shape, int index, Style& style) {
-    return GetData(ObjectProperty(shape, index), style);
+Style StyleOf(CCadObject* shape, int index) {
+    Style style;
+    GetData(ObjectProperty(shape, index), style);
+    return style;
 }
 
 // False when the list has more points than its count can say.
@@ -373,9 +378,9 @@ private:
     }
     bool PointMarker() {
         MarkShapeData block;
-        MarkStyleData style;
-        if (!GetData(s, block) || !StyleOf(s, PROP_MARK_STYLE, style))
+        if (!GetData(s, block))
             return true;
+        const auto style = StyleOf<MarkStyleData>(s, PROP_MARK_STYLE);
         const int code = style.code >= 0 && style.code <= 7 ? style.code : 0;
         PointMarkerFeature f{layer,
                              w.ColourCode(s),
@@ -451,9 +456,9 @@ private:
     }
 
     bool LinearDimension() {
-        SizeStyleData style;
+        const auto style = StyleOf<SizeStyleData>(s, PROP_SIZE_STYLE);
         SizeLayout l{};
-        if (!StyleOf(s, PROP_SIZE_STYLE, style) || !Query(s, OBJPI_GET_SIZE_LAYOUT, &l))
+        if (!Query(s, OBJPI_GET_SIZE_LAYOUT, &l))
             return true;
         LinearDimensionFeature f;
         f.attr = Header();
@@ -467,9 +472,9 @@ private:
         return Put("LINEAR_DIMENSION", f);
     }
     bool AngularDimension() {
-        SizeStyleData style;
+        const auto style = StyleOf<SizeStyleData>(s, PROP_ANGLE_STYLE);
         AngleLayout l{};
-        if (!StyleOf(s, PROP_ANGLE_STYLE, style) || !Query(s, OBJPI_GET_ANGLE_LAYOUT, &l))
+        if (!Query(s, OBJPI_GET_ANGLE_LAYOUT, &l))
             return true;
         AngularDimensionFeature f;
         f.attr = Header();
@@ -485,9 +490,9 @@ private:
         return Put("ANGULAR_DIMENSION", f);
     }
     bool RadiusDimension() {
-        RadiusStyleData style;
+        const auto style = StyleOf<RadiusStyleData>(s, PROP_RADIUS_STYLE);
         RadiusLayout l{};
-        if (!StyleOf(s, PROP_RADIUS_STYLE, style) || !Query(s, OBJPI_GET_RADIUS_LAYOUT, &l))
+        if (!Query(s, OBJPI_GET_RADIUS_LAYOUT, &l))
             return true;
         RadiusDimensionFeature f;
         f.attr = Header();
@@ -498,9 +503,9 @@ private:
         return Put("RADIUS_DIMENSION", f);
     }
     bool DiameterDimension() {
-        DiameterStyleData style;
+        const auto style = StyleOf<DiameterStyleData>(s, PROP_DIAMETER_STYLE);
         DiameterLayout l{};
-        if (!StyleOf(s, PROP_DIAMETER_STYLE, style) || !Query(s, OBJPI_GET_DIAMETER_LAYOUT, &l))
+        if (!Query(s, OBJPI_GET_DIAMETER_LAYOUT, &l))
             return true;
         DiameterDimensionFeature f;
         f.attr = Header();
@@ -512,9 +517,9 @@ private:
         return Put("DIAMETER_DIMENSION", f);
     }
     bool Label() {
-        LabelStyleData style;
+        const auto style = StyleOf<LabelStyleData>(s, PROP_LABEL_STYLE);
         LabelLayout l{};
-        if (!StyleOf(s, PROP_LABEL_STYLE, style) || !Query(s, OBJPI_GET_LABEL_LAYOUT, &l))
+        if (!Query(s, OBJPI_GET_LABEL_LAYOUT, &l))
             return true;
         LabelFeature f;
         f.attr = Header();
@@ -526,9 +531,9 @@ private:
         return Put("LABEL", f);
     }
     bool Balloon() {
-        BalloonStyleData style;
+        const auto style = StyleOf<BalloonStyleData>(s, PROP_BALLOON_STYLE);
         BalloonLayout l{};
-        if (!StyleOf(s, PROP_BALLOON_STYLE, style) || !Query(s, OBJPI_GET_BALLOON_LAYOUT, &l))
+        if (!Query(s, OBJPI_GET_BALLOON_LAYOUT, &l))
             return true;
         BalloonFeature f;
         f.attr = Header();
@@ -578,7 +583,19 @@ int CSXFWriter::Close() {
         ReportError();
         return 0;
     }
+    if (!m_notCarried.empty())
+        ShowMessageBox(NotCarriedMessage());
     return 1;
+}
+
+std::string CSXFWriter::NotCarriedMessage() const {
+    std::string text = "次の図形は SXF ファイルに書き込めませんでした";
+    for (const auto& [type, count] : m_notCarried) {
+        text += "\n";
+        text += export_range::ShapeKindName(type);
+        text += ": " + std::to_string(count) + "件";
+    }
+    return text;
 }
 
 void CSXFWriter::Abandon() {
@@ -590,6 +607,7 @@ void CSXFWriter::Abandon() {
 int CSXFWriter::BeginExport(const PluginExportBegin& record) {
     m_auxiliaryUsed = false;
     m_beyondRange = false;
+    m_notCarried.clear();
     if (!CollectAttributes(record))
         return 0;
     if (!WriteLayerTable(record) || !WritePredefinedColours() || !WriteUserColours())
@@ -622,22 +640,23 @@ bool CSXFWriter::ReportBeyondRange(CCadObject* drawn) const {
     return false;
 }
 
-// The font name of a dimension or annotation shape's style; false without a style.
+// The font name of a dimension or annotation shape's style.
 template <class Style>
-bool StyleFont(CCadObject* shape, int index, std::string& name) {
-    Style style;
-    if (!StyleOf(shape, index, style))
-        return false;
-    name.assign(style.fontName, strnlen(style.fontName, kStyleFontNameBytes));
-    return true;
+std::string StyleFont(CCadObject* shape, int index) {
+    const auto style = StyleOf<Style>(shape, index);
+    return std::string(style.fontName, strnlen(style.fontName, kStyleFontNameBytes));
 }
 
 void CSXFWriter::CollectShape(CCadObject* shape) {
-    if (TypeOf(shape) == kTypeGroup) {
-        const intptr_t count = Query(shape, OBJPI_GROUP_COUNT);
-        for (intptr_t i = 0; i < count; ++i)
-            if (CCadObject* member = ObjectAnswer(Query(shape, OBJPI_GROUP_GET, nullptr, i)))
-                CollectShape(member);
+    const int type = TypeOf(shape);
+    if (type == kTypeGroup) {
+        for (CCadObject* member : GroupMembers(shape))
+            CollectShape(member);
+        return;
+    }
+    // No feature holds a picture or an embedded object, nor breaks it up into shapes.
+    if (type == kTypeBitmap || type == kTypeOle) {
+        ++m_notCarried[type];
         return;
     }
     PropValue value;
@@ -651,31 +670,30 @@ void CSXFWriter::CollectShape(CCadObject* shape) {
     if (Answers(shape, PROP_LINE_WIDTH, value))
         AddWidth(value.GetDouble());
     std::string font;
-    bool hasFont = false;
-    switch (TypeOf(shape)) {
+    bool hasFont = true;
+    switch (type) {
     case kTypeSize:
-        hasFont = StyleFont<SizeStyleData>(shape, PROP_SIZE_STYLE, font);
+        font = StyleFont<SizeStyleData>(shape, PROP_SIZE_STYLE);
         break;
     case kTypeAngle:
-        hasFont = StyleFont<SizeStyleData>(shape, PROP_ANGLE_STYLE, font);
+        font = StyleFont<SizeStyleData>(shape, PROP_ANGLE_STYLE);
         break;
     case kTypeRadius:
-        hasFont = StyleFont<RadiusStyleData>(shape, PROP_RADIUS_STYLE, font);
+        font = StyleFont<RadiusStyleData>(shape, PROP_RADIUS_STYLE);
         break;
     case kTypeDiameter:
-        hasFont = StyleFont<DiameterStyleData>(shape, PROP_DIAMETER_STYLE, font);
+        font = StyleFont<DiameterStyleData>(shape, PROP_DIAMETER_STYLE);
         break;
     case kTypeLabel:
-        hasFont = StyleFont<LabelStyleData>(shape, PROP_LABEL_STYLE, font);
+        font = StyleFont<LabelStyleData>(shape, PROP_LABEL_STYLE);
         break;
     case kTypeBalloon:
-        hasFont = StyleFont<BalloonStyleData>(shape, PROP_BALLOON_STYLE, font);
+        font = StyleFont<BalloonStyleData>(shape, PROP_BALLOON_STYLE);
         break;
     default:
-        if (Answers(shape, PROP_FONT_NAME, value)) {
-            hasFont = true;
+        hasFont = Answers(shape, PROP_FONT_NAME, value);
+        if (hasFont)
             font = value.GetString() ? value.GetString() : "";
-        }
     }
     if (hasFont)
         AddFont(font);
@@ -901,8 +919,8 @@ int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
                 CCadObject* piece = nullptr;
                 if (!Query(pieces.get(), OBJPI_ARRAY_GET, &piece, i) || !piece)
                     continue;
-                if (TypeOf(piece) == kTypeGroup && !WriteCompositeFigure(piece, code->second) &&
-                    m_beyondRange)
+                if (TypeOf(piece) == kTypeGroup &&
+                    !WriteCompositeFigure(piece, code->second, kGroupOnSheetDepth) && m_beyondRange)
                     return ReportBeyondRange(shape);
                 shapes.push_back({ObjectRef(CC_AddObjectRef(piece)), code->second, shape});
             }
@@ -922,19 +940,18 @@ int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
     return 1;
 }
 
-bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode) {
+bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode, int depth) {
     // The pieces of an earlier sheet are gone and a new group may take the address of one of
     // them: its name must not lead to that group's figure.
     m_figureNames.erase(group);
-    const intptr_t count = Query(group, OBJPI_GROUP_COUNT);
-    if (count <= 0)
+    // At the deepest figure a reader places, the groups inside give up their nesting: their
+    // shapes join this figure.
+    const std::vector<CCadObject*> members =
+        depth < kMaxFigureDepth ? GroupMembers(group) : FlatMembers(group);
+    if (members.empty())
         return true;
-    std::vector<CCadObject*> members;
-    for (intptr_t i = 0; i < count; ++i)
-        if (CCadObject* member = ObjectAnswer(Query(group, OBJPI_GROUP_GET, nullptr, i)))
-            members.push_back(member);
     for (CCadObject* member : members)
-        if (TypeOf(member) == kTypeGroup && !WriteCompositeFigure(member, layerCode))
+        if (TypeOf(member) == kTypeGroup && !WriteCompositeFigure(member, layerCode, depth + 1))
             return false;
     const std::string name = MakeGroupName();
     SubFigureRecord figure;
@@ -950,6 +967,32 @@ bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode) {
             return false;
         }
     return true;
+}
+
+std::vector<CCadObject*> CSXFWriter::GroupMembers(CCadObject* group) {
+    std::vector<CCadObject*> members;
+    const intptr_t count = Query(group, OBJPI_GROUP_COUNT);
+    for (intptr_t i = 0; i < count; ++i)
+        if (CCadObject* member = ObjectAnswer(Query(group, OBJPI_GROUP_GET, nullptr, i)))
+            members.push_back(member);
+    return members;
+}
+
+std::vector<CCadObject*> CSXFWriter::FlatMembers(CCadObject* group) {
+    std::vector<CCadObject*> flat;
+    std::vector<CCadObject*> pending = GroupMembers(group);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        CCadObject* member = pending.back();
+        pending.pop_back();
+        if (TypeOf(member) != kTypeGroup) {
+            flat.push_back(member);
+            continue;
+        }
+        const std::vector<CCadObject*> inner = GroupMembers(member);
+        pending.insert(pending.end(), inner.rbegin(), inner.rend());
+    }
+    return flat;
 }
 
 std::string CSXFWriter::MakeGroupName() {

@@ -29,7 +29,8 @@ public:
 
     // 1, or 0 with the error box.
     int Open(const char* path);
-    // Completes the file: 1, or 0 with the error box.
+    // Completes the file: 1, or 0 with the error box. Then names the shapes that no feature
+    // could hold, by kind, in a message.
     int Close();
     // Gives the open file up without touching the target.
     void Abandon();
@@ -70,8 +71,14 @@ private:
     bool WriteLineWidths();
     bool WriteTextFonts();
     int NearestColourCode(uint32_t word) const;
+    std::string NotCarriedMessage() const;
 
-    bool WriteCompositeFigure(CCadObject* group, int layerCode);
+    // The group's figure, those of the groups it holds first; depth is the figure's own
+    // (the sheet's figure is 1).
+    bool WriteCompositeFigure(CCadObject* group, int layerCode, int depth);
+    static std::vector<CCadObject*> GroupMembers(CCadObject* group);
+    // The group's shapes with every group inside it replaced by its own shapes, in order.
+    static std::vector<CCadObject*> FlatMembers(CCadObject* group);
     std::string MakeGroupName();
     // The shape as a feature; false, with nothing written, when a value of it does not fit.
     bool WriteShape(CCadObject* shape, int layerCode);
@@ -88,6 +95,8 @@ private:
     // A value met since the export began has no field in the file that holds it.
     bool m_beyondRange = false;
     bool m_open = false;
+    // The shapes of the page that no feature can hold, counted by type id.
+    std::map<int, long> m_notCarried;
 
     friend class ShapeWriters;
 };

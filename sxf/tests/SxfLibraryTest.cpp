@@ -1,6 +1,6 @@
 // The SXF library through its functions: every record written and read back field-equal,
-// the codes and order in which a hand-written file is served, and malformed files refused
-// with a message.
+// the codes and order in which a hand-written file is served, damaged features served without
+// their records, and malformed files refused with a message.
 
 #include "SxfLibrary.h"
 #include "SfcFormat.h"
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -198,6 +199,27 @@ protected:
             EXPECT_EQ(record, nullptr);
         }
         return members;
+    }
+
+    // The type names of the first sheet's members, each shown to check with its record
+    // (null when it comes without one) before it is given back.
+    static std::vector<std::string>
+    FirstSheetMembers(const std::function<void(const std::string&, const void*)>& check) {
+        void* record = nullptr;
+        int end = 0;
+        EXPECT_EQ(SXFread_assembly_name(kAssemblySheet, record, &end), 1);
+        SXFdelete_assembly(kAssemblySheet, record);
+        std::vector<std::string> names;
+        end = 0;
+        while (!end) {
+            char typeName[64] = {};
+            if (SXFread_next_feature(typeName, record, &end) <= 0)
+                break;
+            names.emplace_back(typeName);
+            check(names.back(), record);
+            SXFdelete_feature(typeName, record);
+        }
+        return names;
     }
 
     fs::path m_folder;
@@ -564,27 +586,50 @@ TEST_F(SxfLibrary, FilesOfOtherProgramsServeTheirSheetsMembers) {
         SCOPED_TRACE(c.file);
         ASSERT_EQ(Open(std::string(BRIVEL_TEST_DATA_DIR) + "/sxf/" + c.file, 0), 0)
             << PopMessage().value_or("");
-        void* record = nullptr;
-        int end = 0;
-        ASSERT_EQ(SXFread_assembly_name(kAssemblySheet, record, &end), 1);
-        SXFdelete_assembly(kAssemblySheet, record);
-        std::vector<std::string> names;
-        end = 0;
-        while (!end) {
-            char typeName[64] = {};
-            if (SXFread_next_feature(typeName, record, &end) <= 0)
-                break;
-            names.emplace_back(typeName);
-            // The copies of the free curve take its colour 4 and width 2.
-            if (names.back() == "ARC") {
-                const auto* arc = static_cast<const ArcFeature*>(record);
-                EXPECT_EQ(arc->attr, (AttributeHeader{1, 4, 1, 2}));
-            }
-            EXPECT_EQ(record == nullptr, names.back().ends_with("_feature"));
-            SXFdelete_feature(typeName, record);
-        }
+        const std::vector<std::string> names =
+            FirstSheetMembers([](const std::string& name, const void* record) {
+                // The copies of the free curve take its colour 4 and width 2.
+                if (name == "ARC") {
+                    EXPECT_EQ(static_cast<const ArcFeature*>(record)->attr,
+                              (AttributeHeader{1, 4, 1, 2}));
+                }
+                EXPECT_EQ(record == nullptr, name.ends_with("_feature"));
+            });
         EXPECT_EQ(names, c.members);
         EXPECT_EQ(SXFclose_part21(), 0);
+    }
+}
+
+// A feature whose record cannot be read, or that follows the last sheet, costs only itself:
+// the file opens and serves it under its type name without a record, among the good ones.
+TEST_F(SxfLibrary, ADamagedFeatureIsServedByItsNameWithoutARecord) {
+    const struct {
+        const char* file;
+        std::vector<std::string> members;
+        std::string damaged;
+    } cases[] = {
+        {"fuzz/sfc/malformed/count-beyond-list.sfc", {"POLYLINE"}, "POLYLINE"},
+        {"fuzz/sfc/malformed/five-patterns.sfc",
+         {"FILL_AREA_STYLE_HATCHING"},
+         "FILL_AREA_STYLE_HATCHING"},
+        {"fuzz/sfc/malformed/feature-after-last-org.sfc", {"LINE"}, "LINE"},
+        {"sxf/bad-parameter-too-few.sfc", {"LINE", "TEXT", "CIRCLE"}, "TEXT"},
+        {"sxf/bad-feature-after-last-sheet.sfc", {"LINE", "CIRCLE", "ARC"}, "ARC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(Open(std::string(BRIVEL_TEST_DATA_DIR) + "/" + c.file, 0), 0)
+            << PopMessage().value_or("");
+        std::vector<std::string> damaged;
+        const std::vector<std::string> names =
+            FirstSheetMembers([&](const std::string& name, const void* record) {
+                if (!record)
+                    damaged.push_back(name);
+            });
+        EXPECT_EQ(names, c.members);
+        EXPECT_EQ(damaged, std::vector<std::string>{c.damaged});
+        EXPECT_EQ(SXFclose_part21(), 0);
+        EXPECT_FALSE(PopMessage().has_value());
     }
 }
 
@@ -597,11 +642,8 @@ TEST_F(SxfLibrary, MalformedFilesAreRefusedAtOpenWithAMessage) {
     } cases[] = {
         {"truncated-block.sfc", kMsgUnexpectedEnd, 0},
         {"open-text.sfc", kMsgUnexpectedEnd, 9},
-        {"count-beyond-list.sfc", kMsgCountMismatch, 9},
         {"text-257-bytes.sfc", kMsgTextTooLong, 9},
         {"rgb-300.sfc", kMsgBadValue, 9},
-        {"five-patterns.sfc", kMsgLimit, 9},
-        {"feature-after-last-org.sfc", kMsgStrayFeature, 12},
         {"no-sheet.sfc", kMsgNoSheet, 0},
         {"entity-form.sfc", kMsgEntityForm, 3},
         {"empty.sfc", kMsgUnexpectedEnd, 1},

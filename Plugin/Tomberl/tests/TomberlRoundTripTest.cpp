@@ -371,7 +371,8 @@ TEST_F(TomberlRoundTripTest, LabelsAndBalloonsKeepLeaderTextAndArrowhead) {
 }
 
 // A spline, a two-line text, a line with an arrowhead, a filled polygon and a bitmap: each is
-// written as the simple shapes the host breaks it into, and the bitmap as nothing.
+// written as the simple shapes the host breaks it into, and the bitmap as nothing, which the
+// user is told.
 TEST_F(TomberlRoundTripTest, ShapesThatBreakUpComeBackAsTheirPieces) {
     CCadObject* arrowed = Line({0, 0}, {30, 0});
     Set(arrowed, PROP_END_ARROW, PropValue::FromInt(1));
@@ -409,7 +410,13 @@ TEST_F(TomberlRoundTripTest, ShapesThatBreakUpComeBackAsTheirPieces) {
         Query(array.get(), OBJPI_ARRAY_GET, &piece, i);
         pieces.push_back(piece);
     }
-    const std::vector<CCadShape*> after = RoundTrip("pieces.sfc");
+    // The bitmap, which no feature holds, is named once the file is written.
+    const std::string path = FilePath("pieces.sfc");
+    ASSERT_EQ(ClosingBoxes([&] { return Export(path); }), 1);
+    EXPECT_EQ(m_boxTexts, std::vector<std::string>{
+                              "次の図形は SXF ファイルに書き込めませんでした\nビットマップ: 1件"});
+    ASSERT_EQ(Import(path), 1);
+    const std::vector<CCadShape*> after = Originals();
     ASSERT_EQ(after.size(), pieces.size());
     ASSERT_GE(after.size(), 6u) << "line, arrowhead, polyline, two texts, polygon";
     int texts = 0;

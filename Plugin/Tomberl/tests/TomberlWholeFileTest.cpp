@@ -1,0 +1,205 @@
+// Real files land whole: a damaged feature costs only itself, an arc of a whole turn arrives
+// as the whole circle, and a drawing saved as SXF opens again with every shape.
+
+#include "TomberlExportSupport.h"
+
+#include "core/CadSheet.h"
+
+namespace {
+
+using namespace tomberl_export;
+
+// A shape as a row of a table sees it: its type id and where it lies (a line's start, a
+// circle's or arc's centre, a polygon's first point, a group's first member's place).
+struct Placed {
+    int type = 0;
+    CFloatPoint at;
+    bool operator==(const Placed& other) const {
+        return type == other.type && std::fabs(at.x - other.at.x) < 1e-9 &&
+               std::fabs(at.y - other.at.y) < 1e-9;
+    }
+};
+
+void PrintTo(const Placed& placed, std::ostream* out) {
+    *out << "{" << placed.type << ", (" << placed.at.x << ", " << placed.at.y << ")}";
+}
+
+Placed PlacedOf(CCadObject* shape) {
+    const int type = static_cast<int>(Query(shape, OBJPI_GET_TYPE));
+    switch (type) {
+    case kTypeLine:
+        return {type, DataOf<LineShapeData>(shape).p0};
+    case kTypeCircle:
+        return {type, DataOf<EllipseRecord>(shape).centre};
+    case kTypeArc:
+        return {type, DataOf<ArcShapeData>(shape).ellipse.centre};
+    case kTypePolygon:
+        return {type, VerticesOf(static_cast<CCadShape*>(shape)).front()};
+    case kTypeGroup:
+        return {
+            type,
+            PlacedOf(reinterpret_cast<CCadObject*>(Query(shape, OBJPI_GROUP_GET, nullptr, 0))).at};
+    default:
+        return {type, {}};
+    }
+}
+
+std::string DataFile(const std::string& name) {
+    return std::string(BRIVEL_TEST_DATA_DIR) + "/" + name;
+}
+
+// The shape and, for a group, every shape inside it at any depth.
+int CountShapes(CCadObject* shape) {
+    int count = 1;
+    if (Query(shape, OBJPI_GET_TYPE) == kTypeGroup)
+        for (intptr_t i = 0; i < Query(shape, OBJPI_GROUP_COUNT); ++i)
+            count += CountShapes(
+                reinterpret_cast<CCadObject*>(Query(shape, OBJPI_GROUP_GET, nullptr, i)));
+    return count;
+}
+
+class TomberlWholeFileTest : public TomberlExportTest {
+protected:
+    // The drawing's shapes: those the sheets hold, and with the members of groups.
+    std::pair<int, int> DrawingShapes() const {
+        std::pair<int, int> counts;
+        for (int page = 0; page < m_document.GetPageCount(); ++page) {
+            const CObjectPtr<CCadPage> each = m_document.GetPage(page);
+            for (CCadSheet* sheet = each->GetFirstSheet(); sheet; sheet = sheet->GetNext())
+                for (CCadLayer* layer = each->GetFirstLayer(); layer; layer = layer->GetNext()) {
+                    const CObjectPtr<CShapeList> list = GetSheetShapeList(sheet, layer);
+                    for (CCadShape* shape = list ? list->GetHead() : nullptr; shape;
+                         shape = shape->GetNext()) {
+                        ++counts.first;
+                        counts.second += CountShapes(shape);
+                    }
+                }
+        }
+        return counts;
+    }
+};
+
+// Each file holds one damaged feature among good ones: the good ones arrive where the file
+// puts them, the damaged one is named in the message of what was left out. A curve that only
+// the damaged hatching used is drawn as the visible curve it is.
+TEST_F(TomberlWholeFileTest, ADamagedFeatureCostsOnlyItself) {
+    const Placed line{kTypeLine, {0, 0}};
+    const Placed circle{kTypeCircle, {40, 20}};
+    const Placed outline{kTypePolygon, {60, 0}};
+    const struct {
+        const char* file;
+        std::vector<Placed> shapes;
+        std::string leftOut;
+    } cases[] = {
+        {"bad-point-count.sfc", {line, circle}, "POLYLINE: 1件"},
+        {"bad-parameter-too-many.sfc", {line, circle}, "LINE: 1件"},
+        {"bad-parameter-too-few.sfc", {line, circle}, "TEXT: 1件"},
+        {"bad-hatching-no-pattern.sfc", {outline, line, circle}, "FILL_AREA_STYLE_HATCHING: 1件"},
+        {"bad-hatching-five-patterns.sfc",
+         {outline, line, circle},
+         "FILL_AREA_STYLE_HATCHING: 1件"},
+        {"bad-feature-after-last-sheet.sfc", {line, circle}, "ARC: 1件"},
+        {"bad-member-of-sub-figure.sfc", {line, {kTypeGroup, {20, 0}}, circle}, "LINE: 1件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_boxTexts.clear();
+        ASSERT_EQ(Import(DataFile(std::string("sxf/") + c.file)), 1);
+        EXPECT_EQ(m_boxTexts, std::vector<std::string>{LeftOutBox({c.leftOut})});
+        std::vector<Placed> shapes;
+        for (CCadShape* shape : FirstSheetShapes())
+            shapes.push_back(PlacedOf(shape));
+        EXPECT_EQ(shapes, c.shapes);
+    }
+}
+
+// An arc whose ends differ by whole turns is the whole circle or ellipse; one whose ends are
+// written alike is an arc of no sweep, as the file says.
+TEST_F(TomberlWholeFileTest, AnArcOfAWholeTurnIsTheWholeCircle) {
+    ASSERT_EQ(Import(DataFile("sxf/whole-turn-arcs.sfc")), 1);
+    EXPECT_TRUE(m_boxTexts.empty());
+    const struct {
+        const char* what;
+        int type;
+        EllipseRecord ellipse;
+        double start = 0;
+        double end = 0;
+    } cases[] = {
+        {"0 to 360", kTypeCircle, {{0, 0}, 10, 1, 0}},
+        {"0 to 360 clockwise", kTypeCircle, {{20, 0}, 10, 1, 0}},
+        {"-90 to 270", kTypeCircle, {{40, 0}, 10, 1, 0}},
+        {"elliptic, 45 to 405", kTypeCircle, {{60, 0}, 10, 0.5, 30}},
+        {"30 to 30", kTypeArc, {{0, 40}, 10, 1, 0}, 30, 30},
+        {"elliptic, 90 to 90", kTypeArc, {{20, 40}, 10, 0.5, 30}, 90, 90},
+        {"10 to 100", kTypeArc, {{40, 40}, 10, 1, 0}, 10, 100},
+    };
+    const std::vector<CCadShape*> shapes = FirstSheetShapes();
+    ASSERT_EQ(shapes.size(), std::size(cases));
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Query(shapes[i], OBJPI_GET_TYPE), c.type);
+        EllipseRecord ellipse;
+        if (c.type == kTypeArc) {
+            const auto arc = DataOf<ArcShapeData>(shapes[i]);
+            ellipse = arc.ellipse;
+            EXPECT_DOUBLE_EQ(arc.start, c.start);
+            EXPECT_DOUBLE_EQ(arc.end, c.end);
+        } else {
+            ellipse = DataOf<EllipseRecord>(shapes[i]);
+        }
+        ExpectPoint(ellipse.centre, c.ellipse.centre);
+        EXPECT_DOUBLE_EQ(ellipse.radius, c.ellipse.radius);
+        EXPECT_DOUBLE_EQ(ellipse.flatness, c.ellipse.flatness);
+        EXPECT_DOUBLE_EQ(ellipse.angle, c.ellipse.angle);
+    }
+}
+
+// Drawings saved as SXF and opened again hold as many shapes as before, on the sheets and
+// inside groups: the drawing of every kind of shape, groups 32 deep, and a label and balloon
+// read without their styles.
+TEST_F(TomberlWholeFileTest, ADrawingSavedAsSxfOpensAgainWithEveryShape) {
+    for (const char* file :
+         {"fuzz/export-round-trip/seeds/every-shape.bvx",
+          "fuzz/export-round-trip/malformed/sfc-group-depth-32.bvx",
+          "fuzz/export-round-trip/malformed/sfc-label-balloon-without-style.bvx"}) {
+        SCOPED_TRACE(file);
+        m_boxTexts.clear();
+        ASSERT_TRUE(m_document.OnOpenDocument(DataFile(file)));
+        const auto before = DrawingShapes();
+        ASSERT_GT(before.first, 0);
+        const std::string saved = FilePath("again.sfc");
+        ASSERT_TRUE(ClosingBoxes([&] { return m_document.OnSaveDocument(saved); }));
+        ASSERT_TRUE(ClosingBoxes([&] { return m_document.OnOpenDocument(saved); }));
+        const auto after = DrawingShapes();
+        EXPECT_GE(after.first, before.first);
+        EXPECT_GE(after.second, before.second);
+        EXPECT_TRUE(m_boxTexts.empty()) << "nothing was left out either way";
+    }
+}
+
+// The export puts groups nested deeper than the import places figures into the deepest figure
+// it places, whose shapes then come back.
+TEST_F(TomberlWholeFileTest, GroupsDeeperThanTheImportPlacesComeBackFlattened) {
+    // The sheet's own figure is the first level: of groups as many as the levels, the
+    // innermost would be one level too deep, so its two lines join the figure of the group
+    // that holds it.
+    CCadObject* group = Group({NewLine({1, 2}, {3, 4}), NewLine({5, 6}, {7, 8})}, false);
+    for (int depth = 2; depth <= sxf::kMaxFigureDepth; ++depth)
+        group = Group({group}, false);
+    Add(group);
+    const std::string path = ExportAndName("deep.sfc");
+    const ReadBack file = ReadBackFile(path);
+    ASSERT_EQ(file.figures.size(), static_cast<size_t>(sxf::kMaxFigureDepth));
+    EXPECT_EQ(file.figureMembers.front().size(), 2u);
+    EXPECT_EQ(file.All<sxf::LineFeature>().size(), 2u);
+
+    ASSERT_EQ(Import(path), 1);
+    EXPECT_TRUE(m_boxTexts.empty());
+    // The sheet's figure has its own sheet after the sheet of the file's sheet assembly.
+    const std::vector<CCadShape*> shapes = Shapes(Page().GetFirstSheet()->GetNext());
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(CountShapes(shapes[0]), sxf::kMaxFigureDepth - 1 + 2);
+}
+
+} // namespace
