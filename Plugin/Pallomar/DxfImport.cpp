@@ -144,7 +144,7 @@ intptr_t EndExport(intptr_t status) {
 
 void SetImportPrompts(ImportPrompts prompts) {
     if (!prompts.askScale)
-        prompts = {AskScaleInBox, ReportInBox, {}};
+        prompts = {AskScaleInBox, ReportInBox, {}, {}};
     if (!prompts.reportExportFailure)
         prompts.reportExportFailure = ReportExportInBox;
     if (!prompts.tellLeftOut)

@@ -643,16 +643,24 @@ TEST(DxfLimits, FrameTheDrawingWhenTheyHoldHalfOfItsExtent) {
 // point (a POINT on "Defpoints") is no loss and is not named.
 TEST_F(DxfTest, WholeTurnArcsBecomeCirclesAndLeftOutRecordsAreNamed) {
     ASSERT_EQ(Import(TestDxfPath("arcs_and_left_out.dxf")), 1);
-    EXPECT_EQ(DescribePage(true).back(),
-              (LayerDescription{"A",
-                                {"CIRCLE #000000 s0 (0.000 0.000) (10.000 0.000) (0.000 10.000) "
-                                 "(-10.000 0.000) (0.000 -10.000)",
-                                 "CIRCLE #000000 s0 (50.000 0.000) (60.000 0.000) (50.000 10.000) "
-                                 "(40.000 0.000) (50.000 -10.000)",
-                                 "ARC #000000 s0 (100.000 0.000) (107.071 7.071) (107.071 7.071)",
-                                 "ARC #000000 s0 (150.000 0.000) (160.000 0.000) (150.000 10.000)",
-                                 "GROUP[LINE #1000000 s0 (-5.000 50.000) (5.000 50.000)]",
-                                 "GROUP[LINE #1000000 s0 (45.000 50.000) (55.000 50.000)]"}}));
+    EXPECT_EQ(
+        DescribePage(true).back(),
+        (LayerDescription{"A",
+                          {"CIRCLE #000000 s0 (-10.000 10.000) (10.000 10.000) (10.000 -10.000) "
+                           "(-10.000 -10.000) (0.000 10.000) (10.000 0.000) (0.000 -10.000) "
+                           "(-10.000 0.000)",
+                           "CIRCLE #000000 s0 (40.000 10.000) (60.000 10.000) (60.000 -10.000) "
+                           "(40.000 -10.000) (50.000 10.000) (60.000 0.000) (50.000 -10.000) "
+                           "(40.000 0.000)",
+                           // No sweep: every handle at the one end, 45 degrees round.
+                           "ARC #000000 s0 (107.071 7.071) (107.071 7.071) (107.071 7.071) "
+                           "(107.071 7.071) (107.071 7.071) (107.071 7.071) (107.071 7.071) "
+                           "(107.071 7.071)",
+                           "ARC #000000 s0 (150.000 10.000) (160.000 10.000) (160.000 0.000) "
+                           "(150.000 0.000) (155.000 10.000) (160.000 5.000) (155.000 0.000) "
+                           "(150.000 5.000)",
+                           "GROUP[LINE #000000 s0 (-5.000 50.000) (5.000 50.000)]",
+                           "GROUP[LINE #000000 s0 (45.000 50.000) (55.000 50.000)]"}}));
     EXPECT_EQ(m_leftOut, std::vector<std::string>{"次の要素は読み込めませんでした\n"
                                                   "ELLIPSE: 1件\nSOLID: 2件"});
     EXPECT_TRUE(m_failures.empty());

@@ -8,6 +8,7 @@
 #include "DxfImport.h"
 
 #include "core/CadPage.h"
+#include "core/PaperInfo.h"
 #include "pluginhost/PluginManager.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,9 @@ class DxfTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
+        // The paper sizes and scales the running program lists, which the automatic scale
+        // snaps to.
+        GetPaperInfoManager().LoadLists();
         PluginInfo info{};
         info.signature = kPluginSignature;
         ASSERT_EQ(dxf::InitPlugin(&info), 1);
