@@ -451,7 +451,10 @@ TEST_F(TomberlExportTest, TheFileNameIsWrittenAndReadInCp932) {
         SCOPED_TRACE(path);
         ASSERT_EQ(Import(path), 1);
         EXPECT_EQ(Page().GetName(), name);
-        const std::vector<CCadShape*> shapes = FirstSheetShapes();
+        std::vector<CCadShape*> shapes;
+        for (CCadSheet* sheet = Page().GetFirstSheet(); sheet; sheet = sheet->GetNext())
+            for (CCadShape* shape : Shapes(sheet))
+                shapes.push_back(shape);
         ASSERT_EQ(shapes.size(), 1u);
         ExpectPoint(DataOf<LineShapeData>(shapes[0]).p1, {100, 50});
     }
