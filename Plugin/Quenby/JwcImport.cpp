@@ -352,7 +352,9 @@ private:
 void BuildDrawing(const jwc::Drawing& drawing, const ImportSettings& settings,
                   const std::string& name) {
     g_textTypes = drawing.textTypes;
-    CC_DocumentParametersInfo(DOCPI_NEW_PAGE, const_cast<char*>(name.c_str()), 0);
+    // A name CP932 cannot hold comes empty: the host names the page then.
+    CC_DocumentParametersInfo(DOCPI_NEW_PAGE,
+                              name.empty() ? nullptr : const_cast<char*>(name.c_str()), 0);
     if (!settings.groupMode)
         CC_DocumentParametersInfo(DOCPI_NEW_SHEET, nullptr, 0);
     const std::array<double, 2> paper = jwc::PaperSizeOfCode(drawing.paperCode);
