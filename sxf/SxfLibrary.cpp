@@ -1,5 +1,6 @@
 #include "SxfLibrary.h"
 
+#include "Cp932Text.h"
 #include "SfcFormat.h"
 #include "SxfMessages.h"
 #include "VariantIndex.h"
@@ -142,7 +143,8 @@ int CloseWriting() {
     std::error_code error;
     {
         std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        writer->WriteTo(stream, target.filename().string(), CurrentTimeStamp());
+        // The file's texts are CP932; the name is given as the system spells it.
+        writer->WriteTo(stream, cp932::FromUtf8(target.filename().string()), CurrentTimeStamp());
         stream.close();
         if (stream)
             fs::rename(temporary, target, error);

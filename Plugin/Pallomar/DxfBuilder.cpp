@@ -58,6 +58,18 @@ constexpr VerticalPlacement kMiddleWithDescender = {kBaseMiddle, kDescenderShare
 constexpr double kMinFitLength = 1e-9;
 // The longest layer name the host takes, in bytes.
 constexpr size_t kMaxLayerName = 255;
+// A file's limits frame its drawing when they hold at least this share of its extent.
+constexpr double kFramedShare = 0.5;
+// How far outside the limits, as a share of their size, a coordinate still lies within them:
+// room for the rounding of the conversions between paper and file units.
+constexpr double kFrameTolerance = 1e-9;
+// A scale factor up to this share above the factor that fits the paper still fits it.
+constexpr double kFitTolerance = 1e-9;
+// Asked factors fall away from the fitting one twice as far each time: 64 tries reach below 0.
+constexpr int kMaxFitTries = 64;
+// Arc angles, degrees, this close are one direction.
+constexpr double kAngleTolerance = 1e-9;
+constexpr double kWholeTurn = 360;
 // "ＭＳ ゴシック" in CP932: the font of every imported text.
 constexpr char kFontName[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
 
@@ -94,11 +106,48 @@ VerticalPlacement PlacementOf(const Entity& entity) {
     return kVerticalPlacements[alignment < kVerticalPlacements.size() ? alignment : kAlignBaseline];
 }
 
+// Sets the base point fields from the place of the text point along the baseline (left,
+// centre, right) and across it (a horizontal text's vertical base: top, middle, baseline). A
+// vertical text's column runs along its baseline, so its vertical base is the place along it,
+// and its horizontal base counts from the baseline's side.
+void SetBases(CCadObject* text, bool vertical, int along, int across) {
+    SetInt(text, PROP_HBASE, vertical ? kBaseBottom - across : along);
+    SetInt(text, PROP_VBASE, vertical ? along : across);
+}
+
 void Move(CCadObject* shape, CFloatPoint offset) {
     CC_ObjectParametersInfo(shape, OBJPI_MOVE, &offset, 0);
 }
 
+// The share of the span [from, to] that lies within [low, high]. A span of no length lies
+// within wholly or not at all.
+double ShareWithin(double from, double to, double low, double high) {
+    const double slack = kFrameTolerance * std::max(high - low, 1.0);
+    low -= slack;
+    high += slack;
+    const double length = to - from;
+    if (!(length > 0))
+        return from >= low && from <= high ? 1 : 0;
+    const double inside = std::min(to, high) - std::max(from, low);
+    return inside > 0 ? inside / length : 0;
+}
+
+// An ARC whose ends meet after a whole number of turns, though the file gives two different
+// angles (0 and 360, 30 and 390), sweeps a whole turn. Equal angles sweep nothing.
+bool SweepsWholeTurn(double start, double end) {
+    if (start == end)
+        return false;
+    const double apart = std::abs(CC_NormalizeAngle(end) - CC_NormalizeAngle(start));
+    return std::min(apart, kWholeTurn - apart) <= kAngleTolerance;
+}
+
 } // namespace
+
+bool LimitsFrameDrawing(const Bounds& limits, const Bounds& drawing) {
+    const double share = ShareWithin(drawing[0], drawing[2], limits[0], limits[2]) *
+                         ShareWithin(drawing[3], drawing[1], limits[3], limits[1]);
+    return share >= kFramedShare;
+}
 
 ResolvedColor ResolveColor(int number, const std::string& layer, bool inBlock,
                            const std::map<std::string, int>& layerColors) {
@@ -197,11 +246,12 @@ void CDXFReader::Place(CCadObject* shape, const std::string& layerName) {
         CC_DocumentParametersInfo(DOCPI_SET_LAYER, layer, 0);
         m_currentLayer = layer;
     }
-    if (layer)
-        CC_DocumentParametersInfo(DOCPI_ADD_SHAPE, shape, 0);
+    if (layer && CC_DocumentParametersInfo(DOCPI_ADD_SHAPE, shape, 0))
+        ++m_placedShapes;
 }
 
 void CDXFReader::AddEntities() {
+    m_leftOut.Add(m_drawing.leftOut);
     for (const Entity& entity : m_drawing.entities) {
         CCadObject* shape = IsBlockReference(entity)
                                 ? Expand(entity, AttributesOf(entity, false))
@@ -253,10 +303,7 @@ CCadObject* CDXFReader::MakeShape(const Entity& entity, const Attributes& attrib
         break;
     }
     case EntityKind::Arc:
-        shape = Create(kTypeArc, ArcShapeData{{p0, ToPaper(entity.height), 1.0, 0.0},
-                                              entity.startAngle,
-                                              entity.endAngle,
-                                              0});
+        shape = MakeArc(entity);
         break;
     case EntityKind::Text:
         shape = MakeText(entity);
@@ -279,42 +326,47 @@ CCadObject* CDXFReader::MakeShape(const Entity& entity, const Attributes& attrib
     return shape;
 }
 
+CCadObject* CDXFReader::MakeArc(const Entity& entity) {
+    const EllipseRecord circle{ToPaper(entity.points[0]), ToPaper(entity.height), 1.0, 0.0};
+    if (SweepsWholeTurn(entity.startAngle, entity.endAngle))
+        return Create(kTypeCircle, circle);
+    return Create(kTypeArc, ArcShapeData{circle, entity.startAngle, entity.endAngle, 0});
+}
+
 CCadObject* CDXFReader::MakeText(const Entity& entity) {
     const CFloatPoint point = ToPaper(entity.points[0]);
     CCadObject* text = Create(kTypeText, TextShapeData{point, 0});
     if (!text)
         return nullptr;
     const bool vertical = IsVerticalStyle(entity);
-    SetInt(text, PROP_HBASE, kBaseLeft);
-    SetInt(text, PROP_VBASE, kBaseBottom);
+    SetBases(text, vertical, kBaseLeft, kBaseBottom);
     CC_ObjectParametersInfo(text, OBJPI_SET_TEXT, const_cast<char*>(entity.text.c_str()), 0);
     SetProperty(text, PROP_FONT_NAME, PropValue::FromString(kFontName));
     SetDouble(text, PROP_FONT_HEIGHT, ToPaper(entity.height));
     SetInt(text, PROP_VERTICAL, vertical ? 1 : 0);
     SetDouble(text, PROP_TEXT_ANGLE,
               CC_NormalizeAngle(entity.startAngle - (vertical ? kVerticalTurn : 0)));
-    if (!vertical && (entity.halign != kAlignLeft || entity.valign != kAlignBaseline))
-        AlignText(text, entity);
+    if (entity.halign != kAlignLeft || entity.valign != kAlignBaseline)
+        AlignText(text, entity, vertical);
     return text;
 }
 
 // An aligned text lies where its second point says, as the programs that wrote it show it:
 // that point is the named spot of its box (centre, right, middle, top ...), or, for a text
 // that is aligned or fitted, the end of the baseline that starts at the first point.
-void CDXFReader::AlignText(CCadObject* text, const Entity& entity) const {
+void CDXFReader::AlignText(CCadObject* text, const Entity& entity, bool vertical) const {
     const CFloatPoint first = ToPaper(entity.points[0]);
     const CFloatPoint anchor = entity.hasAlignPoint ? ToPaper(entity.points[1]) : first;
     const bool stretched = entity.halign == kAligned || entity.halign == kFit;
     if (stretched && (anchor - first).Length() > kMinFitLength) {
-        FitTextBetween(text, entity, first, anchor);
+        FitTextBetween(text, entity, first, anchor, vertical);
         return;
     }
     const VerticalPlacement placement = PlacementOf(entity);
-    // The text's height, turned with it.
+    // The text's height, turned with its baseline (which a vertical text's column follows).
     CFloatPoint up;
     up.SetPolar(ToPaper(entity.height), CC_DegToRad(entity.startAngle + 90));
-    SetInt(text, PROP_HBASE, HorizontalBaseOf(entity));
-    SetInt(text, PROP_VBASE, placement.base);
+    SetBases(text, vertical, HorizontalBaseOf(entity), placement.base);
     TextShapeData data{anchor + up * placement.rise, 0};
     CC_ObjectParametersInfo(text, OBJPI_SET_DATA, &data, sizeof data);
 }
@@ -322,11 +374,11 @@ void CDXFReader::AlignText(CCadObject* text, const Entity& entity) const {
 // The text runs from start to end on its baseline: an aligned text keeps its proportions and
 // changes its height, a fitted one keeps its height and is stretched across.
 void CDXFReader::FitTextBetween(CCadObject* text, const Entity& entity, CFloatPoint start,
-                                CFloatPoint end) const {
+                                CFloatPoint end, bool vertical) const {
     const CFloatPoint run = end - start;
-    SetDouble(text, PROP_TEXT_ANGLE, CC_NormalizeAngle(CC_RadToDeg(run.GetAngle())));
-    SetInt(text, PROP_HBASE, kBaseCentre);
-    SetInt(text, PROP_VBASE, kBaseBottom);
+    SetDouble(text, PROP_TEXT_ANGLE,
+              CC_NormalizeAngle(CC_RadToDeg(run.GetAngle()) - (vertical ? kVerticalTurn : 0)));
+    SetBases(text, vertical, kBaseCentre, kBaseBottom);
     TextShapeData data{(start + end) * 0.5, 0};
     CC_ObjectParametersInfo(text, OBJPI_SET_DATA, &data, sizeof data);
     TextLayoutParams layout{};
@@ -425,6 +477,7 @@ CCadObject* CDXFReader::Expand(const Entity& entity, const Attributes& outer) {
     CCadObject* group = Create(kTypeGroup, GroupShapeData{0, base.x, base.y});
     if (!group)
         return nullptr;
+    m_leftOut.Add(block.leftOut);
     m_expanding.push_back(&block.name);
     for (const Entity& element : block.entities) {
         if (m_expandedShapes >= kMaxExpandedShapes)
@@ -463,25 +516,38 @@ CCadObject* CDXFReader::Expand(const Entity& entity, const Attributes& outer) {
     return group;
 }
 
+// The drawing is fitted to the paper by the limits of the file when they frame it, or by its
+// own extent (what was placed, blocks and texts included) when they do not: files drawn below
+// the origin with their limits left at a default paper would land off the paper.
 void CDXFReader::ScaleToPaper() {
     CCadObject* page = AsObject(CC_DocumentParametersInfo(DOCPI_GET_PAGE, nullptr, 0));
-    double rect[4] = {};
-    if (!page || !CC_ObjectParametersInfo(page, OBJPI_GET_BOUNDS, rect, 1))
+    Bounds rect{};
+    if (!page || !CC_ObjectParametersInfo(page, OBJPI_GET_BOUNDS, rect.data(), 1))
         return;
-    CC_DocumentParametersInfo(DOCPI_PAPER_TO_MODEL, rect, 4);
-    const auto& limits = m_drawing.header.limits;
-    if (limits[2] > limits[0] && limits[1] > limits[3])
-        std::copy(limits.begin(), limits.end(), rect);
+    CC_DocumentParametersInfo(DOCPI_PAPER_TO_MODEL, rect.data(), 4);
+    const Bounds& limits = m_drawing.header.limits;
+    const bool byLimits = limits[2] > limits[0] && limits[1] > limits[3] &&
+                          (m_placedShapes == 0 || LimitsFrameDrawing(limits, rect));
+    if (byLimits)
+        rect = limits;
     const double w = rect[2] - rect[0];
     const double h = rect[1] - rect[3];
     double paper[2] = {};
     if (!(w > 0 || h > 0) || !CC_DocumentParametersInfo(DOCPI_GET_PAPER_SIZE, paper, 0))
         return;
-    double factor = w > h ? paper[0] / w : paper[1] / h;
-    if (!std::isfinite(factor) || factor <= 0)
-        return;
-    CC_ObjectParametersInfo(page, OBJPI_SET_SCALE, &factor, 1);
-    CC_DocumentParametersInfo(DOCPI_MODEL_TO_PAPER, rect, 4);
+    if (byLimits) {
+        double factor = w > h ? paper[0] / w : paper[1] / h;
+        if (!std::isfinite(factor) || factor <= 0)
+            return;
+        CC_ObjectParametersInfo(page, OBJPI_SET_SCALE, &factor, 1);
+    } else {
+        const double fit =
+            std::min(w > 0 ? paper[0] / w : HUGE_VAL, h > 0 ? paper[1] / h : HUGE_VAL);
+        if (!std::isfinite(fit) || fit <= 0)
+            return;
+        SetScaleToFit(page, fit);
+    }
+    CC_DocumentParametersInfo(DOCPI_MODEL_TO_PAPER, rect.data(), 4);
     const CFloatPoint offset(-rect[0], -rect[3]);
     for (auto layer = AsObject(CC_DocumentParametersInfo(DOCPI_GET_FIRST_LAYER, nullptr, 0)); layer;
          layer = AsObject(CC_ObjectParametersInfo(layer, OBJPI_NEXT_LAYER, nullptr, 0))) {
@@ -489,6 +555,26 @@ void CDXFReader::ScaleToPaper() {
              shape; shape = AsObject(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0)))
             Move(shape, offset);
     }
+}
+
+// The largest listed scale no larger than fit. The host takes the listed scale nearest to the
+// factor asked; while that one is too large, the factor asked moves below by as far again as
+// the scale taken lies above it, which passes over no listed scale that would fit. A list
+// without a scale that fits leaves the factor itself.
+void CDXFReader::SetScaleToFit(CCadObject* page, double fit) {
+    double asked = fit;
+    for (int tries = 0; tries < kMaxFitTries && asked > 0; ++tries) {
+        double factor = asked;
+        double taken = 0;
+        if (!CC_ObjectParametersInfo(page, OBJPI_SET_SCALE, &factor, 1) ||
+            !CC_ObjectParametersInfo(page, OBJPI_GET_SCALE_FACTOR, &taken, 0))
+            break;
+        if (taken <= fit * (1 + kFitTolerance))
+            return;
+        asked -= taken - asked;
+    }
+    double factor = fit;
+    CC_ObjectParametersInfo(page, OBJPI_SET_SCALE, &factor, 0);
 }
 
 } // namespace dxf

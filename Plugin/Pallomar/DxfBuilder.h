@@ -7,6 +7,7 @@
 
 #include "BrivelPlugin.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,6 +30,14 @@ struct ResolvedColor {
 ResolvedColor ResolveColor(int number, const std::string& layer, bool inBlock,
                            const std::map<std::string, int>& layerColors);
 
+// A rectangle {left, top, right, bottom}, y up.
+using Bounds = std::array<double, 4>;
+
+// Whether a file's limits frame what it draws: they hold at least half of the drawing's
+// extent (by area, or by length for an extent that is a line or a point). Files whose limits
+// were left at a default paper while the drawing lies elsewhere do not.
+bool LimitsFrameDrawing(const Bounds& limits, const Bounds& drawing);
+
 // The host's line-style index for an entity's line type; byBlock when the insert gives it.
 struct ResolvedLineStyle {
     int index = 0;
@@ -47,6 +56,10 @@ public:
 
     ResolvedLineStyle ResolveLineStyle(const Entity& entity, bool inBlock) const;
 
+    // The records the drawing left out: those of the entities, and a block's once for each
+    // time it was inserted.
+    const LeftOutRecords& LeftOut() const { return m_leftOut; }
+
 private:
     struct Attributes {
         ResolvedColor color;
@@ -62,10 +75,11 @@ private:
     // A new shape with the attributes for an entity that is no block reference, with one
     // reference for the caller, or null.
     CCadObject* MakeShape(const Entity& entity, const Attributes& attributes);
+    CCadObject* MakeArc(const Entity& entity);
     CCadObject* MakeText(const Entity& entity);
-    void AlignText(CCadObject* text, const Entity& entity) const;
-    void FitTextBetween(CCadObject* text, const Entity& entity, CFloatPoint start,
-                        CFloatPoint end) const;
+    void AlignText(CCadObject* text, const Entity& entity, bool vertical) const;
+    void FitTextBetween(CCadObject* text, const Entity& entity, CFloatPoint start, CFloatPoint end,
+                        bool vertical) const;
     CCadObject* MakeMultiText(const Entity& entity);
     CCadObject* MakePolygon(const std::vector<Point>& points, bool closed);
     CCadObject* Expand(const Entity& entity, const Attributes& outer);
@@ -78,6 +92,7 @@ private:
     bool IsVerticalStyle(const Entity& entity) const;
 
     void ScaleToPaper();
+    void SetScaleToFit(CCadObject* page, double factor);
 
     const Drawing& m_drawing;
     std::map<std::string, int> m_layerColors;
@@ -87,6 +102,8 @@ private:
     CCadObject* m_currentLayer = nullptr;
     std::vector<const std::string*> m_expanding; // blocks being expanded, outermost first
     long m_expandedShapes = 0;
+    LeftOutRecords m_leftOut;
+    long m_placedShapes = 0;
     double m_factor = 1.0; // model to paper, the sheet's scale factor
 };
 

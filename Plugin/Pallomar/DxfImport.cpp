@@ -1,8 +1,10 @@
 #include "DxfImport.h"
 
+#include "Cp932Text.h"
 #include "DxfBuilder.h"
 #include "DxfParser.h"
 #include "DxfWriter.h"
+#include "ImportNames.h"
 #include "PluginFrame.h"
 
 #include <QMessageBox>
@@ -39,13 +41,18 @@ void ReportInBox(const std::string& message) {
     QMessageBox::warning(MainWindow(), QString::fromUtf8(kTitle), QString::fromStdString(message));
 }
 
+void TellInBox(const std::string& message) {
+    QMessageBox::information(MainWindow(), QString::fromUtf8(kTitle),
+                             QString::fromStdString(message));
+}
+
 void ReportExportInBox(const std::string& message) {
     QMessageBox::warning(MainWindow(), QString::fromUtf8(kExportTitle),
                          QString::fromStdString(message));
 }
 
 ImportPrompts& Prompts() {
-    static ImportPrompts prompts{AskScaleInBox, ReportInBox, ReportExportInBox};
+    static ImportPrompts prompts{AskScaleInBox, ReportInBox, ReportExportInBox, TellInBox};
     return prompts;
 }
 
@@ -77,6 +84,15 @@ int ReportFailure(const std::filesystem::path& path, const ParseError& error, in
                             error.message);
     plugin_frame::SetStatus(status, PLUGIN_STATUS_REPORTED);
     return 0;
+}
+
+// The record names the import left out, each with its count, for the user.
+std::string LeftOutMessage(const LeftOutRecords& leftOut) {
+    std::vector<import_names::LeftOutEntry> entries;
+    for (const auto& [name, count] : leftOut.byName)
+        entries.emplace_back(cp932::ToUtf8(name), count);
+    entries.emplace_back("その他の要素", leftOut.others);
+    return import_names::LeftOutMessage(entries);
 }
 
 // The only writer, from the export's BEGIN to its END.
@@ -128,9 +144,11 @@ intptr_t EndExport(intptr_t status) {
 
 void SetImportPrompts(ImportPrompts prompts) {
     if (!prompts.askScale)
-        prompts = {AskScaleInBox, ReportInBox, {}};
+        prompts = {AskScaleInBox, ReportInBox, {}, {}};
     if (!prompts.reportExportFailure)
         prompts.reportExportFailure = ReportExportInBox;
+    if (!prompts.tellLeftOut)
+        prompts.tellLeftOut = TellInBox;
     Prompts() = std::move(prompts);
 }
 
@@ -152,14 +170,16 @@ int ImportFile(const char* path, intptr_t status) {
         plugin_frame::SetStatus(status, PLUGIN_STATUS_CANCELLED);
         return 0;
     }
-    const std::string pageName = file.stem().string();
+    const std::string pageName = import_names::PageNameOf(path);
     CDXFReader reader(*parsed.drawing);
-    if (!reader.Build(pageName.c_str(), answer == ScaleAnswer::Yes))
+    if (!reader.Build(pageName.empty() ? nullptr : pageName.c_str(), answer == ScaleAnswer::Yes))
         return ReportFailure(file, {0, "ページを作れません"}, status);
     if (parsed.cut)
         Prompts().reportFailure("DXF ファイル " + file.filename().string() +
                                 " は途中で切れています。\n" + parsed.cut->message +
                                 "\nそこまでの図形を読み込みました。");
+    if (const std::string leftOut = LeftOutMessage(reader.LeftOut()); !leftOut.empty())
+        Prompts().tellLeftOut(leftOut);
     return 1;
 }
 

@@ -18,6 +18,8 @@ struct ImportPrompts {
     // Why an export failed, when the plug-in knows better than the host (the shape whose value
     // the file cannot hold); the export box when not given.
     std::function<void(const std::string& utf8Message)> reportExportFailure;
+    // What an import left out, once it is done; an information box when not given.
+    std::function<void(const std::string& utf8Message)> tellLeftOut;
 };
 void SetImportPrompts(ImportPrompts prompts);
 

@@ -1,5 +1,6 @@
 #include "DxfParser.h"
 
+#include "Cp932Text.h"
 #include "DxfText.h"
 
 #include <algorithm>
@@ -20,6 +21,14 @@ constexpr std::string_view kFirstUtf8Version = "AC1021";
 // The highest alignment values of a TEXT: fit (group 72) and top (group 73).
 constexpr int kLastHorizontalAlignment = 5;
 constexpr int kLastVerticalAlignment = 3;
+
+// Records that make no shape and are no loss to the drawing: the end of an insert's
+// attributes, an attribute's template in a block (its value comes as an ATTRIB) and a window
+// on the drawing.
+constexpr std::array<std::string_view, 4> kRecordsWithoutShape = {"SEQEND", "VERTEX", "ATTDEF",
+                                                                  "VIEWPORT"};
+// A dimension's definition points lie on this layer, which is never drawn.
+constexpr std::string_view kDefinitionPointLayer = "Defpoints";
 
 // A file that ends before its structure does is cut off; any other fault is malformed.
 enum class Fault { Malformed, Cut };
@@ -300,15 +309,16 @@ private:
             block.name = DecodePercentCodes(Decode(head.Find(2).value_or("")));
             block.base = {ParseReal(head.Find(10).value_or("")),
                           ParseReal(head.Find(20).value_or(""))};
-            ReadEntities(block.entities, &block.name);
+            ReadEntities(block.entities, block.leftOut, &block.name);
             if (m_reader.AtName("ENDBLK"))
                 ReadRecordInside("BLOCKS");
             m_drawing.blocks[block.name] = std::move(block);
         }
     }
 
-    // The entity records up to the section's end, or, inside a block, up to its ENDBLK.
-    void ReadEntities(EntityList& out, const std::string* block) {
+    // The entity records up to the section's end, or, inside a block, up to its ENDBLK; the
+    // records that make no shape are counted in leftOut.
+    void ReadEntities(EntityList& out, LeftOutRecords& leftOut, const std::string* block) {
         const std::string where = block ? "BLOCK " + *block : std::string("ENTITIES");
         while (true) {
             if (!ToRecordStart())
@@ -326,14 +336,24 @@ private:
             const RawRecord& record = ReadRecordInside(where);
             if (std::optional<Entity> entity = MakeEntity(record))
                 out.push_back(std::move(*entity));
+            else if (IsLoss(record))
+                leftOut.Add(Decode(record.type));
         }
+    }
+
+    // Whether leaving the record out loses something the drawing shows.
+    bool IsLoss(const RawRecord& record) const {
+        if (std::find(kRecordsWithoutShape.begin(), kRecordsWithoutShape.end(), record.type) !=
+            kRecordsWithoutShape.end())
+            return false;
+        return record.type != "POINT" || record.Find(8) != kDefinitionPointLayer;
     }
 
     // A file cut off among its entities keeps the records before the cut; the record the cut
     // falls in is incomplete and is left out.
     void ReadEntitiesUpToACut() {
         try {
-            ReadEntities(m_drawing.entities, nullptr);
+            ReadEntities(m_drawing.entities, m_drawing.leftOut, nullptr);
         } catch (const Failure& failure) {
             if (failure.fault != Fault::Cut)
                 throw;
@@ -497,6 +517,23 @@ bool IsBinary(std::string_view bytes) {
 }
 
 } // namespace
+
+void LeftOutRecords::Add(const std::string& name, long count) {
+    const std::string kept = cp932::CutToFit(name, kMaxNameBytes);
+    const auto known = byName.find(kept);
+    if (known != byName.end())
+        known->second += count;
+    else if (byName.size() < kMaxLeftOutNames)
+        byName.emplace(kept, count);
+    else
+        others += count;
+}
+
+void LeftOutRecords::Add(const LeftOutRecords& more) {
+    for (const auto& [name, count] : more.byName)
+        Add(name, count);
+    others += more.others;
+}
 
 ParseResult Parse(std::string_view bytes) {
     if (IsBinary(bytes))

@@ -79,10 +79,27 @@ struct Layer {
     int color = 0;
 };
 
+// The records that make no shape (an ELLIPSE, a SPLINE, a HATCH ...), counted by record name
+// (CP932). Past kMaxLeftOutNames names the rest are counted together, so that a damaged file
+// cannot grow the count without end.
+struct LeftOutRecords {
+    static constexpr size_t kMaxLeftOutNames = 32;
+    // The longest record name kept, in bytes.
+    static constexpr size_t kMaxNameBytes = 64;
+
+    std::map<std::string, long> byName;
+    long others = 0;
+
+    void Add(const std::string& name, long count = 1);
+    void Add(const LeftOutRecords& more);
+    bool Empty() const { return byName.empty() && others == 0; }
+};
+
 struct Block {
     std::string name;
     Point base;
     EntityList entities;
+    LeftOutRecords leftOut; // left out once for each time the block is inserted
 };
 
 struct Header {
@@ -98,6 +115,7 @@ struct Drawing {
     std::map<std::string, int> textStyles; // name -> flags (group 70)
     std::map<std::string, Block> blocks;   // a later block of the same name replaces one
     EntityList entities;
+    LeftOutRecords leftOut; // of the ENTITIES section
 };
 
 struct ParseError {

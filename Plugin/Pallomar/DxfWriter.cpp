@@ -528,8 +528,11 @@ void CDXFWriter::WriteText(CCadObject* shape, const ShapeContext& context) {
     GroupStream& g = *m_groups;
     WriteRecordHead("TEXT", shape, context, PROP_TEXT_COLOR);
     g.WritePoint(10, point);
+    // A vertical text's column runs along the baseline written: its vertical base is the place
+    // along it, and its horizontal base the place across it, counted from the baseline's side.
     const int j72 = vertical ? vbase : hbase;
-    const int j73 = (vbase == 2 || vertical) ? 0 : vbase == 0 ? 3 : 2;
+    const int across = vertical ? 2 - hbase : vbase;
+    const int j73 = across == 2 ? 0 : across == 0 ? 3 : 2;
     if (j72 != 0)
         g.Write(72, j72);
     if (j73 != 0)

@@ -1,5 +1,6 @@
 #include "JwcImport.h"
 
+#include "ImportNames.h"
 #include "JwcParser.h"
 #include "JwcSettings.h"
 #include "PluginFrame.h"
@@ -87,10 +88,6 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path) {
         return std::nullopt;
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file),
                                      std::istreambuf_iterator<char>());
-}
-
-std::string FileStem(const char* path) {
-    return std::filesystem::path(path).stem().string();
 }
 
 QWidget* MainWindow() {
@@ -366,7 +363,9 @@ private:
 void BuildDrawing(const jwc::Drawing& drawing, const ImportSettings& settings,
                   const std::string& name) {
     g_textTypes = drawing.textTypes;
-    CC_DocumentParametersInfo(DOCPI_NEW_PAGE, const_cast<char*>(name.c_str()), 0);
+    // A name CP932 cannot hold comes empty: the host names the page then.
+    CC_DocumentParametersInfo(DOCPI_NEW_PAGE,
+                              name.empty() ? nullptr : const_cast<char*>(name.c_str()), 0);
     if (!settings.groupMode)
         CC_DocumentParametersInfo(DOCPI_NEW_SHEET, nullptr, 0);
     const std::array<double, 2> paper = jwc::PaperSizeOfCode(drawing.paperCode);
@@ -435,7 +434,7 @@ int ImportDrawing(CPluginTool* tool, const char* path, intptr_t status) {
     if (!jwc::ParseDrawing(*bytes, drawing, error) ||
         (settings.groupMode && !jwc::CheckUsedGroupScales(drawing, error)))
         return ReportDamage(path, error, status);
-    BuildDrawing(drawing, settings, FileStem(path));
+    BuildDrawing(drawing, settings, import_names::PageNameOf(path));
     return 1;
 }
 
@@ -454,7 +453,7 @@ int ImportSymbol(CPluginTool* tool, const char* path, intptr_t status) {
     SymbolBuilder builder(settings, factor);
     builder.MakeAll(symbol.shapes, true);
     if (builder.Count() > 0) {
-        const std::string name = FileStem(path);
+        const std::string name = import_names::PageNameOf(path);
         PartsParams parts{sizeof(PartsParams),
                           name.c_str(),
                           1 / symbol.scaleDenominator,

@@ -1,11 +1,11 @@
 // SXF exchange: an import filter that reads .sfc drawings through our SXF library into a new
 // page, and an export filter that writes the current page as an .sfc file.
 
+#include "ImportNames.h"
 #include "PluginFrame.h"
 #include "SxfReader.h"
 #include "SxfWriter.h"
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -29,9 +29,9 @@ namespace {
 // A file that cannot be read has been reported in the error box when the reader answers 0:
 // the status tells the host so, which then adds no message of its own.
 intptr_t ImportFile(const char* path, intptr_t status) {
-    const std::string baseName = std::filesystem::path(path).stem().string();
+    const std::string pageName = import_names::PageNameOf(path);
     sxf_import::CSXFRader reader(g_sxfImportTool);
-    const int imported = reader.Import(path, baseName.c_str());
+    const int imported = reader.Import(path, pageName.empty() ? nullptr : pageName.c_str());
     if (!imported)
         plugin_frame::SetStatus(status, PLUGIN_STATUS_REPORTED);
     return imported;

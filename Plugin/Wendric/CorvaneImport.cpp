@@ -1,6 +1,6 @@
 #include "CorvaneImport.h"
 
-#include "Cp932Text.h"
+#include "ImportNames.h"
 #include "WendricMessages.h"
 
 #include <cerrno>
@@ -18,7 +18,6 @@ constexpr char kPartsMagic[] = "$$CorvanePart$$";
 constexpr std::size_t kMagicLimit = 80;
 constexpr int kFirstRefusedPartsVersion = 3;
 constexpr int kNewLayerFlags = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
-constexpr std::size_t kMaxPageNameBytes = 255;
 
 enum class Section { None, Paper, Origin, Grid, Tool, Tools, Layers, Layer, End, Unlisted };
 
@@ -309,19 +308,11 @@ int ImportFile(const std::string& path, Args&&... args) {
 } // namespace
 
 int ImportDrawing(const std::string& path) {
-    return ImportFile<CCorvaneReader>(path, PageNameOf(path));
+    return ImportFile<CCorvaneReader>(path, import_names::PageNameOf(path));
 }
 
 int ImportParts(const std::string& path) {
     return ImportFile<CPartsReader>(path);
-}
-
-std::string PageNameOf(const std::string& path) {
-    const std::string stem = std::filesystem::path(path).stem().string();
-    const std::string name = cp932::FromUtf8(stem);
-    if (cp932::ToUtf8(name) != stem)
-        return {};
-    return cp932::CutToFit(name, kMaxPageNameBytes);
 }
 
 } // namespace kvd

@@ -44,8 +44,4 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 int ImportDrawing(const std::string& path);
 int ImportParts(const std::string& path);
 
-// The page name for a file: its stem in CP932, cut to 255 bytes; empty when CP932 cannot
-// hold it.
-std::string PageNameOf(const std::string& path);
-
 } // namespace kvd

@@ -1,6 +1,7 @@
 // The DXF parser: any bytes either give records (with a message saying where, when the file is
-// cut off among its entities) or an error with no records. The records' block graph is checked for
-// expansion and their MTEXT strings are decoded, as an import does.
+// cut off among its entities, and a bounded count of the records left out) or an error with no
+// records. The records' block graph is checked for expansion and their MTEXT strings are
+// decoded, as an import does.
 
 #include "DxfParser.h"
 #include "DxfText.h"
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (result.cut && result.cut->message.empty())
+        std::abort();
+    // The records left out are counted under a bounded number of names.
+    if (result.drawing->leftOut.byName.size() > dxf::LeftOutRecords::kMaxLeftOutNames)
         std::abort();
     dxf::CheckExpansion(*result.drawing);
     dxf::CMTextDecoder decoder;

@@ -326,16 +326,6 @@ void ExpectSamePoints(const std::vector<CFloatPoint>& a, const std::vector<CFloa
     }
 }
 
-// A Python interpreter that imports ezdxf, or empty.
-std::string EzdxfPython() {
-    for (const char* python : {"python3", "/usr/bin/python3"}) {
-        const std::string command = std::string(python) + " -c 'import ezdxf' 2>/dev/null";
-        if (std::system(command.c_str()) == 0)
-            return python;
-    }
-    return {};
-}
-
 class DxfRoundTrip : public DxfExport {
 protected:
     // Three layers, each colour of the reader's table on a line, each line style, circles,
@@ -400,6 +390,24 @@ TEST_F(DxfRoundTrip, VerticalTextKeepsItsFlagAndAngle) {
         DOCPI_GET_FIRST_SHAPE, Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0)), 0));
     EXPECT_EQ(ShapeIntProperty(imported, PROP_VERTICAL), 1);
     EXPECT_NEAR(ShapeDoubleProperty(imported, PROP_TEXT_ANGLE), 30, 1e-9);
+}
+
+// A vertical text of every base point, upright and turned, comes back where it was: its
+// column's alignment is written along the baseline (72) and across it (73).
+TEST_F(DxfRoundTrip, VerticalTextsOfEveryBasePointComeBackWhereTheyWere) {
+    for (int hbase = 0; hbase < 3; ++hbase)
+        for (int vbase = 0; vbase < 3; ++vbase)
+            Add(Text({100.0 + 60 * hbase, 100.0 + 60 * vbase}, AlignedTextName(hbase, vbase), true,
+                     (hbase + vbase) % 2 ? 30 : 0, hbase, vbase));
+    const std::vector<LayerDescription> before = DescribePage();
+    const std::vector<CFloatPoint> points = PagePoints();
+    ASSERT_TRUE(Export());
+    const Pairs centred = Record(Written(), "TEXT", 4); // base 1 1
+    EXPECT_EQ(Value(centred, 72), "1");
+    EXPECT_EQ(Value(centred, 73), "2");
+    ASSERT_EQ(Import(m_path), 1);
+    EXPECT_EQ(DescribePage(), before);
+    ExpectSamePoints(PagePoints(), points);
 }
 
 TEST_F(DxfRoundTrip, SecondSheetComesBackAtItsPaperPositions) {

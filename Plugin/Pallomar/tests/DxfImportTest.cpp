@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -114,21 +115,26 @@ TEST(DxfColor, NumbersResolveAgainstTheLayerTable) {
     }
 }
 
+// A HEADER section with the limits (0,0)-(420000,297000).
+std::string LimitsOf420By297Metres() {
+    return DxfPairs({{0, "SECTION"},
+                     {2, "HEADER"},
+                     {9, "$LIMMIN"},
+                     {10, "0"},
+                     {20, "0"},
+                     {9, "$LIMMAX"},
+                     {10, "420000"},
+                     {20, "297000"},
+                     {0, "ENDSEC"}});
+}
+
 // Limits (0,0)-(420000,297000) on A3 landscape: width-led factor 1/1000, lower left to the
 // paper's origin.
 TEST_F(DxfTest, AutomaticScaleAnswers) {
     GetOptionManager().paperSize = {"A3", 420, 297};
     GetOptionManager().paperDirect = 1;
     const std::string file =
-        DxfPairs({{0, "SECTION"},
-                  {2, "HEADER"},
-                  {9, "$LIMMIN"},
-                  {10, "0"},
-                  {20, "0"},
-                  {9, "$LIMMAX"},
-                  {10, "420000"},
-                  {20, "297000"},
-                  {0, "ENDSEC"}}) +
+        LimitsOf420By297Metres() +
         DxfEntities(
             {{0, "LINE"}, {8, "A"}, {10, "100000"}, {20, "50000"}, {11, "200000"}, {21, "50000"}});
     const struct {
@@ -422,6 +428,16 @@ TEST_F(DxfTest, AlignedTextsLandWhereEzdxfPlacesThem) {
     EXPECT_EQ(compared, 15);
 }
 
+// The text's base point fields and its text point.
+void ExpectTextPlace(CCadObject* text, int hbase, int vbase, CFloatPoint point) {
+    EXPECT_EQ(ShapeIntProperty(text, PROP_HBASE), hbase);
+    EXPECT_EQ(ShapeIntProperty(text, PROP_VBASE), vbase);
+    TextShapeData data{};
+    CC_ObjectParametersInfo(text, OBJPI_GET_DATA, &data, sizeof data);
+    EXPECT_NEAR(data.point.x, point.x, 1e-9);
+    EXPECT_NEAR(data.point.y, point.y, 1e-9);
+}
+
 // The base point and text point that an alignment gives: an ATTRIB's vertical alignment is its
 // group 74 (its 73 is a field length), a text without a second point is placed by its first,
 // a fit between coinciding points is centred, values out of range are left on the baseline,
@@ -450,12 +466,7 @@ TEST_F(DxfTest, AlignmentGivesBasePointAndTextPoint) {
         CCadObject* text = Handle(CC_DocumentParametersInfo(
             DOCPI_GET_FIRST_SHAPE, Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0)),
             0));
-        EXPECT_EQ(ShapeIntProperty(text, PROP_HBASE), c.hbase);
-        EXPECT_EQ(ShapeIntProperty(text, PROP_VBASE), c.vbase);
-        TextShapeData data{};
-        CC_ObjectParametersInfo(text, OBJPI_GET_DATA, &data, sizeof data);
-        EXPECT_NEAR(data.point.x, c.point.x, 1e-9);
-        EXPECT_NEAR(data.point.y, c.point.y, 1e-9);
+        ExpectTextPlace(text, c.hbase, c.vbase, c.point);
     }
 }
 
@@ -553,6 +564,178 @@ TEST_F(DxfTest, SampleDrawingsOfAnotherProgramImport) {
         ++compared;
     }
     EXPECT_GT(compared, 0);
+}
+
+// The page's extent on paper {left, top, right, bottom} and its sheet's scale factor.
+struct Landing {
+    std::array<double, 4> bounds;
+    double factor;
+};
+
+Landing PageLanding() {
+    CCadObject* page = Handle(CC_DocumentParametersInfo(DOCPI_GET_PAGE, nullptr, 0));
+    Landing landing{};
+    CC_ObjectParametersInfo(page, OBJPI_GET_BOUNDS, landing.bounds.data(), 1);
+    CC_ObjectParametersInfo(page, OBJPI_GET_SCALE_FACTOR, &landing.factor, 0);
+    return landing;
+}
+
+// Limits (0,0)-(420,297) that frame nothing of a drawing from (0,-841) to (594,0): the drawing's
+// own extent is fitted to the paper at the largest listed scale that holds it, its lower left
+// corner on the paper's. Limits that frame most of a drawing keep fitting it, as they did.
+TEST_F(DxfTest, AutomaticScaleFitsTheDrawingWhereItsLimitsDoNotFrameIt) {
+    const std::string halfOutside =
+        LimitsOf420By297Metres() +
+        DxfEntities(
+            {{0, "LINE"}, {8, "A"}, {10, "-100000"}, {20, "0"}, {11, "300000"}, {21, "297000"}});
+    const struct {
+        const char* file;
+        std::string text; // written to the file when not empty
+        CPaperSizeInfo paper;
+        int direction;
+        double factor;
+        std::array<double, 4> bounds;
+    } cases[] = {
+        // 297 / 841 = 0.353 is nearest to 1:3.
+        {"limits_below_origin.dxf", "", {"A3", 420, 297}, 1, 1.0 / 3, {0, 841.0 / 3, 198, 0}},
+        // 420 / 841 = 0.4994 is nearest to 1:2, which would be 420.5 mm high: 1:3 holds it.
+        {"limits_below_origin.dxf", "", {"A3", 420, 297}, 0, 1.0 / 3, {0, 841.0 / 3, 198, 0}},
+        {"limits_below_origin.dxf", "", {"A1", 841, 594}, 0, 1, {0, 841, 594, 0}},
+        // Three quarters of the line lie within the limits: they place it, a quarter off the
+        // paper to the left, as before.
+        {"inline.dxf", halfOutside, {"A3", 420, 297}, 1, 0.001, {-100, 297, 300, 0}},
+    };
+    m_answer = dxf::ScaleAnswer::Yes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + std::to_string(c.direction));
+        GetOptionManager().paperSize = c.paper;
+        GetOptionManager().paperDirect = c.direction;
+        ASSERT_EQ(c.text.empty() ? Import(TestDxfPath(c.file)) : ImportText(c.text, c.file), 1);
+        const Landing landing = PageLanding();
+        EXPECT_NEAR(landing.factor, c.factor, 1e-12);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(landing.bounds[i], c.bounds[i], 1e-6) << i;
+    }
+    EXPECT_TRUE(m_failures.empty());
+}
+
+TEST(DxfLimits, FrameTheDrawingWhenTheyHoldHalfOfItsExtent) {
+    const dxf::Bounds limits = {0, 297, 420, 0};
+    const struct {
+        dxf::Bounds drawing;
+        bool framed;
+    } cases[] = {
+        {{0, 0, 594, -841}, false},    // drawn below the origin
+        {{10, 200, 400, 20}, true},    // inside
+        {{-420, 297, 420, 0}, true},   // half inside
+        {{-421, 297, 420, 0}, false},  // just under half
+        {{0, 0, 420, 0}, true},        // a line along the bottom edge
+        {{0, -1, 420, -1}, false},     // a line below it
+        {{500, 100, 500, 100}, false}, // a point outside
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dxf::LimitsFrameDrawing(limits, c.drawing), c.framed)
+            << c.drawing[0] << " " << c.drawing[1] << " " << c.drawing[2] << " " << c.drawing[3];
+}
+
+// Arcs of a whole turn come in as circles, an arc of no sweep stays one; the ELLIPSE, and the
+// SOLID of a block inserted twice, are named once the import is done. A dimension's definition
+// point (a POINT on "Defpoints") is no loss and is not named.
+TEST_F(DxfTest, WholeTurnArcsBecomeCirclesAndLeftOutRecordsAreNamed) {
+    ASSERT_EQ(Import(TestDxfPath("arcs_and_left_out.dxf")), 1);
+    EXPECT_EQ(
+        DescribePage(true).back(),
+        (LayerDescription{"A",
+                          {"CIRCLE #000000 s0 (-10.000 10.000) (10.000 10.000) (10.000 -10.000) "
+                           "(-10.000 -10.000) (0.000 10.000) (10.000 0.000) (0.000 -10.000) "
+                           "(-10.000 0.000)",
+                           "CIRCLE #000000 s0 (40.000 10.000) (60.000 10.000) (60.000 -10.000) "
+                           "(40.000 -10.000) (50.000 10.000) (60.000 0.000) (50.000 -10.000) "
+                           "(40.000 0.000)",
+                           // No sweep: every handle at the one end, 45 degrees round.
+                           "ARC #000000 s0 (107.071 7.071) (107.071 7.071) (107.071 7.071) "
+                           "(107.071 7.071) (107.071 7.071) (107.071 7.071) (107.071 7.071) "
+                           "(107.071 7.071)",
+                           "ARC #000000 s0 (150.000 10.000) (160.000 10.000) (160.000 0.000) "
+                           "(150.000 0.000) (155.000 10.000) (160.000 5.000) (155.000 0.000) "
+                           "(150.000 5.000)",
+                           "GROUP[LINE #000000 s0 (-5.000 50.000) (5.000 50.000)]",
+                           "GROUP[LINE #000000 s0 (45.000 50.000) (55.000 50.000)]"}}));
+    EXPECT_EQ(m_leftOut, std::vector<std::string>{"次の要素は読み込めませんでした\n"
+                                                  "ELLIPSE: 1件\nSOLID: 2件"});
+    EXPECT_TRUE(m_failures.empty());
+    // A file that leaves nothing out says nothing.
+    m_leftOut.clear();
+    ASSERT_EQ(Import(TestDxfPath("r12_lf.dxf")), 1);
+    EXPECT_TRUE(m_leftOut.empty()) << m_leftOut.front();
+}
+
+// The page is named after the file in the program's code page.
+TEST_F(DxfTest, PageIsNamedAfterTheFileInCp932) {
+    ASSERT_EQ(Import(TestDxfPath("図面テスト.dxf")), 1);
+    EXPECT_EQ(m_document.GetCurrentPage()->GetName(),
+              "\x90\x7d\x96\xca\x83\x65\x83\x58\x83\x67"); // 図面テスト
+    EXPECT_EQ(DescribePage(true).back().shapes,
+              std::vector<std::string>{"LINE #000000 s0 (0.000 0.000) (100.000 50.000)"});
+}
+
+// Vertical texts as the program writes them (style flag 4, angle + 270, alignment along the
+// column in 72 and across it in 73, at 11/21) keep their base point and their place.
+TEST_F(DxfTest, VerticalTextsAreAlignedAlongTheirColumn) {
+    ASSERT_EQ(Import(TestDxfPath("vertical_text.dxf")), 1);
+    const struct {
+        const char* text;
+        int hbase;
+        int vbase;
+        CFloatPoint point;
+    } cases[] = {
+        {"CENTRE", 0, 1, {100, 100}},
+        {"TOP", 0, 0, {150, 100}},
+        {"BOTTOM", 0, 2, {200, 100}},
+        {"MIDDLE", 1, 1, {250, 100}},
+    };
+    std::map<std::string, CCadObject*> texts;
+    CCadObject* layer =
+        Handle(CC_DocumentParametersInfo(DOCPI_FIND_LAYER, const_cast<char*>("0"), 0));
+    for (CCadObject* shape = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+         shape; shape = Handle(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0)))
+        texts[ShapeText(shape)] = shape;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(texts.contains(c.text));
+        CCadObject* text = texts[c.text];
+        EXPECT_EQ(ShapeIntProperty(text, PROP_VERTICAL), 1);
+        EXPECT_NEAR(ShapeDoubleProperty(text, PROP_TEXT_ANGLE), 0, 1e-9);
+        ExpectTextPlace(text, c.hbase, c.vbase, c.point);
+    }
+}
+
+// ezdxf, which no one here wrote, reads the fixtures as the tests above take them: the arcs
+// sweep a whole turn, a whole turn and nothing, and the drawing lies below the origin, outside
+// its limits.
+TEST_F(DxfTest, EzdxfReadsTheArcAndLimitsFixturesAlike) {
+    const std::string python = EzdxfPython();
+    if (python.empty())
+        GTEST_SKIP() << "no Python interpreter here imports ezdxf (python3-ezdxf)";
+    const std::string report = FilePath("report.txt");
+    const std::string script =
+        "import sys, ezdxf\n"
+        "from ezdxf import bbox\n"
+        "out = open(sys.argv[3], 'w')\n"
+        "arcs = ezdxf.readfile(sys.argv[1]).modelspace().query('ARC')\n"
+        "out.write(' '.join(f'{a.construction_tool().angle_span:g}' for a in arcs) + '\\n')\n"
+        "doc = ezdxf.readfile(sys.argv[2])\n"
+        "box = bbox.extents(doc.modelspace())\n"
+        "limits = [*doc.header['$LIMMIN'], *doc.header['$LIMMAX']]\n"
+        "out.write(' '.join(f'{v:g}' for v in limits) + '\\n')\n"
+        "corners = (box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y)\n"
+        "out.write(' '.join(f'{v:g}' for v in corners) + '\\n')\n";
+    WriteFile(FilePath("check.py"), script);
+    const std::string command = python + " " + FilePath("check.py") + " " +
+                                TestDxfPath("arcs_and_left_out.dxf") + " " +
+                                TestDxfPath("limits_below_origin.dxf") + " " + report;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(report), "360 360 0 90\n0 0 420 297\n0 -841 594 0\n");
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "DxfImport.h"
 
 #include "core/CadPage.h"
+#include "core/PaperInfo.h"
 #include "pluginhost/PluginManager.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -36,6 +38,16 @@ inline std::string DxfEntities(const std::vector<std::pair<int, std::string>>& p
 
 inline std::string TestDxfPath(const std::string& name) {
     return std::string(BRIVEL_TEST_DATA_DIR) + "/dxf/" + name;
+}
+
+// A Python interpreter that imports ezdxf, or empty.
+inline std::string EzdxfPython() {
+    for (const char* python : {"python3", "/usr/bin/python3"}) {
+        const std::string command = std::string(python) + " -c 'import ezdxf' 2>/dev/null";
+        if (std::system(command.c_str()) == 0)
+            return python;
+    }
+    return {};
 }
 
 inline CCadObject* Handle(intptr_t value) {
@@ -192,6 +204,9 @@ class DxfTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
+        // The paper sizes and scales the running program lists, which the automatic scale
+        // snaps to.
+        GetPaperInfoManager().LoadLists();
         PluginInfo info{};
         info.signature = kPluginSignature;
         ASSERT_EQ(dxf::InitPlugin(&info), 1);
@@ -203,7 +218,8 @@ protected:
                  return m_answer;
              },
              [this](const std::string& message) { m_failures.push_back(message); },
-             [this](const std::string& message) { m_exportFailures.push_back(message); }});
+             [this](const std::string& message) { m_exportFailures.push_back(message); },
+             [this](const std::string& message) { m_leftOut.push_back(message); }});
     }
     void TearDown() override {
         dxf::SetImportPrompts({});
@@ -229,5 +245,6 @@ protected:
     int m_questions = 0;
     std::vector<std::string> m_failures;
     std::vector<std::string> m_exportFailures;
+    std::vector<std::string> m_leftOut; // what each import said it left out
     int m_status = PLUGIN_STATUS_OK;
 };

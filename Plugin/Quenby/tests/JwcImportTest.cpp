@@ -278,6 +278,21 @@ TEST_F(JwcImport, SymbolBecomesAPartOfTheCurrentPartsGroup) {
     EXPECT_EQ(PartCount(), 1);
 }
 
+// The page of a drawing and the part of a symbol are named after the file in CP932, the code
+// page of the program's names.
+TEST_F(JwcImport, PageAndPartAreNamedAfterTheFileInCp932) {
+    const std::string name = "\x90\x7d\x96\xca\x83\x65\x83\x58\x83\x67"; // 図面テスト
+    ASSERT_EQ(ImportPath(kDrawingImport, std::string(BRIVEL_TEST_DATA_DIR) + "/jwc/図面テスト.jwc"),
+              1);
+    EXPECT_EQ(m_document.GetCurrentPage()->GetName(), name);
+    UsePartsGroup();
+    jwc_test::Symbol file;
+    file.lines = {{0, 0, 10, 0}};
+    ASSERT_EQ(Import(kSymbolImport, "図面テスト.jwk", file.Bytes()), 1);
+    ASSERT_EQ(PartCount(), 1);
+    EXPECT_EQ(m_document.GetCurrentPartsGroup()->GetParts(0)->GetName(), name);
+}
+
 TEST_F(JwcImport, ShapesOfSeveralGroupsImportInBothModes) {
     const std::string bytes =
         ReadFile(BRIVEL_TEST_DATA_DIR "/fuzz/jwc/seeds/drawing-short-scales.jwc");

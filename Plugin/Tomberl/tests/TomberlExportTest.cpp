@@ -438,6 +438,29 @@ TEST_F(TomberlExportTest, ASmallPageIsWrittenAsTheStoredFile) {
         << FilePath("small.sfc");
 }
 
+// The file's name in its header and the page that an import makes are in CP932, the code page
+// of the file's texts and of the program's names, whatever the system spells the name in.
+TEST_F(TomberlExportTest, TheFileNameIsWrittenAndReadInCp932) {
+    const std::string name = "\x90\x7d\x96\xca\x83\x65\x83\x58\x83\x67"; // 図面テスト
+    SetPaper(297, 210);
+    Line({0, 0}, {100, 50});
+    const std::string written = ExportAndName("図面テスト.sfc");
+    EXPECT_NE(::ReadFile(written).find("FILE_NAME('" + name + ".sfc','20"), std::string::npos);
+    for (const std::string& path :
+         {written, std::string(BRIVEL_TEST_DATA_DIR) + "/sxf/図面テスト.sfc"}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(Import(path), 1);
+        EXPECT_EQ(Page().GetName(), name);
+        std::vector<CCadShape*> shapes;
+        for (CCadSheet* sheet = Page().GetFirstSheet(); sheet; sheet = sheet->GetNext())
+            for (CCadShape* shape : Shapes(sheet))
+                shapes.push_back(shape);
+        ASSERT_EQ(shapes.size(), 1u);
+        ExpectPoint(DataOf<LineShapeData>(shapes[0]).p1, {100, 50});
+    }
+    EXPECT_TRUE(m_boxTexts.empty());
+}
+
 TEST_F(TomberlExportTest, DimensionsAndLabelsComeBackWithTheirLayoutTextAndArrows) {
     SizeShapeData size;
     size.p0 = {10, 10};

@@ -80,6 +80,15 @@ TEST_F(CorvaneInTheProgram, OpeningADrawingByItsExtensionMakesAPageNamedAfterIt)
     EXPECT_EQ(LayerShapes().size(), 1u);
 }
 
+// A file whose name the system spells in UTF-8 names its page in CP932, as the program holds
+// names.
+TEST_F(CorvaneInTheProgram, APageIsNamedAfterTheFileInCp932) {
+    ASSERT_TRUE(
+        m_app->OpenDocumentFile(std::string(BRIVEL_TEST_DATA_DIR) + "/corvane/図面テスト.kvd"));
+    EXPECT_EQ(Document().GetCurrentPage()->GetName(), "\x90\x7d\x96\xca\x83\x65\x83\x58\x83\x67");
+    EXPECT_EQ(LayerShapes().size(), 1u);
+}
+
 // The user hears once why a drawing did not open: from the module when it read the file and
 // found it damaged, from the program when the file is no Corvane drawing at all.
 TEST_F(CorvaneInTheProgram, AFailedOpenIsReportedOnce) {

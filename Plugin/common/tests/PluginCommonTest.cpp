@@ -1,5 +1,6 @@
 #include "Cp932Text.h"
 #include "FileModeCases.h"
+#include "ImportNames.h"
 #include "SafeFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,32 @@ TEST(Cp932Text, Cp932BecomesUnicode) {
     EXPECT_EQ(cp932::ToUtf8("\x93\xFA\x96\x7B"), "\xE6\x97\xA5\xE6\x9C\xAC");
     EXPECT_EQ(cp932::ToCodePoints("A\x83\x5C"), (std::u32string{U'A', U'\u30BD'}));
     EXPECT_EQ(cp932::ToCodePoints("A\x85"), (std::u32string{U'A', U'\uFFFD'}));
+}
+
+// The page an importer makes is named after the file in CP932, as the host holds names.
+TEST(ImportNames, PageNameIsTheFileStemInCp932) {
+    const std::string longStem(300, 'a');
+    const struct {
+        std::string path;
+        std::string name;
+    } cases[] = {
+        {"/drawings/\xE5\x9B\xB3\xE9\x9D\xA2\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.sfc", // 図面テスト
+         "\x90\x7D\x96\xCA\x83\x65\x83\x58\x83\x67"},
+        {"plan.v2.dxf", "plan.v2"},
+        {"/a/b/noextension", "noextension"},
+        {"/a/\xF0\x9F\x98\x80.dxf", ""}, // no CP932 form: the host names the page
+        {"/a/\xFF.dxf", ""},             // no UTF-8 either
+        {"/a/" + longStem + ".jwc", std::string(255, 'a')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(import_names::PageNameOf(c.path), c.name) << c.path;
+}
+
+TEST(ImportNames, LeftOutMessageListsWhatCounts) {
+    EXPECT_EQ(import_names::LeftOutMessage({{"ELLIPSE", 2}, {"SPLINE", 0}, {"HATCH", 1}}),
+              "次の要素は読み込めませんでした\nELLIPSE: 2件\nHATCH: 1件");
+    EXPECT_EQ(import_names::LeftOutMessage({{"SPLINE", 0}}), "");
+    EXPECT_EQ(import_names::LeftOutMessage({}), "");
 }
 
 class SafeFileWriterTest : public ::testing::Test {

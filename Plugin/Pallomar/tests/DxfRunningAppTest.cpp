@@ -1,0 +1,71 @@
+// The module in the running program: a drawing opened by its extension, with the boxes the user
+// sees on the way answered as a user would.
+
+#include "DocumentTestSupport.h"
+#include "RunningAppFixture.h"
+
+#include "core/CadPage.h"
+#include "pluginhost/PluginManager.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace {
+
+// Answers every modal box while it lives: a question No (keep the scale), the paper setup as
+// it stands, any other box OK; keeps the texts of the message boxes.
+class BoxAnswerer {
+public:
+    BoxAnswerer() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                m_texts.push_back(box->text().toStdString());
+                if (QAbstractButton* no = box->button(QMessageBox::No))
+                    no->click();
+                else
+                    box->done(QMessageBox::Ok);
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->accept();
+            }
+        });
+        m_timer.start();
+    }
+    const std::vector<std::string>& Texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    std::vector<std::string> m_texts;
+};
+
+class DxfInTheProgram : public RunningAppTest {
+protected:
+    void SetUp() override {
+        RunningAppTest::SetUp();
+        const auto module = std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Pallomar.so";
+        ASSERT_EQ(GetPluginManager().LoadPlugin(module.string(), GetToolManager()), 1);
+    }
+    void TearDown() override {
+        GetPluginManager().RemoveAllPlugins();
+        RunningAppTest::TearDown();
+    }
+};
+
+} // namespace
+
+// The user is told what the drawing left out once it is open, in the page named after the file.
+TEST_F(DxfInTheProgram, OpeningADrawingSaysWhatItLeftOut) {
+    const std::string path = std::string(BRIVEL_TEST_DATA_DIR) + "/dxf/arcs_and_left_out.dxf";
+    const BoxAnswerer boxes;
+    ASSERT_TRUE(m_app->OpenDocumentFile(path));
+    EXPECT_EQ(Document().GetCurrentPage()->GetName(), "arcs_and_left_out");
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{
+                                 "縮尺を自動で計算しますか？",
+                                 "次の要素は読み込めませんでした\nELLIPSE: 1件\nSOLID: 2件"}));
+}

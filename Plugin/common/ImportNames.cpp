@@ -1,0 +1,31 @@
+#include "ImportNames.h"
+
+#include "Cp932Text.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace import_names {
+
+std::string PageNameOf(std::string_view path) {
+    const std::string stem = std::filesystem::path(path).stem().string();
+    const std::string name = cp932::FromUtf8(stem);
+    // A name that does not come back unchanged held what CP932 cannot: "?" in its place would
+    // name the page after a different file.
+    if (cp932::ToUtf8(name) != stem)
+        return {};
+    return cp932::CutToFit(name, kMaxPageNameBytes);
+}
+
+std::string LeftOutMessage(const std::vector<LeftOutEntry>& entries) {
+    const auto counts = [](const LeftOutEntry& entry) { return entry.second > 0; };
+    if (std::none_of(entries.begin(), entries.end(), counts))
+        return {};
+    std::string text = "次の要素は読み込めませんでした";
+    for (const auto& [what, count] : entries)
+        if (count > 0)
+            text += "\n" + what + ": " + std::to_string(count) + "件";
+    return text;
+}
+
+} // namespace import_names

@@ -1,0 +1,28 @@
+#pragma once
+// What every importer says to the user about a file: the name of the page it makes, and the
+// message that lists the elements it left out.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace import_names {
+
+// The longest page name the host takes, in bytes.
+inline constexpr std::size_t kMaxPageNameBytes = 255;
+
+// The page name for the file at path (a path as the system spells it, UTF-8): the file name
+// without folder and extension in CP932, cut to kMaxPageNameBytes at a character boundary.
+// Empty when CP932 has no form for the name, so that the host names the page.
+std::string PageNameOf(std::string_view path);
+
+// One kind of element left out and how many there were; UTF-8.
+using LeftOutEntry = std::pair<std::string, long>;
+
+// "次の要素は読み込めませんでした" with a line "<what>: <count>件" for each entry whose
+// count is above 0, in the order given (UTF-8). Empty when no entry counts.
+std::string LeftOutMessage(const std::vector<LeftOutEntry>& entries);
+
+} // namespace import_names
