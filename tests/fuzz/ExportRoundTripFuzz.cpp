@@ -3,13 +3,15 @@
 // the loaded plug-ins, each into a file that holds an older drawing, and every file saved is
 // opened again through its own plug-in. A save may fail (a value the format cannot hold), but
 // then the older file must stay as it was; a save that succeeds must give a file its own
-// reader takes. Either fault ends the run with the format and the messages shown.
+// reader takes, and a drawing that has shapes must not open again empty. Any such fault ends
+// the run with the format and the messages shown.
 
 #include "FuzzSupport.h"
 
 #include "app/BrivelApp.h"
 #include "app/BrivelDoc.h"
 #include "app/MessageBox.h"
+#include "core/CadPage.h"
 #include "pluginhost/PluginManager.h"
 #include "tools/CadToolManager.h"
 
@@ -123,6 +125,17 @@ bool HoldsOlderFile(const std::string& path) {
     return bytes == kOlderFile;
 }
 
+// Every shape of every page: a format may split a shape into several or join several into one,
+// but a drawing that had shapes and opens again with none has lost them all.
+int ShapeTotal(CBrivelDoc& document) {
+    int total = 0;
+    for (int index = 0; index < document.GetPageCount(); ++index)
+        if (const CObjectPtr<CCadPage> page = document.GetPage(index))
+            page->VisitAllShapes(
+                &document, [&total](CCadShape&) { ++total; }, ListIndexes::Leave);
+    return total;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -133,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string drawing = WriteInputFile("input.bvx", AsChars(data, size));
     if (!FuzzApp().OpenDocumentFile(drawing))
         return 0;
+    const bool hadShapes = ShapeTotal(document) > 0;
     std::string saved[std::size(kFormats)];
     for (std::size_t i = 0; i < std::size(kFormats); ++i) {
         const std::string path =
@@ -147,6 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Shown().clear();
         if (!saved[i].empty() && !document.OnOpenDocument(saved[i]))
             Finding(kFormats[i].name, "the file saved does not open again");
+        if (!saved[i].empty() && hadShapes && ShapeTotal(document) == 0)
+            Finding(kFormats[i].name, "the drawing saved opens again without a shape");
     }
     return 0;
 }
