@@ -66,6 +66,8 @@ void FillRecentFileItems(QMenu& fileMenu, const CRecentFileList& list,
         items.push_back(MakeItem(fileMenu, ItemText(index, entries[static_cast<size_t>(index)])));
     if (items.empty())
         items.push_back(MakeItem(fileMenu, QString::fromUtf8(kEmptyListText)));
+    // Only the item of an empty list is disabled; the router's updates say the same.
+    items.front()->setEnabled(!entries.empty());
     for (size_t index = 0; index < items.size(); ++index) {
         const int id = ID_FILE_MRU_FIRST + static_cast<int>(index);
         items[index]->setData(id);
@@ -76,5 +78,4 @@ void FillRecentFileItems(QMenu& fileMenu, const CRecentFileList& list,
     QAction* separator = MakeItem(fileMenu, {});
     separator->setSeparator(true);
     fileMenu.insertAction(exit, separator);
-    router.UpdateActions();
 }

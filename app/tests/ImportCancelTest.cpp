@@ -92,9 +92,12 @@ protected:
     }
 
     DrawingState State() const {
-        return {Document().GetPathName(),        Document().GetTitle(),
-                Document().IsModified(),         Document().CanUndo(),
-                Document().GetPageCount(),       LayerShapes(),
+        return {Document().GetPathName(),
+                Document().GetTitle(),
+                Document().IsModified(),
+                Document().CanUndo(),
+                Document().GetPageCount(),
+                Document().GetCurrentSheet() ? LayerShapes() : std::vector<CCadShape*>{},
                 Document().GetPaperSize().m_name};
     }
 
