@@ -5,6 +5,7 @@
 #include "app/BrivelView.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/MessageBox.h"
 #include "app/PaperDialogs.h"
 #include "app/PartsAddDialog.h"
 #include "app/PrintBWDialog.h"
@@ -42,6 +43,9 @@ CBrivelApp* g_app = nullptr;
 
 constexpr const char* kCompany = "halvern";
 constexpr const char* kProduct = "Brivel";
+constexpr int kOpenFailedString = 61697;
+constexpr const char* kRecentFileMissingText =
+    "このファイルは見つかりません。最近使ったファイルの一覧から外しました。";
 
 QString Message(int id) {
     return QString::fromUtf8(plat::LoadStringUtf8(id));
@@ -108,6 +112,12 @@ bool CBrivelApp::InitInstance(const QStringList& arguments) {
     InitProfileFolder(kCompany, kProduct);
     // A file manager opens drawings with this program; failing that, the program still runs.
     RegisterShellFileTypes(plat::ExecutablePath());
+    // The list is written whenever it changes, so another run sees it at once.
+    m_recentFiles.SetChangedListener([this] {
+        m_recentFiles.Save();
+        if (m_mainFrame)
+            m_mainFrame->UpdateRecentFileMenu();
+    });
     m_recentFiles.Load();
     RegisterCommands();
 
@@ -195,6 +205,12 @@ void CBrivelApp::RegisterCommands() {
     target.OnUpdate(ID_HELP_OPEN_FILE, [](int, plat::CommandUI& ui) { ui.Enable(true); });
     target.OnCommand(ID_FILE_NEW, [this](int) { OnFileNew(); });
     target.OnCommand(ID_FILE_OPEN, [this](int) { OnFileOpen(); });
+    target.OnCommandRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST,
+                          [this](int id) { OnOpenRecentFile(id - ID_FILE_MRU_FIRST); });
+    // The item that stands for an empty list stays disabled.
+    target.OnUpdateRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, [this](int id, plat::CommandUI& ui) {
+        ui.Enable(id - ID_FILE_MRU_FIRST < static_cast<int>(m_recentFiles.Entries().size()));
+    });
     target.OnCommand(ID_APP_EXIT, [this](int) {
         if (m_mainFrame)
             m_mainFrame->close();
@@ -217,22 +233,9 @@ void CBrivelApp::UpdateFrameTitle() {
                                 QStringLiteral(" - ") + Message(128).section('\n', 0, 0));
 }
 
-// The open starts from an unmodified drawing, so that a failed open that changed it (an
-// import empties the drawing first) is told from one that left it alone.
 bool CBrivelApp::OpenDocumentFile(const std::string& path) {
-    if (!m_document->SaveModified())
+    if (!m_document->SaveModified() || !m_document->OnOpenDocument(path))
         return false;
-    const bool wasModified = m_document->IsModified();
-    m_document->SetModifiedFlag(false);
-    if (!m_document->OnOpenDocument(path)) {
-        if (m_document->IsModified()) {
-            m_document->OnNewDocument();
-            m_document->SendInitialUpdate();
-        } else {
-            m_document->SetModifiedFlag(wasModified);
-        }
-        return false;
-    }
     m_document->SetPathName(path, true);
     m_document->SendInitialUpdate();
     return true;
@@ -257,6 +260,24 @@ void CBrivelApp::OnFileNew() {
 void CBrivelApp::OnFileOpen() {
     m_docManager.OnFileOpen(m_mainFrame.get(),
                             [this](const std::string& path) { return OpenDocumentFile(path); });
+}
+
+// A file that is gone leaves the list with a message; any other file is opened as File Open
+// does, after the question whether to save the drawing. A file that exists but does not open
+// keeps its entry: the user has been told why, and may mend it.
+void CBrivelApp::OnOpenRecentFile(int index) {
+    const std::vector<std::string>& entries = m_recentFiles.Entries();
+    if (index < 0 || index >= static_cast<int>(entries.size()))
+        return;
+    const std::string path = entries[static_cast<size_t>(index)];
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        m_recentFiles.Remove(index);
+        ShowMessage(Message(kOpenFailedString) + '\n' + QString::fromStdString(path) + '\n' +
+                    QString::fromUtf8(kRecentFileMissingText));
+        return;
+    }
+    OpenDocumentFile(path);
 }
 
 // Whatever the dialog's answer, the views are told that the printer may have changed, so

@@ -51,8 +51,8 @@ public:
     plat::CommandRouter& GetCommandRouter() { return m_router; }
 
     // Opens a drawing in place of the current one, after offering to save a modified one;
-    // false when it could not be opened (the user has been told why). A failed open leaves
-    // the drawing as it was, or a new drawing when the attempt had already emptied it.
+    // false when it could not be opened (the user has been told why) or a question on the
+    // way was cancelled. A failed open leaves the drawing as it was.
     bool OpenDocumentFile(const std::string& path);
     // Asked by the main frame before it closes: false keeps it open (the user cancelled
     // saving the modified drawing).
@@ -62,6 +62,8 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
+    // Commands ID_FILE_MRU_FIRST and on: the recent file of that index.
+    void OnOpenRecentFile(int index);
     void OnFilePrintSetup();
     void OnOpenHelpFile();
     void OnAppAbout();

@@ -232,13 +232,17 @@ public:
     void Serialize(plat::Archive& archive);
 
     // Open and save dispatch (BrivelDocDispatch.cpp).
-    // Opens a drawing in place of the current one. On failure the user has been told why.
+    // Opens a drawing in place of the current one. On failure the user has been told why (or
+    // cancelled a question of the import), and the drawing is as it was.
     bool OnOpenDocument(const std::string& path);
     int OpenWithDefaults(const std::string& path, bool& foreign, ClearOnLoad clear);
     int OpenByExtension(const std::string& path, bool& foreign, ClearOnLoad clear);
     // The paper setup (when the entry asks for it) and the import. Cancelling the paper setup
     // gives up the import.
     ImportResult ImportWithPlugin(CPlugin& plugin, int entry, const std::string& path);
+    // ImportWithPlugin into a document of its own, whose pages this one takes only when the
+    // import succeeded: replacing the drawing, or added to it while a file is inserted.
+    ImportResult ImportThroughReader(CPlugin& plugin, int entry, const std::string& path);
     // The import through the entry listed at that position of the Open dialog. 1 on success;
     // a file the entry does not recognise is reported to the user.
     int ImportByFilterIndex(const std::string& path, int filterIndex);
@@ -324,8 +328,9 @@ public:
     bool GetPartsFitScale() const;
     // Hint 15.
     void SetPartsFitScale(bool fit);
-    // Commands 37335 (delete the selected part, after asking), 37334 (rename it), 37375
-    // (import parts files of other formats through the plug-ins).
+    // Commands 37335 (delete the selected part, after asking), 37334 (rename it in the name
+    // dialog and write its library's file; the parts pane's double click too), 37375 (import
+    // parts files of other formats through the plug-ins).
     void OnDeleteParts();
     void OnPartsSettings();
     void OnImportParts();

@@ -203,14 +203,8 @@ int CBrivelDoc::OpenByExtension(const std::string& path, bool& foreign, ClearOnL
     if (filterIndex == kNativeFilterIndex || (filterIndex < 0 && IsNativeExtension(extension)))
         return OpenNative(path, foreign);
 
-    int imported = 0;
-    if (filterIndex < 0) {
-        imported = ImportByExtension(path, extension);
-    } else {
-        DeleteContents();
-        SetModifiedFlag(true);
-        imported = ImportByFilterIndex(path, filterIndex);
-    }
+    const int imported = filterIndex < 0 ? ImportByExtension(path, extension)
+                                         : ImportByFilterIndex(path, filterIndex);
     if (!imported)
         return 0;
     const CObjectPtr<CCadPage> page = m_currentPage ? m_currentPage : GetFirstPage();
@@ -309,9 +303,7 @@ int CBrivelDoc::ImportByExtension(const std::string& path, const std::string& ex
         const int entry = plugin.FindEntry(extension, PLUGIN_KIND_IMPORT);
         if (entry < 0)
             continue;
-        DeleteContents();
-        SetModifiedFlag(true);
-        switch (ImportWithPlugin(plugin, entry, path)) {
+        switch (ImportThroughReader(plugin, entry, path)) {
         case ImportResult::Imported:
             return 1;
         case ImportResult::Cancelled:
@@ -331,10 +323,40 @@ int CBrivelDoc::ImportByExtension(const std::string& path, const std::string& ex
 int CBrivelDoc::ImportByFilterIndex(const std::string& path, int filterIndex) {
     const auto [plugin, entry] = FindImportFilter(filterIndex);
     const ImportResult result =
-        plugin ? ImportWithPlugin(*plugin, entry, path) : ImportResult::NotRecognised;
+        plugin ? ImportThroughReader(*plugin, entry, path) : ImportResult::NotRecognised;
     if (result == ImportResult::NotRecognised)
         ReportUnknownFormat(path);
     return result == ImportResult::Imported ? 1 : 0;
+}
+
+// The plug-in builds the drawing in a document of its own, the one the plug-ins work on
+// meanwhile; only a complete import replaces the drawing (or, while a file is inserted, adds
+// its pages) and marks it modified. A cancelled or failed import leaves the drawing, its
+// undo steps, its modified flag and the paper and scale as they were.
+ImportResult CBrivelDoc::ImportThroughReader(CPlugin& plugin, int entry, const std::string& path) {
+    COptionManager& options = GetOptionManager();
+    const CPaperSizeInfo paper = options.paperSize;
+    const int direction = options.paperDirect;
+    const CPaperScaleInfo scale = options.paperScale;
+    CBrivelDoc reader(Role::Reader);
+    reader.m_loading = true;
+    ImportResult result = ImportResult::NotRecognised;
+    {
+        CPluginManager& plugins = GetPluginManager();
+        CCadDocument* const previous = plugins.GetCurrentDocument();
+        plugins.SetCurrentDocument(&reader);
+        const ScopeExit restore([&plugins, previous] { plugins.SetCurrentDocument(previous); });
+        result = reader.ImportWithPlugin(plugin, entry, path);
+    }
+    if (result != ImportResult::Imported) {
+        options.paperSize = paper;
+        options.paperDirect = direction;
+        options.paperScale = scale;
+        return result;
+    }
+    TakePagesOf(reader);
+    SetModifiedFlag(true);
+    return result;
 }
 
 ImportResult CBrivelDoc::ImportWithPlugin(CPlugin& plugin, int entry, const std::string& path) {

@@ -13,6 +13,7 @@
 #include "platform/Archive.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
+#include "platform/TextCodec.h"
 #include "pluginhost/PluginManager.h"
 
 #include <QDir>
@@ -92,9 +93,9 @@ bool PromptNewPartsFile(CBrivelDoc::PartsFileDialog kind, std::string& path) {
     if (kind == CBrivelDoc::PartsFileDialog::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // Named here, or the dialog would start in the folder visited last.
         const QDir folder(QDir::current().filePath(kPartsFolder));
-        if (folder.exists())
-            dialog.setDirectory(folder);
+        dialog.setDirectory(folder.exists() ? folder : QDir::current());
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
     }
@@ -132,6 +133,16 @@ bool PromptPartsFile(CBrivelDoc::PartsFileDialog kind, std::string& path) {
         return g_partsFilePrompt(kind, path);
     return kind == CBrivelDoc::PartsFileDialog::Import ? PromptImportFile(path)
                                                        : PromptNewPartsFile(kind, path);
+}
+
+// The proposed file name for a library name (program text): a file system name, with no
+// folder separator in it.
+std::string ProposedFileName(const char* name) {
+    if (!name || !*name)
+        return kDefaultFileName;
+    QString fileName = plat::ToQString(name);
+    fileName.replace('/', '_');
+    return fileName.toStdString();
 }
 
 } // namespace
@@ -248,11 +259,12 @@ std::unique_ptr<CPartsGroup> CBrivelDoc::OpenPartsGroup(const std::string& path,
 }
 
 void CBrivelDoc::NewPartsGroup(const char* name, PartsFileDialog dialog) {
-    std::string path = name && *name ? name : kDefaultFileName;
+    std::string path = ProposedFileName(name);
     if (!PromptPartsFile(dialog, path))
         return;
+    // The library is named after its file, in the program's text.
     const std::string title =
-        QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
+        plat::FromQString(QFileInfo(QString::fromStdString(path)).completeBaseName());
     std::unique_ptr<CPartsGroup> group = OpenPartsGroup(path, title, true);
     if (!group) {
         ReportPaths(IDS_PARTS_READ_FAILED, {path});
@@ -324,10 +336,16 @@ void CBrivelDoc::OnDeleteParts() {
     UpdateAllViews(nullptr, HINT_PARTS, {});
 }
 
+// A new name is written to the library's file at once, so that it is there at the next start.
+// A failed write is reported; the file keeps what it had and the part keeps the new name.
 void CBrivelDoc::OnPartsSettings() {
+    const CPartsGroup* group = GetCurrentPartsGroup();
     const CObjectPtr<CCadParts> part = GetSelectedParts();
-    if (part)
-        part->EditName(this, 1);
+    if (!group || !part)
+        return;
+    const std::string before = part->GetName();
+    if (part->EditName(this, 1) == kPartsDialogOk && part->GetName() != before)
+        RewritePartsGroup(*group);
 }
 
 void CBrivelDoc::OnImportParts() {

@@ -10,6 +10,7 @@
 #include "app/OverviewView.h"
 #include "app/PageSheetPane.h"
 #include "app/PartsPane.h"
+#include "app/RecentFileMenu.h"
 #include "app/SelectDialogs.h"
 #include "app/TabFrame.h"
 #include "app/TabMultiViewFrame.h"
@@ -268,6 +269,7 @@ void CMainFrame::OnToolBarDialog() {
 
 void CMainFrame::BuildMenus() {
     BuildMainMenus(*menuBar(), m_app.GetCommandRouter());
+    UpdateRecentFileMenu();
     BuildToolMenu();
     InsertFormatMenu(*menuBar(), kToolMenuPosition + 1, m_app.GetCommandRouter());
 }
@@ -295,6 +297,11 @@ void CMainFrame::BuildToolMenu() {
         frame->ShowCurrentToolOnGroupButton();
         frame->m_app.GetCommandRouter().UpdateActions();
     });
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+    if (QMenu* fileMenu = FindFileMenu(*menuBar()))
+        FillRecentFileItems(*fileMenu, m_app.GetRecentFileList(), m_app.GetCommandRouter());
 }
 
 void CMainFrame::SetMenuRunner(MenuRunner runner) {

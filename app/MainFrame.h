@@ -50,6 +50,8 @@ public:
     // replaces it to choose an item.
     using MenuRunner = std::function<void(QMenu& menu, QPoint screenPoint)>;
     void SetMenuRunner(MenuRunner runner);
+    // The File menu's recent files anew from the application's list.
+    void UpdateRecentFileMenu();
     // Saves the placement, splitters and bar layout into the settings (done on close).
     void SavePlacement() const;
 

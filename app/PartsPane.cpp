@@ -217,8 +217,7 @@ void CPartsFormView::OnSelectionChanged() {
 }
 
 void CPartsFormView::OnItemDoubleClicked() {
-    if (const CObjectPtr<CCadParts> part = m_document->GetSelectedParts())
-        part->EditName(m_document, 1);
+    m_document->OnPartsSettings();
 }
 
 // --- Dragging ------------------------------------------------------------------------------

@@ -4,14 +4,18 @@
 // work on the document's libraries.
 
 #include "DialogTestSupport.h"
+#include "DocumentTestSupport.h"
 #include "PartsFileAnswers.h"
 #include "RunningAppFixture.h"
+#include "tests/FileSizeLimit.h"
 
 #include "app/PartsAddDialog.h"
 #include "app/PartsPane.h"
 #include "app/TabMultiViewFrame.h"
 #include "core/PaperInfo.h"
 #include "platform/CommandRouter.h"
+#include "platform/StringTable.h"
+#include "platform/TextCodec.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
 
@@ -245,4 +249,45 @@ TEST_F(PartsPaneTest, ComboDoubleClickAndCheckBoxWorkOnTheLibraries) {
     EXPECT_TRUE(Pane().GetActualSizeBox()->isChecked());
     QTest::mouseClick(Pane().GetActualSizeBox(), Qt::LeftButton);
     EXPECT_FALSE(Document().GetPartsFitScale());
+}
+
+// A name given in the pane is written to the library's file: a restart shows it, and so does
+// the file read anew. A write that fails says so and leaves the file as it was.
+TEST_F(PartsPaneTest, RenamedPartIsInItsLibraryFileAndAFailedWriteKeepsTheOldFile) {
+    PartsFileAnswers answers;
+    const std::string path = LibraryPath("rename.bvp");
+    answers.Queue(path);
+    Document().NewPartsGroup(nullptr);
+    MakeLinePart("r1");
+    MakeLinePart("r2");
+    const auto rename = [this](int row, const QString& name) {
+        WhenShown<CPartsAddDialog>([name](CPartsAddDialog& dialog) {
+            TypeInto(*dialog.GetNameEdit(), name);
+            dialog.accept();
+        });
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, ItemCentre(row));
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, ItemCentre(row));
+    };
+    const QString valve = QString::fromUtf8("バルブ");
+    rename(1, valve);
+    ASSERT_EQ(ItemTexts(), (QStringList{"r1", valve}));
+    const std::unique_ptr<CPartsGroup> reread = Document().OpenPartsGroup(path, "reread", false);
+    ASSERT_NE(reread, nullptr);
+    ASSERT_EQ(reread->GetCount(), 2);
+    EXPECT_EQ(reread->GetParts(1)->GetName(), plat::FromQString(valve));
+
+    Restart();
+    ASSERT_EQ(ItemTexts(), (QStringList{"r1", valve}));
+
+    const std::string before = ReadFile(path);
+    MessageRecorder messages;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.IsActive());
+        rename(0, QStringLiteral("gate"));
+    }
+    EXPECT_EQ(messages.Texts(), std::vector<QString>{QString::fromUtf8(plat::LoadStringUtf8(192)) +
+                                                     '\r' + QString::fromStdString(path)});
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ItemTexts(), (QStringList{"gate", valve}));
 }

@@ -1,4 +1,5 @@
 #include "platform/Archive.h"
+#include "tests/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,10 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -258,32 +257,6 @@ TEST_F(ArchiveFileTest, OpenFailuresThrowFileException) {
     EXPECT_THROW(Archive::StoreFile(m_dir.path().toStdString()), FileException);
     EXPECT_THROW(Archive::StoreFile(PathOf("no-such-folder/x.bvx")), FileException);
 }
-
-namespace {
-
-// Lowers the largest file this process may write, so a write fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool IsActive() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
-
-} // namespace
 
 TEST_F(ArchiveFileTest, WriteFailureThrowsAndKeepsTheOldFile) {
     const std::string path = PathOf("full.bvx");
