@@ -12,6 +12,7 @@
 #include "app/TabMultiViewFrame.h"
 #include "core/PaperInfo.h"
 #include "platform/CommandRouter.h"
+#include "tools/ButtonRows.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
 
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QTabWidget>
-#include <QToolBar>
 
 #include <cmath>
 #include <string>
