@@ -1,8 +1,9 @@
 #pragma once
 // The button strips at the top of the left column's panes: one button per command, in as
-// many rows as the pane's width needs, showing the command's picture (its text names it), its
-// tooltip the part of the command's string after the line feed (cut to 80 characters), bound to the
-// command router for its command and enabled state and carrying the command id as its data.
+// many rows as the pane's width needs, showing the command's picture (its text names it),
+// its tooltip the part of the command's string after the line feed (cut to 80 characters),
+// bound to the command router for its command and enabled state and carrying the command id
+// as its data.
 
 #include <span>
 

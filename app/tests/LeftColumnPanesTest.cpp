@@ -32,7 +32,7 @@ protected:
     CMainFrame& Frame() const { return *m_app->GetMainFrame(); }
 
     // The commands of the strips whose buttons lie wholly inside the window that holds them,
-    // shown; fails for a button out of view.
+    // shown; fails for a button out of view or one without its picture.
     static std::set<int> CommandsInView(const QWidget& holder) {
         QCoreApplication::processEvents();
         std::set<int> inView;
@@ -44,6 +44,7 @@ protected:
                     ADD_FAILURE() << id << " has no button in view";
                     continue;
                 }
+                EXPECT_FALSE(action->icon().isNull()) << id << " has no picture";
                 const QRect shown(button->mapTo(&holder, QPoint()), button->size());
                 EXPECT_TRUE(holder.rect().contains(shown)) << id << " is cut off";
                 inView.insert(id);
