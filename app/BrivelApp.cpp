@@ -51,18 +51,6 @@ QString Message(int id) {
     return QString::fromUtf8(plat::LoadStringUtf8(id));
 }
 
-// The plug-ins' filters of one entry kind, as rows of the file dialogs.
-void AppendPluginFileFilters(std::vector<FileFilter>& filters, int entryKind, int firstIndex) {
-    std::vector<CPluginFilter> pluginFilters;
-    AppendPluginFilters(pluginFilters, entryKind, firstIndex);
-    for (const CPluginFilter& filter : pluginFilters) {
-        QStringList patterns;
-        for (const std::string& pattern : filter.patterns)
-            patterns << plat::ToQString(pattern);
-        filters.push_back({plat::ToQString(filter.caption), patterns});
-    }
-}
-
 // Hatching shows its progress in the status bar, through the tool host.
 constexpr HatchingProgress kHatchingProgress{
     [](int lower, int upper, int step) {
@@ -80,6 +68,17 @@ constexpr HatchingProgress kHatchingProgress{
 };
 
 } // namespace
+
+void AppendPluginFileFilters(std::vector<FileFilter>& filters, int entryKind, int firstIndex) {
+    std::vector<CPluginFilter> pluginFilters;
+    AppendPluginFilters(pluginFilters, entryKind, firstIndex);
+    for (const CPluginFilter& filter : pluginFilters) {
+        QStringList patterns;
+        for (const std::string& pattern : filter.patterns)
+            patterns << plat::ToQString(pattern);
+        filters.push_back({plat::ToQString(filter.caption), patterns});
+    }
+}
 
 CBrivelApp* GetBrivelApp() {
     return g_app;

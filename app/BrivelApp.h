@@ -11,9 +11,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CBrivelDoc;
 class CMainFrame;
+
+// The loaded plug-ins' filters of one entry kind, as rows of the file dialogs: the source of
+// plug-in filters the program installs (CBrivelDocManager::SetPluginFilterSource).
+void AppendPluginFileFilters(std::vector<FileFilter>& filters, int entryKind, int firstIndex);
 
 // What the command line asks for: a plain start, opening a file, or printing a file on the
 // default printer ("/p file" or "-p file") or on a named one ("/pt file printer [driver

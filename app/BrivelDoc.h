@@ -403,6 +403,8 @@ private:
     // Paper, scale and snap settings (BrivelDocSettings.cpp).
     void RegisterSettingsCommands();
     void OnPaperSetupCommand();
+    // Tells the views that the paper changed, and has them show the new paper whole.
+    void SendPaperChanged();
     void OnScaleSetupCommand();
     void OnSnapSettingsCommand();
     void OnFormatCommand(int styleAttribute, int formatAttribute, int caption);

@@ -51,18 +51,6 @@ std::string WithFilterExtension(const std::string& fileName, const FileFilter& c
     return fileName + extension.toStdString();
 }
 
-// The name filter Qt shows: the caption with the patterns that really apply in parentheses
-// at its end. Qt reads the patterns from there, so patterns that a caption already names
-// there give way: "すべてのファイル (*.*)" lists every file as "すべてのファイル (*)", files
-// without an extension included.
-QString QtNameFilter(const FileFilter& filter) {
-    QString caption = filter.caption.trimmed();
-    const qsizetype open = caption.lastIndexOf('(');
-    if (open > 0 && caption.endsWith(')') && caption.indexOf('*', open) > 0)
-        caption = caption.left(open).trimmed();
-    return caption + " (" + filter.patterns.join(' ') + ")";
-}
-
 std::string WithoutExtension(const std::string& path) {
     std::filesystem::path p(path);
     if (!p.has_extension())
@@ -81,6 +69,18 @@ std::vector<FileFilter> FiltersOfKind(int entryKind) {
 }
 
 } // namespace
+
+// The name filter Qt shows: the caption with the patterns that really apply in parentheses
+// at its end. Qt reads the patterns from there, so patterns that a caption already names
+// there give way: "すべてのファイル (*.*)" lists every file as "すべてのファイル (*)", files
+// without an extension included.
+QString QtNameFilter(const FileFilter& filter) {
+    QString caption = filter.caption.trimmed();
+    const qsizetype open = caption.lastIndexOf('(');
+    if (open > 0 && caption.endsWith(')') && caption.indexOf('*', open) > 0)
+        caption = caption.left(open).trimmed();
+    return caption + " (" + filter.patterns.join(' ') + ")";
+}
 
 void CBrivelDocManager::SetPluginFilterSource(PluginFilterSource source) {
     g_pluginFilters = std::move(source);

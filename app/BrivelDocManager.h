@@ -18,6 +18,10 @@ struct FileFilter {
     QStringList patterns;
 };
 
+// The filter as a file dialog lists it: the caption, without patterns of its own at its end,
+// and the filter's patterns in parentheses.
+QString QtNameFilter(const FileFilter& filter);
+
 class CBrivelDocManager {
 public:
     // Plug-in filters are added by the plug-in host; this is where it hooks in. The callback

@@ -73,10 +73,6 @@ std::string ExtensionOf(const std::string& path) {
     return extension.empty() ? extension : extension.substr(1);
 }
 
-QString FilterText(const FileFilter& filter) {
-    return filter.caption + " (" + filter.patterns.join(' ') + ")";
-}
-
 bool RunFileDialog(QFileDialog& dialog, std::string& path) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
@@ -115,7 +111,7 @@ bool PromptImportFile(std::string& path) {
         filters.erase(filters.begin());
     QStringList names;
     for (const FileFilter& filter : filters)
-        names << FilterText(filter);
+        names << QtNameFilter(filter);
     QFileDialog dialog(DialogParent());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

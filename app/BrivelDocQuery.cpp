@@ -448,10 +448,8 @@ int CBrivelDoc::SetPaperFromParam(const CPaperSizeInfo& paper, int direction) {
                          GetPaperSize().m_height != paper.m_height || GetPaperDirect() != direction;
     SetPaperSize(paper);
     SetPaperDirect(direction);
-    if (changed && m_currentPage) {
-        const CCadPageUpdater updater(kPageHintPaperChanged, m_currentPage.Get(), nullptr);
-        UpdateAllViews(nullptr, HINT_PAGE, &updater);
-    }
+    if (changed && m_currentPage)
+        SendPaperChanged();
     return 1;
 }
 

@@ -150,8 +150,16 @@ void CBrivelDoc::OnPaperSetupCommand() {
         return;
     SetPaperDirect(dialog.GetDirection());
     SetPaperSize(dialog.GetPaperSize());
+    SendPaperChanged();
+}
+
+// The view kept its zoom and place for the old paper, which may leave the new one partly out
+// of sight or lost in a corner.
+void CBrivelDoc::SendPaperChanged() {
     const CCadPageUpdater changed(kPageHintPaperChanged, m_currentPage.Get(), nullptr);
     UpdateAllViews(nullptr, HINT_PAGE, &changed);
+    const CZoomUpdater fit(kZoomHintFitPaper);
+    UpdateAllViews(nullptr, HINT_ZOOM, &fit);
 }
 
 // The new scale rescales the sheet's shapes; that is one step that undo takes back.

@@ -2,6 +2,7 @@
 
 #include "app/BrivelView.h"
 
+#include "app/MessageBox.h"
 #include "app/PrintBWDialog.h"
 #include "core/UpdateHint.h"
 #include "platform/Dc.h"
@@ -12,6 +13,15 @@
 #include <QPrinter>
 
 #include <algorithm>
+
+namespace {
+
+// A printer that cannot be opened (none installed, a file that cannot be written) prints
+// nothing; the user is told rather than left to wonder where the pages went.
+constexpr const char* kPrintFailedMessage =
+    "印刷できませんでした。プリンタの設定を確認してください。";
+
+} // namespace
 
 int CBrivelView::PrintDocument(QPrinter& printer, int firstPage, int lastPage) {
     const int first = std::max(1, firstPage);
@@ -63,7 +73,8 @@ void CBrivelView::OnFilePrint() {
         return;
     // The paper may have changed in the dialog, and with it the print area.
     m_document->UpdateAllViews(nullptr, HINT_PRINTER, {});
-    PrintDocument(plat::GetAppPrinter(), dialog.GetFirstPage(), dialog.GetLastPage());
+    if (PrintDocument(plat::GetAppPrinter(), dialog.GetFirstPage(), dialog.GetLastPage()) == 0)
+        ShowMessage(QString::fromUtf8(kPrintFailedMessage));
 }
 
 void CBrivelView::OnFilePrintPreview() {

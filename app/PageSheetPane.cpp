@@ -7,10 +7,10 @@
 #include "core/CadSheet.h"
 #include "platform/CommandRouter.h"
 #include "platform/TextCodec.h"
+#include "tools/ButtonRows.h"
 
 #include <QDropEvent>
 #include <QStyle>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -233,6 +233,8 @@ void CCadPageFormView::OnPageHint(const CCadPageUpdater& updater) {
             InsertPageItem(page, FindPageItem(first));
             m_busy = false;
         }
+        // An inserted page becomes the document's current page without a hint of its own.
+        SelectItem(FindPageItem(m_document->GetCurrentPage().Get()));
         break;
     case kPageHintCurrentChanged:
         SelectItem(FindPageItem(updater.GetSecond()));

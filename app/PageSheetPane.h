@@ -15,7 +15,7 @@
 
 class CCadPage;
 class CCadSheet;
-class QToolBar;
+class CButtonRows;
 class QTreeWidget;
 class QTreeWidgetItem;
 namespace plat {
@@ -64,8 +64,8 @@ private:
 
     CBrivelDoc* m_document; // not owned
     plat::CommandRouter& m_router;
-    QToolBar* m_pageBar;
-    QToolBar* m_sheetBar;
+    CButtonRows* m_pageBar;
+    CButtonRows* m_sheetBar;
     QTreeWidget* m_tree;
     // Set while the tree is changed from here; selection changes then are not the user's.
     bool m_busy = false;

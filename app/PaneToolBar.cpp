@@ -2,8 +2,11 @@
 
 #include "platform/CommandRouter.h"
 #include "platform/StringTable.h"
+#include "tools/ButtonRows.h"
+#include "tools/icons/ToolIcons.h"
 
-#include <QToolBar>
+#include <QAction>
+#include <QPixmap>
 
 namespace {
 
@@ -15,15 +18,15 @@ QString Field(int commandId, int index) {
 
 } // namespace
 
-QToolBar* MakePaneToolBar(std::span<const int> commands, plat::CommandRouter& router,
-                          QWidget* parent) {
-    auto* bar = new QToolBar(parent);
+CButtonRows* MakePaneToolBar(std::span<const int> commands, plat::CommandRouter& router,
+                             QWidget* parent) {
+    auto* bar = new CButtonRows(parent);
     for (int id : commands) {
         if (id == kPaneBarSeparator) {
-            bar->addSeparator();
+            bar->AddSeparator();
             continue;
         }
-        QAction* action = bar->addAction(Field(id, 0));
+        QAction* action = bar->AddButton(Field(id, 0), QPixmap::fromImage(DrawCommandPicture(id)));
         action->setData(id);
         action->setToolTip(Field(id, 1).left(kToolTipLength));
         router.BindAction(action, id);

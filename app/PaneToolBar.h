@@ -1,12 +1,13 @@
 #pragma once
-// The tool bars at the top of the left column's panes: one button per command, captioned
-// with the command's text, its tooltip the part of the command's string after the line feed
-// (cut to 80 characters), bound to the command router for its command and enabled state and
-// carrying the command id as its data.
+// The button strips at the top of the left column's panes: one button per command, in as
+// many rows as the pane's width needs, showing the command's picture (its text names it),
+// its tooltip the part of the command's string after the line feed (cut to 80 characters),
+// bound to the command router for its command and enabled state and carrying the command id
+// as its data.
 
 #include <span>
 
-class QToolBar;
+class CButtonRows;
 class QWidget;
 namespace plat {
 class CommandRouter;
@@ -15,5 +16,5 @@ class CommandRouter;
 // Stands in a button list for a separator.
 inline constexpr int kPaneBarSeparator = 0;
 
-QToolBar* MakePaneToolBar(std::span<const int> commands, plat::CommandRouter& router,
-                          QWidget* parent);
+CButtonRows* MakePaneToolBar(std::span<const int> commands, plat::CommandRouter& router,
+                             QWidget* parent);

@@ -7,6 +7,7 @@
 #include "platform/Archive.h"
 #include "platform/TextCodec.h"
 #include "shapes/Dib.h"
+#include "tools/ButtonRows.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>

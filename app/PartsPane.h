@@ -18,7 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
-class QToolBar;
+class CButtonRows;
 namespace plat {
 class CommandRouter;
 }
@@ -43,7 +43,7 @@ public:
     QListWidget* GetList() const;
     QComboBox* GetGroupCombo() const { return m_groups; }
     QCheckBox* GetActualSizeBox() const { return m_actualSize; }
-    QToolBar* GetToolBar() const { return m_toolBar; }
+    CButtonRows* GetToolBar() const { return m_toolBar; }
 
 private:
     friend class CPartsList;
@@ -63,7 +63,7 @@ private:
     bool DropSelectedPart();
 
     CBrivelDoc* m_document; // not owned
-    QToolBar* m_toolBar;
+    CButtonRows* m_toolBar;
     QComboBox* m_groups;
     QCheckBox* m_actualSize;
     CPartsList* m_list;

@@ -56,7 +56,9 @@ CPasteFormatDialog::CPasteFormatDialog(const std::vector<PasteFormat>& formats, 
     connect(m_list, &QListWidget::currentRowChanged, this, [this] { ShowDescription(); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("貼り付ける形式(&A):"), this));
+    auto* listLabel = new QLabel(QStringLiteral("貼り付ける形式(&A):"), this);
+    listLabel->setBuddy(m_list);
+    layout->addWidget(listLabel);
     layout->addWidget(m_list);
     layout->addWidget(m_description);
     layout->addWidget(buttons);

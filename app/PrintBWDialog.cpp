@@ -106,9 +106,14 @@ QWidget* CPrintBWDialog::CreateRangeGroup(int currentPage) {
     grid->addLayout(column, 0, 0, 2, 1);
     m_from = new QLineEdit(QString::number(1));
     m_to = new QLineEdit(QString::number(m_pageCount));
-    grid->addWidget(new QLabel(QStringLiteral("開始(&F):")), 0, 1);
+    // A label shows its "&" as a key mark only when it leads to a field.
+    auto* fromLabel = new QLabel(QStringLiteral("開始(&F):"));
+    fromLabel->setBuddy(m_from);
+    auto* toLabel = new QLabel(QStringLiteral("終了(&T):"));
+    toLabel->setBuddy(m_to);
+    grid->addWidget(fromLabel, 0, 1);
     grid->addWidget(m_from, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("終了(&T):")), 1, 1);
+    grid->addWidget(toLabel, 1, 1);
     grid->addWidget(m_to, 1, 2);
     const PrintRange initial =
         GetOptionManager().printCadPage != 0 ? PrintRange::CurrentPage : PrintRange::All;

@@ -55,9 +55,10 @@ int CCopyLineTool::SetValue(int controlId, OptionValue* values, int count) {
     return 1;
 }
 
+// Picking first, before the activation shows the prompt of the mode.
 void CCopyLineTool::Activate(CCadDocument* document) {
-    CFixedValueTool::Activate(document);
     SetSelectMode(1);
+    CFixedValueTool::Activate(document);
 }
 
 void CCopyLineTool::ShowContextMenu(CViewProxy& proxy, const CFloatPoint& point) {

@@ -83,9 +83,10 @@ std::unique_ptr<CToolOptionDialogBar> CCircleDimensionTool::CreateOptionBar() {
     return std::make_unique<CFormatButtonBar>(this, templateId, m_formatCommand);
 }
 
+// Picking first, before the activation shows the prompt of the mode.
 void CCircleDimensionTool::Activate(CCadDocument* document) {
-    CFixedValueTool::Activate(document);
     SetSelectMode(1);
+    CFixedValueTool::Activate(document);
 }
 
 int CCircleDimensionTool::CanPickShape(CCadShape* shape) {

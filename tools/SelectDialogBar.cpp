@@ -1,12 +1,15 @@
 #include "tools/SelectDialogBar.h"
 
+#include "tools/ButtonRows.h"
 #include "tools/CadTool.h"
 #include "tools/CadToolHelpers.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
+#include "tools/icons/ToolIcons.h"
 
+#include <QAction>
 #include <QBoxLayout>
-#include <QToolBar>
+#include <QPixmap>
 
 #include <iterator>
 
@@ -48,20 +51,25 @@ CSelectDialogBar::CSelectDialogBar(CToolOptionOwner* tool, int templateId)
     : CToolOptionDialogBar(tool, templateId) {}
 
 void CSelectDialogBar::InitControls() {
-    m_buttons = new QToolBar(this);
-    m_buttons->setIconSize(QSize(16, 15));
+    m_buttons = new CButtonRows(this);
     CToolHost* host = GetToolHost();
     for (int id : kSelectBarCommands) {
         if (id == kSeparator) {
-            m_buttons->addSeparator();
+            m_buttons->AddSeparator();
             continue;
         }
-        QAction* action = m_buttons->addAction(CommandCaption(id));
+        QAction* action =
+            m_buttons->AddButton(CommandCaption(id), QPixmap::fromImage(DrawCommandPicture(id)));
         action->setData(id);
         action->setToolTip(CommandToolTip(id).left(kToolTipLength));
         if (host)
             host->BindCommandAction(action, id);
     }
-    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
-        box->insertWidget(0, m_buttons);
+    // The buttons take the bar's whole width, so that they stand in one row while it holds
+    // them all.
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
+        for (int index = 0; index < box->count(); ++index)
+            box->setStretch(index, 0);
+        box->insertWidget(0, m_buttons, 1);
+    }
 }

@@ -7,7 +7,7 @@
 
 #include <span>
 
-class QToolBar;
+class CButtonRows;
 
 // The option bar template of the selection tool.
 inline constexpr int IDD_SELECT_BAR = 181;
@@ -19,11 +19,11 @@ class CSelectDialogBar : public CToolOptionDialogBar {
 public:
     CSelectDialogBar(CToolOptionOwner* tool, int templateId);
 
-    // The button bar, first in the option bar.
+    // The buttons, first in the option bar, in as many rows as the bar's width needs.
     void InitControls() override;
     // Null before InitControls.
-    QToolBar* GetButtonBar() const { return m_buttons; }
+    CButtonRows* GetButtonBar() const { return m_buttons; }
 
 private:
-    QToolBar* m_buttons = nullptr; // a child of the bar
+    CButtonRows* m_buttons = nullptr; // a child of the bar
 };

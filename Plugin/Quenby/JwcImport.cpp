@@ -94,14 +94,19 @@ QWidget* MainWindow() {
     return reinterpret_cast<QWidget*>(CC_GetMainWindow());
 }
 
-// Says where the file is damaged and marks the status so that the host adds no message of its
-// own: 0, the import's answer.
-int ReportDamage(const char* path, const jwc::ParseError& error, intptr_t status) {
+// The titles of the message boxes, those of the import entries: a drawing's and a symbol's.
+constexpr const char* kDrawingImportTitle = "JWCファイル読み込み";
+constexpr const char* kSymbolImportTitle = "JWKファイル読み込み";
+
+// Says where the file is damaged, under the title of the import that read it, and marks the
+// status so that the host adds no message of its own: 0, the import's answer.
+int ReportDamage(const char* title, const char* path, const jwc::ParseError& error,
+                 intptr_t status) {
     const QString text = QString::fromUtf8("%1 を読み込めません。\n%2 バイト目: %3")
                              .arg(QString::fromUtf8(std::filesystem::path(path).filename().c_str()))
                              .arg(error.offset)
                              .arg(QString::fromStdString(error.what));
-    QMessageBox::warning(MainWindow(), QString::fromUtf8("JWCファイル読み込み"), text);
+    QMessageBox::warning(MainWindow(), QString::fromUtf8(title), text);
     plugin_frame::SetStatus(status, PLUGIN_STATUS_REPORTED);
     return 0;
 }
@@ -433,7 +438,7 @@ int ImportDrawing(CPluginTool* tool, const char* path, intptr_t status) {
     jwc::ParseError error;
     if (!jwc::ParseDrawing(*bytes, drawing, error) ||
         (settings.groupMode && !jwc::CheckUsedGroupScales(drawing, error)))
-        return ReportDamage(path, error, status);
+        return ReportDamage(kDrawingImportTitle, path, error, status);
     BuildDrawing(drawing, settings, import_names::PageNameOf(path));
     return 1;
 }
@@ -447,7 +452,7 @@ int ImportSymbol(CPluginTool* tool, const char* path, intptr_t status) {
     jwc::Symbol symbol;
     jwc::ParseError error;
     if (!jwc::ParseSymbol(*bytes, symbol, error))
-        return ReportDamage(path, error, status);
+        return ReportDamage(kSymbolImportTitle, path, error, status);
     double factor = 1;
     CC_DocumentParametersInfo(DOCPI_GET_SCALE_FACTOR, &factor, 0);
     SymbolBuilder builder(settings, factor);

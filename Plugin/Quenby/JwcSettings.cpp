@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +30,8 @@ constexpr std::uint32_t kDefaultColours[kPenCount] = {0xFFFF00, 0x000000, 0x00FF
 // The dialog shows widths in 0.1 mm and takes 0 to 10 of them.
 constexpr double kWidthUnit = 0.1;
 constexpr double kMaxDialogWidth = 10;
+// The room a line edit keeps for its margins and the cursor beside the text.
+constexpr int kCursorRoom = 8;
 
 // The check state is the library's: a symbol import shows what the last drawing import left.
 bool g_layerGroupChecked = true;
@@ -79,6 +83,19 @@ public:
     // The C library's reading of the whole text: text that is no number gives 0.
     double Value() const { return std::strtod(text().toUtf8().constData(), nullptr); }
     void SetText(const QString& text) { lineEdit()->setText(text); }
+
+    // Wide enough for the widest width the dialog takes with two decimals: the base class
+    // has no range to measure and would leave room for one digit.
+    QSize sizeHint() const override {
+        ensurePolished();
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        const int textWidth =
+            fontMetrics().horizontalAdvance(QStringLiteral("10.00")) + kCursorRoom;
+        const QSize text(textWidth, lineEdit()->sizeHint().height());
+        return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }

@@ -5,9 +5,13 @@
 
 #include "app/CommandIds.h"
 #include "app/PageSheetPane.h"
+#include "tools/ButtonRows.h"
 
 #include <QToolBar>
 #include <QWidgetAction>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,12 +19,25 @@ using BarToolTips = RunningAppTest;
 
 constexpr int kSheetSettingsCommand = 37390;
 
-// The button of the command on any bar of the main window, or null.
-QAction* FindButton(const QWidget& window, int id) {
+// The command buttons of every bar of the main window and of its panes' button strips, each
+// with the name of its bar.
+std::vector<std::pair<QString, QAction*>> BarButtons(const QWidget& window) {
+    std::vector<std::pair<QString, QAction*>> buttons;
     for (const QToolBar* bar : window.findChildren<QToolBar*>())
         for (QAction* action : bar->actions())
-            if (action->data().toInt() == id)
-                return action;
+            if (!action->isSeparator() && !qobject_cast<const QWidgetAction*>(action))
+                buttons.emplace_back(bar->windowTitle(), action);
+    for (const CButtonRows* strip : window.findChildren<CButtonRows*>())
+        for (QAction* action : strip->actions())
+            buttons.emplace_back(strip->parentWidget()->windowTitle(), action);
+    return buttons;
+}
+
+// The button of the command on any bar of the main window, or null.
+QAction* FindButton(const QWidget& window, int id) {
+    for (const auto& [bar, action] : BarButtons(window))
+        if (action->data().toInt() == id)
+            return action;
     return nullptr;
 }
 
@@ -38,9 +55,7 @@ TEST_F(BarToolTips, EveryCommandButtonShowsItsTip) {
         ASSERT_NE(button, nullptr) << c.id;
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tip)) << c.id;
     }
-    for (const QToolBar* bar : frame.findChildren<QToolBar*>())
-        for (const QAction* action : bar->actions())
-            if (!action->isSeparator() && !qobject_cast<const QWidgetAction*>(action))
-                EXPECT_FALSE(action->toolTip().isEmpty())
-                    << bar->windowTitle().toStdString() << " " << action->data().toInt();
+    for (const auto& [bar, action] : BarButtons(frame))
+        EXPECT_FALSE(action->toolTip().isEmpty())
+            << bar.toStdString() << " " << action->data().toInt();
 }

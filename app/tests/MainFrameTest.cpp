@@ -5,6 +5,7 @@
 
 #include "RunningAppFixture.h"
 
+#include "app/AttributeControls.h"
 #include "app/BrivelApp.h"
 #include "app/BrivelDoc.h"
 #include "app/BrivelView.h"
@@ -23,6 +24,7 @@
 #include "platform/CommandRouter.h"
 #include "platform/Profile.h"
 #include "platform/SettingsFolder.h"
+#include "tools/ButtonRows.h"
 #include "tools/CadToolHelpers.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectDialogBar.h"
@@ -448,8 +450,12 @@ TEST_F(MainFrameTest, SelectToolsOptionBarButtonsRouteTheirCommands) {
     EXPECT_EQ(bar->parentWidget(), Frame().GetOptionBarDock());
     std::vector<int> shown;
     for (QAction* action : bar->GetButtonBar()->actions())
-        shown.push_back(action->isSeparator() ? 0 : action->data().toInt());
-    EXPECT_EQ(shown, std::vector<int>(SelectBarCommands().begin(), SelectBarCommands().end()));
+        shown.push_back(action->data().toInt());
+    std::vector<int> listed;
+    for (int id : SelectBarCommands())
+        if (id != 0)
+            listed.push_back(id);
+    EXPECT_EQ(shown, listed);
     Idle();
     QAction* mirror = bar->GetButtonBar()->actions().at(0);
     EXPECT_FALSE(mirror->isEnabled()); // nothing selected
@@ -459,7 +465,7 @@ TEST_F(MainFrameTest, SelectToolsOptionBarButtonsRouteTheirCommands) {
             crossing = action;
     ASSERT_NE(crossing, nullptr);
     const int before = tool->GetSelectFlags();
-    QTest::mouseClick(bar->GetButtonBar()->widgetForAction(crossing), Qt::LeftButton);
+    QTest::mouseClick(bar->GetButtonBar()->ButtonFor(crossing), Qt::LeftButton);
     EXPECT_NE(tool->GetSelectFlags() & SELECT_BAND_CROSSING, before & SELECT_BAND_CROSSING);
     Idle();
     EXPECT_EQ(crossing->isChecked(), (tool->GetSelectFlags() & SELECT_BAND_CROSSING) != 0);
@@ -491,7 +497,7 @@ TEST_F(MainFrameTest, StartRegistersTheDrawingTypeWithTheDesktop) {
     EXPECT_TRUE(entry.readAll().contains("Exec=\"/opt/my \\$apps/bri\\\"vel\" %f"));
 }
 
-// Every row of the command table stands where it says, with its text, and its state comes
+// Every row of the command table stands where it says, with its caption, and its state comes
 // from its owner as its rule says: the owner's handler runs it, a check command is a toggle,
 // a conditional one has an update, a pane shows its owner's text; only a pane that is no
 // button has no handler. The plain buttons of the file, snap and print bars show pictures.
@@ -506,6 +512,10 @@ TEST_F(MainFrameTest, EveryRowOfTheCommandTableStandsWhereItSaysAndFollowsItsOwn
         SCOPED_TRACE(row.id);
         EXPECT_TRUE(row.menu != MainMenu::None || row.bar || row.contextMenus != 0 ||
                     row.pane != PaneKind::None);
+        // An item without a text of its own takes the string table's; one of them is there.
+        if (row.menu != MainMenu::None || row.contextMenus != 0) {
+            EXPECT_FALSE(MenuText(row).isEmpty()) << "a menu item without a caption";
+        }
         if (row.menu != MainMenu::None) {
             QMenu* menu = MenuOf(bar, row.menu);
             ASSERT_NE(menu, nullptr);
@@ -605,4 +615,38 @@ TEST_F(MainFrameTest, ProgressCoversTheMessagePaneAndTheLockKeysCloseTheBar) {
     EXPECT_EQ(progress->value(), 1);
     GetCurrentTool()->EndProgress();
     EXPECT_FALSE(progress->isVisible());
+}
+
+// The colour buttons show their samples as the drawing shows colours; switching the black
+// background repaints the line and text buttons at once, as it repaints the drawing.
+TEST_F(MainFrameTest, BlackBackgroundRepaintsTheColourSamples) {
+    class PaintCounter : public QObject {
+    public:
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    };
+    std::vector<std::unique_ptr<PaintCounter>> counters;
+    for (int id : {ID_LINE_COLOR, ID_TEXT_COLOR}) {
+        auto* button = Frame().findChild<CColorButton*>(QString::number(id));
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isVisible()) << id;
+        counters.push_back(std::make_unique<PaintCounter>());
+        button->installEventFilter(counters.back().get());
+    }
+    for (const bool black : {true, false}) {
+        Idle();
+        for (const auto& counter : counters)
+            counter->count = 0;
+        ASSERT_TRUE(Router().Route(ID_BLACK_BACKGROUND));
+        ASSERT_EQ(GetOptionManager().dispColorInvert != 0, black);
+        Idle();
+        for (const auto& counter : counters)
+            EXPECT_GT(counter->count, 0) << (black ? "to black" : "to white");
+    }
 }

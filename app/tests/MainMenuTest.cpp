@@ -7,16 +7,21 @@
 #include "app/MainFrame.h"
 #include "app/MainMenus.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/ShapeStyleMenu.h"
 #include "tools/CadToolManager.h"
+#include "tools/ToolCommands.h"
 
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,6 +121,47 @@ TEST_F(MainMenus, MenusStandInOrderAndEveryItemHasAHandler) {
                                 ID_SHEET_NEW, ID_SHEET_DELETE}));
     EXPECT_EQ(FindItem(*TopMenu(QStringLiteral("ページ(&P)")), ID_PAGE_NEW)->text(),
               QStringLiteral("新規ページ"));
+}
+
+// Every item of every menu of the running window, sub-menus included, has a caption a
+// reader can see; only menus of pictures (the line styles, the colour swatches) show none.
+TEST_F(MainMenus, EveryItemOfEveryMenuHasACaption) {
+    std::vector<std::string> blank;
+    int items = 0;
+    std::function<void(QMenu&, const QString&)> walk = [&](QMenu& menu, const QString& path) {
+        emit menu.aboutToShow(); // menus that fill themselves when opened
+        const bool pictures = dynamic_cast<CShapeStyleMenu*>(&menu) != nullptr;
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator() || qobject_cast<QWidgetAction*>(action))
+                continue;
+            ++items;
+            const QString caption = QString(action->text()).remove('&').trimmed();
+            if (caption.isEmpty() && !pictures)
+                blank.push_back(
+                    (path + " > #" + QString::number(action->data().toInt())).toStdString());
+            if (action->menu())
+                walk(*action->menu(), path + " > " + action->text());
+        }
+    };
+    for (QAction* top : Bar().actions()) {
+        ASSERT_NE(top->menu(), nullptr);
+        EXPECT_FALSE(top->text().isEmpty());
+        walk(*top->menu(), top->text());
+    }
+    EXPECT_GT(items, 150);
+    EXPECT_EQ(blank, std::vector<std::string>{});
+    // The style and format dialogs of the dimensions are reached by these items.
+    QMenu* format = TopMenu(QStringLiteral("書式(&O)"));
+    ASSERT_NE(format, nullptr);
+    const std::pair<int, const char*> formats[] = {
+        {ID_DIMENSION_FORMAT, "寸法線書式"}, {ID_RADIUS_FORMAT, "半径書式"},
+        {ID_DIAMETER_FORMAT, "直径書式"},    {ID_ANGLE_FORMAT, "角度書式"},
+        {ID_LEADER_FORMAT, "引出線設定"},    {ID_BALLOON_FORMAT, "バルーン設定"}};
+    for (const auto& [id, caption] : formats) {
+        QAction* item = FindItem(*format, id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->text(), QString::fromUtf8(caption));
+    }
 }
 
 TEST_F(MainMenus, LayerTabMenusFollowTheLayerCount) {

@@ -1,17 +1,23 @@
+#include "DialogTestSupport.h"
+#include "RunningAppFixture.h"
 #include "ViewTestSupport.h"
 
 #include "app/AttributeControls.h"
 #include "app/BrivelApp.h"
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/OverviewFrame.h"
 #include "app/OverviewView.h"
+#include "app/PaperDialogs.h"
 #include "core/DispColorManager.h"
 #include "platform/CommandRouter.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -253,6 +259,50 @@ TEST_F(OverviewInMainWindow, ZoomComboSetsAndFollowsTheMainViewZoom) {
     view->ZoomIn();
     app.GetCommandRouter().UpdateActions();
     EXPECT_EQ(combo->currentText(), "250");
+}
+
+using PaperChange = RunningAppTest;
+
+// A new paper shows whole at once: the overview fits the portrait A4 that replaces the
+// landscape A3 in its window, and the main view, zoomed in on the old paper, shows the new
+// one as 全体表示 would.
+TEST_F(PaperChange, OverviewAndMainViewShowTheNewPaperWhole) {
+    auto* overview = m_app->GetMainFrame()->findChild<CGlobalView*>();
+    ASSERT_NE(overview, nullptr);
+    View()->SetZoom(4);
+    WhenShown<CPaperSetupDialog>([](CPaperSetupDialog& dialog) {
+        QListWidget& list = *dialog.GetList();
+        for (int row = 0; row < list.count(); ++row)
+            if (list.item(row)->text().startsWith(QStringLiteral("A4 ")))
+                list.setCurrentRow(row);
+        dialog.findChild<QRadioButton*>(QStringLiteral("1017"))->click();
+        dialog.accept();
+    });
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_PAPER_SETUP));
+    QCoreApplication::processEvents();
+    const CFloatPoint extent = Document().GetPaperExtent();
+    ASSERT_NEAR(extent.x, 210, 1e-9);
+    ASSERT_NEAR(extent.y, 297, 1e-9);
+
+    const plat::PixelRect paper =
+        Normalized(overview->GetProxy()->PaperToLPRect({0, extent.y, extent.x, 0}));
+    const QRect shown =
+        QRect(paper.left, paper.top, paper.right - paper.left, paper.bottom - paper.top)
+            .translated(overview->GetMargins());
+    EXPECT_TRUE(overview->rect().adjusted(-1, -1, 1, 1).contains(shown));
+    EXPECT_GE(shown.height(), overview->height() - 2);
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 210.0 / 297, 0.03);
+
+    const double zoom = Document().GetZoom();
+    EXPECT_NE(zoom, 4);
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_VIEW_FIT_PAPER));
+    EXPECT_DOUBLE_EQ(Document().GetZoom(), zoom);
+    // The overview's frame of the main view's area holds the whole paper.
+    const CFloatRect area = overview->GetVisibleArea();
+    EXPECT_LE(std::min(area.left, area.right), 0.5);
+    EXPECT_GE(std::max(area.left, area.right), extent.x - 0.5);
+    EXPECT_LE(std::min(area.top, area.bottom), 0.5);
+    EXPECT_GE(std::max(area.top, area.bottom), extent.y - 0.5);
 }
 
 } // namespace

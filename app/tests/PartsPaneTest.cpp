@@ -16,6 +16,7 @@
 #include "platform/CommandRouter.h"
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
+#include "tools/ButtonRows.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
 
@@ -23,7 +24,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QTabWidget>
-#include <QToolBar>
 
 #include <cmath>
 #include <string>

@@ -2,14 +2,18 @@
 // plug-in host): an import that fails passes the file to the next plug-in listing its
 // extension.
 
+#include "DialogTestSupport.h"
 #include "DocumentTestSupport.h"
 
+#include "app/BrivelApp.h"
 #include "app/BrivelDocManager.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/StringTable.h"
 #include "pluginhost/PluginManager.h"
 #include "pluginhost/tests/plugins/TestPluginState.h"
 #include "tools/CadToolManager.h"
+
+#include <QFileDialog>
 
 #include <gtest/gtest.h>
 
@@ -102,4 +106,21 @@ TEST_F(PluginImport, DialogsListThePluginFiltersOfTheirKind) {
               QStringList({"Test drawing(*.tst)"}));
     EXPECT_EQ(captions(CBrivelDocManager::BuildPartsFilters()), QStringList({"Test parts(*.tsp)"}));
     CBrivelDocManager::SetPluginFilterSource({});
+}
+
+// The import-parts dialog names each plug-in filter with its patterns once, as the open
+// dialog does.
+TEST_F(PluginImport, ImportPartsDialogNamesEachPatternOnce) {
+    CBrivelDocManager::SetPluginFilterSource(AppendPluginFileFilters);
+    CBrivelDoc document;
+    document.OnNewDocument();
+    QStringList shown;
+    WhenShown<QFileDialog>([&shown](QFileDialog& dialog) {
+        shown = dialog.nameFilters();
+        dialog.reject();
+    });
+    document.OnImportParts();
+    CBrivelDocManager::SetPluginFilterSource({});
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), QStringLiteral("Test parts (*.tsp)"));
 }

@@ -8,6 +8,7 @@
 
 #include "app/CommandIds.h"
 #include "app/MainMenus.h"
+#include "app/MessageBox.h"
 #include "app/PrintBWDialog.h"
 #include "core/SnapPoint.h"
 #include "core/UpdateHint.h"
@@ -17,12 +18,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -179,6 +183,36 @@ TEST_F(Printing, SetupChoosesPaperAndOrientationAndPagesMustExist) {
     EXPECT_EQ(refusals.GetCount(), 3);
     EXPECT_EQ(dialog.GetFirstPage(), 2);
     EXPECT_EQ(dialog.GetLastPage(), 3);
+}
+
+// A printer that cannot be opened prints nothing, and the user is told so.
+TEST_F(Printing, APrintThatCannotStartSaysSo) {
+    plat::GetAppPrinter().setOutputFileName(m_folder.filePath(QStringLiteral("no/such/page.pdf")));
+    std::vector<QString> messages;
+    const MessageHandler previous =
+        SetMessageHandler([&messages](const QString& text, MessageButtons, MessageIcon) {
+            messages.push_back(text);
+            return MessageAnswer::Ok;
+        });
+    WhenShown<CPrintBWDialog>([](CPrintBWDialog& dialog) { dialog.accept(); });
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_PRINT));
+    SetMessageHandler(previous);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("印刷できませんでした")));
+}
+
+// A label whose caption marks a key ("開始(&F):") leads to its field, so the "&" shows as
+// the key's underline, not as a character.
+TEST_F(Printing, LabelsOfThePrintDialogMarkTheirKeys) {
+    CPrintBWDialog dialog(PrintDialogMode::Print, nullptr, 3, 2);
+    int marked = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->text().contains('&'))
+            continue;
+        ++marked;
+        EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+    }
+    EXPECT_GE(marked, 4);
 }
 
 } // namespace

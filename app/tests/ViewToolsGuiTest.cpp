@@ -7,6 +7,7 @@
 #include "app/CommandIds.h"
 #include "app/OverviewFrame.h"
 #include "core/SnapPoint.h"
+#include "shapes/CircleShape.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PolygonShape.h"
 #include "tools/CopyLineTool.h"
@@ -15,11 +16,13 @@
 #include "tools/LineTool.h"
 #include "tools/MeasureTool.h"
 #include "tools/OriginTool.h"
+#include "tools/RadiusTool.h"
 #include "tools/ToolOptionBar.h"
 #include "tools/ZoomTool.h"
 
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <cmath>
@@ -266,4 +269,29 @@ TEST_F(ViewToolsGui, UndoOfACornerGivesBackBothLines) {
         EXPECT_EQ(after[i].second, before[i].second);
     }
     EXPECT_FALSE(Document().CanUndo());
+}
+
+// Esc after the radius tool picked a circle gives up the dimension and asks for a circle
+// again: the status bar shows the picking prompt once more.
+TEST_F(ViewToolsGui, EscInTheRadiusToolBringsBackThePickingPrompt) {
+    const CFloatPoint centre{100, 100};
+    constexpr double kRadius = 30;
+    CObjectPtr<CCircleShape> circle(new CCircleShape);
+    circle->SetCenterPoint(centre);
+    circle->SetRadius(kRadius);
+    Here(nullptr).InsertShape(&Document(), circle.Get());
+    View()->InvalidateAll();
+    View()->UpdateWindow();
+    const auto prompt = [this] { return m_app->GetMainFrame()->statusBar()->currentMessage(); };
+
+    ChooseFromMenu(ID_TOOL_RADIUS);
+    const QString picking = prompt();
+    EXPECT_FALSE(picking.isEmpty());
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({centre.x + kRadius, centre.y}));
+    ASSERT_EQ(GetCurrentTool()->GetSelectMode(), 0);
+    EXPECT_NE(prompt(), picking);
+
+    QTest::keyClick(View(), Qt::Key_Escape);
+    EXPECT_EQ(GetCurrentTool()->GetSelectMode(), 1);
+    EXPECT_EQ(prompt(), picking);
 }

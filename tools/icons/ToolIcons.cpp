@@ -22,6 +22,10 @@ enum class Stroke {
     Curve,      // a cubic: start, two control points, end
     Arrow,      // an arrowhead: tip x y, then a point the arrow comes from
     Point,      // a defining point x y, marked in red
+    Sheet,      // left top width height: a rectangle filled white, over what lies below
+    Shaded,     // left top width height: a rectangle filled grey
+    Plus,       // centre x y: a red "+", something added
+    Cross,      // centre x y: a red "x", something taken away
 };
 
 struct IconStroke {
@@ -30,7 +34,7 @@ struct IconStroke {
 };
 
 struct ToolIcon {
-    int bitmapId;
+    int bitmapId; // or, for a command's picture, the command id
     std::vector<IconStroke> strokes;
 };
 
@@ -123,8 +127,110 @@ const std::vector<ToolIcon>& ToolIcons() {
     return icons;
 }
 
+// A page with a folded corner, the start of the page commands' pictures.
+const std::vector<IconStroke> kPage = {{Polyline, {3, 1, 10, 1, 13, 4, 13, 14, 3, 14, 3, 1}},
+                                       {Polyline, {10, 1, 10, 4, 13, 4}}};
+// Two sheets, one over the other, the start of the sheet commands' pictures.
+const std::vector<IconStroke> kSheets = {{Sheet, {5, 1, 10, 9}}, {Sheet, {1, 5, 10, 9}}};
+// A part (a valve symbol), the start of the parts commands' pictures.
+const std::vector<IconStroke> kPart = {{Polygon, {1, 2, 6, 5, 1, 8}},
+                                       {Polygon, {11, 2, 6, 5, 11, 8}}};
+// A parts library: a book with lines.
+const std::vector<IconStroke> kLibrary = {
+    {Rect, {2, 1, 9, 12}}, {Line, {4, 4, 9, 4}}, {Line, {4, 7, 9, 7}}, {Line, {4, 10, 8, 10}}};
+
+std::vector<IconStroke> With(std::vector<IconStroke> base, std::vector<IconStroke> more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+}
+
+// The pictures of the command buttons of the panes and of the selection tool's bar, by
+// command id.
+const std::vector<ToolIcon>& CommandPictures() {
+    static const std::vector<ToolIcon> pictures = {
+        {36874, With(kPage, {{Plus, {12, 12}}})},                                  // new page
+        {37229, With(kPage, {{Line, {0, 8, 8, 8}}, {Arrow, {8, 8, 0, 8}}})},       // insert file
+        {37243, With(kPage, {{Cross, {8, 8}}})},                                   // delete page
+        {37245, With(kPage, {{Line, {5, 7, 11, 7}}, {Line, {5, 10, 10, 10}}})},    // page settings
+        {37387, With(kSheets, {{Plus, {12, 12}}})},                                // new sheet
+        {37389, With(kSheets, {{Cross, {6, 10}}})},                                // delete sheet
+        {37390, With(kSheets, {{Line, {3, 8, 9, 8}}, {Line, {3, 11, 8, 11}}})},    // settings
+        {37391, {{DashedRect, {5, 1, 10, 9}}, {Sheet, {1, 5, 10, 9}}}},            // others hidden
+        {37392, {{Shaded, {5, 1, 10, 9}}, {Sheet, {1, 5, 10, 9}}}},                // others grey
+        {37405, With(kSheets, {{Point, {14, 1}}, {Ellipse, {14, 1, 2.5, 2.5}}})},  // snap
+        {37336, With(kPart, {{Plus, {12, 12}}})},                                  // add part
+        {37334, With(kPart, {{Line, {1, 11, 11, 11}}, {Line, {1, 14, 8, 14}}})},   // part name
+        {37335, With(kPart, {{Cross, {12, 12}}})},                                 // delete part
+        {37337, With(kLibrary, {{Plus, {13, 13}}})},                               // add library
+        {37340, With(kLibrary, {{Cross, {13, 13}}})},                              // remove library
+        {37375, With(kPart, {{Line, {1, 13, 10, 13}}, {Arrow, {10, 13, 1, 13}}})}, // import
+        {37217,
+         {{Line, {8, 1, 8, 15}},
+          {Polygon, {6, 4, 1, 12, 6, 12}},
+          {Polygon, {10, 4, 15, 12, 10, 12}}}},
+        {37218,
+         {{Line, {1, 8, 15, 8}},
+          {Polygon, {4, 6, 12, 1, 12, 6}},
+          {Polygon, {4, 10, 12, 15, 12, 10}}}},
+        {37219, {{Arc, {8, 8, 5, -30, 270}}, {Arrow, {5.5, 12.3, 2.9, 10.8}}}},    // left
+        {37220, {{Arc, {8, 8, 5, 210, -270}}, {Arrow, {10.5, 12.3, 13.1, 10.8}}}}, // right
+        {37314,
+         {{Line, {2, 13, 14, 13}},
+          {Line, {2, 13, 11, 4}},
+          {Arc, {2, 13, 7, 0, 45}},
+          {Arrow, {6.9, 8.1, 9.1, 10.2}}}}, // by an angle
+        {37315,
+         {{Line, {8, 1, 8, 15}},
+          {Line, {1, 8, 15, 8}},
+          {Arrow, {8, 1, 8, 5}},
+          {Arrow, {8, 15, 8, 11}},
+          {Arrow, {1, 8, 5, 8}},
+          {Arrow, {15, 8, 11, 8}}}},
+        {37316,
+         {{DashedRect, {1, 2, 13, 13}},
+          {Rect, {1, 9, 6, 6}},
+          {Line, {5, 11, 13, 3}},
+          {Arrow, {13, 3, 5, 11}}}}, // scale
+        {37323,
+         {{Polygon, {1, 4, 10, 4, 14, 1, 5, 1}},
+          {Polygon, {1, 14, 10, 14, 14, 11, 5, 11}},
+          {Line, {7, 5, 7, 11}},
+          {Arrow, {7, 11, 7, 5}}}}, // to another layer
+        {37221, {{DashedRect, {1, 1, 14, 14}}, {Ellipse, {5, 10, 2.5, 2.5}}, {Rect, {8, 3, 5, 5}}}},
+        {37222,
+         {{Ellipse, {4, 11, 3, 3}},
+          {Rect, {9, 1, 5, 5}},
+          {Arrow, {1, 14, 4, 11}},
+          {Arrow, {15, 0, 12, 3}}}}, // ungroup
+        {37276,
+         {{Line, {1, 13, 4, 5}},
+          {Line, {6, 5, 9, 12}},
+          {Line, {11, 12, 15, 3}},
+          {Point, {4, 5}},
+          {Point, {6, 5}},
+          {Point, {9, 12}},
+          {Point, {11, 12}}}}, // lines
+        {37275, {{Polyline, {1, 13, 5, 4, 10, 12, 15, 3}}, {Point, {1, 13}}, {Point, {15, 3}}}},
+        {37274,
+         {{Rect, {2, 2, 8, 8}},
+          {Rect, {1, 1, 2, 2}},
+          {Rect, {9, 9, 2, 2}},
+          {Line, {11, 11, 15, 15}},
+          {Arrow, {15, 15, 11, 11}}}},                                      // drag a handle
+        {37345, {{DashedRect, {1, 3, 9, 9}}, {Line, {5, 15, 15, 5}}}},      // band crossing
+        {37286, {{Polyline, {1, 13, 7, 4, 14, 11}}, {Rect, {5, 2, 4, 4}}}}, // point edit
+        {37374, {{Polyline, {1, 12, 5, 4, 10, 12, 14, 4}}, {Point, {5, 4}}, {Point, {10, 12}}}},
+        {37321, {{Sheet, {1, 1, 9, 9}}, {Shaded, {6, 6, 9, 9}}}}, // to the front
+        {37320, {{Shaded, {6, 6, 9, 9}}, {Sheet, {1, 1, 9, 9}}}}, // to the back
+    };
+    return pictures;
+}
+
 constexpr QRgb kLineColour = 0xFF000000;
 constexpr QRgb kPointColour = 0xFFD00000;
+constexpr QRgb kSheetColour = 0xFFFFFFFF;
+constexpr QRgb kShadeColour = 0xFFA8A8A8;
+constexpr double kMarkArm = 2; // half the size of a "+" or "x"
 constexpr double kArrowLength = 3;
 constexpr double kArrowHalfWidth = 2;
 
@@ -171,10 +277,14 @@ size_t MinimumValues(Stroke kind) {
     case Rect:
     case DashedRect:
     case Arrow:
+    case Sheet:
+    case Shaded:
         return 4;
     case Polyline:
     case Polygon:
     case Point:
+    case Plus:
+    case Cross:
         return 2;
     case Arc:
         return 5;
@@ -228,24 +338,57 @@ void DrawStroke(QPainter& painter, const IconStroke& stroke) {
     case Point:
         painter.fillRect(QRectF(v[0] - 1, v[1] - 1, 3, 3), QColor::fromRgba(kPointColour));
         break;
+    case Sheet:
+    case Shaded:
+        painter.save();
+        painter.setBrush(QColor::fromRgba(stroke.kind == Sheet ? kSheetColour : kShadeColour));
+        painter.drawRect(QRectF(v[0], v[1], v[2], v[3]));
+        painter.restore();
+        break;
+    case Plus:
+    case Cross: {
+        painter.save();
+        painter.setPen(QPen(QColor::fromRgba(kPointColour), 1.5));
+        const QPointF centre = PointAt(v, 0);
+        const double arm = kMarkArm;
+        if (stroke.kind == Plus) {
+            painter.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
+            painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
+        } else {
+            painter.drawLine(centre - QPointF(arm, arm), centre + QPointF(arm, arm));
+            painter.drawLine(centre - QPointF(arm, -arm), centre + QPointF(arm, -arm));
+        }
+        painter.restore();
+        break;
+    }
     }
 }
 
-} // namespace
-
-QImage DrawToolBitmap(int bitmapId) {
-    const std::vector<ToolIcon>& icons = ToolIcons();
-    const auto icon = std::find_if(icons.begin(), icons.end(), [bitmapId](const ToolIcon& i) {
-        return i.bitmapId == bitmapId;
-    });
-    if (bitmapId == 0 || icon == icons.end())
-        return {};
+QImage DrawStrokes(const std::vector<IconStroke>& strokes) {
     QImage image(kToolBitmapSize, kToolBitmapSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setPen(QPen(QColor::fromRgba(kLineColour), 0));
     painter.setBrush(Qt::NoBrush);
-    for (const IconStroke& stroke : icon->strokes)
+    for (const IconStroke& stroke : strokes)
         DrawStroke(painter, stroke);
     return image;
+}
+
+QImage DrawFromTable(const std::vector<ToolIcon>& table, int id) {
+    const auto icon = std::find_if(table.begin(), table.end(),
+                                   [id](const ToolIcon& i) { return i.bitmapId == id; });
+    if (id == 0 || icon == table.end())
+        return {};
+    return DrawStrokes(icon->strokes);
+}
+
+} // namespace
+
+QImage DrawToolBitmap(int bitmapId) {
+    return DrawFromTable(ToolIcons(), bitmapId);
+}
+
+QImage DrawCommandPicture(int commandId) {
+    return DrawFromTable(CommandPictures(), commandId);
 }

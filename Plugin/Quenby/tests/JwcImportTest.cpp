@@ -333,12 +333,14 @@ TEST_F(JwcImport, DamagedFilesLeaveTheDocumentAsItWas) {
         EXPECT_EQ(Import(kDrawingImport, "plan.jwc", bytes), 0);
         ASSERT_EQ(m_driver.Messages().size(), size_t(++expectedMessages));
         EXPECT_TRUE(m_driver.Messages().back().contains(QString::fromUtf8("バイト目")));
+        EXPECT_EQ(m_driver.MessageTitles().back(), QString::fromUtf8("JWCファイル読み込み"));
         EXPECT_EQ(m_status, PLUGIN_STATUS_REPORTED);
         EXPECT_EQ(m_document.GetPageCount(), pages);
         EXPECT_EQ(m_document.GetCurrentPage()->GetSheetCount(), sheets);
     }
     EXPECT_EQ(Import(kSymbolImport, "valve.jwk", zeroSymbolScale.Bytes()), 0);
     EXPECT_EQ(m_driver.Messages().size(), size_t(expectedMessages + 1));
+    EXPECT_EQ(m_driver.MessageTitles().back(), QString::fromUtf8("JWKファイル読み込み"));
     EXPECT_EQ(m_status, PLUGIN_STATUS_REPORTED);
     EXPECT_EQ(PartCount(), 0);
     // A file that is not there is left to the host to report.

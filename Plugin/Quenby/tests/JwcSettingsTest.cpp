@@ -85,6 +85,23 @@ TEST_F(JwcSettings, StoredWidthsShowInTenthsAndEntriesAreClamped) {
     EXPECT_DOUBLE_EQ(PropertyOf(line, PROP_LINE_WIDTH).GetDouble(), 0.35);
 }
 
+// A width with two decimals shows whole in every pen's field: scrolled to its end, the field
+// still shows its first character at the left.
+TEST_F(JwcSettings, WidthFieldsShowTwoDecimalsWhole) {
+    std::vector<QString> firstShown;
+    m_driver.Script({[&firstShown](QDialog& dialog) {
+        for (int pen = 1; pen <= 6; ++pen) {
+            QLineEdit* edit = ModalDriver::WidthEdit(dialog, pen);
+            edit->setText(QStringLiteral("10.35"));
+            edit->end(false);
+            const int leftmost = edit->cursorPositionAt(QPoint(3, edit->height() / 2));
+            firstShown.push_back(edit->text().mid(leftmost, 1));
+        }
+    }});
+    ImportLine();
+    EXPECT_EQ(firstShown, std::vector<QString>(6, QStringLiteral("1")));
+}
+
 TEST_F(JwcSettings, UncheckedLayerGroupsStayOneSheetModeForLaterImports) {
     m_driver.Script({ModalDriver::SetLayerGroup(false)});
     ImportLine();

@@ -64,6 +64,7 @@ public:
     bool ShownLayerGroup() const { return m_shownLayerGroup; }
     int DialogsShown() const { return m_dialogs; }
     const std::vector<QString>& Messages() const { return m_messages; }
+    const std::vector<QString>& MessageTitles() const { return m_messageTitles; }
     QWidget* LastBoxParent() const { return m_boxParent; }
 
 private:
@@ -76,6 +77,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             m_messages.push_back(box->text());
+            m_messageTitles.push_back(box->windowTitle());
             m_boxParent = box->parentWidget();
             box->accept();
         } else if (auto* colours = qobject_cast<QColorDialog*>(modal)) {
@@ -122,6 +124,7 @@ private:
     std::vector<QString> m_shownWidths;
     bool m_shownLayerGroup = false;
     std::vector<QString> m_messages;
+    std::vector<QString> m_messageTitles;
     QWidget* m_boxParent = nullptr;
 };
 
