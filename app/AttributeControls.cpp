@@ -48,7 +48,9 @@ CSizeComboBox::CSizeComboBox(int commandId, QWidget* parent, plat::EditCommit wh
         RegisterAttributeControl(commandId, this);
 }
 
-CSizeComboBox::~CSizeComboBox() = default;
+CSizeComboBox::~CSizeComboBox() {
+    plat::ReleaseEditCombo(*this);
+}
 
 void CSizeComboBox::Fill(const std::vector<double>& values, int attributeIndex, double minimum,
                          double maximum) {
@@ -146,7 +148,9 @@ CNameComboBox::CNameComboBox(int commandId, int attributeIndex, QWidget* parent)
         RegisterAttributeControl(commandId, this);
 }
 
-CNameComboBox::~CNameComboBox() = default;
+CNameComboBox::~CNameComboBox() {
+    plat::ReleaseEditCombo(*this);
+}
 
 void CNameComboBox::SetName(const std::string& name) {
     m_name = name;

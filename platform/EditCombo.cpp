@@ -24,8 +24,7 @@ bool IsEnter(int key) {
 
 // Watches one combo (its child): its keys and its focus loss. The line edit hands its focus
 // to the combo, so both reach the combo, which passes them on to the line edit directly;
-// the line edit is watched as well for what is sent to it alone. A commit takes the text,
-// so a focus loss seen twice commits once.
+// the line edit is watched as well for keys sent to it alone.
 class EditComboWatcher : public QObject {
 public:
     EditComboWatcher(QComboBox& combo, EditCommit when, EditComboHandlers handlers)
@@ -57,8 +56,10 @@ public:
     }
 
 protected:
+    // Only the events it acts on are looked at, and the combo only after: an owner that goes
+    // first releases the field (ReleaseEditCombo), but Qt still sends a dying widget events.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if ((watched != &m_combo && watched != m_combo.lineEdit()) || !CommitsImmediately())
+        if (!CommitsImmediately())
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
@@ -71,7 +72,8 @@ protected:
         case QEvent::KeyPress:
             return OnKey(*static_cast<QKeyEvent*>(event));
         case QEvent::FocusOut:
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+            if (watched == &m_combo &&
+                static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
                 HasPendingText())
                 Commit();
             return false;

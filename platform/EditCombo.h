@@ -37,8 +37,9 @@ struct EditComboHandlers {
 // Makes combo editable as described above. A held Enter or Esc (auto-repeat) acts once.
 void SetUpEditCombo(QComboBox& combo, EditCommit when, EditComboHandlers handlers);
 
-// The field stops calling its handlers and goes back to a plain editable combo: for an owner
-// that goes away before the field does.
+// The field stops calling its handlers and goes back to a plain editable combo. An owner
+// whose handlers go away before the field (a subclass of the combo, a bar holding the field)
+// calls it first: Qt tells a widget it is destroying that it lost the focus.
 void ReleaseEditCombo(QComboBox& combo);
 
 // Commits every field set up with EditCommit::Immediately below root (root included) whose

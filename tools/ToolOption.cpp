@@ -1,6 +1,7 @@
 #include "tools/ToolOption.h"
 
 #include "core/ExprEvaluator.h"
+#include "core/FloatCompare.h"
 #include "core/ModuleProfile.h"
 #include "platform/Number.h"
 #include "platform/SettingsFolder.h"
@@ -247,6 +248,8 @@ int CToolOptionValueInfo::OnControlChanged(CToolOptionOwner& tool, int controlId
     return 1;
 }
 
+// A tool may keep a number otherwise than typed (a count drops its fraction): the records
+// then show what the tool keeps, so that the field shows what is used.
 int CToolOptionValueInfo::ApplyText(CToolOptionOwner& tool, const std::string& text,
                                     std::vector<OptionValue>& records) const {
     records = MakeRecords(0);
@@ -254,6 +257,17 @@ int CToolOptionValueInfo::ApplyText(CToolOptionOwner& tool, const std::string& t
     if (found <= 0 || !tool.IsValidValue(m_valueControlId, records.data(), found))
         return 0;
     tool.SetValue(m_valueControlId, records.data(), found);
+    std::vector<OptionValue> kept = MakeRecords(1);
+    if (!tool.GetValue(m_valueControlId, kept.data(), m_valueCount))
+        return found;
+    for (int i = 0; i < found; ++i) {
+        const double value = kept[size_t(i)].GetValue();
+        if (kept[size_t(i)].valid && std::isfinite(value) &&
+            !FloatEq(value, records[size_t(i)].GetValue())) {
+            records[size_t(i)].SetValue(value);
+            SetOptionText(records[size_t(i)], plat::FormatG(value));
+        }
+    }
     return found;
 }
 
