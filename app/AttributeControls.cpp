@@ -142,8 +142,9 @@ bool CLineWidthComboBox::IsValid(double value) const {
 CNameComboBox::CNameComboBox(int commandId, int attributeIndex, QWidget* parent)
     : QComboBox(parent), m_commandId(commandId), m_attributeIndex(attributeIndex) {
     setObjectName(QString::number(commandId));
-    plat::SetUpEditCombo(*this, plat::EditCommit::Immediately,
-                         {[this] { Commit(); }, [this] { setEditText(plat::ToQString(m_name)); }, {}});
+    plat::SetUpEditCombo(
+        *this, plat::EditCommit::Immediately,
+        {[this] { Commit(); }, [this] { setEditText(plat::ToQString(m_name)); }, {}});
     if (commandId > 0)
         RegisterAttributeControl(commandId, this);
 }

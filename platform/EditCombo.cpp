@@ -111,8 +111,8 @@ private:
 };
 
 EditComboWatcher* FindWatcher(QComboBox& combo) {
-    return static_cast<EditComboWatcher*>(combo.findChild<QObject*>(
-        QString::fromLatin1(kWatcherName), Qt::FindDirectChildrenOnly));
+    return static_cast<EditComboWatcher*>(
+        combo.findChild<QObject*>(QString::fromLatin1(kWatcherName), Qt::FindDirectChildrenOnly));
 }
 
 void CommitIfPending(QComboBox& combo) {

@@ -124,14 +124,16 @@ struct WindowField {
 
 TEST_F(TypedFields, TheMainWindowsFieldsKeepWhatIsTyped) {
     const WindowField fields[] = {
-        {ID_LINE_WIDTH, "0.3", AttributeText(PROP_LINE_WIDTH)},     // preset 0.35
+        {ID_LINE_WIDTH, "0.3", AttributeText(PROP_LINE_WIDTH)}, // preset 0.35
         {ID_START_ARROW_SIZE, "1.2", AttributeText(PROP_START_ARROW_SIZE)},
         {ID_END_ARROW_SIZE, "0.7", AttributeText(PROP_END_ARROW_SIZE)},
-        {ID_FONT_SIZE, "1", AttributeText(PROP_FONT_HEIGHT)},       // preset 10
-        {ID_VIEW_ZOOM_RATIO, "30", [this] {                        // preset 300
+        {ID_FONT_SIZE, "1", AttributeText(PROP_FONT_HEIGHT)}, // preset 10
+        {ID_VIEW_ZOOM_RATIO, "30",
+         [this] { // preset 300
              return QString::fromStdString(plat::FormatG(Document().GetZoom() * 100));
          }},
-        {ID_FONT_NAME, "IPA", [] {                                 // IPAGothic and others
+        {ID_FONT_NAME, "IPA",
+         [] { // IPAGothic and others
              PropValue value;
              if (!GetCurrentAttribute(PROP_FONT_NAME, &value) || !value.GetString())
                  return QStringLiteral("none");
@@ -143,7 +145,8 @@ TEST_F(TypedFields, TheMainWindowsFieldsKeepWhatIsTyped) {
     ASSERT_NE(columns, nullptr);
     columns->setSizes({400, 600});
     for (const WindowField& field : fields) {
-        auto* combo = m_app->GetMainFrame()->findChild<QComboBox*>(QString::number(field.commandId));
+        auto* combo =
+            m_app->GetMainFrame()->findChild<QComboBox*>(QString::number(field.commandId));
         ASSERT_NE(combo, nullptr) << field.commandId;
         ASSERT_TRUE(combo->isEditable());
         for (Leave leave : kLeaves) {
@@ -286,9 +289,9 @@ TEST_F(TypedFields, ARefusedOrAbandonedValueGivesWayToTheValueInForce) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(GetCurrentTool(), tool);
     EXPECT_EQ(radius->currentText(), "25");
-    EXPECT_EQ(ToolText(*tool, *dynamic_cast<CToolOptionValueInfoBase*>(
-                                   tool->FindOption(IDC_RADIUS))),
-              std::string("25"));
+    EXPECT_EQ(
+        ToolText(*tool, *dynamic_cast<CToolOptionValueInfoBase*>(tool->FindOption(IDC_RADIUS))),
+        std::string("25"));
 
     // A number the tool keeps otherwise (a count drops its fraction) is shown as kept.
     Route(ID_TOOL_COPY_LINE);
@@ -298,9 +301,9 @@ TEST_F(TypedFields, ARefusedOrAbandonedValueGivesWayToTheValueInForce) {
     TypeInto(*pieces, "4.5");
     LeaveField(Leave::Enter);
     EXPECT_EQ(pieces->currentText(), "4");
-    EXPECT_EQ(ToolText(*tool, *dynamic_cast<CToolOptionValueInfoBase*>(
-                                   tool->FindOption(IDC_COPY_PIECE))),
-              std::string("4"));
+    EXPECT_EQ(
+        ToolText(*tool, *dynamic_cast<CToolOptionValueInfoBase*>(tool->FindOption(IDC_COPY_PIECE))),
+        std::string("4"));
 }
 
 // The rectangle's width confirmed with Enter and used to draw stays the tool's width after
@@ -308,10 +311,9 @@ TEST_F(TypedFields, ARefusedOrAbandonedValueGivesWayToTheValueInForce) {
 TEST_F(TypedFields, AConfirmedValueOutlivesEscUndoAndRedo) {
     Route(ID_TOOL_RECT);
     // Drawn as one polygon, whose width is easy to read.
-    QTest::mouseClick(GetCurrentTool()->GetOptionBar()->FindControl(IDC_RECT_KEEP),
-                      Qt::LeftButton);
-    auto* width = qobject_cast<QComboBox*>(
-        GetCurrentTool()->GetOptionBar()->FindControl(IDC_RECT_WIDTH));
+    QTest::mouseClick(GetCurrentTool()->GetOptionBar()->FindControl(IDC_RECT_KEEP), Qt::LeftButton);
+    auto* width =
+        qobject_cast<QComboBox*>(GetCurrentTool()->GetOptionBar()->FindControl(IDC_RECT_WIDTH));
     ASSERT_NE(width, nullptr);
     TypeInto(*width, "40");
     LeaveField(Leave::Enter);
@@ -343,8 +345,8 @@ TEST_F(TypedFields, AConfirmedValueOutlivesEscUndoAndRedo) {
     };
     for (const auto& step : steps) {
         step();
-        width = qobject_cast<QComboBox*>(
-            GetCurrentTool()->GetOptionBar()->FindControl(IDC_RECT_WIDTH));
+        width =
+            qobject_cast<QComboBox*>(GetCurrentTool()->GetOptionBar()->FindControl(IDC_RECT_WIDTH));
         EXPECT_EQ(width->currentText(), "40");
     }
     EXPECT_NEAR(drawnWidth(), 40, 1e-6);
