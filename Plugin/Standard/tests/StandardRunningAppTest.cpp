@@ -83,9 +83,13 @@ TEST_F(StandardInTheProgram, ClicksOnAnEllipseAndACircleAboveItDrawTheirTangent)
     EXPECT_EQ(LayerShapes().size(), 2u);
 }
 
+// A suite of its own, so that it runs in a process of its own: the tool manager keeps the
+// tools of a plug-in that a test before removed.
+using StandardPanelInTheProgram = StandardInTheProgram;
+
 // The regular polygon's panel is a plug-in's own: its corner count keeps what is typed and
 // confirmed, and a count it refuses gives way to the one in force.
-TEST_F(StandardInTheProgram, ThePanelsFieldsKeepWhatIsTypedAndDropWhatIsRefused) {
+TEST_F(StandardPanelInTheProgram, ThePanelsFieldsKeepWhatIsTypedAndDropWhatIsRefused) {
     Choose("N-Polygon");
     CToolOptionDialogBar* bar = GetCurrentTool()->GetOptionBar();
     ASSERT_NE(bar, nullptr);
