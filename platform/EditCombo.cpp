@@ -1,6 +1,5 @@
 #include "platform/EditCombo.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>

@@ -118,7 +118,7 @@ protected:
 
 struct WindowField {
     int commandId;
-    const char* typed; // the presets start with a longer text that Qt would complete it to
+    const char* typed; // mostly the start of a longer preset, which Qt would complete it to
     std::function<QString()> inForce;
 };
 
