@@ -5,11 +5,11 @@
 #include "core/FaceColor.h"
 #include "core/FloatCompare.h"
 #include "platform/Dc.h"
+#include "platform/EditCombo.h"
 #include "platform/Number.h"
 #include "platform/TextCodec.h"
 #include "shapes/StyleItemDrawing.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -18,21 +18,6 @@ namespace {
 
 QString FormatNumber(double value) {
     return QString::asprintf("%g", value);
-}
-
-// An editable combo whose Enter, leaving the field and picking an item all commit.
-template <class Combo>
-void ConnectCommit(Combo& combo) {
-    combo.setEditable(true);
-    combo.setInsertPolicy(QComboBox::NoInsert);
-    QObject::connect(combo.lineEdit(), &QLineEdit::editingFinished, &combo,
-                     [&combo] { combo.Commit(); });
-    QObject::connect(&combo, &QComboBox::activated, &combo, [&combo](int index) {
-        if (index < 0)
-            return;
-        combo.setEditText(combo.itemText(index));
-        combo.Commit();
-    });
 }
 
 // "No colour": both diagonals of the sample.
@@ -51,26 +36,21 @@ bool IsListOpenOrTyping(const QComboBox& combo) {
     return edit && edit->hasFocus() && edit->isModified();
 }
 
-// Enter or Esc held down and repeating.
-bool IsRepeatedCommitKey(const QKeyEvent& event) {
-    const int key = event.key();
-    return event.isAutoRepeat() &&
-           (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter);
-}
-
 } // namespace
 
 // --- Size combo --------------------------------------------------------------------------------
 
-CSizeComboBox::CSizeComboBox(int commandId, QWidget* parent)
+CSizeComboBox::CSizeComboBox(int commandId, QWidget* parent, plat::EditCommit when)
     : QComboBox(parent), m_commandId(commandId) {
     setObjectName(QString::number(commandId));
-    ConnectCommit(*this);
+    plat::SetUpEditCombo(*this, when, {[this] { Commit(); }, [this] { UpdateText(); }, {}});
     if (commandId > 0)
         RegisterAttributeControl(commandId, this);
 }
 
-CSizeComboBox::~CSizeComboBox() = default;
+CSizeComboBox::~CSizeComboBox() {
+    plat::ReleaseEditCombo(*this);
+}
 
 void CSizeComboBox::Fill(const std::vector<double>& values, int attributeIndex, double minimum,
                          double maximum) {
@@ -129,22 +109,6 @@ void CSizeComboBox::Commit() {
     emit Notify(m_commandId, NM_RETURN);
 }
 
-// Esc puts back the committed value; Enter commits through the line edit. A held key that
-// repeats does neither again. Keys typed into the field arrive here: the line edit hands
-// its focus to the combo.
-void CSizeComboBox::keyPressEvent(QKeyEvent* event) {
-    if (IsRepeatedCommitKey(*event)) {
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        UpdateText();
-        event->accept();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
 int CSizeComboBox::ExchangeAttribute(AttributeRequest request, AttributeValueRecord* record) {
     if (request == AttributeRequest::Get) {
         if (!record)
@@ -178,12 +142,16 @@ bool CLineWidthComboBox::IsValid(double value) const {
 CNameComboBox::CNameComboBox(int commandId, int attributeIndex, QWidget* parent)
     : QComboBox(parent), m_commandId(commandId), m_attributeIndex(attributeIndex) {
     setObjectName(QString::number(commandId));
-    ConnectCommit(*this);
+    plat::SetUpEditCombo(
+        *this, plat::EditCommit::Immediately,
+        {[this] { Commit(); }, [this] { setEditText(plat::ToQString(m_name)); }, {}});
     if (commandId > 0)
         RegisterAttributeControl(commandId, this);
 }
 
-CNameComboBox::~CNameComboBox() = default;
+CNameComboBox::~CNameComboBox() {
+    plat::ReleaseEditCombo(*this);
+}
 
 void CNameComboBox::SetName(const std::string& name) {
     m_name = name;

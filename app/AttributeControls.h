@@ -7,6 +7,7 @@
 
 #include "core/CadObject.h"
 #include "core/CadShape.h"
+#include "platform/EditCombo.h"
 #include "shapes/ArrowStyleCombo.h"
 #include "shapes/ShapeStyleCombo.h"
 #include "tools/ToolCommands.h"
@@ -22,14 +23,17 @@ class CFaceColor;
 class QMenu;
 
 // An editable combo for a size. The committed value is what the control reports; typing
-// changes it only when committed (Enter, leaving the field, picking an item) with a number
-// in range. An empty text commits as "no value" (-1) and reports nothing.
+// changes it only when committed (Enter, leaving the field, picking an item; in a dialog
+// that reads the field at OK, picking only) with a number in range: a number out of range
+// puts the committed value back. Esc puts it back too. An empty text commits as "no value"
+// (-1) and reports nothing.
 class CSizeComboBox : public QComboBox, public CAttributeControl {
     Q_OBJECT
 
 public:
     // Registered under commandId (when above 0), which is also its objectName.
-    CSizeComboBox(int commandId, QWidget* parent = nullptr);
+    CSizeComboBox(int commandId, QWidget* parent = nullptr,
+                  plat::EditCommit when = plat::EditCommit::Immediately);
     ~CSizeComboBox() override;
 
     // Lists the presets ("%g"), selects the first one and sets the attribute and range.
@@ -50,9 +54,6 @@ public:
 
 signals:
     void Notify(int controlId, int code);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowNothing();

@@ -164,7 +164,7 @@ void CJumpDialog::accept() {
         }
         if (!edits[i]->isEnabled())
             continue;
-        ShowMessage(QStringLiteral("数値を入力してください。"));
+        ShowMessage(NotANumberText());
         edits[i]->setFocus();
         edits[i]->selectAll();
         return;

@@ -17,6 +17,7 @@
 #include "app/ToolBarDialog.h"
 #include "app/ToolHost.h"
 #include "core/UpdateHint.h"
+#include "platform/EditCombo.h"
 #include "platform/KeyLocks.h"
 #include "platform/Profile.h"
 #include "pluginhost/PluginManager.h"
@@ -340,11 +341,15 @@ void CMainFrame::SavePlacement() const {
     plat::WriteProfileInt(kSettingsSection, kInnerSplitterKey, m_innerSplitter->sizes().value(0));
 }
 
+// A value typed into a bar is committed first, as if the field had lost the focus; the
+// current tool keeps its options for the next run as if it had been switched away from.
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    plat::CommitPendingEdits();
     if (!m_app.CanCloseFrame()) {
         event->ignore();
         return;
     }
+    GetCurrentTool()->SaveOptions();
     GetCurrentAttributes().Save();
     m_app.OnMainFrameClosing();
     SaveBarLayout();

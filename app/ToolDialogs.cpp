@@ -57,7 +57,7 @@ bool DoColorDialog(QWidget* parent, uint32_t& color) {
 
 CFontWidthDialog::CFontWidthDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("文字の幅"));
-    m_combo = new CSizeComboBox(0, this);
+    m_combo = new CSizeComboBox(0, this, plat::EditCommit::WhenAccepted);
     const CSizeManager& presets = GetFontWidthManager();
     m_combo->Fill(presets.GetValues(), PROP_FONT_WIDTH_SCALE, presets.GetMinimum(),
                   presets.GetMaximum());

@@ -11,9 +11,9 @@
 
 namespace {
 
+constexpr int kNotANumberMessage = 61713;
 constexpr int kIntRangeMessage = 61714;
 constexpr int kRealRangeMessage = 61715;
-const char* const kNotANumberMessage = "数値を入力してください。";
 
 void ShowBox(QWidget* owner, const QString& text) {
     QMessageBox::warning(owner, owner ? owner->windowTitle() : QString(), text);
@@ -36,6 +36,10 @@ QString RangeText(NumberRange range, bool integer) {
 
 } // namespace
 
+QString NotANumberText() {
+    return QString::fromUtf8(plat::LoadStringUtf8(kNotANumberMessage));
+}
+
 std::optional<double> ParseNumberField(const QLineEdit& edit) {
     return ExprEvaluateNumber(edit.text().toStdString());
 }
@@ -43,13 +47,18 @@ std::optional<double> ParseNumberField(const QLineEdit& edit) {
 std::optional<double> ReadNumberField(QLineEdit& edit) {
     const std::optional<double> value = ParseNumberField(edit);
     if (!value)
-        Refuse(edit, QString::fromUtf8(kNotANumberMessage));
+        Refuse(edit, NotANumberText());
     return value;
 }
 
 std::optional<double> ReadNumberField(QLineEdit& edit, NumberRange range, bool integer) {
+    // Text that is no number at all is asked for a number, not for a range it cannot be in.
     const std::optional<double> value = ParseNumberField(edit);
-    const bool whole = value && (!integer || *value == std::trunc(*value));
+    if (!value) {
+        Refuse(edit, NotANumberText());
+        return std::nullopt;
+    }
+    const bool whole = !integer || *value == std::trunc(*value);
     if (whole && *value >= range.low && *value <= range.high)
         return value;
     Refuse(edit, RangeText(range, integer));

@@ -15,6 +15,9 @@ struct NumberRange {
     double high;
 };
 
+// The request for a number that a field without one gets.
+QString NotANumberText();
+
 // The field's value when its whole text is one number or expression; empty otherwise.
 std::optional<double> ParseNumberField(const QLineEdit& edit);
 

@@ -1,5 +1,6 @@
 #include "shapes/SizeSetupPropSheet.h"
 
+#include "platform/EditCombo.h"
 #include "platform/Number.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
@@ -114,7 +115,7 @@ SizeStyleData ToLinear(const SizeStyleValues& values) {
 CSizeStylePropPage::CSizeStylePropPage(QWidget* parent) : QWidget(parent) {
     auto* layout = new QGridLayout(this);
     m_font = new QComboBox(this);
-    m_font->setEditable(true);
+    plat::SetUpEditCombo(*m_font, plat::EditCommit::WhenAccepted, {});
     m_font->addItems(QFontDatabase::families());
     Name(m_font, IDC_STYLE_FONT);
     layout->addWidget(new QLabel(QString::fromUtf8("フォント"), this), 0, 0);
@@ -236,8 +237,7 @@ CSizeFormatPropPage::CSizeFormatPropPage(QWidget* parent) : QWidget(parent) {
     QComboBox** combos[] = {&m_header, &m_footer, &m_round};
     for (size_t i = 0; i < std::size(kHistories); ++i) {
         auto* combo = new QComboBox(this);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
+        plat::SetUpEditCombo(*combo, plat::EditCommit::WhenAccepted, {});
         Name(combo, kHistories[i].id);
         LoadHistory(*combo, kHistories[i]);
         layout->addWidget(new QLabel(QString::fromUtf8(kHistories[i].caption), this), int(i), 0);

@@ -1,5 +1,6 @@
 #include "tools/CadToolManager.h"
 
+#include "platform/EditCombo.h"
 #include "platform/StringTable.h"
 #include "shapes/HatchStyle.h"
 #include "tools/CadTool.h"
@@ -116,6 +117,9 @@ CCadTool* CCadToolManager::SelectTool(CCadDocument* document, int commandId) {
     if (!registered || !registered->available)
         return nullptr;
     CCadTool* tool = registered->tool.get();
+    // What the user typed and did not confirm yet (the tool buttons take no focus) is still
+    // meant for the tool that is current.
+    plat::CommitPendingEdits();
     m_currentTool->Deactivate(document);
     if (tool != m_currentTool)
         m_previousTool = m_currentTool;

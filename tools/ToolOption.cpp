@@ -1,6 +1,7 @@
 #include "tools/ToolOption.h"
 
 #include "core/ExprEvaluator.h"
+#include "core/FloatCompare.h"
 #include "core/ModuleProfile.h"
 #include "platform/Number.h"
 #include "platform/SettingsFolder.h"
@@ -118,6 +119,8 @@ CToolOptionInfo::CToolOptionInfo(std::string name) : m_name(std::move(name)) {}
 CToolOptionInfo::~CToolOptionInfo() = default;
 
 void CToolOptionInfo::UpdateControl(CToolOptionOwner&) {}
+
+void CToolOptionInfo::RevertControl(CToolOptionOwner&) {}
 
 int CToolOptionInfo::HasControl(CToolOptionOwner&, int controlId) {
     return controlId == GetCheckId() || controlId == GetValueId() ? 1 : 0;
@@ -245,22 +248,53 @@ int CToolOptionValueInfo::OnControlChanged(CToolOptionOwner& tool, int controlId
     return 1;
 }
 
+// A tool may keep a number otherwise than typed (a count drops its fraction): the records
+// then show what the tool keeps, so that the field shows what is used.
+int CToolOptionValueInfo::ApplyText(CToolOptionOwner& tool, const std::string& text,
+                                    std::vector<OptionValue>& records) const {
+    records = MakeRecords(0);
+    const int found = EvaluateValueList(text, records);
+    if (found <= 0 || !tool.IsValidValue(m_valueControlId, records.data(), found))
+        return 0;
+    tool.SetValue(m_valueControlId, records.data(), found);
+    std::vector<OptionValue> kept = MakeRecords(1);
+    if (!tool.GetValue(m_valueControlId, kept.data(), m_valueCount))
+        return found;
+    for (int i = 0; i < found; ++i) {
+        const double value = kept[size_t(i)].GetValue();
+        if (kept[size_t(i)].valid && std::isfinite(value) &&
+            !FloatEq(value, records[size_t(i)].GetValue())) {
+            records[size_t(i)].SetValue(value);
+            SetOptionText(records[size_t(i)], plat::FormatG(value));
+        }
+    }
+    return found;
+}
+
+// A committed text the tool refuses does not stay in the field: the value in force comes
+// back, and the check box reports the refusal.
 void CToolOptionValueInfo::OnValueChanged(CToolOptionOwner& tool, CToolOptionDialogBar& bar,
                                           int commit, int updateCheck) {
-    std::vector<OptionValue> records = MakeRecords(0);
-    const int found = EvaluateValueList(bar.GetControlText(m_valueControlId), records);
-    const int accepted =
-        found > 0 && tool.IsValidValue(m_valueControlId, records.data(), found) ? 1 : 0;
-    if (accepted) {
-        tool.SetValue(m_valueControlId, records.data(), found);
-        if (commit)
-            AddComboHistoryValues(bar, m_valueControlId, m_currentText, m_history.get(),
-                                  std::span(records).first(found));
-    } else if (commit) {
-        bar.SetControlText(m_valueControlId, {});
-    }
+    std::vector<OptionValue> records;
+    const int taken = ApplyText(tool, bar.GetControlText(m_valueControlId), records);
+    const int accepted = taken > 0 ? 1 : 0;
+    if (accepted && commit)
+        AddComboHistoryValues(bar, m_valueControlId, m_currentText, m_history.get(),
+                              std::span(records).first(taken));
     if (updateCheck || !accepted)
         ReportAcceptance(tool, bar, accepted);
+    if (!accepted && commit)
+        RevertControl(tool);
+}
+
+void CToolOptionValueInfo::RevertControl(CToolOptionOwner& tool) {
+    CToolOptionDialogBar* bar = tool.GetOptionBar();
+    if (!bar)
+        return;
+    std::vector<OptionValue> records;
+    bar->SetControlText(m_valueControlId, ApplyText(tool, m_currentText, records) > 0
+                                              ? m_currentText
+                                              : std::string());
 }
 
 void CToolOptionValueInfo::UpdateControl(CToolOptionOwner& tool) {
@@ -309,18 +343,15 @@ int CToolOptionStringInfo::OnControlChanged(CToolOptionOwner& tool, int controlI
         return 0;
     if (controlId == m_valueControlId) {
         std::string text = bar->GetControlText(m_valueControlId);
-        const int accepted = tool.IsValidString(m_valueControlId, text.c_str()) ? 1 : 0;
-        if (accepted) {
-            tool.SetString(m_valueControlId, text.c_str());
-            if (commit) {
-                m_currentText = std::move(text);
-                AddComboHistory(*bar, m_valueControlId, m_currentText, m_history.get());
-            }
-        } else if (commit) {
-            bar->SetControlText(m_valueControlId, {});
+        const int accepted = ApplyText(tool, text);
+        if (accepted && commit) {
+            m_currentText = std::move(text);
+            AddComboHistory(*bar, m_valueControlId, m_currentText, m_history.get());
         }
         if (updateCheck || !accepted)
             ReportAcceptance(tool, *bar, accepted);
+        if (!accepted && commit)
+            RevertControl(tool);
     } else if (controlId == m_checkControlId && m_checkControlId != 0) {
         OnCheckClicked(tool, *bar, [&](const std::string& text) {
             return tool.IsValidString(m_valueControlId, text.c_str()) != 0;
@@ -340,6 +371,21 @@ std::string CToolOptionStringInfo::ToolText(CToolOptionOwner& tool) const {
     tool.GetString(m_valueControlId, buffer.data(), length + 1);
     buffer[length] = '\0';
     return std::string(buffer.data());
+}
+
+int CToolOptionStringInfo::ApplyText(CToolOptionOwner& tool, const std::string& text) const {
+    if (!tool.IsValidString(m_valueControlId, text.c_str()))
+        return 0;
+    tool.SetString(m_valueControlId, text.c_str());
+    return 1;
+}
+
+void CToolOptionStringInfo::RevertControl(CToolOptionOwner& tool) {
+    CToolOptionDialogBar* bar = tool.GetOptionBar();
+    if (!bar)
+        return;
+    bar->SetControlText(m_valueControlId,
+                        ApplyText(tool, m_currentText) ? m_currentText : std::string());
 }
 
 void CToolOptionStringInfo::UpdateControl(CToolOptionOwner& tool) {
@@ -595,6 +641,8 @@ void CToolOptionOwner::ActivateOptionBar() {
 }
 
 void CToolOptionOwner::DeactivateOptionBar() {
+    if (CToolOptionDialogBar* bar = GetOptionBar())
+        bar->CommitEdits();
     SaveOptions();
     DestroyOptionBar();
 }
@@ -642,6 +690,11 @@ void CToolOptionOwner::RefreshOptions(int controlId) {
     }
     for (const std::unique_ptr<CToolOptionInfo>& info : m_options)
         info->UpdateControl(*this);
+}
+
+void CToolOptionOwner::RevertOption(int controlId) {
+    if (CToolOptionInfo* info = FindOption(controlId))
+        info->RevertControl(*this);
 }
 
 int CToolOptionOwner::LoadOptions() {

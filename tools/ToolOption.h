@@ -87,6 +87,10 @@ public:
                                  int updateCheck) = 0;
     // Puts the tool's current value into the controls; nothing here.
     virtual void UpdateControl(CToolOptionOwner& tool);
+    // Drops what is typed into the value control: the last committed text is shown again and
+    // is the tool's value (the control is cleared when the tool does not take it). Nothing
+    // here.
+    virtual void RevertControl(CToolOptionOwner& tool);
     // The id is the check control or the value control.
     virtual int HasControl(CToolOptionOwner& tool, int controlId);
     // The id is the check control.
@@ -151,6 +155,7 @@ public:
     int OnControlChanged(CToolOptionOwner& tool, int controlId, int commit,
                          int updateCheck) override;
     void UpdateControl(CToolOptionOwner& tool) override;
+    void RevertControl(CToolOptionOwner& tool) override;
     void LoadProfile(CToolOptionOwner& tool) override;
     void SaveProfile(CToolOptionOwner& tool) override;
     int GetValueKind() const { return m_valueKind; }
@@ -161,6 +166,10 @@ private:
     std::vector<OptionValue> MakeRecords(int valid) const;
     void OnValueChanged(CToolOptionOwner& tool, CToolOptionDialogBar& bar, int commit,
                         int updateCheck);
+    // The numbers of text into records; the count the tool took as its value (SetValue), 0
+    // when it refused them or the text has none.
+    int ApplyText(CToolOptionOwner& tool, const std::string& text,
+                  std::vector<OptionValue>& records) const;
     // FormatValueList of the tool's current values; empty when it does not answer.
     std::string ToolValueText(CToolOptionOwner& tool) const;
 
@@ -177,10 +186,13 @@ public:
     int OnControlChanged(CToolOptionOwner& tool, int controlId, int commit,
                          int updateCheck) override;
     void UpdateControl(CToolOptionOwner& tool) override;
+    void RevertControl(CToolOptionOwner& tool) override;
     void LoadProfile(CToolOptionOwner& tool) override;
     void SaveProfile(CToolOptionOwner& tool) override;
 
 private:
+    // The text into the tool (SetString) when it takes it; 1 when it did.
+    int ApplyText(CToolOptionOwner& tool, const std::string& text) const;
     // The tool's current text, copied with bounds.
     std::string ToolText(CToolOptionOwner& tool) const;
 };
@@ -297,8 +309,9 @@ public:
     // when there is a site, its controls are made there (which loads the options) and the
     // site docks it.
     void ActivateOptionBar();
-    // When the tool stops being current: SaveOptions, the site lets the bar go (only when it
-    // shows this tool's bar), the bar is deleted.
+    // When the tool stops being current: what is typed into the bar is committed,
+    // SaveOptions, the site lets the bar go (only when it shows this tool's bar), the bar is
+    // deleted.
     void DeactivateOptionBar();
     // Keeps a bar made elsewhere (tests make theirs without a site); the old one goes.
     void SetOptionBar(std::unique_ptr<CToolOptionDialogBar> bar);
@@ -311,6 +324,8 @@ public:
     // The tool changed a value itself: the control of the id, or with 0 every control,
     // shows the tool's value.
     virtual void RefreshOptions(int controlId);
+    // Esc in a field of the bar: RevertControl of the info that has the control.
+    void RevertOption(int controlId);
     // Every option from the settings file, only while there is a bar; 1 when loaded.
     virtual int LoadOptions();
     // Every option into the settings file, with or without a bar.

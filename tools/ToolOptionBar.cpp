@@ -1,12 +1,12 @@
 #include "tools/ToolOptionBar.h"
 
+#include "platform/EditCombo.h"
 #include "platform/TextCodec.h"
 #include "tools/ToolOption.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,7 +73,7 @@ CToolOptionDialogBar::~CToolOptionDialogBar() {
         control.widget->removeEventFilter(this);
         if (auto* combo = qobject_cast<QComboBox*>(control.widget); combo && combo->lineEdit()) {
             combo->lineEdit()->disconnect(this);
-            combo->lineEdit()->removeEventFilter(this);
+            plat::ReleaseEditCombo(*combo);
         }
     }
 }
@@ -132,10 +132,11 @@ QWidget* CToolOptionDialogBar::MakeControl(const COptionBarControl& definition) 
     case OptionControlKind::ListCombo: {
         auto* combo = new QComboBox(this);
         if (definition.kind == OptionControlKind::EditCombo) {
-            combo->setEditable(true);
-            // The list holds the recent values that the option infos keep, nothing else.
-            combo->setInsertPolicy(QComboBox::NoInsert);
-            WatchKeys(combo->lineEdit());
+            // The field takes Enter and Esc itself; the bar's filter must not see them first.
+            SetUpField(*combo, definition.id);
+            if (definition.width > 0)
+                combo->setFixedWidth(definition.width);
+            return combo;
         }
         widget = combo;
         break;
@@ -188,12 +189,29 @@ void CToolOptionDialogBar::AdoptPanelControls() {
         m_definitions.push_back(definition);
         m_controls.push_back({definition, widget});
         WatchKeys(widget);
-        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
-            WatchKeys(combo->lineEdit());
+        // Set up after the bar's filter, so that the field sees Enter and Esc first.
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable())
+            SetUpField(*combo, id);
         // A button that would be the default of a dialog must not take Enter either.
         if (auto* button = qobject_cast<QPushButton*>(widget))
             button->setAutoDefault(false);
     }
+}
+
+// Enter and leaving the field commit as a focus loss does; a pick from the recent values is
+// a list choice; Esc puts back the value in force.
+void CToolOptionDialogBar::SetUpField(QComboBox& combo, int controlId) {
+    plat::SetUpEditCombo(combo, plat::EditCommit::Immediately,
+                         {[this, controlId] { OnCommand(controlId, OPTION_NOTIFY_KILL_FOCUS); },
+                          [this, controlId] {
+                              if (m_tool)
+                                  m_tool->RevertOption(controlId);
+                          },
+                          [this, controlId](int) { OnCommand(controlId, OPTION_NOTIFY_SELECT); }});
+}
+
+void CToolOptionDialogBar::CommitEdits() {
+    plat::CommitPendingEdits(*this);
 }
 
 void CToolOptionDialogBar::WatchKeys(QWidget* widget) {
@@ -203,11 +221,13 @@ void CToolOptionDialogBar::WatchKeys(QWidget* widget) {
 void CToolOptionDialogBar::ConnectControl(const Control& control) {
     const int id = control.definition.id;
     if (auto* combo = qobject_cast<QComboBox*>(control.widget)) {
-        connect(combo, &QComboBox::activated, this,
-                [this, id](int) { OnCommand(id, OPTION_NOTIFY_SELECT); });
+        // An edit field reports its choices through SetUpField.
         if (QLineEdit* edit = combo->lineEdit())
             connect(edit, &QLineEdit::textEdited, this,
                     [this, id](const QString&) { OnCommand(id, OPTION_NOTIFY_EDIT_CHANGE); });
+        else
+            connect(combo, &QComboBox::activated, this,
+                    [this, id](int) { OnCommand(id, OPTION_NOTIFY_SELECT); });
         return;
     }
     if (auto* button = qobject_cast<QAbstractButton*>(control.widget))
@@ -247,14 +267,6 @@ bool CToolOptionDialogBar::eventFilter(QObject* watched, QEvent* event) {
     if (IsDialogKey(event)) {
         event->accept();
         return true;
-    }
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        for (const Control& control : m_controls) {
-            auto* combo = qobject_cast<QComboBox*>(control.widget);
-            if (combo && combo->lineEdit() == watched)
-                OnCommand(control.definition.id, OPTION_NOTIFY_KILL_FOCUS);
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

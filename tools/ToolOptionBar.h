@@ -3,7 +3,8 @@
 // groups, lists) that the main window docks beside the drawing while the tool is current.
 // Each control keeps the numeric id of its bar template, and the tool's option infos reach
 // the controls only by those ids (ToolOption.h). The bar never closes itself: Enter and Esc
-// inside it do nothing.
+// inside it do nothing, but in an edit field Enter commits the text and Esc puts back the
+// value in force.
 //
 // Control texts are the program's CP932 text; they become Qt text only inside the controls.
 
@@ -16,6 +17,7 @@
 
 class CToolOptionOwner;
 class QButtonGroup;
+class QComboBox;
 
 // Notification codes of a control, as the bar routes them (OnCommand).
 inline constexpr int OPTION_NOTIFY_CLICKED = 0;     // a check box or button was clicked
@@ -86,6 +88,9 @@ public:
     // InitControls, then the tool's OnOptionBarInit; 1.
     virtual int OnInitDialog();
     bool IsCreated() const { return m_created; }
+    // Commits every edit field whose text the user changed since it was last committed, as
+    // if it had lost the focus: before the tool lets the bar go or saves its options.
+    void CommitEdits();
 
     // Routes a notification of a control to the tool: edit combos report focus loss
     // (commit), edit changes (check only) and list choices (commit and check); check boxes
@@ -143,6 +148,7 @@ private:
     void AssignGroups();
     const Control* FindEntry(int controlId) const;
     void WatchKeys(QWidget* widget);
+    void SetUpField(QComboBox& combo, int controlId);
     // The tagged controls of the adopted panel, as if a template had listed them.
     void AdoptPanelControls();
 

@@ -71,9 +71,15 @@ public:
     RefusalCounter(const RefusalCounter&) = delete;
     RefusalCounter& operator=(const RefusalCounter&) = delete;
     int GetCount() const { return s_count; }
+    // The message of the last refusal.
+    QString GetLastText() const { return s_lastText; }
 
 private:
-    static void Count(QWidget*, const QString&) { ++s_count; }
+    static void Count(QWidget*, const QString& text) {
+        ++s_count;
+        s_lastText = text;
+    }
     static inline int s_count = 0;
+    static inline QString s_lastText;
     NumberFieldMessage m_previous;
 };

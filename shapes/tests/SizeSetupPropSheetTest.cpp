@@ -6,10 +6,12 @@
 #include "shapes/ArrowStyleCombo.h"
 #include "shapes/NumberField.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,10 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         m_previous = plat::GetProfilePath();
         plat::SetProfilePath(m_folder.filePath("profile.ini").toStdString());
-        m_previousMessage = SetNumberFieldMessage([](QWidget*, const QString&) { ++s_refusals; });
+        m_previousMessage = SetNumberFieldMessage([](QWidget*, const QString& text) {
+            ++s_refusals;
+            s_message = text;
+        });
         s_refusals = 0;
     }
     void TearDown() override {
@@ -35,6 +40,7 @@ protected:
         return plat::GetProfileString(section, std::to_string(index), "?");
     }
     static inline int s_refusals = 0;
+    static inline QString s_message;
 
 private:
     QTemporaryDir m_folder;
@@ -128,22 +134,54 @@ TEST_F(SizeSetupSheet, LinearStyleIsBuiltFromThePageWithoutItsWidthScale) {
     EXPECT_EQ(GetStyleFontName(built.fontName), "IPAGothic");
 }
 
+// Text that is no number is asked for a number, also in a field that takes any number; a
+// number out of range is told the range.
 TEST_F(SizeSetupSheet, RefusesTextThatIsNotANumberAndANegativeRounding) {
-    for (const auto& [id, text] : {std::pair{IDC_STYLE_HEIGHT, "abc"},
-                                   {IDC_STYLE_HEIGHT, "0"},
-                                   {IDC_FORMAT_ROUND, "-1"},
-                                   {IDC_FORMAT_ROUND, "x"}}) {
+    const char* const kNotANumber = "数字を入力してください。";
+    struct Case {
+        int id;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {IDC_STYLE_HEIGHT, "abc", kNotANumber},
+        {IDC_STYLE_HEIGHT, "0", "0.01 から 10000 までの数字を入力してください。"},
+        {IDC_STYLE_TEXT_GAP, "x", kNotANumber},
+        {IDC_FORMAT_ROUND, "-1", "0 から 1.79769e+308 までの数字を入力してください。"},
+        {IDC_FORMAT_ROUND, "x", kNotANumber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         s_refusals = 0;
         CSizeSetupPropSheet sheet(nullptr, IDS_SIZE_SETUP, true);
         sheet.SetSizeStyle(Own(new CSizeStyle).Get());
-        if (id == IDC_FORMAT_ROUND)
-            sheet.GetFormatPage()->GetCombo(id)->setCurrentText(QString::fromUtf8(text));
+        if (c.id == IDC_FORMAT_ROUND)
+            sheet.GetFormatPage()->GetCombo(c.id)->setCurrentText(QString::fromUtf8(c.text));
         else
-            sheet.GetStylePage()->GetEdit(id)->setText(QString::fromUtf8(text));
+            sheet.GetStylePage()->GetEdit(c.id)->setText(QString::fromUtf8(c.text));
         sheet.accept();
-        EXPECT_NE(sheet.result(), QDialog::Accepted) << text;
-        EXPECT_EQ(s_refusals, 1) << text;
+        EXPECT_NE(sheet.result(), QDialog::Accepted);
+        EXPECT_EQ(s_refusals, 1);
+        EXPECT_EQ(s_message, QString::fromUtf8(c.message));
     }
+}
+
+// The format combos keep what is typed: "0" stays 0 although the list holds "0.1".
+TEST_F(SizeSetupSheet, TypedRoundingIsNotCompletedFromTheList) {
+    CSizeSetupPropSheet sheet(nullptr, IDS_SIZE_SETUP, true);
+    sheet.SetSizeStyle(Own(new CSizeStyle).Get());
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    QComboBox& round = *sheet.GetFormatPage()->GetCombo(IDC_FORMAT_ROUND);
+    ASSERT_GE(round.findText(QStringLiteral("0.1")), 0);
+    round.setFocus(Qt::MouseFocusReason);
+    round.lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "0");
+    EXPECT_EQ(round.currentText(), "0");
+    sheet.accept();
+    ASSERT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(sheet.GetFormatStyle()->GetRound(), 0);
 }
 
 TEST_F(SizeSetupSheet, FormatPageKeepsHistoriesOfSixteenEntries) {

@@ -246,22 +246,34 @@ TEST_F(ToolOptionTest, TypedArithmeticIsStoredCheckedAndEntersTheHistoryOnFocusL
     EXPECT_EQ(HistoryOf(tool, 0).entries[1], "100");
 }
 
-TEST_F(ToolOptionTest, InvalidTextUnchecksAtOnceAndIsClearedOnFocusLoss) {
+// A refused text unchecks the box while it is typed; when the field is left, the committed
+// value comes back and is the tool's again. A committed text the tool refuses (one read from
+// the settings file) leaves the field empty.
+TEST_F(ToolOptionTest, InvalidTextUnchecksAtOnceAndGivesWayToTheCommittedValue) {
     SizeLikeTool tool;
     CToolOptionDialogBar& bar = tool.OpenBar();
     Type(bar, kLength, "30");
+    LeaveField(bar, kLength);
     ASSERT_EQ(bar.IsButtonChecked(kLengthCheck), 1);
 
     for (const char* text : {"abc", "-5"}) {
         SCOPED_TRACE(text);
-        Type(bar, kLength, "30");
+        Type(bar, kLength, "40");
         Type(bar, kLength, text);
         EXPECT_EQ(tool.fixedLength, 0);
         EXPECT_EQ(bar.IsButtonChecked(kLengthCheck), 0);
-        EXPECT_EQ(tool.length, 30); // not stored
+        EXPECT_EQ(tool.length, 40); // not stored
         LeaveField(bar, kLength);
-        EXPECT_EQ(bar.GetControlText(kLength), "");
+        EXPECT_EQ(bar.GetControlText(kLength), "30");
+        EXPECT_EQ(tool.length, 30);
     }
+
+    WriteIni("SizeTool", "[SIZE]\nSelect=-7\n");
+    tool.length = 12;
+    tool.SetOptionBar(nullptr);
+    CToolOptionDialogBar& reopened = tool.OpenBar();
+    EXPECT_EQ(reopened.GetControlText(kLength), "");
+    EXPECT_EQ(tool.length, 12);
 }
 
 TEST_F(ToolOptionTest, CheckingWithAnEmptyFieldUnchecksAgain) {
@@ -450,7 +462,9 @@ TEST_F(ToolOptionTest, RadioGroupStoresTheCheckedIndexAndEndsWhenNoneIsChecked) 
     EXPECT_EQ(tool.align, 7);
 }
 
-TEST_F(ToolOptionTest, EnterAndEscInTheBarDoNothing) {
+// Enter and Esc never reach the window's shortcuts nor close the bar; in a field Enter
+// commits what is typed and Esc puts back the committed value.
+TEST_F(ToolOptionTest, EnterCommitsAndEscPutsBackWithoutLeavingTheBar) {
     QMainWindow window;
     int escapes = 0;
     auto* cancel = new QAction(&window);
@@ -467,14 +481,19 @@ TEST_F(ToolOptionTest, EnterAndEscInTheBarDoNothing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     auto* combo = static_cast<QComboBox*>(bar.FindControl(kLength));
-    combo->lineEdit()->setFocus();
-    QTest::keyClicks(combo->lineEdit(), "12");
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
+    combo->setEditText(QStringLiteral("100"));
+    combo->setFocus();
+    QTest::keyClicks(combo, "12");
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(tool.length, 10012);
+    EXPECT_EQ(combo->itemText(0), "10012"); // committed: the newest of the list
+    QTest::keyClicks(combo, "9");
+    EXPECT_EQ(tool.length, 100129);
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_EQ(combo->currentText(), "10012");
+    EXPECT_EQ(tool.length, 10012);
     EXPECT_EQ(escapes, 0);
     EXPECT_TRUE(bar.isVisible());
-    EXPECT_EQ(combo->count(), 1); // Enter added nothing to the list
-    EXPECT_EQ(tool.length, 10012);
     EXPECT_EQ(bar.OnCommand(kOptionBarOk, 0), 1);
     EXPECT_EQ(bar.OnCommand(kOptionBarCancel, 0), 1);
     tool.SetOptionBar(nullptr);

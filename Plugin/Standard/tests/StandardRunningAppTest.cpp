@@ -7,6 +7,12 @@
 #include "app/CommandIds.h"
 #include "pluginhost/PluginManager.h"
 #include "shapes/CircleShape.h"
+#include "tools/SelectTool.h"
+#include "tools/ToolOptionBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <string>
 
@@ -75,4 +81,33 @@ TEST_F(StandardInTheProgram, ClicksOnAnEllipseAndACircleAboveItDrawTheirTangent)
 
     ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_UNDO));
     EXPECT_EQ(LayerShapes().size(), 2u);
+}
+
+// A suite of its own, so that it runs in a process of its own: the tool manager keeps the
+// tools of a plug-in that a test before removed.
+using StandardPanelInTheProgram = StandardInTheProgram;
+
+// The regular polygon's panel is a plug-in's own: its corner count keeps what is typed and
+// confirmed, and a count it refuses gives way to the one in force.
+TEST_F(StandardPanelInTheProgram, ThePanelsFieldsKeepWhatIsTypedAndDropWhatIsRefused) {
+    Choose("N-Polygon");
+    CToolOptionDialogBar* bar = GetCurrentTool()->GetOptionBar();
+    ASSERT_NE(bar, nullptr);
+    auto* corners = qobject_cast<QComboBox*>(bar->FindControl(1018));
+    ASSERT_NE(corners, nullptr);
+    const auto type = [&](const char* text) {
+        corners->setFocus(Qt::MouseFocusReason);
+        corners->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    type("6");
+    EXPECT_EQ(corners->currentText(), "6");
+    type("2");
+    EXPECT_EQ(corners->currentText(), "6");
+
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_SELECT));
+    Choose("N-Polygon");
+    corners = qobject_cast<QComboBox*>(GetCurrentTool()->GetOptionBar()->FindControl(1018));
+    EXPECT_EQ(corners->currentText(), "6");
 }
