@@ -8,6 +8,7 @@
 
 #include <QPixmap>
 
+#include <algorithm>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -56,6 +57,20 @@ CCadToolManager::~CCadToolManager() = default;
 void CCadToolManager::AddTool(std::unique_ptr<CCadTool> tool) {
     if (tool)
         Register(std::move(tool));
+}
+
+void CCadToolManager::RemoveTool(const CCadTool* tool) {
+    const auto held = std::find_if(m_tools.begin(), m_tools.end(), [tool](const auto& registered) {
+        return registered.get() == tool;
+    });
+    if (held == m_tools.end())
+        return;
+    if (m_previousTool == tool)
+        m_previousTool = nullptr;
+    const bool wasCurrent = m_currentTool == tool;
+    m_tools.erase(held);
+    if (wasCurrent)
+        m_currentTool = m_tools.front().get();
 }
 
 void CCadToolManager::Register(std::unique_ptr<CCadTool> tool) {

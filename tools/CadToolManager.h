@@ -44,6 +44,10 @@ public:
 
     // Appends a tool; the manager owns it from then on. A null tool is ignored.
     void AddTool(std::unique_ptr<CCadTool> tool);
+    // Deletes a tool that was added, before what it runs on goes (a plug-in's library). When it
+    // was current the first tool becomes current, without activation; it is no longer the
+    // previous tool. Nothing for a tool the manager does not hold.
+    void RemoveTool(const CCadTool* tool);
     // The first registered tool with the command id, or null.
     CCadTool* FindTool(int commandId) const;
     // The registered tools in registration order.

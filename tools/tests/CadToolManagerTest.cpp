@@ -179,3 +179,23 @@ TEST(CadToolManager, CommandsTheCurrentToolDeclinesGoOnToTheDocument) {
     EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(kLineToolId));
     EXPECT_EQ(manager.GetPreviousTool(), tool);
 }
+
+// A tool taken out (a plug-in's, before its library goes) is neither current nor previous
+// any more; the first tool stands in as current.
+TEST(CadToolManager, RemovedToolIsNeitherCurrentNorPrevious) {
+    CCadToolManager manager;
+    CScaleTestDocument document;
+    GroupTool* first = AddGroupTool(manager, 50001, 0);
+    GroupTool* second = AddGroupTool(manager, 50002, 0);
+    manager.SelectTool(&document, 50001);
+    manager.SelectTool(&document, 50002);
+    ASSERT_EQ(manager.GetPreviousTool(), first);
+
+    manager.RemoveTool(first);
+    EXPECT_EQ(manager.GetPreviousTool(), nullptr);
+    EXPECT_EQ(manager.FindTool(50001), nullptr);
+    manager.RemoveTool(second);
+    EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(kLineToolId));
+    EXPECT_EQ(manager.GetToolCount(), int(BuiltinTools().size()));
+    manager.RemoveTool(second); // no longer held: nothing happens
+}
