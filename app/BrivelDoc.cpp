@@ -737,8 +737,6 @@ void CBrivelDoc::RegisterCommands() {
         return number > 0 && number < GetPageCount();
     };
     target.OnUpdate(ID_PAGE_LATER, enableWhen(hasLaterPage));
-    target.OnCommand(ID_PAGE_PREVIOUS, [this](int) { GotoPage(PageDirection::Previous); });
-    target.OnCommand(ID_PAGE_NEXT, [this](int) { GotoPage(PageDirection::Next); });
     const auto gotoWithFocus = [this](PageDirection direction) {
         CBrivelApp* app = GetBrivelApp();
         if (app && app->GetMainFrame())

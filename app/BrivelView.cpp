@@ -248,9 +248,10 @@ void CBrivelView::OnDraw(plat::Dc& dc) {
     DrawPage(dc, CCadTool::GetOtherLayerMode(), m_document->GetZoom(),
              printing ? PageOutput::Print : PageOutput::Screen);
     if (!printing) {
-        GetCurrentTool()->Draw(*GetProxy(), dc);
         DrawOriginCross(dc);
         DrawPrintArea(dc);
+        // Last, as the tool draws and erases its feedback with XOR over what the view shows.
+        GetCurrentTool()->Draw(*GetProxy(), dc);
     }
     dc.SetBkMode(oldMode);
 }

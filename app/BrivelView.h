@@ -1,7 +1,7 @@
 #pragma once
 // The main drawing view: the current page of the drawing on a grey work area, in its tab
 // frame (one tab per layer of the current page). It zooms and scrolls, paints the grid, the
-// page, the current tool's feedback, the origin cross and the print-area frame, forwards the
+// page, the origin cross, the print-area frame and the current tool's feedback, forwards the
 // mouse to the current tool, prints the document page by page and follows the document's
 // update hints. It converts between paper and pixels only through its proxy.
 //
@@ -118,7 +118,8 @@ public:
     void RebuildLayerTabs();
     // The document's current page through this view's proxy.
     void DrawPage(plat::Dc& dc, int otherLayerMode, double zoom, PageOutput output);
-    // The paint: grid and paper, page, the tool's feedback, origin cross and print area.
+    // The paint: grid and paper, page, origin cross, print area and last the tool's feedback,
+    // which the tool draws and erases with XOR over all the rest.
     void OnDraw(plat::Dc& dc);
 
     // Marks the whole client area for redrawing.

@@ -92,20 +92,15 @@ bool ShowToolButton(QAction& action, int id, plat::CommandRouter& router) {
     return true;
 }
 
-// The first tool of the group in registration order, preferring one that can be chosen.
+// The first tool of the group in registration order, or null.
 const CCadTool* FirstToolOf(int group) {
     const CCadToolManager& manager = GetToolManager();
-    const CCadTool* first = nullptr;
     for (int i = 0; i < manager.GetToolCount(); ++i) {
         const CCadTool* tool = manager.GetTool(i);
-        if (tool->GetToolGroup() != group)
-            continue;
-        if (manager.IsToolAvailable(tool->GetCommandId()))
+        if (tool->GetToolGroup() == group)
             return tool;
-        if (!first)
-            first = tool;
     }
-    return first;
+    return nullptr;
 }
 
 } // namespace

@@ -1,14 +1,13 @@
-# The subsystem folders from the bottom layer up: a folder's sources may include headers of
-# its own folder and of the folders before it, never of one after it.
-set(BRIVEL_LAYERS platform core shapes tools pluginhost app)
+include(${CMAKE_CURRENT_LIST_DIR}/Layering.cmake)
 
-# The plug-in contract: the one folder of headers that plug-ins see, at the bottom of the
-# layers below core. It includes nothing of the project; the layers from core up and the
-# plug-ins include its headers by their bare names. BrivelTypes.h holds the values, codes and
-# records that the program and the plug-ins share; the contract's other headers declare the
-# host's exported functions and the plug-in messages, and below the plug-in host nobody
-# includes them.
+# The plug-in contract: the one folder of headers that plug-ins see, the ground floor below
+# every layer. It includes nothing of the project; the layers and the plug-ins include its
+# headers by their bare names. BrivelTypes.h holds the values, codes and records that the
+# program and the plug-ins share, BrivelFaces.h the installed fonts that stand in for the
+# drawings' face names; the contract's other headers declare the host's exported functions
+# and the plug-in messages, and below the plug-in host nobody includes them.
 set(BRIVEL_CONTRACT_DIR ${PROJECT_SOURCE_DIR}/contract)
+set(BRIVEL_PLUGIN_SOURCE_DIR ${PROJECT_SOURCE_DIR}/Plugin)
 add_library(brivel_contract INTERFACE)
 target_include_directories(brivel_contract INTERFACE ${BRIVEL_CONTRACT_DIR})
 
@@ -27,59 +26,11 @@ function(brivel_check_contract)
 endfunction()
 brivel_check_contract()
 
-# Stops the configuration when a source of the folder includes a header of a higher layer,
-# so that an include across the layering fails to build.
-function(brivel_check_layering folder sources)
-    list(FIND BRIVEL_LAYERS ${folder} position)
-    if(position LESS 0)
-        return()
-    endif()
-    # The contract is included by its headers' bare names, so it is found in one place.
-    foreach(source IN LISTS sources)
-        file(STRINGS ${source} wrong REGEX
-             "^[ \t]*#[ \t]*include[ \t]+\"[^\"]*/Brivel(Types|Plugin|Exports)\\.h\"")
-        if(wrong)
-            message(FATAL_ERROR "${source} includes the contract by a path: ${wrong}")
-        endif()
-    endforeach()
-    # Below the plug-in host only the shared types of the contract may be included.
-    list(FIND BRIVEL_LAYERS pluginhost host_position)
-    if(position LESS host_position)
-        foreach(source IN LISTS sources)
-            file(STRINGS ${source} wrong REGEX
-                 "^[ \t]*#[ \t]*include[ \t]+\"Brivel(Plugin|Exports)\\.h\"")
-            if(wrong)
-                message(FATAL_ERROR "${source} includes the plug-in host's side of the contract: ${wrong}")
-            endif()
-        endforeach()
-    endif()
-    list(SUBLIST BRIVEL_LAYERS ${position} -1 higher)
-    list(REMOVE_AT higher 0)
-    if(NOT higher)
-        return()
-    endif()
-    list(JOIN higher "|" alternatives)
-    foreach(source IN LISTS sources)
-        file(STRINGS ${source} wrong REGEX "^[ \t]*#[ \t]*include[ \t]+\"(${alternatives})/")
-        if(wrong)
-            message(FATAL_ERROR "${source} includes a header of a higher layer: ${wrong}")
-        endif()
-    endforeach()
-endfunction()
-
 # Stops the configuration when a source of a stand-alone library (sxf) includes anything but
 # its own headers and standard headers: such a library knows nothing of the program.
 function(brivel_check_standalone folder sources)
-    foreach(source IN LISTS sources)
-        file(STRINGS ${source} wrong REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]*/")
-        if(wrong)
-            message(FATAL_ERROR "${source} of ${folder} includes a header of another folder: ${wrong}")
-        endif()
-        file(STRINGS ${source} wrong REGEX "^[ \t]*#[ \t]*include[ \t]+<Q")
-        if(wrong)
-            message(FATAL_ERROR "${source} of ${folder} includes Qt: ${wrong}")
-        endif()
-    endforeach()
+    brivel_refuse_includes("${sources}" "\"[^\"]*/" "of ${folder} includes a header of another folder")
+    brivel_refuse_includes("${sources}" "<Q" "of ${folder} includes Qt")
 endfunction()
 
 # Each subsystem is one static library made of the sources in its folder (tests excluded);
@@ -116,6 +67,11 @@ function(brivel_subsystem_tests name)
          ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
     if(NOT sources)
         return()
+    endif()
+    cmake_path(IS_PREFIX BRIVEL_PLUGIN_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR} in_plugins)
+    if(NOT in_plugins)
+        get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+        brivel_refuse_plugin_includes(${folder} "${sources}")
     endif()
     add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock Qt6::Test

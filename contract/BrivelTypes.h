@@ -551,21 +551,28 @@ struct TextShapeData {
 };
 static_assert(sizeof(TextShapeData) == 24);
 
+// The width and the height of a new multi-line text's box.
+inline constexpr double kDefaultMultiTextBoxSize = 20.0;
+
 // kTypeMultiText: the corner P0 and the box the lines are laid out in.
 struct MultiTextShapeData {
     CFloatPoint point;
-    double width = 0;
-    double height = 0;
+    double width = kDefaultMultiTextBoxSize;
+    double height = kDefaultMultiTextBoxSize;
     int32_t reserved = 0;
 };
 static_assert(sizeof(MultiTextShapeData) == 40);
 static_assert(offsetof(MultiTextShapeData, reserved) == 32);
 
+// The flag of a group that has a reference point of its own; a new group has it, at the
+// origin.
+inline constexpr int32_t kGroupOwnReferencePoint = 0x1;
+
 // kTypeGroup, packed: the flag word (non-zero: the group has a reference point of its own)
 // and that point.
 #pragma pack(push, 4)
 struct GroupShapeData {
-    int32_t flags = 0;
+    int32_t flags = kGroupOwnReferencePoint;
     double x = 0;
     double y = 0;
 };
@@ -656,7 +663,7 @@ inline constexpr int kFaceSolidRecordSize = 8;
 struct SizeShapeData {
     CFloatPoint p0;
     CFloatPoint p1;
-    CFloatPoint v0;
+    CFloatPoint v0{0, 1};
     double leg0 = 0;
     double leg1 = 0;
     double textPos = 0.5;

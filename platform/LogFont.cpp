@@ -1,6 +1,6 @@
 #include "platform/LogFont.h"
 
-#include "Plugin/common/FaceSubstitutes.h"
+#include "BrivelFaces.h"
 
 #include "platform/Dc.h"
 #include "platform/TextCodec.h"

@@ -70,17 +70,18 @@ intptr_t SetBandRect(const ToolCall& call) {
     return 1;
 }
 
+// The feedback calls below hide what they change and show again only what was shown before
+// the call: a plug-in calls them from inside its mouse steps too, where the step has hidden
+// its feedback already and shows it once when it ends.
+
 intptr_t ClearPicks(const ToolCall& call) {
-    const bool redraw = call.param != 0 && call.document;
-    if (redraw) {
-        call.tool.SetHandlesVisible(call.document, 0);
-        call.tool.SetSelectionVisible(call.document, 0);
+    if (call.param == 0 || !call.document) {
+        call.tool.ClearSelection(1);
+        return 1;
     }
+    const CFeedbackHidden hidden(call.tool, call.document,
+                                 CFeedbackHidden::kHandles | CFeedbackHidden::kSelection);
     call.tool.ClearSelection(1);
-    if (redraw) {
-        call.tool.SetSelectionVisible(call.document, 1);
-        call.tool.SetHandlesVisible(call.document, 1);
-    }
     return 1;
 }
 
@@ -118,11 +119,8 @@ intptr_t AddPick(const ToolCall& call) {
 intptr_t RemovePending(const ToolCall& call) {
     if (!IsIndex(call.param, call.tool.GetPendingCount()))
         return 0;
-    if (call.document)
-        call.tool.SetPendingVisible(call.document, 0);
+    const CFeedbackHidden hidden(call.tool, call.document, CFeedbackHidden::kPending);
     call.tool.RemovePending(static_cast<int>(call.param));
-    if (call.document)
-        call.tool.SetPendingVisible(call.document, 1);
     return 1;
 }
 
@@ -227,9 +225,8 @@ intptr_t SetPrompts(const ToolCall& call) {
 intptr_t SetPointEditMode(const ToolCall& call) {
     if (!call.document)
         return 1;
-    call.tool.SetHandlesVisible(call.document, 0);
+    const CFeedbackHidden hidden(call.tool, call.document, CFeedbackHidden::kHandles);
     call.tool.SetPointEditMode(static_cast<int>(call.param));
-    call.tool.SetHandlesVisible(call.document, 1);
     return 1;
 }
 

@@ -206,6 +206,10 @@ void CPluginManager::AddPlugin(std::unique_ptr<CPlugin> plugin) {
 }
 
 void CPluginManager::RemoveAllPlugins() {
+    // The program's tool manager must not keep tools whose library is gone.
+    for (const std::unique_ptr<CPlugin>& plugin : m_plugins)
+        for (const CPluginTool* tool : plugin->GetTools())
+            GetToolManager().RemoveTool(tool);
     m_plugins.clear();
 }
 

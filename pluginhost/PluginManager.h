@@ -117,7 +117,8 @@ public:
     int ImportParts(const std::string& path) const;
     // Appends a loaded plug-in; the manager owns it from then on. Null is ignored.
     void AddPlugin(std::unique_ptr<CPlugin> plugin);
-    // Frees every plug-in, as at exit.
+    // Frees every plug-in, as at exit, and takes their tools out of the program's tool
+    // manager.
     void RemoveAllPlugins();
 
     int GetPluginCount() const { return static_cast<int>(m_plugins.size()); }

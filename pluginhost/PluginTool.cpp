@@ -212,15 +212,18 @@ intptr_t CPluginTool::WriteSetting(const ToolSettingData& head, void* data) {
     }
 }
 
-// The plug-in's edit runs between BeginEdit and EndEdit, so that what it put on the pending
-// and delete lists is committed as one undo step.
+// The plug-in's edit runs with the feedback hidden, and what it put on the pending and delete
+// lists is committed as one undo step. Afterwards only what was shown before shows again, as
+// the plug-in may ask for the edit from inside one of its steps.
 intptr_t CPluginTool::CallEdit(void* data, intptr_t param) {
     CCadDocument* document = GetPluginManager().GetCurrentDocument();
     if (!document)
         return 0;
-    BeginEdit(document);
+    const CFeedbackHidden hidden(*this, document,
+                                 CFeedbackHidden::kPending | CFeedbackHidden::kSelection |
+                                     CFeedbackHidden::kHandles);
     const intptr_t answer = Send(PLUGIN_MSG_EDIT, data, param);
-    EndEdit(document);
+    Commit(document);
     return answer;
 }
 
@@ -399,14 +402,11 @@ int CPluginTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsigned keyF
 // The plug-in's own menu, or the base's, with the tool's feedback hidden while it shows.
 void CPluginTool::ShowContextMenu(CViewProxy& proxy, const CFloatPoint& point) {
     CCadDocument* document = proxy.GetDocument();
-    const int pending = SetPendingVisible(document, 0);
-    const int selection = SetSelectionVisible(document, 0);
-    const int handles = SetHandlesVisible(document, 0);
+    const CFeedbackHidden hidden(*this, document,
+                                 CFeedbackHidden::kPending | CFeedbackHidden::kSelection |
+                                     CFeedbackHidden::kHandles);
     if (!SendPoint(PLUGIN_MSG_RBUTTON, point, 0))
         CCadTool::ShowContextMenu(proxy, point);
-    SetPendingVisible(document, pending);
-    SetSelectionVisible(document, selection);
-    SetHandlesVisible(document, handles);
 }
 
 int CPluginTool::FinishOnDblClk(CViewProxy& proxy) {

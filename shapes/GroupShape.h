@@ -16,9 +16,6 @@
 #include <cstdint>
 #include <vector>
 
-// Group flag: the group has a reference point of its own.
-inline constexpr int32_t kGroupOwnReferencePoint = 0x1;
-
 class CGroupShape : public CCadShape {
 public:
     // No members; a reference point of its own at (0, 0).

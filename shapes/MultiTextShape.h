@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-// The box of a new multi-line text, mm.
-inline constexpr double kDefaultMultiTextBoxSize = 20.0;
-
 // The lines of a multi-line text as they are drawn: where each line's anchor lies on paper and
 // the text alignment flags (TA_*) it is drawn with.
 struct MultiTextLayout {

@@ -480,11 +480,10 @@ int CCadTool::ApplyPropertyToPending(CCadDocument* document, int attribute,
                                      const PropValue& value) {
     if (m_pending.empty())
         return 0;
-    SetPendingVisible(document, 0);
+    const CFeedbackHidden hidden(*this, document, CFeedbackHidden::kPending);
     int result = 0;
     for (const CPendingEntry& entry : m_pending)
         result |= entry.m_newShape->SetProperty(attribute, &value);
-    SetPendingVisible(document, 1);
     return result;
 }
 

@@ -653,3 +653,25 @@ private:
     std::vector<CSelectionEntry> m_savedSelection;
     std::vector<CShapeLocation> m_lastAdded;
 };
+
+// Hides the named parts of a tool's feedback for its lifetime and then shows again only those
+// that were shown before. A change made while a mouse step has hidden a part already (a
+// plug-in's call from inside its step, say) therefore leaves the part hidden, and the step
+// shows it once, with the change, when it ends.
+class CFeedbackHidden {
+public:
+    enum Part : unsigned { kPending = 1, kSelection = 2, kHandles = 4 };
+
+    CFeedbackHidden(CCadTool& tool, CCadDocument* document, unsigned parts);
+    ~CFeedbackHidden();
+    CFeedbackHidden(const CFeedbackHidden&) = delete;
+    CFeedbackHidden& operator=(const CFeedbackHidden&) = delete;
+
+private:
+    CCadTool& m_tool;
+    CCadDocument* m_document; // not owned
+    unsigned m_parts;
+    int m_pending = 0;
+    int m_selection = 0;
+    int m_handles = 0;
+};

@@ -190,6 +190,25 @@ int CCadTool::SetHandlesVisible(CCadDocument* document, int on) {
     return previous;
 }
 
+CFeedbackHidden::CFeedbackHidden(CCadTool& tool, CCadDocument* document, unsigned parts)
+    : m_tool(tool), m_document(document), m_parts(parts) {
+    if (m_parts & kHandles)
+        m_handles = m_tool.SetHandlesVisible(m_document, 0);
+    if (m_parts & kSelection)
+        m_selection = m_tool.SetSelectionVisible(m_document, 0);
+    if (m_parts & kPending)
+        m_pending = m_tool.SetPendingVisible(m_document, 0);
+}
+
+CFeedbackHidden::~CFeedbackHidden() {
+    if (m_parts & kPending)
+        m_tool.SetPendingVisible(m_document, m_pending);
+    if (m_parts & kSelection)
+        m_tool.SetSelectionVisible(m_document, m_selection);
+    if (m_parts & kHandles)
+        m_tool.SetHandlesVisible(m_document, m_handles);
+}
+
 int CCadTool::IsHandlesShown() const {
     return (m_stateBits & TOOL_STATE_HANDLES) ? 1 : 0;
 }

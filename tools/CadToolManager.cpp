@@ -9,6 +9,7 @@
 
 #include <QPixmap>
 
+#include <algorithm>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -18,23 +19,6 @@ namespace {
 // command range, which holds the standard commands and the plug-in tools' ids too.
 constexpr int kFirstToolCommand = 0x8000;
 constexpr int kLastToolCommand = 0xEFFF;
-
-// A built-in tool whose behaviour is not there yet: it answers its row's identity, so it is
-// listed where it belongs, but the manager never makes it current.
-class CUnavailableTool : public CCadTool {
-public:
-    explicit CUnavailableTool(const BuiltinToolInfo& info)
-        : CCadTool(info.commandId), m_info(info) {}
-
-    const char* GetToolName() const override { return m_info.name; }
-    int GetToolGroup() const override { return m_info.group; }
-    int GetBitmapId() const override { return m_info.bitmapId; }
-    int GetDrawPromptId() const override { return m_info.drawPromptId; }
-    int GetSelectPromptId() const override { return m_info.selectPromptId; }
-
-private:
-    const BuiltinToolInfo& m_info; // a row of the static table
-};
 
 // Long hatchings report their progress through the current tool, which shows it in the
 // status bar when there is a tool host.
@@ -52,71 +36,64 @@ void InstallHatchingProgress() {
 
 CToolMenu::CToolMenu(const QString& title) : QMenu(title) {}
 
-QAction* CToolMenu::AppendTool(const CCadTool& tool, bool available) {
+QAction* CToolMenu::AppendTool(const CCadTool& tool) {
     const QImage bitmap = tool.CreateToolBitmap();
     QAction* action = bitmap.isNull()
                           ? addAction(tool.GetDisplayName())
                           : addAction(QPixmap::fromImage(bitmap), tool.GetDisplayName());
     action->setData(tool.GetCommandId());
-    action->setEnabled(available);
     return action;
 }
 
 CCadToolManager::CCadToolManager() {
     static const bool progressInstalled = (InstallHatchingProgress(), true);
     (void)progressInstalled;
-    for (const BuiltinToolInfo& info : BuiltinTools()) {
-        if (info.create)
-            Register(info.create(), true);
-        else
-            Register(std::make_unique<CUnavailableTool>(info), false);
-    }
-    for (const RegisteredTool& registered : m_tools) {
-        if (registered.available) {
-            m_currentTool = registered.tool.get();
-            break;
-        }
-    }
+    for (const BuiltinToolInfo& info : BuiltinTools())
+        Register(info.create());
+    m_currentTool = m_tools.front().get();
 }
 
 CCadToolManager::~CCadToolManager() = default;
 
 void CCadToolManager::AddTool(std::unique_ptr<CCadTool> tool) {
     if (tool)
-        Register(std::move(tool), true);
+        Register(std::move(tool));
 }
 
-void CCadToolManager::Register(std::unique_ptr<CCadTool> tool, bool available) {
+void CCadToolManager::RemoveTool(const CCadTool* tool) {
+    const auto held = std::find_if(m_tools.begin(), m_tools.end(), [tool](const auto& registered) {
+        return registered.get() == tool;
+    });
+    if (held == m_tools.end())
+        return;
+    if (m_previousTool == tool)
+        m_previousTool = nullptr;
+    const bool wasCurrent = m_currentTool == tool;
+    m_tools.erase(held);
+    if (wasCurrent)
+        m_currentTool = m_tools.front().get();
+}
+
+void CCadToolManager::Register(std::unique_ptr<CCadTool> tool) {
     ClaimCommands(*tool);
-    m_tools.push_back({std::move(tool), available});
-}
-
-const CCadToolManager::RegisteredTool* CCadToolManager::FindRegistration(int commandId) const {
-    for (const RegisteredTool& registered : m_tools)
-        if (registered.tool->GetCommandId() == commandId)
-            return &registered;
-    return nullptr;
+    m_tools.push_back(std::move(tool));
 }
 
 CCadTool* CCadToolManager::FindTool(int commandId) const {
-    const RegisteredTool* registered = FindRegistration(commandId);
-    return registered ? registered->tool.get() : nullptr;
-}
-
-bool CCadToolManager::IsToolAvailable(int commandId) const {
-    const RegisteredTool* registered = FindRegistration(commandId);
-    return registered && registered->available;
+    for (const std::unique_ptr<CCadTool>& tool : m_tools)
+        if (tool->GetCommandId() == commandId)
+            return tool.get();
+    return nullptr;
 }
 
 CCadTool* CCadToolManager::GetTool(int index) const {
-    return m_tools.at(size_t(index)).tool.get();
+    return m_tools.at(size_t(index)).get();
 }
 
 CCadTool* CCadToolManager::SelectTool(CCadDocument* document, int commandId) {
-    const RegisteredTool* registered = FindRegistration(commandId);
-    if (!registered || !registered->available)
+    CCadTool* tool = FindTool(commandId);
+    if (!tool)
         return nullptr;
-    CCadTool* tool = registered->tool.get();
     // What the user typed and did not confirm yet (the tool buttons take no focus) is still
     // meant for the tool that is current.
     plat::CommitPendingEdits();
@@ -152,9 +129,9 @@ bool CCadToolManager::RouteCommand(CCadDocument* document, int commandId) {
 }
 
 bool CCadToolManager::RouteUpdate(int commandId, plat::CommandUI& ui) {
-    if (const RegisteredTool* registered = FindRegistration(commandId)) {
-        ui.Enable(registered->available);
-        ui.SetCheck(registered->tool.get() == m_currentTool ? 1 : 0);
+    if (const CCadTool* tool = FindTool(commandId)) {
+        ui.Enable(true);
+        ui.SetCheck(tool == m_currentTool ? 1 : 0);
         return true;
     }
     if (!m_currentTool->HasCommandHandler(commandId))
@@ -170,9 +147,9 @@ std::unique_ptr<CToolMenu> CCadToolManager::CreateToolMenu(int group) const {
         captionId != 0 ? QString::fromUtf8(plat::LoadStringUtf8(captionId)) : QString());
     if (!IsToolMenuGroup(group))
         return menu;
-    for (const RegisteredTool& registered : m_tools)
-        if (registered.tool->GetToolGroup() == group)
-            menu->AppendTool(*registered.tool, registered.available);
+    for (const std::unique_ptr<CCadTool>& tool : m_tools)
+        if (tool->GetToolGroup() == group)
+            menu->AppendTool(*tool);
     return menu;
 }
 

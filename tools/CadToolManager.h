@@ -29,14 +29,14 @@ class CToolMenu : public QMenu {
 public:
     explicit CToolMenu(const QString& title);
 
-    // The tool's item; disabled when the tool cannot be chosen yet.
-    QAction* AppendTool(const CCadTool& tool, bool available);
+    // The tool's item.
+    QAction* AppendTool(const CCadTool& tool);
 };
 
 class CCadToolManager {
 public:
-    // Registers the built-in tools in table order. The first one that can be chosen is
-    // current; none was current before. No tool is activated here.
+    // Registers the built-in tools in table order. The first one is current; none was
+    // current before. No tool is activated here.
     CCadToolManager();
     ~CCadToolManager();
     CCadToolManager(const CCadToolManager&) = delete;
@@ -44,10 +44,12 @@ public:
 
     // Appends a tool; the manager owns it from then on. A null tool is ignored.
     void AddTool(std::unique_ptr<CCadTool> tool);
+    // Deletes a tool that was added, before what it runs on goes (a plug-in's library). When it
+    // was current the first tool becomes current, without activation; it is no longer the
+    // previous tool. Nothing for a tool the manager does not hold.
+    void RemoveTool(const CCadTool* tool);
     // The first registered tool with the command id, or null.
     CCadTool* FindTool(int commandId) const;
-    // False for a built-in tool that has no behaviour yet, and for an unknown id.
-    bool IsToolAvailable(int commandId) const;
     // The registered tools in registration order.
     int GetToolCount() const { return int(m_tools.size()); }
     // The tool at an index below GetToolCount (a bad index throws std::out_of_range).
@@ -61,7 +63,7 @@ public:
     // Makes the tool with the command id current: the current tool is deactivated, becomes
     // the previous tool when it is another one, and the found tool is activated. Selecting
     // the current tool again therefore restarts it and keeps the previous tool. Answers the
-    // tool, or null (changing nothing) when no tool that can be chosen has the id.
+    // tool, or null (changing nothing) when no tool has the id.
     CCadTool* SelectTool(CCadDocument* document, int commandId);
     // SelectTool with the selection tool's command id.
     CCadTool* ActivateSelectTool(CCadDocument* document);
@@ -72,8 +74,8 @@ public:
     // A command for the document: a tool's command id chooses that tool and tells the
     // listener; any other id goes to the current tool's own commands. True when handled.
     bool RouteCommand(CCadDocument* document, int commandId);
-    // The menu state of a command: a tool's item is enabled when the tool can be chosen and
-    // checked while it is current; a command of the current tool's own map is enabled unless
+    // The menu state of a command: a tool's item is enabled, and checked while the tool is
+    // current; a command of the current tool's own map is enabled unless
     // the tool's update says otherwise. False for any other id (then nothing is set).
     bool RouteUpdate(int commandId, plat::CommandUI& ui);
 
@@ -92,13 +94,7 @@ public:
     void SetToolChangedListener(std::function<void()> listener);
 
 private:
-    struct RegisteredTool {
-        std::unique_ptr<CCadTool> tool;
-        bool available;
-    };
-
-    void Register(std::unique_ptr<CCadTool> tool, bool available);
-    const RegisteredTool* FindRegistration(int commandId) const;
+    void Register(std::unique_ptr<CCadTool> tool);
     // Adds the tool's command id and the ids of its own command map to the command target.
     void ClaimCommands(const CCadTool& tool);
     // Claims the ids of firstId to lastId that no tool has claimed yet, a range entry for
@@ -106,7 +102,7 @@ private:
     void ClaimCommandRange(int firstId, int lastId);
     void AddCommandRange(int firstId, int lastId);
 
-    std::vector<RegisteredTool> m_tools;
+    std::vector<std::unique_ptr<CCadTool>> m_tools;
     CCadTool* m_currentTool = nullptr; // one of m_tools
     CCadTool* m_previousTool = nullptr;
 

@@ -37,7 +37,7 @@ std::unique_ptr<CCadTool> Make() {
 
 constexpr int kNone = kNoToolGroup;
 
-// Registration order: the first row with a factory is the tool that is current at start.
+// Registration order: the first row is the tool that is current at start.
 constexpr auto kBuiltinTools = std::to_array<BuiltinToolInfo>({
     // command, name, group, option bar, bitmap, draw prompts, select prompts, factory
     {ID_TOOL_LINE, "LineTool", 0, 103, 151, 155, 0, &Make<CLineTool>},

@@ -27,7 +27,7 @@ struct BuiltinToolInfo {
     int bitmapId;
     int drawPromptId;
     int selectPromptId;
-    // Makes the tool; null while the tool has no behaviour yet.
+    // Makes the tool.
     std::unique_ptr<CCadTool> (*create)();
 };
 

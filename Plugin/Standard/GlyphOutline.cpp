@@ -1,7 +1,7 @@
 #include "GlyphOutline.h"
 
+#include "BrivelFaces.h"
 #include "Cp932Text.h"
-#include "FaceSubstitutes.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

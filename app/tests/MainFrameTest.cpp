@@ -82,18 +82,15 @@ constexpr IdRange kListedCommands[] = {
     {37402, 37402}, {33053, 33055}, {33100, 33100}, {33057, 33059}, {37237, 37238}, {37409, 37409},
     {37394, 37395}, {37288, 37289}, {37274, 37274}, {37286, 37286}, {37345, 37345}, {37374, 37374},
     {37217, 37222}, {37314, 37316}, {37323, 37323}, {37355, 37357}, {37359, 37359}, {37275, 37276},
-    {37320, 37321}, {37244, 37244}, {37336, 37336}, {37365, 37372}, {57639, 57639}, {37290, 37291},
-    {37309, 37309}, {37248, 37248}, {37317, 37317}, {37322, 37322}, {37296, 37296}, {37258, 37261},
-    {37307, 37308}, {37334, 37335}, {37337, 37337}, {37340, 37340}, {37375, 37375}, {32785, 32785},
-    {32790, 32790},
+    {37320, 37321}, {37244, 37244}, {37336, 37336}, {37365, 37372}, {57639, 57639}, {37309, 37309},
+    {37248, 37248}, {37317, 37317}, {37322, 37322}, {37296, 37296}, {37258, 37261}, {37307, 37308},
+    {37334, 37335}, {37337, 37337}, {37340, 37340}, {37375, 37375}, {32785, 32785}, {32790, 32790},
 };
 
 // Commands listed above that are left without a handler or a place here, and why.
 const std::map<int, const char*> kExceptions = {
     {37288, "status pane: its click opens the tools' coordinate dialog"},
     {37289, "status pane: its click opens the tools' coordinate dialog"},
-    {37290, "the tab strip's page arrows; the page menu carries the same steps (37293, 37294)"},
-    {37291, "the tab strip's page arrows; the page menu carries the same steps (37293, 37294)"},
     {32785, "a switch of a style-bar button that does not exist; in no menu or bar"},
     {32790, "does nothing; in no menu or bar"},
 };
@@ -275,13 +272,12 @@ TEST_F(MainFrameTest, ButtonPaneSendsOnlyWhenReleasedOverIt) {
 TEST_F(MainFrameTest, ToolChosenFromTheDropDownShowsOnTheGroupButton) {
     int group = -1;
     int chosenId = 0;
-    // A group with at least two tools that can be chosen, the second with an image.
+    // A group with at least two tools, the second with an image.
     for (int g = 0; g < 10 && chosenId == 0; ++g) {
         int seen = 0;
         for (int i = 0; i < GetToolManager().GetToolCount(); ++i) {
             CCadTool* tool = GetToolManager().GetTool(i);
-            if (tool->GetToolGroup() != g ||
-                !GetToolManager().IsToolAvailable(tool->GetCommandId()))
+            if (tool->GetToolGroup() != g)
                 continue;
             if (++seen == 2 && !DrawToolBitmap(tool->GetBitmapId()).isNull()) {
                 group = g;

@@ -27,21 +27,20 @@ QMenu* SubMenu(const QList<QAction*>& actions, const QString& title) {
     return nullptr;
 }
 
-// The probe is loaded once per process, before the first main window builds its menus. The
-// library is held open here as well, so that its tool, which stays in the program's tool
-// manager, can still call it when the plug-in manager has let the plug-in go.
+// The probe's library is held open here for the whole process, so that its state is one; each
+// test loads the plug-in before its main window builds the menus, and frees it afterwards.
 ApiProbeState& LoadedProbe() {
     static plat::DynamicLibrary resident;
     static ApiProbeState* state = nullptr;
     if (!state) {
         EXPECT_TRUE(resident.Open(BRIVEL_API_PROBE_PLUGIN)) << resident.LastError();
-        EXPECT_EQ(GetPluginManager().LoadPlugin(BRIVEL_API_PROBE_PLUGIN, GetToolManager()), 1);
         auto getState =
             reinterpret_cast<ApiProbeGetStateFunction>(resident.Symbol("ApiProbeGetState"));
         state = getState ? getState() : nullptr;
     }
     if (!state)
         throw std::runtime_error("the API probe plug-in did not load");
+    EXPECT_EQ(GetPluginManager().LoadPlugin(BRIVEL_API_PROBE_PLUGIN, GetToolManager()), 1);
     return *state;
 }
 

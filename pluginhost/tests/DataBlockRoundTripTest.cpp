@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -244,4 +245,86 @@ TEST_F(DataBlockRoundTripTest, EveryPluginMadeBlockComesBackWholeAtItsSizeof) {
     CC_ReleaseObject(vertices);
 }
 
+// The bytes of a record as its initialisers give them, and the bytes its initialisers leave
+// alone (padding), which no comparison should look at.
+struct InitialisedBlock {
+    std::vector<unsigned char> bytes;
+    std::vector<bool> padding;
+};
+
+template <class Block>
+InitialisedBlock Initialised() {
+    alignas(Block) unsigned char zeros[sizeof(Block)] = {};
+    alignas(Block) unsigned char ones[sizeof(Block)];
+    std::memset(ones, 0xFF, sizeof ones);
+    new (zeros) Block;
+    new (ones) Block;
+    InitialisedBlock block{{zeros, zeros + sizeof(Block)}, std::vector<bool>(sizeof(Block))};
+    for (size_t i = 0; i < sizeof(Block); ++i)
+        block.padding[i] = zeros[i] != ones[i];
+    return block;
+}
+
+struct DefaultsCase {
+    const char* name;
+    int type;
+    InitialisedBlock initialised;
+    // A vertex array's address: a new shape answers its own empty array there.
+    std::optional<size_t> arrayOffset;
+};
+
+template <class Block>
+DefaultsCase Defaults(const char* name, int type, std::optional<size_t> arrayOffset = {}) {
+    return {name, type, Initialised<Block>(), arrayOffset};
+}
+
 } // namespace
+
+// A record made with its initialisers alone describes what CC_CreateObject makes without a
+// block: a plug-in that fills only some fields gets a new object's values in the others.
+TEST_F(DataBlockRoundTripTest, EveryBlocksInitialisersAreTheValuesOfANewObject) {
+    const DefaultsCase cases[] = {
+        Defaults<LineShapeData>("line", kTypeLine),
+        Defaults<EllipseRecord>("circle", kTypeCircle),
+        Defaults<ArcShapeData>("arc", kTypeArc),
+        Defaults<VertexShapeData>("polygon", kTypePolygon, offsetof(VertexShapeData, vertices)),
+        Defaults<VertexShapeData>("spline", kTypeSpline, offsetof(VertexShapeData, vertices)),
+        Defaults<TextShapeData>("text", kTypeText),
+        Defaults<MultiTextShapeData>("multi-line text", kTypeMultiText),
+        Defaults<GroupShapeData>("group", kTypeGroup),
+        Defaults<OleShapeData>("OLE box", kTypeOle),
+        Defaults<BitmapShapeData>("bitmap", kTypeBitmap),
+        Defaults<MarkShapeData>("mark", kTypeMark),
+        Defaults<SizeShapeData>("linear dimension", kTypeSize),
+        Defaults<CircleDimensionData>("radius dimension", kTypeRadius),
+        Defaults<CircleDimensionData>("diameter dimension", kTypeDiameter),
+        Defaults<AngleShapeData>("angle dimension", kTypeAngle),
+        Defaults<LabelShapeData>("label", kTypeLabel, offsetof(LabelShapeData, vertices)),
+        Defaults<BalloonShapeData>("balloon", kTypeBalloon, offsetof(BalloonShapeData, vertices)),
+        Defaults<MarkStyleData>("mark style", kTypeMarkStyle),
+        Defaults<SizeStyleData>("linear dimension style", kTypeSizeStyle),
+        Defaults<SizeStyleData>("angle dimension style", kTypeAngleStyle),
+        Defaults<RadiusStyleData>("radius style", kTypeRadiusStyle),
+        Defaults<DiameterStyleData>("diameter style", kTypeDiameterStyle),
+        Defaults<LabelStyleData>("label style", kTypeLabelStyle),
+        Defaults<BalloonStyleData>("balloon style", kTypeBalloonStyle),
+    };
+    for (const DefaultsCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        CCadObject* object = CC_CreateObject(row.type, nullptr, 0);
+        ASSERT_NE(object, nullptr);
+        const std::vector<unsigned char>& expected = row.initialised.bytes;
+        std::vector<unsigned char> made(expected.size());
+        ASSERT_EQ(CC_ObjectParametersInfo(object, OBJPI_GET_DATA, made.data(), int(made.size())),
+                  int(made.size()));
+        std::vector<size_t> differing;
+        for (size_t i = 0; i < made.size(); ++i) {
+            const bool address =
+                row.arrayOffset && i >= *row.arrayOffset && i < *row.arrayOffset + sizeof(void*);
+            if (!row.initialised.padding[i] && !address && made[i] != expected[i])
+                differing.push_back(i);
+        }
+        EXPECT_EQ(differing, std::vector<size_t>{}) << "the bytes at these offsets differ";
+        CC_ReleaseObject(object);
+    }
+}

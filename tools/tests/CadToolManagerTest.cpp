@@ -38,14 +38,6 @@ private:
     int m_group;
 };
 
-// A built-in tool whose behaviour comes later: the first row of the table without a factory.
-int UnavailableToolId() {
-    for (const BuiltinToolInfo& info : BuiltinTools())
-        if (!info.create)
-            return info.commandId;
-    return 0;
-}
-
 GroupTool* AddGroupTool(CCadToolManager& manager, int commandId, int group) {
     auto tool = std::make_unique<GroupTool>(commandId, group);
     GroupTool* added = tool.get();
@@ -62,10 +54,8 @@ std::vector<int> MenuCommands(const QMenu& menu) {
 
 } // namespace
 
-// Every built-in tool answers its row of the table; tools whose behaviour comes later are
-// registered and listed, but cannot be chosen; the first tool that can be chosen is current
-// at the start.
-TEST(CadToolManager, RegistersEveryBuiltinToolAndStartsWithTheFirstAvailable) {
+// Every built-in tool answers its row of the table; the first tool is current at the start.
+TEST(CadToolManager, RegistersEveryBuiltinToolAndStartsWithTheFirst) {
     CCadToolManager manager;
     ASSERT_EQ(manager.GetToolCount(), int(BuiltinTools().size()));
     for (int i = 0; i < manager.GetToolCount(); ++i) {
@@ -74,8 +64,7 @@ TEST(CadToolManager, RegistersEveryBuiltinToolAndStartsWithTheFirstAvailable) {
         SCOPED_TRACE(info.name);
         EXPECT_EQ(tool->GetCommandId(), info.commandId);
         EXPECT_EQ(tool->GetToolGroup(), info.group);
-        EXPECT_EQ(manager.IsToolAvailable(info.commandId), info.create != nullptr);
-        // Every tool answers its row, whether it is made by its factory or stands in for one.
+        EXPECT_EQ(manager.FindTool(info.commandId), tool);
         EXPECT_STREQ(tool->GetToolName(), info.name);
         EXPECT_EQ(tool->GetBitmapId(), info.bitmapId);
         EXPECT_EQ(tool->GetDrawPromptId(), info.drawPromptId);
@@ -86,16 +75,12 @@ TEST(CadToolManager, RegistersEveryBuiltinToolAndStartsWithTheFirstAvailable) {
     EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(kLineToolId));
     EXPECT_EQ(manager.GetPreviousTool(), nullptr);
 
+    // An id no tool has chooses nothing.
     CScaleTestDocument document;
-    // A row without a factory (none is left once every built-in tool is built) is never made
-    // current.
-    if (const int unavailable = UnavailableToolId()) {
-        EXPECT_EQ(manager.SelectTool(&document, unavailable), nullptr);
-        EXPECT_FALSE(manager.RouteCommand(&document, unavailable));
-    }
+    EXPECT_EQ(manager.FindTool(12345), nullptr);
+    EXPECT_EQ(manager.SelectTool(&document, 12345), nullptr);
     EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(kLineToolId));
     EXPECT_EQ(manager.GetPreviousTool(), nullptr);
-    EXPECT_FALSE(manager.IsToolAvailable(12345));
 }
 
 TEST(CadToolManager, ToolCommandsChooseTheToolAndUpdatesCheckTheCurrentOne) {
@@ -114,11 +99,8 @@ TEST(CadToolManager, ToolCommandsChooseTheToolAndUpdatesCheckTheCurrentOne) {
         int id;
         bool enabled;
         int check;
-    } updates[] = {{50001, true, 1}, {ID_TOOL_SELECT, true, 0}, {UnavailableToolId(), false, 0}};
+    } updates[] = {{50001, true, 1}, {ID_TOOL_SELECT, true, 0}};
     for (const auto& update : updates) {
-        if (update.id == 0)
-            continue; // every built-in tool is built: no row stands in for a missing one
-
         plat::CommandUI ui;
         EXPECT_TRUE(manager.RouteUpdate(update.id, ui)) << update.id;
         EXPECT_EQ(ui.IsEnabled(), update.enabled) << update.id;
@@ -155,8 +137,7 @@ TEST(CadToolManager, GroupMenusListTheirToolsInRegistrationOrder) {
     EXPECT_EQ(fixedForms->actions().front()->text(), QStringLiteral("寸法線"));
     EXPECT_FALSE(fixedForms->actions().front()->icon().isNull());
     for (const QAction* action : fixedForms->actions())
-        EXPECT_EQ(action->isEnabled(), manager.IsToolAvailable(action->data().toInt()));
-    EXPECT_TRUE(fixedForms->actions().back()->isEnabled());
+        EXPECT_TRUE(action->isEnabled());
 
     int listed = 0;
     for (int group = 0; group < kToolGroupCount; ++group)
@@ -197,4 +178,24 @@ TEST(CadToolManager, CommandsTheCurrentToolDeclinesGoOnToTheDocument) {
     manager.SelectPreviousTool();
     EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(kLineToolId));
     EXPECT_EQ(manager.GetPreviousTool(), tool);
+}
+
+// A tool taken out (a plug-in's, before its library goes) is neither current nor previous
+// any more; the first tool stands in as current.
+TEST(CadToolManager, RemovedToolIsNeitherCurrentNorPrevious) {
+    CCadToolManager manager;
+    CScaleTestDocument document;
+    GroupTool* first = AddGroupTool(manager, 50001, 0);
+    GroupTool* second = AddGroupTool(manager, 50002, 0);
+    manager.SelectTool(&document, 50001);
+    manager.SelectTool(&document, 50002);
+    ASSERT_EQ(manager.GetPreviousTool(), first);
+
+    manager.RemoveTool(first);
+    EXPECT_EQ(manager.GetPreviousTool(), nullptr);
+    EXPECT_EQ(manager.FindTool(50001), nullptr);
+    manager.RemoveTool(second);
+    EXPECT_EQ(manager.GetCurrentTool(), manager.FindTool(kLineToolId));
+    EXPECT_EQ(manager.GetToolCount(), int(BuiltinTools().size()));
+    manager.RemoveTool(second); // no longer held: nothing happens
 }

@@ -38,6 +38,8 @@ TEST(ToolTable, EveryRowIsAToolWithItsOwnIdNameAndResources) {
         ASSERT_EQ(bitmap.size(), QSize(kToolBitmapSize, kToolBitmapSize));
         EXPECT_GT(OpaquePixels(bitmap), 8);
         EXPECT_EQ(FindBuiltinTool(info.commandId), &info);
+        ASSERT_NE(info.create, nullptr);
+        EXPECT_EQ(info.create()->GetCommandId(), info.commandId);
     }
     EXPECT_EQ(ids.size(), 29u);
     EXPECT_EQ(FindBuiltinTool(0), nullptr);

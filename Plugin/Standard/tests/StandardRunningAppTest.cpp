@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,27 @@ protected:
                                  Document().GetCurrentLayer().Get(), nullptr);
         ASSERT_TRUE(Document().AddShape(end, shape).m_shape);
     }
+    // The pointer moved to a client point with the left button held.
+    void MoveHeld(QPoint point) const {
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), View()->mapToGlobal(QPointF(point)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(View(), &move);
+    }
+    // The view's buffer, once the areas waiting for a repaint are drawn, shows what a repaint
+    // of the whole view shows: the drawing with the tool's feedback drawn once.
+    void ExpectScreenAsRepainted(const char* when) const {
+        View()->UpdateWindow();
+        const QImage shown = View()->GetBackBuffer().copy();
+        View()->InvalidateAll();
+        View()->UpdateWindow();
+        const QImage& repainted = View()->GetBackBuffer();
+        ASSERT_EQ(shown.size(), repainted.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != repainted.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << when;
+    }
 };
 
 } // namespace
@@ -83,13 +107,9 @@ TEST_F(StandardInTheProgram, ClicksOnAnEllipseAndACircleAboveItDrawTheirTangent)
     EXPECT_EQ(LayerShapes().size(), 2u);
 }
 
-// A suite of its own, so that it runs in a process of its own: the tool manager keeps the
-// tools of a plug-in that a test before removed.
-using StandardPanelInTheProgram = StandardInTheProgram;
-
 // The regular polygon's panel is a plug-in's own: its corner count keeps what is typed and
 // confirmed, and a count it refuses gives way to the one in force.
-TEST_F(StandardPanelInTheProgram, ThePanelsFieldsKeepWhatIsTypedAndDropWhatIsRefused) {
+TEST_F(StandardInTheProgram, ThePanelsFieldsKeepWhatIsTypedAndDropWhatIsRefused) {
     Choose("N-Polygon");
     CToolOptionDialogBar* bar = GetCurrentTool()->GetOptionBar();
     ASSERT_NE(bar, nullptr);
@@ -110,4 +130,116 @@ TEST_F(StandardPanelInTheProgram, ThePanelsFieldsKeepWhatIsTypedAndDropWhatIsRef
     Choose("N-Polygon");
     corners = qobject_cast<QComboBox*>(GetCurrentTool()->GetOptionBar()->FindControl(1018));
     EXPECT_EQ(corners->currentText(), "6");
+}
+
+namespace {
+
+// What one tool is given before its drag: the shapes it works on and the clicks that pick
+// them or set its points; then a press, moves with the button held and a release, and more
+// such drags until the tool commits.
+struct PreviewCase {
+    const char* tool;
+    std::vector<CFloatPoint> lines; // pairs of end points
+    std::vector<std::pair<CFloatPoint, double>> circles;
+    std::vector<CFloatPoint> picks;  // left clicks in picking mode
+    std::vector<CFloatPoint> rights; // right clicks (a reference point)
+    // Each drag: the press, the points moved through, and the release at the last.
+    std::vector<std::vector<CFloatPoint>> drags;
+};
+
+std::vector<PreviewCase> PreviewCases() {
+    return {
+        {"FontOutline", {}, {}, {}, {}, {{{60, 100}, {66, 104}, {74, 109}, {83, 111}}}},
+        {"FreeRotate",
+         {{80, 100}, {110, 100}},
+         {},
+         {{95, 100}},
+         {{80, 100}},
+         {{{70, 100}}, {{100, 100}, {98, 110}, {90, 118}, {78, 124}}}},
+        {"CopyCircle",
+         {{60, 100}, {70, 100}},
+         {},
+         {{65, 100}},
+         {{60, 100}},
+         {{{110, 110}}, {{130, 110}, {128, 118}, {124, 126}}, {{120, 90}, {112, 86}, {104, 88}}}},
+        {"TangentialCircle1",
+         {{60, 100}, {140, 100}},
+         {},
+         {},
+         {},
+         {{{90, 100}}, {{92, 106}, {98, 114}, {104, 122}, {110, 126}}}},
+        {"TangentialCircle2",
+         {{60, 100}, {140, 100}, {60, 130}, {140, 130}},
+         {},
+         {{80, 100}},
+         {},
+         {{{80, 130}, {86, 124}, {92, 118}, {96, 114}},
+          {{96, 114}, {104, 116}, {112, 115}},
+          {{112, 115}}}},
+        {"TangentialCircle3",
+         {{60, 100}, {140, 100}},
+         {{{90, 120}, 8}, {{115, 121}, 6}},
+         {{80, 100}, {98, 120}},
+         {},
+         {{{121, 121}, {126, 128}, {130, 134}}, {{100, 108}, {106, 112}, {112, 108}}}},
+    };
+}
+
+} // namespace
+
+// A tool that replaces its preview at every step shows it once on the screen: after every
+// step the view's buffer is what a repaint of the drawing with the tool's feedback shows, and
+// so it is after the commit and after its undo.
+TEST_F(StandardInTheProgram, PreviewsChangedAtEveryStepLeaveNoGhostsOnTheScreen) {
+    m_app->GetMainFrame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
+    for (const PreviewCase& c : PreviewCases()) {
+        SCOPED_TRACE(c.tool);
+        ActivateSelectTool(m_app->GetDocument());
+        for (CCadShape* shape : LayerShapes()) {
+            CShapeLocation following;
+            Document().RemoveShape(following,
+                                   CShapeLocation(Document().GetCurrentPage().Get(),
+                                                  Document().GetCurrentSheet().Get(),
+                                                  Document().GetCurrentLayer().Get(), shape));
+        }
+        for (size_t i = 0; i + 1 < c.lines.size(); i += 2)
+            AddLineShape(c.lines[i], c.lines[i + 1]);
+        for (const auto& [centre, radius] : c.circles) {
+            auto* circle = new CCircleShape;
+            circle->SetCenterPoint(centre);
+            circle->SetRadius(radius);
+            Add(circle);
+        }
+        const std::vector<CCadShape*> given = LayerShapes();
+        Choose(c.tool);
+        View()->InvalidateAll();
+        View()->UpdateWindow();
+        for (const CFloatPoint& pick : c.picks)
+            QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint(pick));
+        for (const CFloatPoint& right : c.rights)
+            QTest::mouseClick(View(), Qt::RightButton, {}, ClientPoint(right));
+        ExpectScreenAsRepainted("picked");
+
+        bool previewed = false;
+        for (const std::vector<CFloatPoint>& drag : c.drags) {
+            QTest::mousePress(View(), Qt::LeftButton, {}, ClientPoint(drag.front()));
+            ExpectScreenAsRepainted("pressed");
+            for (size_t i = 1; i < drag.size(); ++i) {
+                MoveHeld(ClientPoint(drag[i]));
+                previewed = previewed || GetCurrentTool()->GetPendingCount() > 0;
+                ExpectScreenAsRepainted("moved");
+            }
+            QTest::mouseRelease(View(), Qt::LeftButton, {}, ClientPoint(drag.back()));
+            ExpectScreenAsRepainted("released");
+        }
+        EXPECT_TRUE(previewed);
+        EXPECT_EQ(GetCurrentTool()->GetPendingCount(), 0);
+        EXPECT_NE(LayerShapes(), given);
+        // The menus and keys follow the document once the program is idle.
+        m_app->GetCommandRouter().UpdateActions();
+        QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(LayerShapes(), given);
+        ExpectScreenAsRepainted("undone");
+    }
 }

@@ -165,7 +165,7 @@ public:
         return Add(Make(kTypeLine, LineShapeData{a, b}), colour);
     }
     CCadObject* Group(std::initializer_list<CCadObject*> members, bool add = true) {
-        CCadObject* group = Make(kTypeGroup, GroupShapeData{});
+        CCadObject* group = Make(kTypeGroup, GroupShapeData{0, 0, 0});
         for (CCadObject* member : members) {
             Query(group, OBJPI_GROUP_ADD, member);
             CC_ReleaseObject(member);

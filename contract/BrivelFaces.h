@@ -1,9 +1,16 @@
-#include "FaceSubstitutes.h"
+#pragma once
+// Which installed fonts stand in for the Windows face names that drawings use. The program's
+// text drawing and the plug-ins that read glyph outlines both use this table, so a face name
+// finds the same font everywhere. Names are UTF-8; nothing here needs a library.
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
-namespace {
+namespace brivel_faces {
 
 struct FaceSubstitute {
     const char* windowsFace; // UTF-8
@@ -11,7 +18,7 @@ struct FaceSubstitute {
 };
 
 // Windows faces the drawings name, with installed faces of the same kind, best first.
-constexpr FaceSubstitute kFaceSubstitutes[] = {
+inline constexpr FaceSubstitute kFaceSubstitutes[] = {
     {"ＭＳ ゴシック", {"IPAGothic", "IPAexGothic", "DejaVu Sans"}},
     {"MS Gothic", {"IPAGothic", "IPAexGothic", "DejaVu Sans"}},
     {"ＭＳ Ｐゴシック", {"IPAPGothic", "IPAGothic", "DejaVu Sans"}},
@@ -29,22 +36,22 @@ constexpr FaceSubstitute kFaceSubstitutes[] = {
 };
 
 // Faces tried after the named one, so that Japanese text always finds glyphs.
-constexpr const char* kFallbackFaces[] = {"IPAGothic", "DejaVu Sans"};
+inline constexpr const char* kFallbackFaces[] = {"IPAGothic", "DejaVu Sans"};
 
-bool SameFace(std::string_view a, std::string_view b) {
+inline bool SameFace(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
     });
 }
 
-} // namespace
+} // namespace brivel_faces
 
-std::vector<std::string> FallbackFontFamilies() {
-    return {std::begin(kFallbackFaces), std::end(kFallbackFaces)};
-}
-
-std::vector<std::string> FontFamiliesFor(std::string_view face) {
+// The families to try for the face, best first: its installed substitutes (the face name
+// compared without regard to ASCII case), the face itself when not empty, then the
+// fallback faces that hold Japanese glyphs.
+inline std::vector<std::string> FontFamiliesFor(std::string_view face) {
+    using namespace brivel_faces;
     std::vector<std::string> families;
     for (const FaceSubstitute& row : kFaceSubstitutes) {
         if (!SameFace(face, row.windowsFace))
