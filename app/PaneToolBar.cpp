@@ -12,11 +12,15 @@ namespace {
 
 constexpr int kToolTipLength = 80;
 
-QString Field(int commandId, int index) {
-    return QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(commandId), index));
-}
-
 } // namespace
+
+QString CommandToolTip(int commandId) {
+    const std::string_view text = plat::LoadStringUtf8(commandId);
+    std::string_view tip = plat::StringSubField(text, 1);
+    if (tip.empty())
+        tip = plat::StringSubField(text, 0);
+    return QString::fromUtf8(tip).left(kToolTipLength);
+}
 
 CButtonRows* MakePaneToolBar(std::span<const int> commands, plat::CommandRouter& router,
                              QWidget* parent) {
@@ -26,9 +30,10 @@ CButtonRows* MakePaneToolBar(std::span<const int> commands, plat::CommandRouter&
             bar->AddSeparator();
             continue;
         }
-        QAction* action = bar->AddButton(Field(id, 0), QPixmap::fromImage(DrawCommandPicture(id)));
+        const QString text = QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(id), 0));
+        QAction* action = bar->AddButton(text, QPixmap::fromImage(DrawCommandPicture(id)));
         action->setData(id);
-        action->setToolTip(Field(id, 1).left(kToolTipLength));
+        action->setToolTip(CommandToolTip(id));
         router.BindAction(action, id);
     }
     return bar;

@@ -1,9 +1,11 @@
 #pragma once
 // The button strips at the top of the left column's panes: one button per command, in as
 // many rows as the pane's width needs, showing the command's picture (its text names it),
-// its tooltip the part of the command's string after the line feed (cut to 80 characters),
+// its tooltip the command's tip (below),
 // bound to the command router for its command and enabled state and carrying the command id
 // as its data.
+
+#include <QString>
 
 #include <span>
 
@@ -15,6 +17,10 @@ class CommandRouter;
 
 // Stands in a button list for a separator.
 inline constexpr int kPaneBarSeparator = 0;
+
+// The part of the command's string after the line feed, or its whole text when it has none,
+// cut to 80 characters.
+QString CommandToolTip(int commandId);
 
 CButtonRows* MakePaneToolBar(std::span<const int> commands, plat::CommandRouter& router,
                              QWidget* parent);

@@ -15,9 +15,9 @@ constexpr int kMargin = 1;
 constexpr QSize kPictureSize(16, 16);
 constexpr QSize kPictureButtonSize(22, 22);
 
-// The size a layout gives the button: its hint within its fixed size, if it has one.
-QSize ButtonSize(const QToolButton& button) {
-    return button.sizeHint().expandedTo(button.minimumSize()).boundedTo(button.maximumSize());
+// The size a layout gives the button or field: its hint within its fixed size, if it has one.
+QSize ItemSize(const QWidget& widget) {
+    return widget.sizeHint().expandedTo(widget.minimumSize()).boundedTo(widget.maximumSize());
 }
 
 } // namespace
@@ -44,14 +44,23 @@ QAction* CButtonRows::AddButton(const QString& text, const QIcon& picture) {
     return action;
 }
 
+void CButtonRows::AddField(QWidget* field) {
+    field->setParent(this);
+    field->show();
+    m_items.push_back({field});
+    updateGeometry();
+}
+
 void CButtonRows::AddSeparator() {
     m_items.push_back({});
 }
 
 QToolButton* CButtonRows::ButtonFor(const QAction* action) const {
-    for (const Item& item : m_items)
-        if (item.button && item.button->defaultAction() == action)
-            return item.button;
+    for (const Item& item : m_items) {
+        auto* button = qobject_cast<QToolButton*>(item.widget);
+        if (button && button->defaultAction() == action)
+            return button;
+    }
     return nullptr;
 }
 
@@ -62,11 +71,11 @@ int CButtonRows::LayOut(int width, bool place) const {
     int rowHeight = 0;
     bool gapPending = false;
     for (const Item& item : m_items) {
-        if (!item.button) {
+        if (!item.widget) {
             gapPending = x > kMargin;
             continue;
         }
-        const QSize size = ButtonSize(*item.button);
+        const QSize size = ItemSize(*item.widget);
         const int gap = x == kMargin ? 0 : (gapPending ? kSeparatorGap : kSpacing);
         if (x > kMargin && x + gap + size.width() > right) {
             x = kMargin;
@@ -77,7 +86,7 @@ int CButtonRows::LayOut(int width, bool place) const {
         }
         gapPending = false;
         if (place)
-            item.button->setGeometry(QRect(QPoint(x, y), size));
+            item.widget->setGeometry(QRect(QPoint(x, y), size));
         x += size.width();
         rowHeight = std::max(rowHeight, size.height());
     }
@@ -92,17 +101,17 @@ int CButtonRows::heightForWidth(int width) const {
 QSize CButtonRows::sizeHint() const {
     int width = kMargin;
     for (const Item& item : m_items)
-        width += item.button ? ButtonSize(*item.button).width() + kSpacing : kSeparatorGap;
+        width += item.widget ? ItemSize(*item.widget).width() + kSpacing : kSeparatorGap;
     return {width + kMargin, LayOut(width + kMargin, false)};
 }
 
-// As narrow as the widest button and as low as one row: a layout that asks for the height at
-// a width gives the strip its rows.
+// As narrow as the widest button or field and as low as one row: a layout that asks for the height
+// at a width gives the strip its rows.
 QSize CButtonRows::minimumSizeHint() const {
     int widest = 0;
     for (const Item& item : m_items)
-        if (item.button)
-            widest = std::max(widest, ButtonSize(*item.button).width());
+        if (item.widget)
+            widest = std::max(widest, ItemSize(*item.widget).width());
     return {widest + 2 * kMargin, sizeHint().height()};
 }
 

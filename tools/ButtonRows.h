@@ -3,6 +3,7 @@
 // button stays visible in a narrow pane or bar (a tool bar would hide the ones that do not
 // fit behind its overflow arrow). Each button shows one action: its picture, or its text when
 // it has none, and its tool tip; the actions belong to the strip and are its actions().
+// A field (a combo box, say) may stand among the buttons and wraps with them.
 // The strip answers its height for a width; a layout that asks (a box layout) gives it that.
 
 #include <QWidget>
@@ -21,6 +22,8 @@ public:
 
     // A new button at the end, for a new action of the strip with the text and picture.
     QAction* AddButton(const QString& text, const QIcon& picture = {});
+    // A field at the end, which becomes a child of the strip; it has no action of the strip.
+    void AddField(QWidget* field);
     // A gap at the end that starts a new group of buttons.
     void AddSeparator();
     // The button that shows the action, or null.
@@ -40,7 +43,7 @@ private:
     int LayOut(int width, bool place) const;
 
     struct Item {
-        QToolButton* button = nullptr; // null: a separator
+        QWidget* widget = nullptr; // a button or a field; null: a separator
     };
     std::vector<Item> m_items;
 };

@@ -1,18 +1,22 @@
-// The left column's panes and the selection tool's bar in the running program at the
-// window's first size: every command has its button in view, and the page pane follows the
-// pages the commands add.
+// The left column's panes, the overview's bar and the selection tool's bar in the running
+// program at the window's first size: every command has its button in view, and the page
+// pane follows the pages the commands add.
 
 #include "RunningAppFixture.h"
 
 #include "app/CommandIds.h"
 #include "app/MainMenus.h"
+#include "app/OverviewFrame.h"
 #include "app/PageSheetPane.h"
 #include "app/PartsPane.h"
 #include "tools/ButtonRows.h"
 #include "tools/SelectDialogBar.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
+#include "tools/ToolCommands.h"
+#include "tools/ZoomTool.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -52,6 +56,11 @@ protected:
         }
         return inView;
     }
+
+    static bool IsInView(const QWidget& holder, const QWidget& widget) {
+        const QRect shown(widget.mapTo(&holder, QPoint()), widget.size());
+        return widget.isVisible() && holder.rect().contains(shown);
+    }
 };
 
 } // namespace
@@ -71,6 +80,14 @@ TEST_F(LeftColumnPanes, EveryCommandOfThePanesAndTheSelectionBarHasItsButtonInVi
     EXPECT_EQ(CommandsInView(*parts),
               (std::set<int>{ID_SELECT_ADD_PARTS, ID_PARTS_SETTINGS, ID_PARTS_DELETE,
                              ID_PARTS_GROUP_ADD, ID_PARTS_GROUP_REMOVE, ID_PARTS_IMPORT}));
+
+    auto* overview = Frame().findChild<CGlobalViewFrame*>();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(CommandsInView(*overview),
+              (std::set<int>{ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_TOOL_ZOOM, ID_VIEW_FIT_PAPER}));
+    auto* zoomField = overview->findChild<QComboBox*>(QString::number(ID_VIEW_ZOOM_RATIO));
+    ASSERT_NE(zoomField, nullptr);
+    EXPECT_TRUE(IsInView(*overview, *zoomField)) << "the zoom field is out of view";
 
     auto* tool = dynamic_cast<CSelectTool*>(ActivateSelectTool(&Document()));
     ASSERT_NE(tool, nullptr);

@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSplitter>
 #include <QTest>
 
 #include <algorithm>
@@ -140,10 +139,6 @@ TEST_F(TypedFields, TheMainWindowsFieldsKeepWhatIsTyped) {
              return plat::ToQString(value.GetString());
          }},
     };
-    // The overview's bar shows its zoom field once the left column is wide enough for it.
-    auto* columns = m_app->GetMainFrame()->findChild<QSplitter*>(QStringLiteral("outerSplitter"));
-    ASSERT_NE(columns, nullptr);
-    columns->setSizes({400, 600});
     for (const WindowField& field : fields) {
         auto* combo =
             m_app->GetMainFrame()->findChild<QComboBox*>(QString::number(field.commandId));

@@ -10,6 +10,7 @@
 #include "shapes/CircleShape.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PolygonShape.h"
+#include "tools/ButtonRows.h"
 #include "tools/CopyLineTool.h"
 #include "tools/CornerTool.h"
 #include "tools/HatchingTool.h"
@@ -23,7 +24,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QToolBar>
 
 #include <cmath>
 
@@ -102,9 +102,7 @@ protected:
 TEST_F(ViewToolsGui, ZoomButtonBandHalvesTheZoomAndARightClickHalvesItAgain) {
     auto* overview = m_app->GetMainFrame()->findChild<CGlobalViewFrame*>();
     ASSERT_NE(overview, nullptr);
-    auto* bar = overview->findChild<QToolBar*>();
-    ASSERT_NE(bar, nullptr);
-    QAction* zoomButton = bar->actions().value(2);
+    QAction* zoomButton = overview->GetToolBar()->actions().value(2);
     ASSERT_NE(zoomButton, nullptr);
     ASSERT_TRUE(zoomButton->isEnabled());
     zoomButton->trigger();

@@ -26,6 +26,7 @@ enum class Stroke {
     Shaded,     // left top width height: a rectangle filled grey
     Plus,       // centre x y: a red "+", something added
     Cross,      // centre x y: a red "x", something taken away
+    Minus,      // centre x y: a red "-", something made less
 };
 
 struct IconStroke {
@@ -39,6 +40,17 @@ struct ToolIcon {
 };
 
 using enum Stroke;
+
+std::vector<IconStroke> With(std::vector<IconStroke> base, std::vector<IconStroke> more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+}
+
+// A magnifying glass, the start of the zoom commands' pictures.
+const std::vector<IconStroke> kLens = {
+    {Ellipse, {6, 6, 4, 4}}, {Line, {9, 9, 14, 14}}, {Line, {10, 9, 14, 13}}};
+// The zoom tool: the glass with a cross in it.
+const std::vector<IconStroke> kZoomTool = With(kLens, {{Line, {4, 6, 8, 6}}, {Line, {6, 4, 6, 8}}});
 
 const std::vector<ToolIcon>& ToolIcons() {
     static const std::vector<ToolIcon> icons = {
@@ -88,12 +100,7 @@ const std::vector<ToolIcon>& ToolIcons() {
           {Arrow, {12, 4, 8, 8}},
           {Arrow, {4, 12, 8, 8}}}},
         {207, {{DashedRect, {2, 3, 12, 10}}, {Point, {2, 3}}, {Point, {14, 13}}}}, // print area
-        {208,                                                                      // zoom
-         {{Ellipse, {6, 6, 4, 4}},
-          {Line, {4, 6, 8, 6}},
-          {Line, {6, 4, 6, 8}},
-          {Line, {9, 9, 14, 14}},
-          {Line, {10, 9, 14, 13}}}},
+        {208, kZoomTool},                                                          // zoom
         {209, // text of several lines
          {{Polyline, {2, 7, 4, 2, 6, 7}},
           {Line, {8, 4, 14, 4}},
@@ -139,13 +146,8 @@ const std::vector<IconStroke> kPart = {{Polygon, {1, 2, 6, 5, 1, 8}},
 const std::vector<IconStroke> kLibrary = {
     {Rect, {2, 1, 9, 12}}, {Line, {4, 4, 9, 4}}, {Line, {4, 7, 9, 7}}, {Line, {4, 10, 8, 10}}};
 
-std::vector<IconStroke> With(std::vector<IconStroke> base, std::vector<IconStroke> more) {
-    base.insert(base.end(), more.begin(), more.end());
-    return base;
-}
-
-// The pictures of the command buttons of the panes and of the selection tool's bar, by
-// command id.
+// The pictures of the command buttons of the panes, the overview's bar and the selection
+// tool's bar, by command id.
 const std::vector<ToolIcon>& CommandPictures() {
     static const std::vector<ToolIcon> pictures = {
         {36874, With(kPage, {{Plus, {12, 12}}})},                                  // new page
@@ -222,6 +224,19 @@ const std::vector<ToolIcon>& CommandPictures() {
         {37374, {{Polyline, {1, 12, 5, 4, 10, 12, 14, 4}}, {Point, {5, 4}}, {Point, {10, 12}}}},
         {37321, {{Sheet, {1, 1, 9, 9}}, {Shaded, {6, 6, 9, 9}}}}, // to the front
         {37320, {{Shaded, {6, 6, 9, 9}}, {Sheet, {1, 1, 9, 9}}}}, // to the back
+        {32772, With(kLens, {{Plus, {13, 3}}})},                  // zoom in
+        {32773, With(kLens, {{Minus, {13, 3}}})},                 // zoom out
+        {37263, kZoomTool},                                       // the zoom tool
+        {37228,
+         {{Rect, {4, 5, 8, 6}},
+          {Line, {1, 1, 4, 4}},
+          {Line, {15, 1, 12, 4}},
+          {Line, {1, 15, 4, 12}},
+          {Line, {15, 15, 12, 12}},
+          {Arrow, {1, 1, 4, 4}},
+          {Arrow, {15, 1, 12, 4}},
+          {Arrow, {1, 15, 4, 12}},
+          {Arrow, {15, 15, 12, 12}}}}, // the whole paper
     };
     return pictures;
 }
@@ -284,6 +299,7 @@ size_t MinimumValues(Stroke kind) {
     case Polygon:
     case Point:
     case Plus:
+    case Minus:
     case Cross:
         return 2;
     case Arc:
@@ -346,14 +362,16 @@ void DrawStroke(QPainter& painter, const IconStroke& stroke) {
         painter.restore();
         break;
     case Plus:
+    case Minus:
     case Cross: {
         painter.save();
         painter.setPen(QPen(QColor::fromRgba(kPointColour), 1.5));
         const QPointF centre = PointAt(v, 0);
         const double arm = kMarkArm;
-        if (stroke.kind == Plus) {
+        if (stroke.kind != Cross) {
             painter.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
-            painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
+            if (stroke.kind == Plus)
+                painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
         } else {
             painter.drawLine(centre - QPointF(arm, arm), centre + QPointF(arm, arm));
             painter.drawLine(centre - QPointF(arm, -arm), centre + QPointF(arm, -arm));

@@ -10,6 +10,6 @@ inline constexpr int kToolBitmapSize = 16;
 // The picture of a bitmap id; a null image for 0 and for an id without a picture.
 QImage DrawToolBitmap(int bitmapId);
 
-// The picture of a command button of the left column's panes or of the selection tool's bar,
-// drawn the same way; a null image for a command without one.
+// The picture of a command button of the left column's panes, the overview's bar or the
+// selection tool's bar, drawn the same way; a null image for a command without one.
 QImage DrawCommandPicture(int commandId);
