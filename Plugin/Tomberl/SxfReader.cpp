@@ -2,6 +2,7 @@
 
 #include "Cp932Text.h"
 #include "ErrorBox.h"
+#include "ImportNames.h"
 #include "SfcFormat.h"
 #include "SxfLibrary.h"
 
@@ -871,18 +872,11 @@ void CSXFRader::CountUnplacedFigures() {
 }
 
 std::string CSXFRader::LeftOutMessage() const {
-    if (m_leftOut.empty() && m_unplacedFigures == 0 && m_beyondLimit == 0)
-        return {};
-    std::string text = "次の要素は読み込めませんでした";
-    const auto line = [&](const std::string& what, long count) {
-        if (count > 0)
-            text += "\n" + what + ": " + std::to_string(count) + "件";
-    };
-    for (const auto& [typeName, count] : m_leftOut)
-        line(typeName, count);
-    line("配置されていない部分図", m_unplacedFigures);
-    line("図形数の上限 (" + std::to_string(kMaxShapesPerImport) + ") を超えた要素", m_beyondLimit);
-    return text;
+    std::vector<import_names::LeftOutEntry> entries(m_leftOut.begin(), m_leftOut.end());
+    entries.emplace_back("配置されていない部分図", m_unplacedFigures);
+    entries.emplace_back("図形数の上限 (" + std::to_string(kMaxShapesPerImport) + ") を超えた要素",
+                         m_beyondLimit);
+    return import_names::LeftOutMessage(entries);
 }
 
 int CSXFRader::Import(const char* path, const char* baseName) {

@@ -5,7 +5,7 @@
 // ends.
 
 #include "DocumentTestSupport.h"
-#include "RunningAppFixture.h"
+#include "RunningAppPluginFixture.h"
 
 #include "BrivelExports.h"
 #include "app/ClipboardHost.h"
@@ -13,7 +13,6 @@
 #include "core/FloatCompare.h"
 #include "core/ObjectManager.h"
 #include "platform/CommandRouter.h"
-#include "pluginhost/PluginManager.h"
 #include "shapes/AngleShape.h"
 #include "tools/SelectTool.h"
 
@@ -22,15 +21,12 @@
 #include <QMimeData>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -86,20 +82,10 @@ std::string DrawingText(const std::string& shapes) {
            shapes + ")))))))\n";
 }
 
-class AngleDimensionEntry : public RunningAppTest {
+class AngleDimensionEntry : public RunningAppWithPlugins {
 protected:
-    void SetUp() override {
-        RunningAppTest::SetUp();
-        for (const char* module : {"Pallomar.so", "Quenby.so", "Tomberl.so", "Wendric.so"})
-            ASSERT_EQ(GetPluginManager().LoadPlugin(
-                          (fs::path(BRIVEL_PLUGIN_OUTPUT_DIR) / module).string(), GetToolManager()),
-                      1)
-                << module;
-    }
-    void TearDown() override {
-        GetPluginManager().RemoveAllPlugins();
-        RunningAppTest::TearDown();
-    }
+    AngleDimensionEntry()
+        : RunningAppWithPlugins({"Pallomar.so", "Quenby.so", "Tomberl.so", "Wendric.so"}) {}
 
     std::vector<CAngleShape*> Dimensions() const {
         std::vector<CAngleShape*> dimensions;

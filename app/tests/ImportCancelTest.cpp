@@ -4,10 +4,9 @@
 
 #include "DialogTestSupport.h"
 #include "DocumentTestSupport.h"
-#include "RunningAppFixture.h"
+#include "RunningAppPluginFixture.h"
 
 #include "core/CadPage.h"
-#include "pluginhost/PluginManager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -71,24 +70,19 @@ struct DrawingState {
     bool operator==(const DrawingState&) const = default;
 };
 
-class ImportCancel : public RunningAppTest {
+class ImportCancel : public RunningAppWithPlugins {
 protected:
+    ImportCancel() : RunningAppWithPlugins({"Pallomar.so", "Quenby.so"}) {}
     void SetUp() override {
-        RunningAppTest::SetUp();
-        for (const char* module : {"Pallomar.so", "Quenby.so"})
-            ASSERT_EQ(GetPluginManager().LoadPlugin(
-                          (fs::path(BRIVEL_PLUGIN_OUTPUT_DIR) / module).string(), GetToolManager()),
-                      1);
+        RunningAppWithPlugins::SetUp();
+        if (HasFatalFailure())
+            return;
         m_drawing = Root() + "/drawing.bvx";
         fs::copy_file(std::string(BRIVEL_TEST_DATA_DIR) + "/lines.bvx", m_drawing);
         fs::copy_file(std::string(BRIVEL_TEST_DATA_DIR) + "/dxf/one-line.dxf", m_dxf);
         fs::copy_file(std::string(BRIVEL_TEST_DATA_DIR) + "/fuzz/jwc/seeds/drawing-fixed-unit.jwc",
                       m_jwc);
         ASSERT_TRUE(m_app->OpenDocumentFile(m_drawing));
-    }
-    void TearDown() override {
-        GetPluginManager().RemoveAllPlugins();
-        RunningAppTest::TearDown();
     }
 
     DrawingState State() const {

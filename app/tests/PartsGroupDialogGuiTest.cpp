@@ -13,6 +13,7 @@
 #include <QLineEdit>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -24,16 +25,11 @@ class PluginPartsDialog : public RunningAppTest {
 protected:
     void SetUp() override {
         RunningAppTest::SetUp();
-        m_start = fs::current_path();
-        fs::current_path(Root());
-    }
-    void TearDown() override {
-        fs::current_path(m_start);
-        RunningAppTest::TearDown();
+        m_folder.emplace(Root());
     }
 
 private:
-    fs::path m_start;
+    std::optional<CurrentFolderScope> m_folder;
 };
 
 // What the dialog showed when it came up.

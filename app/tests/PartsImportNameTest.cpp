@@ -3,13 +3,12 @@
 // name, names the file made on disk and shows in the parts pane.
 
 #include "DialogTestSupport.h"
-#include "RunningAppFixture.h"
+#include "RunningAppPluginFixture.h"
 
 #include "app/CommandIds.h"
 #include "app/PartsPane.h"
 #include "app/TabMultiViewFrame.h"
 #include "platform/TextCodec.h"
-#include "pluginhost/PluginManager.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -18,25 +17,19 @@
 #include <QTabWidget>
 
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Works in the test's folder, where the library dialog starts, and goes back afterwards.
-class PartsImportName : public RunningAppTest {
+class PartsImportName : public RunningAppWithPlugins {
 protected:
+    PartsImportName() : RunningAppWithPlugins({"Wendric.so"}) {}
     void SetUp() override {
-        RunningAppTest::SetUp();
-        const fs::path module = fs::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Wendric.so";
-        ASSERT_EQ(GetPluginManager().LoadPlugin(module.string(), GetToolManager()), 1);
-        m_start = fs::current_path();
-        fs::current_path(Root());
-    }
-    void TearDown() override {
-        fs::current_path(m_start);
-        GetPluginManager().RemoveAllPlugins();
-        RunningAppTest::TearDown();
+        RunningAppWithPlugins::SetUp();
+        m_folder.emplace(Root());
     }
 
     CPartsFormView& Pane() const {
@@ -47,7 +40,7 @@ protected:
     }
 
 private:
-    fs::path m_start;
+    std::optional<CurrentFolderScope> m_folder;
 };
 
 QString FileNameBox(const QDialog& dialog) {

@@ -21,8 +21,25 @@
 
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
+
+// Makes a folder the process's current folder while it lives, and goes back to the one it
+// found. Dialogs that start in the current folder then start in the test's own.
+class CurrentFolderScope {
+public:
+    explicit CurrentFolderScope(const std::filesystem::path& folder)
+        : m_start(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolderScope() { std::filesystem::current_path(m_start); }
+    CurrentFolderScope(const CurrentFolderScope&) = delete;
+    CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
+
+private:
+    std::filesystem::path m_start;
+};
 
 class RunningAppTest : public ConfigFolderTest {
 protected:

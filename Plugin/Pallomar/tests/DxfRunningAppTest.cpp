@@ -2,18 +2,15 @@
 // sees on the way answered as a user would.
 
 #include "DocumentTestSupport.h"
-#include "RunningAppFixture.h"
+#include "RunningAppPluginFixture.h"
 
 #include "core/CadPage.h"
-#include "pluginhost/PluginManager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
-
-#include <filesystem>
 
 namespace {
 
@@ -44,17 +41,9 @@ private:
     std::vector<std::string> m_texts;
 };
 
-class DxfInTheProgram : public RunningAppTest {
+class DxfInTheProgram : public RunningAppWithPlugins {
 protected:
-    void SetUp() override {
-        RunningAppTest::SetUp();
-        const auto module = std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Pallomar.so";
-        ASSERT_EQ(GetPluginManager().LoadPlugin(module.string(), GetToolManager()), 1);
-    }
-    void TearDown() override {
-        GetPluginManager().RemoveAllPlugins();
-        RunningAppTest::TearDown();
-    }
+    DxfInTheProgram() : RunningAppWithPlugins({"Pallomar.so"}) {}
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // An empty jw_cad drawing opened in the running program: the line tool draws on its page.
 
 #include "QuenbyTestSupport.h"
-#include "app/tests/RunningAppFixture.h"
+#include "app/tests/RunningAppPluginFixture.h"
 
 #include "app/CommandIds.h"
 #include "core/SnapPoint.h"
@@ -13,17 +13,9 @@
 
 namespace {
 
-class JwcEmptyDrawingGui : public RunningAppTest {
+class JwcEmptyDrawingGui : public RunningAppWithPlugins {
 protected:
-    void SetUp() override {
-        RunningAppTest::SetUp();
-        const auto module = std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Quenby.so";
-        ASSERT_EQ(GetPluginManager().LoadPlugin(module.string(), GetToolManager()), 1);
-    }
-    void TearDown() override {
-        GetPluginManager().RemoveAllPlugins();
-        RunningAppTest::TearDown();
-    }
+    JwcEmptyDrawingGui() : RunningAppWithPlugins({"Quenby.so"}) {}
 
     ModalDriver m_driver;
 };

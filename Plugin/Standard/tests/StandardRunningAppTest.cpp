@@ -1,7 +1,7 @@
 // The module's tools in the running program: chosen by their command and driven by clicks in
 // the drawing view.
 
-#include "RunningAppFixture.h"
+#include "RunningAppPluginFixture.h"
 #include "StandardTestSupport.h"
 
 #include "app/CommandIds.h"
@@ -21,20 +21,14 @@
 
 namespace {
 
-class StandardInTheProgram : public RunningAppTest {
+class StandardInTheProgram : public RunningAppWithPlugins {
 protected:
+    StandardInTheProgram() : RunningAppWithPlugins({"Standard.so"}) {}
     void SetUp() override {
-        RunningAppTest::SetUp();
+        RunningAppWithPlugins::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(GetPluginManager().LoadPlugin(StandardPluginPath(), GetToolManager()), 1);
         CCadTool::SetSnapMode(0);
-    }
-    void TearDown() override {
-        if (m_app)
-            ActivateSelectTool(m_app->GetDocument());
-        GetPluginManager().RemoveAllPlugins();
-        RunningAppTest::TearDown();
     }
 
     // Makes the module's tool of that name current through its command.

@@ -3,17 +3,15 @@
 
 #include "DocumentTestSupport.h"
 #include "KvdBuilder.h"
-#include "RunningAppFixture.h"
+#include "RunningAppPluginFixture.h"
 
 #include "app/BrivelDocManager.h"
 #include "core/CadPage.h"
-#include "pluginhost/PluginManager.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
-#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -45,17 +43,9 @@ private:
     QStringList m_texts;
 };
 
-class CorvaneInTheProgram : public RunningAppTest {
+class CorvaneInTheProgram : public RunningAppWithPlugins {
 protected:
-    void SetUp() override {
-        RunningAppTest::SetUp();
-        const auto module = std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Wendric.so";
-        ASSERT_EQ(GetPluginManager().LoadPlugin(module.string(), GetToolManager()), 1);
-    }
-    void TearDown() override {
-        GetPluginManager().RemoveAllPlugins();
-        RunningAppTest::TearDown();
-    }
+    CorvaneInTheProgram() : RunningAppWithPlugins({"Wendric.so"}) {}
 };
 
 } // namespace
