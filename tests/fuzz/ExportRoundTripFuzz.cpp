@@ -3,8 +3,9 @@
 // the loaded plug-ins, each into a file that holds an older drawing, and every file saved is
 // opened again through its own plug-in. A save may fail (a value the format cannot hold), but
 // then the older file must stay as it was; a save that succeeds must give a file its own
-// reader takes, and a drawing that has shapes must not open again empty. Any such fault ends
-// the run with the format and the messages shown.
+// reader takes, and a drawing whose current page has lines, circles, arcs, polygons or texts
+// must not open again without any. Any such fault ends the run with the format and the messages
+// shown.
 
 #include "FuzzSupport.h"
 
@@ -13,6 +14,7 @@
 #include "app/MessageBox.h"
 #include "core/CadPage.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/GroupShape.h"
 #include "tools/CadToolManager.h"
 
 #include <QAbstractButton>
@@ -125,15 +127,55 @@ bool HoldsOlderFile(const std::string& path) {
     return bytes == kOlderFile;
 }
 
-// Every shape of every page: a format may split a shape into several or join several into one,
-// but a drawing that had shapes and opens again with none has lost them all.
-int ShapeTotal(CBrivelDoc& document) {
+// How many lines, circles, arcs, polygons and texts of some extent the drawing holds, also inside
+// groups: what every exchange format carries. A format may split a shape into several or join
+// several into one, but a drawing that had such shapes and opens again with none has lost them
+// all. Other shapes are left out of the count: an empty group or a record the program keeps
+// without understanding it has nothing that a file of another program could hold.
+int CarriedShapes(CBrivelDoc& document, CCadShape& shape, int depth) {
+    constexpr int kMaxGroupDepth = 256;
+    if (auto* group = dynamic_cast<CGroupShape*>(&shape)) {
+        int total = 0;
+        for (int index = 0; depth < kMaxGroupDepth && index < group->GetChildArray()->GetCount();
+             ++index)
+            if (const CObjectPtr<CCadShape> member = group->GetChild(index))
+                total += CarriedShapes(document, *member, depth + 1);
+        return total;
+    }
+    switch (shape.GetTypeId()) {
+    case kTypeLine:
+    case kTypeCircle:
+    case kTypeArc:
+    case kTypePolygon:
+    case kTypeText: {
+        const CFloatRect bounds = shape.GetBoundRect(&document);
+        return bounds.left != bounds.right || bounds.top != bounds.bottom ? 1 : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+int CarriedShapes(CBrivelDoc& document, const CCadPage& page) {
     int total = 0;
-    for (int index = 0; index < document.GetPageCount(); ++index)
-        if (const CObjectPtr<CCadPage> page = document.GetPage(index))
-            page->VisitAllShapes(
-                &document, [&total](CCadShape&) { ++total; }, ListIndexes::Leave);
+    page.VisitAllShapes(
+        &document, [&](CCadShape& shape) { total += CarriedShapes(document, shape, 0); },
+        ListIndexes::Leave);
     return total;
+}
+
+// A format that holds one page (DXF, JWC) writes the current one; the others write them all.
+bool CurrentPageCarriesShapes(CBrivelDoc& document) {
+    const CObjectPtr<CCadPage> page = document.GetCurrentPage();
+    return page && CarriedShapes(document, *page) > 0;
+}
+
+bool AnyPageCarriesShapes(CBrivelDoc& document) {
+    for (int index = 0; index < document.GetPageCount(); ++index)
+        if (const CObjectPtr<CCadPage> page = document.GetPage(index);
+            page && CarriedShapes(document, *page) > 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -146,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string drawing = WriteInputFile("input.bvx", AsChars(data, size));
     if (!FuzzApp().OpenDocumentFile(drawing))
         return 0;
-    const bool hadShapes = ShapeTotal(document) > 0;
+    const bool hadShapes = CurrentPageCarriesShapes(document);
     std::string saved[std::size(kFormats)];
     for (std::size_t i = 0; i < std::size(kFormats); ++i) {
         const std::string path =
@@ -161,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Shown().clear();
         if (!saved[i].empty() && !document.OnOpenDocument(saved[i]))
             Finding(kFormats[i].name, "the file saved does not open again");
-        if (!saved[i].empty() && hadShapes && ShapeTotal(document) == 0)
+        if (!saved[i].empty() && hadShapes && !AnyPageCarriesShapes(document))
             Finding(kFormats[i].name, "the drawing saved opens again without a shape");
     }
     return 0;
