@@ -26,7 +26,7 @@ CGlobalViewFrame::CGlobalViewFrame(plat::CommandRouter& router, QWidget* parent)
     m_zoomCombo->Fill(presets.GetValues(), PROP_VIEW_ZOOM, presets.GetMinimum(),
                       presets.GetMaximum());
     m_zoomCombo->setMinimumContentsLength(kZoomComboChars);
-    m_zoomCombo->setToolTip(CommandToolTip(ID_VIEW_ZOOM_RATIO));
+    m_zoomCombo->setToolTip(PaneToolTip(ID_VIEW_ZOOM_RATIO));
     QFont font = m_zoomCombo->font();
     font.setPixelSize(kComboFontPixels);
     m_zoomCombo->setFont(font);

@@ -1,8 +1,8 @@
 #include "app/PaneToolBar.h"
 
 #include "platform/CommandRouter.h"
-#include "platform/StringTable.h"
 #include "tools/ButtonRows.h"
+#include "tools/CadToolHelpers.h"
 #include "tools/icons/ToolIcons.h"
 
 #include <QAction>
@@ -14,12 +14,8 @@ constexpr int kToolTipLength = 80;
 
 } // namespace
 
-QString CommandToolTip(int commandId) {
-    const std::string_view text = plat::LoadStringUtf8(commandId);
-    std::string_view tip = plat::StringSubField(text, 1);
-    if (tip.empty())
-        tip = plat::StringSubField(text, 0);
-    return QString::fromUtf8(tip).left(kToolTipLength);
+QString PaneToolTip(int commandId) {
+    return CommandToolTip(commandId).left(kToolTipLength);
 }
 
 CButtonRows* MakePaneToolBar(std::span<const int> commands, plat::CommandRouter& router,
@@ -30,10 +26,10 @@ CButtonRows* MakePaneToolBar(std::span<const int> commands, plat::CommandRouter&
             bar->AddSeparator();
             continue;
         }
-        const QString text = QString::fromUtf8(plat::StringSubField(plat::LoadStringUtf8(id), 0));
-        QAction* action = bar->AddButton(text, QPixmap::fromImage(DrawCommandPicture(id)));
+        QAction* action =
+            bar->AddButton(CommandCaption(id), QPixmap::fromImage(DrawCommandPicture(id)));
         action->setData(id);
-        action->setToolTip(CommandToolTip(id));
+        action->setToolTip(PaneToolTip(id));
         router.BindAction(action, id);
     }
     return bar;

@@ -18,9 +18,8 @@ class CommandRouter;
 // Stands in a button list for a separator.
 inline constexpr int kPaneBarSeparator = 0;
 
-// The part of the command's string after the line feed, or its whole text when it has none,
-// cut to 80 characters.
-QString CommandToolTip(int commandId);
+// The command's tool tip (CommandToolTip) cut to 80 characters.
+QString PaneToolTip(int commandId);
 
 CButtonRows* MakePaneToolBar(std::span<const int> commands, plat::CommandRouter& router,
                              QWidget* parent);

@@ -4,11 +4,11 @@
 // are looked at as pictures.
 
 #include "DialogTestSupport.h"
+#include "DocumentTestSupport.h"
 #include "RunningAppFixture.h"
 
 #include "app/CommandIds.h"
 #include "app/MainMenus.h"
-#include "app/MessageBox.h"
 #include "app/PrintBWDialog.h"
 #include "core/SnapPoint.h"
 #include "core/UpdateHint.h"
@@ -25,8 +25,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 
@@ -188,17 +186,11 @@ TEST_F(Printing, SetupChoosesPaperAndOrientationAndPagesMustExist) {
 // A printer that cannot be opened prints nothing, and the user is told so.
 TEST_F(Printing, APrintThatCannotStartSaysSo) {
     plat::GetAppPrinter().setOutputFileName(m_folder.filePath(QStringLiteral("no/such/page.pdf")));
-    std::vector<QString> messages;
-    const MessageHandler previous =
-        SetMessageHandler([&messages](const QString& text, MessageButtons, MessageIcon) {
-            messages.push_back(text);
-            return MessageAnswer::Ok;
-        });
+    const MessageRecorder messages;
     WhenShown<CPrintBWDialog>([](CPrintBWDialog& dialog) { dialog.accept(); });
     ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_PRINT));
-    SetMessageHandler(previous);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("印刷できませんでした")));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(messages.Shown(QStringLiteral("印刷できませんでした")));
 }
 
 // A label whose caption marks a key ("開始(&F):") leads to its field, so the "&" shows as
