@@ -74,13 +74,12 @@ intptr_t SetBandRect(const ToolCall& call) {
 // the call: a plug-in calls them from inside its mouse steps too, where the step has hidden
 // its feedback already and shows it once when it ends.
 
+// A param of 0 clears without a redraw.
 intptr_t ClearPicks(const ToolCall& call) {
-    if (call.param == 0 || !call.document) {
-        call.tool.ClearSelection(1);
-        return 1;
-    }
+    const bool redraw = call.param != 0 && call.document;
     const CFeedbackHidden hidden(call.tool, call.document,
-                                 CFeedbackHidden::kHandles | CFeedbackHidden::kSelection);
+                                 redraw ? CFeedbackHidden::kHandles | CFeedbackHidden::kSelection
+                                        : 0u);
     call.tool.ClearSelection(1);
     return 1;
 }

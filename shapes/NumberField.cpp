@@ -53,11 +53,9 @@ std::optional<double> ReadNumberField(QLineEdit& edit) {
 
 std::optional<double> ReadNumberField(QLineEdit& edit, NumberRange range, bool integer) {
     // Text that is no number at all is asked for a number, not for a range it cannot be in.
-    const std::optional<double> value = ParseNumberField(edit);
-    if (!value) {
-        Refuse(edit, NotANumberText());
+    const std::optional<double> value = ReadNumberField(edit);
+    if (!value)
         return std::nullopt;
-    }
     const bool whole = !integer || *value == std::trunc(*value);
     if (whole && *value >= range.low && *value <= range.high)
         return value;

@@ -39,7 +39,7 @@ QAction* CButtonRows::AddButton(const QString& text, const QIcon& picture) {
     // A picture button is no larger than a tool bar's, so a narrow pane holds a row of six.
     if (!picture.isNull())
         button->setFixedSize(kPictureButtonSize);
-    m_items.push_back({button});
+    m_items.push_back(button);
     updateGeometry();
     return action;
 }
@@ -47,17 +47,17 @@ QAction* CButtonRows::AddButton(const QString& text, const QIcon& picture) {
 void CButtonRows::AddField(QWidget* field) {
     field->setParent(this);
     field->show();
-    m_items.push_back({field});
+    m_items.push_back(field);
     updateGeometry();
 }
 
 void CButtonRows::AddSeparator() {
-    m_items.push_back({});
+    m_items.push_back(nullptr);
 }
 
 QToolButton* CButtonRows::ButtonFor(const QAction* action) const {
-    for (const Item& item : m_items) {
-        auto* button = qobject_cast<QToolButton*>(item.widget);
+    for (QWidget* item : m_items) {
+        auto* button = qobject_cast<QToolButton*>(item);
         if (button && button->defaultAction() == action)
             return button;
     }
@@ -70,12 +70,12 @@ int CButtonRows::LayOut(int width, bool place) const {
     int y = kMargin;
     int rowHeight = 0;
     bool gapPending = false;
-    for (const Item& item : m_items) {
-        if (!item.widget) {
+    for (QWidget* item : m_items) {
+        if (!item) {
             gapPending = x > kMargin;
             continue;
         }
-        const QSize size = ItemSize(*item.widget);
+        const QSize size = ItemSize(*item);
         const int gap = x == kMargin ? 0 : (gapPending ? kSeparatorGap : kSpacing);
         if (x > kMargin && x + gap + size.width() > right) {
             x = kMargin;
@@ -86,7 +86,7 @@ int CButtonRows::LayOut(int width, bool place) const {
         }
         gapPending = false;
         if (place)
-            item.widget->setGeometry(QRect(QPoint(x, y), size));
+            item->setGeometry(QRect(QPoint(x, y), size));
         x += size.width();
         rowHeight = std::max(rowHeight, size.height());
     }
@@ -100,8 +100,8 @@ int CButtonRows::heightForWidth(int width) const {
 // As wide as one row of every button; a narrower strip grows taller instead.
 QSize CButtonRows::sizeHint() const {
     int width = kMargin;
-    for (const Item& item : m_items)
-        width += item.widget ? ItemSize(*item.widget).width() + kSpacing : kSeparatorGap;
+    for (const QWidget* item : m_items)
+        width += item ? ItemSize(*item).width() + kSpacing : kSeparatorGap;
     return {width + kMargin, LayOut(width + kMargin, false)};
 }
 
@@ -109,9 +109,9 @@ QSize CButtonRows::sizeHint() const {
 // at a width gives the strip its rows.
 QSize CButtonRows::minimumSizeHint() const {
     int widest = 0;
-    for (const Item& item : m_items)
-        if (item.widget)
-            widest = std::max(widest, ItemSize(*item.widget).width());
+    for (const QWidget* item : m_items)
+        if (item)
+            widest = std::max(widest, ItemSize(*item).width());
     return {widest + 2 * kMargin, sizeHint().height()};
 }
 

@@ -42,8 +42,5 @@ private:
     // place is set.
     int LayOut(int width, bool place) const;
 
-    struct Item {
-        QWidget* widget = nullptr; // a button or a field; null: a separator
-    };
-    std::vector<Item> m_items;
+    std::vector<QWidget*> m_items; // buttons and fields; null: a separator
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -310,6 +311,15 @@ size_t MinimumValues(Stroke kind) {
     return SIZE_MAX;
 }
 
+// A red mark: one stroke through the centre for each arm, from -arm to +arm.
+void DrawMark(QPainter& painter, QPointF centre, std::initializer_list<QPointF> arms) {
+    painter.save();
+    painter.setPen(QPen(QColor::fromRgba(kPointColour), 1.5));
+    for (const QPointF& arm : arms)
+        painter.drawLine(centre - arm, centre + arm);
+    painter.restore();
+}
+
 void DrawStroke(QPainter& painter, const IconStroke& stroke) {
     const std::vector<double>& v = stroke.values;
     if (v.size() < MinimumValues(stroke.kind))
@@ -362,23 +372,14 @@ void DrawStroke(QPainter& painter, const IconStroke& stroke) {
         painter.restore();
         break;
     case Plus:
-    case Minus:
-    case Cross: {
-        painter.save();
-        painter.setPen(QPen(QColor::fromRgba(kPointColour), 1.5));
-        const QPointF centre = PointAt(v, 0);
-        const double arm = kMarkArm;
-        if (stroke.kind != Cross) {
-            painter.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
-            if (stroke.kind == Plus)
-                painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
-        } else {
-            painter.drawLine(centre - QPointF(arm, arm), centre + QPointF(arm, arm));
-            painter.drawLine(centre - QPointF(arm, -arm), centre + QPointF(arm, -arm));
-        }
-        painter.restore();
+        DrawMark(painter, PointAt(v, 0), {{kMarkArm, 0}, {0, kMarkArm}});
         break;
-    }
+    case Minus:
+        DrawMark(painter, PointAt(v, 0), {{kMarkArm, 0}});
+        break;
+    case Cross:
+        DrawMark(painter, PointAt(v, 0), {{kMarkArm, kMarkArm}, {kMarkArm, -kMarkArm}});
+        break;
     }
 }
 
