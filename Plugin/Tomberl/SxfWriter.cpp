@@ -3,6 +3,7 @@
 #include "Cp932Text.h"
 #include "ErrorBox.h"
 #include "ExportRange.h"
+#include "ImportNames.h"
 #include "SfcFormat.h"
 #include "SxfLibrary.h"
 
@@ -589,13 +590,10 @@ int CSXFWriter::Close() {
 }
 
 std::string CSXFWriter::NotCarriedMessage() const {
-    std::string text = "次の図形は SXF ファイルに書き込めませんでした";
-    for (const auto& [type, count] : m_notCarried) {
-        text += "\n";
-        text += export_range::ShapeKindName(type);
-        text += ": " + std::to_string(count) + "件";
-    }
-    return text;
+    std::vector<import_names::LeftOutEntry> entries;
+    for (const auto& [type, count] : m_notCarried)
+        entries.emplace_back(export_range::ShapeKindName(type), count);
+    return import_names::CountsMessage("次の図形は SXF ファイルに書き込めませんでした", entries);
 }
 
 void CSXFWriter::Abandon() {

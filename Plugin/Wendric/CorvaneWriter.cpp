@@ -167,8 +167,6 @@ int MatchLineStyle(const std::vector<double>& dashes) {
 }
 
 CCorvaneWriter::CCorvaneWriter() {
-    if (const double factor = CurrentScale().factor; IsReadableScale(factor))
-        m_fileScale = factor;
     m_lineTypes.push_back(0);
     for (int i = 1;; ++i) {
         auto* style =

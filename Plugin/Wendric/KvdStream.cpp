@@ -58,10 +58,8 @@ bool DecodeBase64Line(std::string_view line, std::vector<std::uint8_t>& out) {
         }
         // Padding: "xx==" or "xxx=" closing the line.
         std::size_t padding = 0;
-        if (i + 4 == whole && whole == line.size()) {
-            if (group[3] == '=')
-                padding = group[2] == '=' ? 2 : 1;
-        }
+        if (i + 4 == line.size() && group[3] == '=')
+            padding = group[2] == '=' ? 2 : 1;
         std::uint32_t bits = 0;
         for (std::size_t k = 0; k < 4; ++k) {
             int value = k < 4 - padding ? Base64Value(group[k]) : 0;

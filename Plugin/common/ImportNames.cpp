@@ -17,15 +17,19 @@ std::string PageNameOf(std::string_view path) {
     return cp932::CutToFit(name, kMaxPageNameBytes);
 }
 
-std::string LeftOutMessage(const std::vector<LeftOutEntry>& entries) {
+std::string CountsMessage(std::string_view heading, const std::vector<LeftOutEntry>& entries) {
     const auto counts = [](const LeftOutEntry& entry) { return entry.second > 0; };
     if (std::none_of(entries.begin(), entries.end(), counts))
         return {};
-    std::string text = "次の要素は読み込めませんでした";
+    std::string text(heading);
     for (const auto& [what, count] : entries)
         if (count > 0)
             text += "\n" + what + ": " + std::to_string(count) + "件";
     return text;
+}
+
+std::string LeftOutMessage(const std::vector<LeftOutEntry>& entries) {
+    return CountsMessage("次の要素は読み込めませんでした", entries);
 }
 
 } // namespace import_names

@@ -1,6 +1,6 @@
 #pragma once
 // What every importer says to the user about a file: the name of the page it makes, and the
-// message that lists the elements it left out.
+// message that lists the elements it left out (an exporter lists the shapes it left out alike).
 
 #include <cstddef>
 #include <string>
@@ -21,8 +21,11 @@ std::string PageNameOf(std::string_view path);
 // One kind of element left out and how many there were; UTF-8.
 using LeftOutEntry = std::pair<std::string, long>;
 
-// "次の要素は読み込めませんでした" with a line "<what>: <count>件" for each entry whose
-// count is above 0, in the order given (UTF-8). Empty when no entry counts.
+// The heading with a line "<what>: <count>件" for each entry whose count is above 0, in the
+// order given (UTF-8). Empty when no entry counts.
+std::string CountsMessage(std::string_view heading, const std::vector<LeftOutEntry>& entries);
+
+// CountsMessage under "次の要素は読み込めませんでした".
 std::string LeftOutMessage(const std::vector<LeftOutEntry>& entries);
 
 } // namespace import_names
