@@ -91,7 +91,7 @@ TEST_F(CorvaneInTheProgram, AFailedOpenIsReportedOnce) {
         {"damaged block",
          "$$CorvaneText$$\n1\n[LAYER]\n\tL\n\t7\n\t1\nOLE2\n\t0 0 1 1\n"
          "\t3 BASE64 0\n\tAAAAAAAA\n",
-         "10行目", false},
+         "最初は 10 行目", false},
         {"not a Corvane drawing", "$$Other$$\n", nullptr, true},
     };
     const std::string path = Root() + "/failing.kvd";
