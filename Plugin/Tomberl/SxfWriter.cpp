@@ -3,6 +3,7 @@
 #include "Cp932Text.h"
 #include "ErrorBox.h"
 #include "ExportRange.h"
+#include "GroupMembers.h"
 #include "ImportNames.h"
 #include "SfcFormat.h"
 #include "SxfLibrary.h"
@@ -648,7 +649,7 @@ std::string StyleFont(CCadObject* shape, int index) {
 void CSXFWriter::CollectShape(CCadObject* shape) {
     const int type = TypeOf(shape);
     if (type == kTypeGroup) {
-        for (CCadObject* member : GroupMembers(shape))
+        for (CCadObject* member : group_members::Of(shape))
             CollectShape(member);
         return;
     }
@@ -944,8 +945,9 @@ bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode, int dept
     m_figureNames.erase(group);
     // At the deepest figure a reader places, the groups inside give up their nesting: their
     // shapes join this figure.
-    const std::vector<CCadObject*> members =
-        depth < kMaxFigureDepth ? GroupMembers(group) : FlatMembers(group);
+    const std::vector<CCadObject*> members = depth < kMaxFigureDepth
+                                                 ? group_members::Of(group)
+                                                 : group_members::Flat(group_members::Of(group));
     if (members.empty())
         return true;
     for (CCadObject* member : members)
@@ -965,32 +967,6 @@ bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode, int dept
             return false;
         }
     return true;
-}
-
-std::vector<CCadObject*> CSXFWriter::GroupMembers(CCadObject* group) {
-    std::vector<CCadObject*> members;
-    const intptr_t count = Query(group, OBJPI_GROUP_COUNT);
-    for (intptr_t i = 0; i < count; ++i)
-        if (CCadObject* member = ObjectAnswer(Query(group, OBJPI_GROUP_GET, nullptr, i)))
-            members.push_back(member);
-    return members;
-}
-
-std::vector<CCadObject*> CSXFWriter::FlatMembers(CCadObject* group) {
-    std::vector<CCadObject*> flat;
-    std::vector<CCadObject*> pending = GroupMembers(group);
-    std::reverse(pending.begin(), pending.end());
-    while (!pending.empty()) {
-        CCadObject* member = pending.back();
-        pending.pop_back();
-        if (TypeOf(member) != kTypeGroup) {
-            flat.push_back(member);
-            continue;
-        }
-        const std::vector<CCadObject*> inner = GroupMembers(member);
-        pending.insert(pending.end(), inner.rbegin(), inner.rend());
-    }
-    return flat;
 }
 
 std::string CSXFWriter::MakeGroupName() {

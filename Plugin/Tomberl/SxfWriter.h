@@ -76,9 +76,6 @@ private:
     // The group's figure, those of the groups it holds first; depth is the figure's own
     // (the sheet's figure is 1).
     bool WriteCompositeFigure(CCadObject* group, int layerCode, int depth);
-    static std::vector<CCadObject*> GroupMembers(CCadObject* group);
-    // The group's shapes with every group inside it replaced by its own shapes, in order.
-    static std::vector<CCadObject*> FlatMembers(CCadObject* group);
     std::string MakeGroupName();
     // The shape as a feature; false, with nothing written, when a value of it does not fit.
     bool WriteShape(CCadObject* shape, int layerCode);

@@ -1,5 +1,6 @@
 #include "CorvaneImport.h"
 
+#include "Cp932Text.h"
 #include "ImportNames.h"
 #include "WendricMessages.h"
 
@@ -9,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -41,20 +44,39 @@ bool HasMagic(kvd::Input& input, const char* magic) {
     return !input.Failed() && line.size() <= kMagicLimit && line == magic;
 }
 
+// The longest keyword of an unknown record that the user is shown, in bytes.
+constexpr std::size_t kShownKeywordBytes = 64;
+
+// One line of the end message about records of one kind that were left out, naming the first
+// one's line and what follows it there.
+std::string SkippedText(const SkippedRecords& records, std::string_view kind,
+                        std::string_view detail) {
+    return std::string(kind) + " " + std::to_string(records.count) +
+           " 個のレコードを読み飛ばしました(最初は " + std::to_string(records.firstLine) + " 行目" +
+           std::string(detail) + ")";
+}
+
 // What the user is told after a read, in one message: the fault and its line for a damaged
-// file; otherwise the number of dropped records and of block lines read with characters as 0,
-// each with the first one's line.
+// file; otherwise the number of records left out, by why, and of block lines read with
+// characters as 0, each with the first one's line.
 int Finish(const CCorvaneReaderBase& reader, const kvd::Input& input, int result) {
     if (input.Bad()) {
         kvd::ShowMessage(std::to_string(input.FaultLine()) + "行目: " + input.Fault(),
                          kvd::kReadCaption);
         return 0;
     }
+    std::vector<std::string> lines;
+    if (const SkippedRecords& malformed = reader.MalformedRecords(); malformed.count > 0)
+        lines.push_back(SkippedText(malformed, "読めない数値を含む", ""));
+    if (const SkippedRecords& damaged = reader.DamagedRecords(); damaged.count > 0)
+        lines.push_back(SkippedText(damaged, "壊れたバイナリデータを含む", ": " + damaged.first));
+    if (const SkippedRecords& unknown = reader.UnknownRecords(); unknown.count > 0)
+        lines.push_back(SkippedText(
+            unknown, "知らないキーワードの",
+            "の「" + cp932::ToUtf8(cp932::CutToFit(unknown.first, kShownKeywordBytes)) + "」"));
     std::string text;
-    if (reader.DroppedRecords() > 0)
-        text = "読めない数値を含む " + std::to_string(reader.DroppedRecords()) +
-               " 個のレコードを読み飛ばしました(最初は " +
-               std::to_string(reader.FirstDroppedLine()) + " 行目)";
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
     if (input.StrayLines() > 0)
         text += (text.empty() ? "" : "\n") + std::string("バイナリデータの ") +
                 std::to_string(input.StrayLines()) +
@@ -77,7 +99,11 @@ int CCorvaneReader::Read(const std::string& pageName) {
     m_input.ReadInt(version);
     m_input.SkipRestOfLine();
     RecoverFromMalformed();
-    return Finish(*this, m_input, ReadBody());
+    int result = ReadBody();
+    // A file whose records were all left out opens nothing: the drawing open stays as it is.
+    if (m_recordsLeftOut > 0 && m_shapesRead == 0)
+        result = 0;
+    return Finish(*this, m_input, result);
 }
 
 int CCorvaneReader::ReadBody() {
@@ -189,13 +215,17 @@ void CCorvaneReader::ReadLayer() {
         kvd::DocQuery(DOCPI_NEW_LAYER, nullptr, kNewLayerFlags);
     // A record that cannot be read is dropped and the next one read; a section header ends
     // the layer even when it holds fewer records than its count.
+    const int leftOutBefore = LeftOutRecords();
     for (int i = 0; i < count && m_input.Good() && m_input.Peek() != '['; ++i) {
         kvd::ObjectRef shape(ReadObject());
-        if (shape)
+        if (shape) {
             kvd::DocQuery(DOCPI_ADD_SHAPE, shape.Get());
-        else
+            ++m_shapesRead;
+        } else {
             RecoverFromMalformed();
+        }
     }
+    m_recordsLeftOut += LeftOutRecords() - leftOutBefore;
 }
 
 int CPartsReader::Read() {

@@ -21,6 +21,10 @@ private:
     void ReadValuesOfLine(Number (&values)[Count]);
     void ReadLayer();
     void SkipUnlistedSection();
+
+    int m_shapesRead = 0;
+    // The records of the layers that were left out, for whatever reason.
+    int m_recordsLeftOut = 0;
 };
 
 // Reads one KVP parts file: a parts group named after its [NAME], one part per [PARTS].

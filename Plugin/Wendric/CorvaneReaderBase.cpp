@@ -148,6 +148,16 @@ void CCorvaneReaderBase::BuildKeywordMap() {
     m_keywords.clear();
     for (const KeywordRow& row : kRows)
         m_keywords.emplace(row.keyword, static_cast<Record>(row.record));
+    // A block shorter than its count ends at the next record rather than reading it as data.
+    m_input.SetDataLineEnd(
+        [this](std::string_view line) { return m_keywords.find(line) != m_keywords.end(); });
+}
+
+void SkippedRecords::Add(int line, std::string_view what) {
+    if (count++ == 0) {
+        firstLine = line;
+        first = what;
+    }
 }
 
 CCadObject* CCorvaneReaderBase::ReadObject() {
@@ -159,8 +169,10 @@ CCadObject* CCorvaneReaderBase::ReadObject() {
         if (keyword.empty() || IsBlank(static_cast<unsigned char>(keyword[0])))
             continue;
         const auto found = m_keywords.find(keyword);
-        if (found == m_keywords.end())
+        if (found == m_keywords.end()) {
+            m_unknown.Add(line, keyword);
             return nullptr;
+        }
         m_recordLine = line;
         ObjectRef shape = ReadRecord(found->second);
         if (m_input.Failed())
@@ -173,12 +185,16 @@ CCadObject* CCorvaneReaderBase::ReadObject() {
 void CCorvaneReaderBase::RecoverFromMalformed() {
     if (!m_input.Failed() || m_input.Bad())
         return;
-    const int line = m_recordLine > 0 ? m_recordLine : m_input.CurrentLine();
-    m_input.ClearFailure();
-    m_input.SkipRestOfLine();
-    m_input.ClearFailure();
-    if (m_droppedRecords++ == 0)
-        m_firstDroppedLine = line;
+    if (m_input.BlockDamaged()) {
+        m_damaged.Add(m_input.BlockFaultLine(), m_input.BlockFault());
+        m_input.ClearFailure();
+    } else {
+        const int line = m_recordLine > 0 ? m_recordLine : m_input.CurrentLine();
+        m_input.ClearFailure();
+        m_input.SkipRestOfLine();
+        m_input.ClearFailure();
+        m_malformed.Add(line);
+    }
     m_recordLine = 0;
 }
 
@@ -596,10 +612,14 @@ ObjectRef CCorvaneReaderBase::ReadGroupRecord() {
         m_input.SkipRestOfLine();
     }
     ObjectRef group(CC_CreateObject(kTypeGroup, nullptr, 0));
+    // A member that cannot be read is left out and counted as a record of its own; the group
+    // keeps the others.
     for (int i = 0; i < count && m_input.Good() && m_input.Peek() != '['; ++i) {
         ObjectRef member(ReadObject());
         if (member)
             kvd::Query(group.Get(), OBJPI_GROUP_ADD, member.Get());
+        else
+            RecoverFromMalformed();
     }
     if (m_input.Failed())
         return {};

@@ -10,7 +10,18 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Records of one kind that a read left out: how many, the line of the first one and what the
+// user is told about it (CP932 from the file, or a fault of the reader).
+struct SkippedRecords {
+    int count = 0;
+    int firstLine = 0;
+    std::string first;
+
+    void Add(int line, std::string_view what = {});
+};
 
 class CCorvaneReaderBase {
 public:
@@ -18,23 +29,30 @@ public:
     static constexpr int kMaxGroupDepth = 256;
 
     explicit CCorvaneReaderBase(kvd::Input& input) : m_input(input) {}
-    virtual ~CCorvaneReaderBase() = default;
+    virtual ~CCorvaneReaderBase() { m_input.SetDataLineEnd(nullptr); }
     CCorvaneReaderBase(const CCorvaneReaderBase&) = delete;
     CCorvaneReaderBase& operator=(const CCorvaneReaderBase&) = delete;
 
     void BuildLineTypeMap();
+    // Also tells the input that a keyword line ends a binary block's data lines.
     void BuildKeywordMap();
 
     // The next record as a shape carrying one reference for the caller, or null: for an
-    // unknown keyword (its line consumed), a malformed record (the input left failed), the
-    // end of the input, or a section header (left unread).
+    // unknown keyword (its line consumed and the record counted), a malformed record or one
+    // with a damaged binary block (the input left failed), the end of the input, or a section
+    // header (left unread).
     CCadObject* ReadObject();
 
     // After a malformed record: the failed state is cleared, the rest of the line skipped and
-    // the record counted.
+    // the record counted. After a damaged block the read position already stands at a line
+    // start, where the next record is looked for.
     void RecoverFromMalformed();
-    int DroppedRecords() const { return m_droppedRecords; }
-    int FirstDroppedLine() const { return m_firstDroppedLine; }
+    // The records left out: with a number that cannot be read, with a damaged binary block
+    // (its fault as what), and with a keyword the format does not have (that keyword).
+    const SkippedRecords& MalformedRecords() const { return m_malformed; }
+    const SkippedRecords& DamagedRecords() const { return m_damaged; }
+    const SkippedRecords& UnknownRecords() const { return m_unknown; }
+    int LeftOutRecords() const { return m_malformed.count + m_damaged.count + m_unknown.count; }
 
 protected:
     enum class Record {
@@ -171,8 +189,9 @@ private:
     std::vector<int> m_lineTypes;
     int m_groupDepth = 0;
     int m_recordLine = 0;
-    int m_droppedRecords = 0;
-    int m_firstDroppedLine = 0;
+    SkippedRecords m_malformed;
+    SkippedRecords m_damaged;
+    SkippedRecords m_unknown;
 };
 
 // Corvane arrow code to the host's arrow kind, and the size of the host's arrow.

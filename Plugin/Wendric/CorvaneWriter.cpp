@@ -1,11 +1,16 @@
 #include "CorvaneWriter.h"
 
+#include "Cp932Text.h"
 #include "ExportRange.h"
+#include "GroupMembers.h"
 #include "HostCalls.h"
+#include "ImportNames.h"
 #include "LineTypePatterns.h"
 #include "WendricMessages.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -30,6 +35,10 @@ constexpr int kMarkExplodeKinds = kExplodeKeepCircles | kExplodeKeepPolygons;
 constexpr int kMaxGroupDepth = 256;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr char kFileType[] = "KVD";
+// Scale factors this close to the file's are the file's scale.
+constexpr double kSameScaleTolerance = 1e-9;
+// Significant digits of a scale or length factor shown to the user.
+constexpr int kShownFactorDigits = 6;
 constexpr char kPaperSubject[] = "用紙の大きさと縮尺";
 
 bool IsAuxColor(uint32_t color) {
@@ -119,6 +128,14 @@ double FileArrowSize(int code, double size) {
     return code == 1 || code == 2 ? size / kSmallArrowScale : size;
 }
 
+// A factor for the user: six significant digits, without a locale.
+std::string FormatFactor(double value) {
+    std::array<char, 40> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, kShownFactorDigits);
+    return std::string(buffer.data(), result.ptr);
+}
+
 } // namespace
 
 int ArrowCodeOfKind(int kind) {
@@ -206,12 +223,51 @@ int CCorvaneWriter::Begin(const PluginExportBegin& begin) {
 int CCorvaneWriter::WriteSheet(const PluginExportSheet& sheet) {
     if (!m_file)
         return PLUGIN_STATUS_WRITE_FAILED;
+    const int recordsBefore = RecordCount();
     for (CCadObject* layer = reinterpret_cast<CCadObject*>(sheet.firstLayer); layer;) {
         if (!CollectLayer(layer) || layer == reinterpret_cast<CCadObject*>(sheet.lastLayer))
             break;
         layer = reinterpret_cast<CCadObject*>(kvd::Query(layer, OBJPI_NEXT_LAYER));
     }
+    const ScaleParams scale = CurrentScale();
+    if (RecordCount() > recordsBefore && !IsFileScale(scale.factor))
+        m_otherScales.push_back(
+            {sheet.sheetName ? sheet.sheetName : "", ScaleText(scale), scale.factor / m_fileScale});
     return m_status;
+}
+
+int CCorvaneWriter::RecordCount() const {
+    int count = 0;
+    for (const LayerSection& section : m_sections)
+        count += section.count;
+    return count;
+}
+
+bool CCorvaneWriter::IsFileScale(double factor) const {
+    return std::abs(factor / m_fileScale - 1) <= kSameScaleTolerance;
+}
+
+// The name the user knows a scale by; "1:n" from its factor when it has none.
+std::string CCorvaneWriter::ScaleText(const ScaleParams& scale) {
+    const std::string name(scale.name, strnlen(scale.name, sizeof scale.name));
+    if (!name.empty())
+        return cp932::ToUtf8(name);
+    return "1:" + FormatFactor(1 / scale.factor);
+}
+
+// Once the file is saved: the sheets whose scale is not the file's were written at the file's,
+// each shape where it was on the paper, so that their lengths in the drawing's units change.
+std::string CCorvaneWriter::OtherScalesMessage() const {
+    std::vector<std::string> lines;
+    for (const OtherScaleSheet& sheet : m_otherScales)
+        lines.push_back("シート「" + cp932::ToUtf8(sheet.name) + "」(" + sheet.scale + "): 長さ " +
+                        FormatFactor(sheet.lengthFactor) + " 倍");
+    return import_names::ListMessage("KVD ファイルは縮尺を 1 つしか持てないため、次のシートは"
+                                     "ファイルの縮尺 " +
+                                         m_fileScaleText +
+                                         " で書き込みました。用紙上の大きさはそのままですが、"
+                                         "開き直すと長さが次のとおり変わります",
+                                     lines);
 }
 
 int CCorvaneWriter::End() {
@@ -231,6 +287,8 @@ int CCorvaneWriter::End() {
     if (m_status != PLUGIN_STATUS_OK)
         m_file->Abandon();
     m_file.reset();
+    if (m_status == PLUGIN_STATUS_OK && !m_otherScales.empty())
+        kvd::ShowMessage(OtherScalesMessage(), kvd::kSaveCaption);
     return m_status;
 }
 
@@ -269,6 +327,7 @@ void CCorvaneWriter::WriteHeader(Output& out, int layerCount) {
         out.MarkUnfit();
     paper.name[sizeof paper.name - 1] = '\0';
     scale.name[sizeof scale.name - 1] = '\0';
+    m_fileScaleText = ScaleText(scale);
     out.Line(kDrawingMagic).Line("1").Line("[PAPER]");
     out.Tab().OneLineText(paper.name).EndLine();
     out.Tab().Real(paper.width).Text("mmX").Real(paper.height).Text("mm").EndLine();
@@ -292,14 +351,15 @@ bool CCorvaneWriter::CollectLayer(CCadObject* layer) {
     for (auto* shape = reinterpret_cast<CCadObject*>(kvd::DocQuery(DOCPI_GET_FIRST_SHAPE, layer));
          shape; shape = reinterpret_cast<CCadObject*>(kvd::Query(shape, OBJPI_NEXT))) {
         Output record;
-        if (!WriteShape(record, shape))
+        const int records = WriteShape(record, shape);
+        if (records == 0)
             continue;
         if (record.Unfit()) {
             ReportUnfitShape(shape);
             return false;
         }
         section->records.Append(record);
-        ++section->count;
+        section->count += records;
     }
     return m_status == PLUGIN_STATUS_OK;
 }
@@ -319,7 +379,13 @@ void CCorvaneWriter::ReportUnfitShape(CCadObject* shape) {
     kvd::ShowMessage(export_range::OutOfRangeMessage(type, kFileType), kvd::kSaveCaption);
 }
 
-bool CCorvaneWriter::WriteShape(Output& out, CCadObject* shape) {
+int CCorvaneWriter::WriteShape(Output& out, CCadObject* shape) {
+    if (kvd::Query(shape, OBJPI_GET_TYPE) == kTypeMark)
+        return WriteMark(out, shape);
+    return WriteRecord(out, shape) ? 1 : 0;
+}
+
+bool CCorvaneWriter::WriteRecord(Output& out, CCadObject* shape) {
     switch (kvd::Query(shape, OBJPI_GET_TYPE)) {
     case kTypeLine:
         return WriteLine(out, shape);
@@ -353,8 +419,6 @@ bool CCorvaneWriter::WriteShape(Output& out, CCadObject* shape) {
         return WriteLabel(out, shape);
     case kTypeBalloon:
         return WriteBalloon(out, shape);
-    case kTypeMark:
-        return WriteMark(out, shape);
     default:
         return false;
     }
@@ -596,15 +660,17 @@ bool CCorvaneWriter::WriteMultiText(Output& out, CCadObject* shape) {
     return true;
 }
 
+// The deepest group a reader takes holds the shapes of the groups inside it, each as a record
+// of its own: the shapes stay, only their nesting below it is lost.
 bool CCorvaneWriter::WriteGroupOf(Output& out, const std::vector<CCadObject*>& members) {
     if (m_groupDepth >= kMaxGroupDepth)
         return false;
     ++m_groupDepth;
+    const bool deepest = m_groupDepth == kMaxGroupDepth;
     Output records;
     int count = 0;
-    for (CCadObject* member : members)
-        if (WriteShape(records, member))
-            ++count;
+    for (CCadObject* member : deepest ? group_members::Flat(members) : members)
+        count += WriteShape(records, member);
     --m_groupDepth;
     out.Line("GROUP").Tab().Int(count).EndLine().Line("\t0 0 0");
     out.Append(records).Line("0");
@@ -612,13 +678,7 @@ bool CCorvaneWriter::WriteGroupOf(Output& out, const std::vector<CCadObject*>& m
 }
 
 bool CCorvaneWriter::WriteGroup(Output& out, CCadObject* shape) {
-    std::vector<CCadObject*> members;
-    const intptr_t count = kvd::Query(shape, OBJPI_GROUP_COUNT);
-    for (intptr_t i = 0; i < count; ++i)
-        if (auto* member =
-                reinterpret_cast<CCadObject*>(kvd::Query(shape, OBJPI_GROUP_GET, nullptr, i)))
-            members.push_back(member);
-    return WriteGroupOf(out, members);
+    return WriteGroupOf(out, group_members::Of(shape));
 }
 
 bool CCorvaneWriter::WriteOle(Output& out, CCadObject* shape) {
@@ -825,8 +885,9 @@ bool CCorvaneWriter::WriteBalloon(Output& out, CCadObject* shape) {
 }
 
 // A dot mark in the auxiliary colour is a MARK record; any other mark is written as the
-// shapes it breaks up into, and a mark that breaks up into nothing is not written.
-bool CCorvaneWriter::WriteMark(Output& out, CCadObject* shape) {
+// shapes it breaks up into, several of them as a group (inside the deepest group, each as a
+// record of its own), and a mark that breaks up into nothing is not written.
+int CCorvaneWriter::WriteMark(Output& out, CCadObject* shape) {
     MarkShapeData data;
     MarkStyleData style;
     CCadObject* styleObject = GetObjectProperty(shape, PROP_MARK_STYLE);
@@ -836,7 +897,7 @@ bool CCorvaneWriter::WriteMark(Output& out, CCadObject* shape) {
         out.Line("MARK").Tab();
         WritePoint(out, data.position);
         out.Blank().Real(style.radius / kMarkRadiusPerSize).EndLine();
-        return true;
+        return 1;
     }
     const ObjectRef pieces(CC_CreateObject(kTypeShapeArray, nullptr, 0));
     kvd::Query(shape, OBJPI_EXPLODE, pieces.Get(), kMarkExplodeKinds);
@@ -847,9 +908,10 @@ bool CCorvaneWriter::WriteMark(Output& out, CCadObject* shape) {
         if (kvd::Query(pieces.Get(), OBJPI_ARRAY_GET, &piece, i) && piece)
             members.push_back(piece);
     }
-    if (members.empty())
-        return false;
-    if (members.size() == 1)
-        return WriteShape(out, members[0]);
-    return WriteGroupOf(out, members);
+    if (members.size() > 1 && m_groupDepth < kMaxGroupDepth)
+        return WriteGroupOf(out, members) ? 1 : 0;
+    int records = 0;
+    for (CCadObject* member : members)
+        records += WriteShape(out, member);
+    return records;
 }

@@ -8,6 +8,7 @@
 #include "SafeFileWriter.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CCorvaneWriter {
@@ -22,9 +23,10 @@ public:
     int WriteSheet(const PluginExportSheet& sheet);
     int End();
 
-    // The record of one shape appended to out: false, with nothing written, for a shape the
-    // format cannot hold.
-    bool WriteShape(kvd::Output& out, CCadObject* shape);
+    // The records of one shape appended to out, and how many: one, but for a mark that breaks
+    // up into shapes inside the deepest group; 0, with nothing written, for a shape the format
+    // cannot hold.
+    int WriteShape(kvd::Output& out, CCadObject* shape);
     // The file's header items without a file: the magic line to the [LAYERS] section.
     void WriteHeader(kvd::Output& out, int layerCount);
 
@@ -46,6 +48,8 @@ private:
     void WritePolygonRecord(kvd::Output& out, CCadObject* shape, bool closed,
                             const std::vector<CFloatPoint>& points);
     bool WriteAsPolygon(kvd::Output& out, CCadObject* shape);
+    // The one record of a shape other than a mark.
+    bool WriteRecord(kvd::Output& out, CCadObject* shape);
     bool WriteLine(kvd::Output& out, CCadObject* shape);
     bool WriteEllipse(kvd::Output& out, CCadObject* shape);
     bool WriteArc(kvd::Output& out, CCadObject* shape);
@@ -61,21 +65,34 @@ private:
     bool WriteAngle(kvd::Output& out, CCadObject* shape);
     bool WriteLabel(kvd::Output& out, CCadObject* shape);
     bool WriteBalloon(kvd::Output& out, CCadObject* shape);
-    bool WriteMark(kvd::Output& out, CCadObject* shape);
+    int WriteMark(kvd::Output& out, CCadObject* shape);
     void WriteDimensionTail(kvd::Output& out, CCadObject* shape, int styleProperty);
     double ToModel(double length) const;
     static ScaleParams CurrentScale();
     static bool IsReadableScale(double factor);
     void ReportUnfitShape(CCadObject* shape);
     bool Flush();
+    int RecordCount() const;
+    bool IsFileScale(double factor) const;
+    static std::string ScaleText(const ScaleParams& scale);
+    std::string OtherScalesMessage() const;
 
     std::unique_ptr<SafeFileWriter> m_file;
     kvd::Output m_out;
     std::vector<int> m_lineTypes;
     int m_status = PLUGIN_STATUS_OK;
     int m_groupDepth = 0;
-    // The scale written in the file, at which every length is converted.
+    // The scale written in the file, at which every length is converted, and its name.
     double m_fileScale = 1;
+    std::string m_fileScaleText;
+    // A sheet with records at another scale than the file's: its name (CP932), its scale, and
+    // the factor its lengths in the drawing's units take on in the file.
+    struct OtherScaleSheet {
+        std::string name;
+        std::string scale;
+        double lengthFactor;
+    };
+    std::vector<OtherScaleSheet> m_otherScales;
     std::vector<LayerSection> m_sections;
 };
 

@@ -116,6 +116,15 @@ void Input::SetBadAt(std::string fault, std::size_t position) {
     m_faultLine = LineAt(position);
 }
 
+void Input::DamageBlock(std::string fault, std::size_t position) {
+    if (m_bad || m_blockDamaged)
+        return;
+    m_failed = true;
+    m_blockDamaged = true;
+    m_blockFault = std::move(fault);
+    m_blockFaultLine = LineAt(position);
+}
+
 int Input::CurrentLine() const {
     return LineAt(m_pos);
 }
@@ -293,10 +302,12 @@ std::optional<std::vector<std::uint8_t>> Input::ReadBinaryBlock() {
         return std::nullopt;
     }
     if (static_cast<std::size_t>(count) > kMaxBlockSize) {
-        SetBad(kFaultBlockTooLarge);
+        DamageBlock(kFaultBlockTooLarge, m_pos - 1);
         return std::nullopt;
     }
     const std::size_t size = static_cast<std::size_t>(count);
+    const int strayLines = m_strayLines;
+    const int firstStrayLine = m_firstStrayLine;
     std::vector<std::uint8_t> block;
     if (tokens.empty())
         ReadHexBlock(block, size);
@@ -304,24 +315,44 @@ std::optional<std::vector<std::uint8_t>> Input::ReadBinaryBlock() {
         ReadCompressedBlock(block, size);
     else
         ReadBase64Block(block, size);
-    if (Bad())
+    if (Failed()) {
+        m_strayLines = strayLines;
+        m_firstStrayLine = firstStrayLine;
         return std::nullopt;
+    }
     block.resize(size);
     return block;
 }
 
-// The next data line without the blanks and CRs around it; false, with the bad state, when
-// the input ends first. A fault found in the line is then reported at that line.
+bool Input::AtDataEnd() const {
+    if (AtEnd() || (m_pos > 0 && m_bytes[m_pos - 1] != '\n'))
+        return false;
+    if (Peek() == '[')
+        return true;
+    if (!m_endsData)
+        return false;
+    std::size_t end = m_bytes.find('\n', m_pos);
+    if (end == std::string::npos)
+        end = m_bytes.size();
+    std::string_view line = std::string_view(m_bytes).substr(m_pos, end - m_pos);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return m_endsData(line);
+}
+
+// The next data line without the blanks and CRs around it; false, with the block damaged, when
+// the input or the block's data lines end first. A fault found in the line is then reported at
+// that line.
 bool Input::NextDataLine(std::string& line) {
     SkipWhitespace();
     m_dataLineStart = m_pos;
-    if (AtEnd()) {
-        SetBad(kFaultBlockShort);
+    if (AtEnd() || AtDataEnd()) {
+        DamageBlock(kFaultBlockShort, m_pos);
         return false;
     }
     line = ReadLineText();
     if (Failed()) {
-        SetBad(kFaultBlockShort);
+        DamageBlock(kFaultBlockShort, m_dataLineStart);
         return false;
     }
     while (!line.empty() && IsSpace(static_cast<unsigned char>(line.back())))
@@ -329,8 +360,8 @@ bool Input::NextDataLine(std::string& line) {
     return true;
 }
 
-void Input::SetBadInDataLine(std::string fault) {
-    SetBadAt(std::move(fault), m_dataLineStart);
+void Input::DamageInDataLine(std::string fault) {
+    DamageBlock(std::move(fault), m_dataLineStart);
 }
 
 void Input::CountStrayLine() {
@@ -346,7 +377,7 @@ void Input::ReadHexBlock(std::vector<std::uint8_t>& block, std::size_t count) {
             return;
         const std::size_t bytes = std::min(kHexLineBytes, count - block.size());
         if (line.size() < 2 * bytes) {
-            SetBadInDataLine(kFaultBlockShort);
+            DamageInDataLine(kFaultBlockShort);
             return;
         }
         bool stray = false;
@@ -374,7 +405,7 @@ void Input::ReadBase64Block(std::vector<std::uint8_t>& block, std::size_t count)
     }
     // Bytes beyond the count came from the last line read.
     if (block.size() != count)
-        SetBadInDataLine(kFaultBlockSize);
+        DamageInDataLine(kFaultBlockSize);
 }
 
 // Inflates the data lines into exactly count bytes; one byte more of room tells a stream that
@@ -383,7 +414,7 @@ void Input::ReadCompressedBlock(std::vector<std::uint8_t>& block, std::size_t co
     block.assign(count + 1, 0);
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
-        SetBad(kFaultBlockInflate);
+        DamageBlock(kFaultBlockInflate, m_pos);
         return;
     }
     stream.next_out = block.data();
@@ -403,16 +434,16 @@ void Input::ReadCompressedBlock(std::vector<std::uint8_t>& block, std::size_t co
         }
         result = inflate(&stream, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-            SetBad(kFaultBlockInflate);
+            DamageInDataLine(kFaultBlockInflate);
             break;
         }
         if (stream.avail_out == 0 && result != Z_STREAM_END) {
-            SetBad(kFaultBlockSize);
+            DamageInDataLine(kFaultBlockSize);
             break;
         }
     }
     if (result == Z_STREAM_END && stream.total_out != count)
-        SetBad(kFaultBlockSize);
+        DamageInDataLine(kFaultBlockSize);
     inflateEnd(&stream);
 }
 
@@ -458,6 +489,9 @@ Output& Output::Text(std::string_view text) {
 }
 
 Output& Output::OneLineText(std::string_view text) {
+    // The line is read after its lead TAB, as the lines of a multi-line text are.
+    if (text.size() >= kMaxLineLength)
+        MarkUnfit();
     std::string line(text);
     std::replace_if(
         line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');

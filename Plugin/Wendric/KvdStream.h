@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,9 @@ inline constexpr std::size_t kBase64LineBytes = 54;
 inline constexpr std::size_t kHexLineBytes = 32;
 
 // The file's bytes with a read position and the state bits of a stream: failed (a malformed
-// value: the caller drops the record and goes on) and bad (the input cannot be read on: the
-// caller stops). Each bad state keeps the line and the fault that caused it.
+// value or a damaged binary block: the caller drops the record and goes on) and bad (the input
+// cannot be read on: the caller stops). A bad state and a damaged block each keep the line and
+// the fault that caused them.
 class Input {
 public:
     explicit Input(std::string bytes);
@@ -35,14 +37,29 @@ public:
     bool Failed() const { return m_failed || m_bad; }
     bool Bad() const { return m_bad; }
     bool Good() const { return !Failed() && !AtEnd(); }
-    // Clears the failed state; a bad state stays.
-    void ClearFailure() { m_failed = false; }
+    // Clears the failed state, a damaged block's with it; a bad state stays.
+    void ClearFailure() {
+        m_failed = false;
+        m_blockDamaged = false;
+    }
     void Fail() { m_failed = true; }
     // Enters the bad state with the fault, which the first bad state keeps.
     void SetBad(std::string fault);
     const std::string& Fault() const { return m_fault; }
     // The line, counted from 1, at which the bad state was entered.
     int FaultLine() const { return m_faultLine; }
+    // True while the failed state comes from a damaged binary block. The read position then
+    // stands at the start of a line: one of the block's own data lines, or the first line after
+    // them.
+    bool BlockDamaged() const { return m_blockDamaged; }
+    // What was wrong with the block damaged last, and the line, counted from 1, where it showed.
+    const std::string& BlockFault() const { return m_blockFault; }
+    int BlockFaultLine() const { return m_blockFaultLine; }
+    // Tells a line that begins in the first column and ends a block's data lines, such as a
+    // record's keyword line; a section header always does. Without it only a header ends them.
+    void SetDataLineEnd(std::function<bool(std::string_view line)> ends) {
+        m_endsData = std::move(ends);
+    }
     // The line, counted from 1, of the read position.
     int CurrentLine() const;
 
@@ -77,8 +94,10 @@ public:
     // One binary block: nullopt for a count of 0 or less and for an unknown encoding (only
     // the header line is consumed). Blanks, TABs and CRs that end a data line are no part of
     // its data. A character that is no digit of the block's form counts as 0, as the format
-    // reads it, and its line is counted. A block that ends early, inflates badly or holds more
-    // than its count sets the bad state, at the line of the fault.
+    // reads it, and its line is counted. A block that ends early (at the end of the input or
+    // at a line that SetDataLineEnd names), inflates badly, holds more than its count or is
+    // larger than a reader allocates is damaged: nullopt and the failed state, with the fault
+    // and its line; the lines it held with stray characters are not counted then.
     std::optional<std::vector<std::uint8_t>> ReadBinaryBlock();
     // The data lines of the blocks read so far that held characters counted as 0, and the
     // first such line (counted from 1).
@@ -90,11 +109,15 @@ private:
     bool ReadInteger(Integer& value);
     std::string_view Token() const;
     void SetBadAt(std::string fault, std::size_t position);
+    void DamageBlock(std::string fault, std::size_t position);
+    // True when the line at the read position begins in the first column and ends a block's
+    // data lines.
+    bool AtDataEnd() const;
     // The line, counted from 1, of a position.
     int LineAt(std::size_t position) const;
     bool NextDataLine(std::string& line);
-    // Enters the bad state as at the start of the data line read last.
-    void SetBadInDataLine(std::string fault);
+    // Damages the block as at the start of the data line read last.
+    void DamageInDataLine(std::string fault);
     void CountStrayLine();
     void ReadHexBlock(std::vector<std::uint8_t>& block, std::size_t count);
     void ReadBase64Block(std::vector<std::uint8_t>& block, std::size_t count);
@@ -106,6 +129,10 @@ private:
     bool m_bad = false;
     std::string m_fault;
     int m_faultLine = 0;
+    bool m_blockDamaged = false;
+    std::string m_blockFault;
+    int m_blockFaultLine = 0;
+    std::function<bool(std::string_view)> m_endsData;
     std::size_t m_dataLineStart = 0;
     int m_strayLines = 0;
     int m_firstStrayLine = 0;
@@ -132,6 +159,7 @@ public:
     Output& Line(std::string_view text) { return Text(text).EndLine(); }
     // A text that a reader takes as the rest of one line (a name): each line break in it, CR
     // or LF, becomes a blank, so that the lines after it stay where the reader looks for them.
+    // A text longer than a reader's line marks the output as unfit.
     Output& OneLineText(std::string_view text);
     // The bytes of another output after these, and its unfit mark with them.
     Output& Append(const Output& other);

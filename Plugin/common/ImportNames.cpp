@@ -2,7 +2,6 @@
 
 #include "Cp932Text.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace import_names {
@@ -17,15 +16,21 @@ std::string PageNameOf(std::string_view path) {
     return cp932::CutToFit(name, kMaxPageNameBytes);
 }
 
-std::string CountsMessage(std::string_view heading, const std::vector<LeftOutEntry>& entries) {
-    const auto counts = [](const LeftOutEntry& entry) { return entry.second > 0; };
-    if (std::none_of(entries.begin(), entries.end(), counts))
+std::string ListMessage(std::string_view heading, const std::vector<std::string>& lines) {
+    if (lines.empty())
         return {};
     std::string text(heading);
+    for (const std::string& line : lines)
+        text += "\n" + line;
+    return text;
+}
+
+std::string CountsMessage(std::string_view heading, const std::vector<LeftOutEntry>& entries) {
+    std::vector<std::string> lines;
     for (const auto& [what, count] : entries)
         if (count > 0)
-            text += "\n" + what + ": " + std::to_string(count) + "件";
-    return text;
+            lines.push_back(what + ": " + std::to_string(count) + "件");
+    return ListMessage(heading, lines);
 }
 
 std::string LeftOutMessage(const std::vector<LeftOutEntry>& entries) {

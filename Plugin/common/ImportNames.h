@@ -18,6 +18,10 @@ inline constexpr std::size_t kMaxPageNameBytes = 255;
 // Empty when CP932 has no form for the name, so that the host names the page.
 std::string PageNameOf(std::string_view path);
 
+// The heading with one line for each of the lines, in the order given (UTF-8). Empty when
+// there is no line.
+std::string ListMessage(std::string_view heading, const std::vector<std::string>& lines);
+
 // One kind of element left out and how many there were; UTF-8.
 using LeftOutEntry = std::pair<std::string, long>;
 

@@ -4,6 +4,7 @@
 #include "CorvaneImport.h"
 #include "CorvaneTestSupport.h"
 #include "CorvaneWriter.h"
+#include "Cp932Text.h"
 #include "Plugin/common/tests/FileModeCases.h"
 #include "PluginFrame.h"
 #include "WendricEntries.h"
@@ -663,6 +664,15 @@ TEST_F(CorvaneExportRange, ValuesBeyondTheFileFailTheSaveAndNameTheShape) {
              return text;
          },
          "文字"},
+        {"font name past what a reader takes", 1,
+         [] {
+             ObjectRef text = MakeShape(kTypeText, TextShapeData{});
+             SetText(text.Get(), "a");
+             const std::string font(kvd::kMaxLineLength, 'f');
+             kvd::SetProperty(text.Get(), PROP_FONT_NAME, PropValue::FromString(font.c_str()));
+             return text;
+         },
+         "文字"},
         {"group holding a line to NaN", 1,
          [] {
              ObjectRef group(CC_CreateObject(kTypeGroup, nullptr, 0));
@@ -710,11 +720,31 @@ TEST_F(CorvaneExportRange, ValuesJustInsideTheFileReadBack) {
 
 namespace {
 
-// The layers of the current page and its shapes on every sheet.
+// The layers of the current page, its shapes on every sheet, and the shapes that are no
+// groups, inside groups too.
 struct PageCount {
     std::size_t layers = 0;
     std::size_t shapes = 0;
+    std::size_t leaves = 0;
 };
+
+// Walked without recursion, whatever the groups' depth.
+std::size_t CountLeaves(CCadObject* shape) {
+    std::size_t leaves = 0;
+    std::vector<CCadObject*> pending{shape};
+    while (!pending.empty()) {
+        CCadObject* next = pending.back();
+        pending.pop_back();
+        if (TypeOf(next) != kTypeGroup) {
+            ++leaves;
+            continue;
+        }
+        for (intptr_t i = 0; i < kvd::Query(next, OBJPI_GROUP_COUNT); ++i)
+            pending.push_back(
+                reinterpret_cast<CCadObject*>(kvd::Query(next, OBJPI_GROUP_GET, nullptr, i)));
+    }
+    return leaves;
+}
 
 PageCount CountPage(const CCadPage& page) {
     PageCount count;
@@ -723,8 +753,10 @@ PageCount CountPage(const CCadPage& page) {
         for (CCadSheet* sheet = page.GetFirstSheet(); sheet; sheet = sheet->GetNext()) {
             const CObjectPtr<CShapeList> list = sheet->GetShapeList(layer);
             for (CCadShape* shape = list ? list->GetHead() : nullptr; shape;
-                 shape = shape->GetNext())
+                 shape = shape->GetNext()) {
                 ++count.shapes;
+                count.leaves += CountLeaves(static_cast<CCadObject*>(shape));
+            }
         }
     }
     return count;
@@ -733,12 +765,14 @@ PageCount CountPage(const CCadPage& page) {
 } // namespace
 
 // Drawings that once saved as KVD files that did not open whole: names with line breaks, which
-// a line of the file cannot hold, and a sheet of scale 1e308. Each is saved and opens again
-// with every layer and shape, names holding a blank for each line break.
+// a line of the file cannot hold, a sheet of scale 1e308, and a line inside 257 nested groups,
+// one more than a reader takes. Each is saved and opens again with every layer and shape, also
+// those inside groups, names holding a blank for each line break.
 TEST_F(CorvaneExportRange, FoundDrawingsSaveAndOpenAgainWhole) {
     const struct {
         const char* file;
         std::function<void(CorvaneExportRange&)> check;
+        bool otherScales = false; // the save tells of sheets written at the file's scale
     } rows[] = {
         {"kvd-layer-name-line-break.bvx",
          [](CorvaneExportRange& test) {
@@ -753,7 +787,8 @@ TEST_F(CorvaneExportRange, FoundDrawingsSaveAndOpenAgainWhole) {
              ASSERT_TRUE(kvd::GetProperty(shapes[0], PROP_FONT_NAME, font));
              EXPECT_STREQ(font.GetString(), "a b");
          }},
-        {"kvd-sheet-scale-1e308.bvx", nullptr},
+        {"kvd-sheet-scale-1e308.bvx", nullptr, true},
+        {"kvd-group-depth-257.bvx", nullptr},
     };
     const std::filesystem::path found =
         std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "export-round-trip" / "malformed";
@@ -764,11 +799,14 @@ TEST_F(CorvaneExportRange, FoundDrawingsSaveAndOpenAgainWhole) {
         ASSERT_GT(before.shapes, 0u);
         m_shown.clear();
         ASSERT_TRUE(m_document.OnSaveDocument(FilePath("found.kvd")));
+        EXPECT_EQ(m_shown.size(), row.otherScales ? 1u : 0u);
+        m_shown.clear();
         ASSERT_EQ(kvd::ImportDrawing(FilePath("found.kvd")), 1);
         EXPECT_TRUE(m_shown.empty()) << m_shown.front();
         const PageCount after = CountPage(*Page());
         EXPECT_EQ(after.layers, before.layers);
         EXPECT_EQ(after.shapes, before.shapes);
+        EXPECT_EQ(after.leaves, before.leaves);
         if (row.check)
             row.check(*this);
     }
@@ -790,6 +828,85 @@ TEST_F(CorvaneExportRange, SheetsOfTwoScalesComeBackAtTheirPaperPositions) {
     EXPECT_NEAR(DataOf<LineShapeData>(shapes[0]).p1.y, 5, 1e-9);
     EXPECT_NEAR(DataOf<LineShapeData>(shapes[1]).p1.x, 20, 1e-9);
     EXPECT_NEAR(DataOf<LineShapeData>(shapes[1]).p1.y, 7, 1e-9);
+}
+
+// A drawing whose text has a font name longer than a reader's line fails its save and names
+// the shape, rather than saving a text that would not open again.
+TEST_F(CorvaneExportRange, AFoundFontNamePastALineFailsTheSave) {
+    const std::filesystem::path found = std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" /
+                                        "export-round-trip" / "malformed" /
+                                        "kvd-font-name-65536-bytes.bvx";
+    ASSERT_TRUE(m_document.OnOpenDocument(found.string()));
+    const std::string target = FilePath("found.kvd");
+    WriteFile(target, "earlier drawing");
+    m_shown.clear();
+    EXPECT_FALSE(m_document.OnSaveDocument(target));
+    EXPECT_EQ(ReadFile(target), "earlier drawing");
+    EXPECT_EQ(m_shown, std::vector<std::string>{UnfitMessage("文字")});
+}
+
+// Groups deeper than a reader takes give up their nesting at its depth: the deepest group holds
+// every shape below it, a mark that breaks up into several shapes among them, and the file opens
+// with all of them and no message.
+TEST_F(CorvaneExportRange, GroupsDeeperThanAReaderTakesKeepEveryShape) {
+    for (const int depth : {CCorvaneReaderBase::kMaxGroupDepth, 300}) {
+        SCOPED_TRACE(depth);
+        ASSERT_TRUE(m_document.OnNewDocument());
+        ObjectRef mark = MakeShape(kTypeMark, MarkShapeData{{5, 5}, 0});
+        SetStyle(mark.Get(), PROP_MARK_STYLE,
+                 kvd::Create(kTypeMarkStyle, MarkStyleData{kMarkPlus, 2}));
+        ObjectRef inner(CC_CreateObject(kTypeGroup, nullptr, 0));
+        kvd::Query(inner.Get(), OBJPI_GROUP_ADD, LineTo(1, 1).Get());
+        kvd::Query(inner.Get(), OBJPI_GROUP_ADD, mark.Get());
+        for (int level = 1; level < depth; ++level) {
+            ObjectRef outer(CC_CreateObject(kTypeGroup, nullptr, 0));
+            kvd::Query(outer.Get(), OBJPI_GROUP_ADD, inner.Get());
+            kvd::Query(outer.Get(), OBJPI_GROUP_ADD, LineTo(level, 2).Get());
+            inner = std::move(outer);
+        }
+        Add(inner);
+        Add(LineTo(3, 3));
+        m_shown.clear();
+        Save();
+        ASSERT_EQ(kvd::ImportDrawing(FilePath("page.kvd")), 1);
+        EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+        const std::vector<CCadObject*> shapes = LastLayerShapes();
+        ASSERT_EQ(shapes.size(), 2u);
+        // The line beside each group, the innermost line and the mark's two strokes.
+        EXPECT_EQ(CountLeaves(shapes[0]), static_cast<std::size_t>(depth - 1 + 3));
+    }
+}
+
+// A page whose sheets have other scales than the file's one: once saved, the user is told
+// which sheets with shapes were written at the file's scale and how their lengths change.
+TEST_F(CorvaneExportRange, SheetsAtAnotherScaleAreNamedAfterTheSave) {
+    SetScale(0.02);
+    Add(LineTo(160, 0)); // 8,000 long at 1:50
+    const std::string plan = Page()->GetFirstSheet()->GetName();
+    kvd::DocQuery(DOCPI_NEW_SHEET, const_cast<char*>("empty"));
+    SetScale(0.5);
+    kvd::DocQuery(DOCPI_NEW_SHEET, const_cast<char*>("detail"));
+    SetScale(0.1);
+    Add(LineTo(20, 7));
+    m_shown.clear();
+    Save();
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_NE(m_shown[0].find("縮尺 1:10 で書き込みました"), std::string::npos) << m_shown[0];
+    EXPECT_NE(m_shown[0].find("シート「" + cp932::ToUtf8(plan) + "」(1:50): 長さ 0.2 倍"),
+              std::string::npos)
+        << m_shown[0];
+    EXPECT_EQ(m_shown[0].find("empty"), std::string::npos) << m_shown[0];
+    EXPECT_EQ(m_shown[0].find("detail"), std::string::npos) << m_shown[0];
+    ASSERT_EQ(kvd::ImportDrawing(FilePath("page.kvd")), 1);
+    const std::vector<CCadObject*> shapes = LastLayerShapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_NEAR(DataOf<LineShapeData>(shapes[0]).p1.x, 160, 1e-9);
+    // A page of one scale saves without a word.
+    ASSERT_TRUE(m_document.OnNewDocument());
+    Add(LineTo(10, 5));
+    m_shown.clear();
+    Save();
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
 }
 
 // Names that hold line breaks keep to their lines: each break, CR or LF, is written as a blank,

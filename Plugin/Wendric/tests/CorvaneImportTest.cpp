@@ -330,18 +330,20 @@ TEST_F(CorvaneImport, DamagedFilesFailWithTheirLineOrDropTheirRecords) {
     for (int i = 0; i < 10000; ++i)
         nested += "GROUP\n\t1\n";
     // Each case fails the file, naming its line, or drops records, counting them and naming
-    // the first one's line; both tell the user once.
+    // the first one's line; both tell the user once. A file of which no record could be read
+    // opens nothing.
     const struct {
         const char* name;
         std::string body;
         int result;
     } cases[] = {
-        {"layer count 10^9", "[LAYER]\n\tL\n\t7\n\t1000000000\nMARK\n\t0 0 x\n", 1},
+        {"layer count 10^9", "[LAYER]\n\tL\n\t7\n\t1000000000\nMARK\n\t0 0 x\n", 0},
         {"point count 10^9", "[LAYER]\n\tL\n\t7\n\t1\nPOLYGON\n\t0 0 0 0 2 0 3 0 3\n\t1000000000\n",
-         1},
+         0},
         {"text lines 10^9",
-         "[LAYER]\n\tL\n\t7\n\t1\nTEXT\n\t0 0 1 1 1 0 0 0 0 0\n\tF\n\t1000000000\n\ta\n", 1},
-        {"group members 10^9", "[LAYER]\n\tL\n\t7\n\t1\nGROUP\n\t1000000000\nMARK\n\t0 0 x\n", 1},
+         "[LAYER]\n\tL\n\t7\n\t1\nTEXT\n\t0 0 1 1 1 0 0 0 0 0\n\tF\n\t1000000000\n\ta\n", 0},
+        {"group members 10^9",
+         "[LAYER]\n\tL\n\t7\n\t1\nGROUP\n\t1000000000\nMARK\n\t0 0 x\nMARK\n\t0 0 1\n", 1},
         {"block size 2^31 - 1",
          "[LAYER]\n\tL\n\t7\n\t1\nOLE2\n\t0 0 1 1\n\t2147483647 BASE64 1\n\tAAAA\n", 0},
         {"10000 nested groups", "[LAYER]\n\tL\n\t7\n\t1\n" + nested, 0},
@@ -450,6 +452,51 @@ TEST_F(CorvaneImport, HandMadeFilesReadAsTheFormatMeansThem) {
         for (const std::string& part : row.message)
             EXPECT_NE(m_shown[0].find(part), std::string::npos) << m_shown[0];
         row.check(LastLayerShapes());
+    }
+}
+
+// Hand-made files with one damaged binary block among sound records, and one with a record of a
+// keyword the format does not have: that record is left out and counted with the line where
+// its fault shows, every other record is read.
+TEST_F(CorvaneImport, ADamagedOrUnknownRecordCostsOnlyItself) {
+    constexpr char kDamaged[] = "壊れたバイナリデータを含む 1 個のレコードを読み飛ばしました";
+    const struct {
+        const char* file;
+        std::vector<int> types;
+        std::string message;
+    } cases[] = {
+        {"damaged-zlib-stream.kvd",
+         {kTypeLine, kTypeLine},
+         std::string(kDamaged) + "(最初は 12 行目: 圧縮されたバイナリブロックが壊れています)"},
+        {"damaged-stray-in-compressed.kvd",
+         {kTypeLine, kTypeLine},
+         std::string(kDamaged) + "(最初は 17 行目: 圧縮されたバイナリブロックが壊れています)"},
+        {"damaged-block-short.kvd",
+         {kTypeLine, kTypeLine, kTypeCircle},
+         std::string(kDamaged) + "(最初は 13 行目: バイナリブロックが途中で終わっています)"},
+        {"damaged-block-long.kvd",
+         {kTypeLine, kTypeLine},
+         std::string(kDamaged) + "(最初は 12 行目: バイナリブロックの大きさが合いません)"},
+        {"damaged-member-in-group.kvd",
+         {kTypeGroup, kTypeLine},
+         std::string(kDamaged) + "(最初は 17 行目: バイナリブロックが途中で終わっています)"},
+        {"unknown-keyword-between.kvd",
+         {kTypeLine, kTypeLine, kTypeLine},
+         "知らないキーワードの 1 個のレコードを読み飛ばしました(最初は 23 行目の「BOGUS」)"},
+    };
+    const std::filesystem::path malformed =
+        std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "corvane" / "malformed";
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.file);
+        m_shown.clear();
+        ASSERT_EQ(kvd::ImportDrawing((malformed / row.file).string()), 1);
+        EXPECT_EQ(m_shown, std::vector<std::string>{row.message});
+        std::vector<int> types;
+        for (CCadObject* shape : LastLayerShapes())
+            types.push_back(TypeOf(shape));
+        EXPECT_EQ(types, row.types);
+        if (types.front() == kTypeGroup)
+            EXPECT_EQ(kvd::Query(LastLayerShapes().front(), OBJPI_GROUP_COUNT), 1);
     }
 }
 

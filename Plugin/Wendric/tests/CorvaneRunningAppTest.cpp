@@ -91,7 +91,7 @@ TEST_F(CorvaneInTheProgram, AFailedOpenIsReportedOnce) {
         {"damaged block",
          "$$CorvaneText$$\n1\n[LAYER]\n\tL\n\t7\n\t1\nOLE2\n\t0 0 1 1\n"
          "\t3 BASE64 0\n\tAAAAAAAA\n",
-         "10行目", false},
+         "最初は 10 行目", false},
         {"not a Corvane drawing", "$$Other$$\n", nullptr, true},
     };
     const std::string path = Root() + "/failing.kvd";
@@ -108,4 +108,18 @@ TEST_F(CorvaneInTheProgram, AFailedOpenIsReportedOnce) {
         if (row.programSays)
             EXPECT_TRUE(programBoxes.Shown(QString::fromUtf8("認識できないファイル形式です")));
     }
+}
+
+// A drawing with one damaged binary block opens with every other record, and the module tells
+// the user once which record it left out; the program adds no message of its own.
+TEST_F(CorvaneInTheProgram, ADamagedBlockLeavesOutOnlyItsRecord) {
+    const ModuleBoxCloser moduleBoxes;
+    const MessageRecorder programBoxes;
+    ASSERT_TRUE(m_app->OpenDocumentFile(std::string(BRIVEL_TEST_DATA_DIR) +
+                                        "/fuzz/corvane/malformed/damaged-block-short.kvd"));
+    EXPECT_EQ(LayerShapes().size(), 3u);
+    ASSERT_EQ(moduleBoxes.Texts().size(), 1);
+    EXPECT_TRUE(moduleBoxes.Texts().front().contains(
+        QString::fromUtf8("壊れたバイナリデータを含む 1 個のレコード")));
+    EXPECT_TRUE(programBoxes.Texts().empty());
 }

@@ -110,7 +110,7 @@ TEST(KvdStream, HeadersChooseTheFormOrNoBlock) {
     }
 }
 
-TEST(KvdStream, DamagedBlocksFailQuicklyWithTheirLine) {
+TEST(KvdStream, DamagedBlocksFailTheirRecordQuicklyWithTheirLine) {
     const std::vector<std::uint8_t> bytes = RandomBytes(4000);
     KvdBuilder compressed;
     compressed.Add("LINE").Block(bytes, BlockForm::Compressed);
@@ -138,9 +138,39 @@ TEST(KvdStream, DamagedBlocksFailQuicklyWithTheirLine) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(input.ReadBinaryBlock().has_value());
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-        EXPECT_TRUE(input.Bad());
-        EXPECT_FALSE(input.Fault().empty());
-        EXPECT_GE(input.FaultLine(), 2);
+        EXPECT_TRUE(input.Failed());
+        EXPECT_FALSE(input.Bad());
+        EXPECT_TRUE(input.BlockDamaged());
+        EXPECT_FALSE(input.BlockFault().empty());
+        EXPECT_GE(input.BlockFaultLine(), 2);
+        input.ClearFailure();
+        EXPECT_FALSE(input.BlockDamaged());
+    }
+}
+
+// A block shorter than its count ends at a section header or at a line that the reader names
+// (its record keywords), which stays to be read; a line in the first column that it does not
+// name is data. The stray characters of a damaged block are not counted.
+TEST(KvdStream, ABlockShortOfItsCountEndsAtTheNextRecord) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool damaged;
+        const char* next;
+    } cases[] = {
+        {"keyword", "\t6 BASE64 0\n\tQU*D\nLINE\n\t0 0\n", true, "LINE"},
+        {"section header", "\t6 BASE64 0\n\tQUJD\r\n[EOF]\r\n", true, "[EOF]"},
+        {"data in the first column", "\t6 BASE64 0\n\tQUJD\nQUJD\nLINE\n", false, "LINE"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        kvd::Input input(row.text);
+        input.SetDataLineEnd([](std::string_view line) { return line == "LINE"; });
+        EXPECT_EQ(input.ReadBinaryBlock().has_value(), !row.damaged);
+        EXPECT_EQ(input.BlockDamaged(), row.damaged);
+        EXPECT_EQ(input.StrayLines(), 0);
+        input.ClearFailure();
+        EXPECT_EQ(input.ReadLineText(), row.next);
     }
 }
 
