@@ -3,9 +3,9 @@
 // the loaded plug-ins, each into a file that holds an older drawing, and every file saved is
 // opened again through its own plug-in. A save may fail (a value the format cannot hold), but
 // then the older file must stay as it was; a save that succeeds must give a file its own
-// reader takes, and a drawing whose current page has lines, circles, arcs, polygons or texts
-// must not open again without any. Any such fault ends the run with the format and the messages
-// shown.
+// reader takes, and every line, circle, arc, polygon and text the drawing had must come back,
+// counted kind by kind, unless the save named what it left out. Any such fault ends the run
+// with the format, the counts and the messages shown.
 
 #include "FuzzSupport.h"
 
@@ -14,6 +14,8 @@
 #include "app/MessageBox.h"
 #include "core/CadPage.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/CircleArcShape.h"
+#include "shapes/CircleShape.h"
 #include "shapes/GroupShape.h"
 #include "tools/CadToolManager.h"
 
@@ -24,27 +26,51 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
+
+// The kinds every exchange format carries, counted apart. Ellipses and their arcs are kinds of
+// their own: a format without them writes them as polygons.
+enum CarriedKind { kLines, kCircles, kEllipses, kArcs, kEllipticArcs, kPolygons, kTexts, kKinds };
+constexpr const char* kKindNames[kKinds] = {"lines",         "circles",  "ellipses", "arcs",
+                                            "elliptic arcs", "polygons", "texts"};
+using CarriedCounts = std::array<int, kKinds>;
+
+// A kind that a format writes as another: its shapes come back as that kind.
+struct KindChange {
+    CarriedKind from;
+    CarriedKind to;
+};
 
 struct ExchangeFormat {
     const char* name;
     const char* plugin;
     const char* file;
+    // DXF, JWC and SXF hold one page and write the current one; KVD writes them all.
+    bool holdsOnePage;
+    std::span<const KindChange> changes;
 };
 
+constexpr KindChange kDxfChanges[] = {{kEllipses, kPolygons}, {kEllipticArcs, kPolygons}};
+constexpr KindChange kJwcChanges[] = {{kPolygons, kLines}};
+constexpr KindChange kKvdChanges[] = {{kEllipses, kPolygons}, {kEllipticArcs, kPolygons}};
+
 constexpr ExchangeFormat kFormats[] = {
-    {"DXF", "Pallomar.so", "round-trip.dxf"},
-    {"JWC", "Quenby.so", "round-trip.jwc"},
-    {"SXF", "Tomberl.so", "round-trip.sfc"},
-    {"KVD", "Wendric.so", "round-trip.kvd"},
+    {"DXF", "Pallomar.so", "round-trip.dxf", true, kDxfChanges},
+    {"JWC", "Quenby.so", "round-trip.jwc", true, kJwcChanges},
+    {"SXF", "Tomberl.so", "round-trip.sfc", true, {}},
+    {"KVD", "Wendric.so", "round-trip.kvd", false, kKvdChanges},
 };
 
 // What each file holds before the save: a save that fails must leave it so.
@@ -127,55 +153,95 @@ bool HoldsOlderFile(const std::string& path) {
     return bytes == kOlderFile;
 }
 
-// How many lines, circles, arcs, polygons and texts of some extent the drawing holds, also inside
-// groups: what every exchange format carries. A format may split a shape into several or join
-// several into one, but a drawing that had such shapes and opens again with none has lost them
-// all. Other shapes are left out of the count: an empty group or a record the program keeps
-// without understanding it has nothing that a file of another program could hold.
-int CarriedShapes(CBrivelDoc& document, CCadShape& shape, int depth) {
-    constexpr int kMaxGroupDepth = 256;
-    if (auto* group = dynamic_cast<CGroupShape*>(&shape)) {
-        int total = 0;
-        for (int index = 0; depth < kMaxGroupDepth && index < group->GetChildArray()->GetCount();
-             ++index)
-            if (const CObjectPtr<CCadShape> member = group->GetChild(index))
-                total += CarriedShapes(document, *member, depth + 1);
-        return total;
-    }
+bool IsRound(double flatness) {
+    return flatness == 1.0;
+}
+
+std::optional<CarriedKind> KindOf(const CCadShape& shape) {
+    if (const auto* circle = dynamic_cast<const CCircleShape*>(&shape))
+        return IsRound(circle->GetFlatness()) ? kCircles : kEllipses;
+    if (const auto* arc = dynamic_cast<const CCircleArcShape*>(&shape))
+        return IsRound(arc->GetFlatness()) ? kArcs : kEllipticArcs;
     switch (shape.GetTypeId()) {
     case kTypeLine:
-    case kTypeCircle:
-    case kTypeArc:
+        return kLines;
     case kTypePolygon:
-    case kTypeText: {
-        const CFloatRect bounds = shape.GetBoundRect(&document);
-        return bounds.left != bounds.right || bounds.top != bounds.bottom ? 1 : 0;
-    }
+        return kPolygons;
+    case kTypeText:
+        return kTexts;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 
-int CarriedShapes(CBrivelDoc& document, const CCadPage& page) {
-    int total = 0;
+// Lines, circles, arcs, polygons and texts of some extent, also inside groups of any depth (a
+// writer flattens what its format cannot nest). Other shapes are left out of the count: an empty
+// group or a record the program keeps without understanding it has nothing that a file of
+// another program could hold.
+void CountCarried(CBrivelDoc& document, CCadShape& top, CarriedCounts& counts) {
+    std::vector<CObjectPtr<CCadShape>> pending{CObjectPtr<CCadShape>(&top)};
+    while (!pending.empty()) {
+        const CObjectPtr<CCadShape> shape = pending.back();
+        pending.pop_back();
+        if (auto* group = dynamic_cast<CGroupShape*>(shape.Get())) {
+            for (int index = 0; index < group->GetChildArray()->GetCount(); ++index)
+                if (CObjectPtr<CCadShape> member = group->GetChild(index))
+                    pending.push_back(std::move(member));
+        } else if (const auto kind = KindOf(*shape)) {
+            const CFloatRect bounds = shape->GetBoundRect(&document);
+            if (bounds.left != bounds.right || bounds.top != bounds.bottom)
+                ++counts[*kind];
+        }
+    }
+}
+
+CarriedCounts Carried(CBrivelDoc& document, const CCadPage& page) {
+    CarriedCounts counts{};
     page.VisitAllShapes(
-        &document, [&](CCadShape& shape) { total += CarriedShapes(document, shape, 0); },
+        &document, [&](CCadShape& shape) { CountCarried(document, shape, counts); },
         ListIndexes::Leave);
+    return counts;
+}
+
+CarriedCounts CurrentPageCarried(CBrivelDoc& document) {
+    const CObjectPtr<CCadPage> page = document.GetCurrentPage();
+    return page ? Carried(document, *page) : CarriedCounts{};
+}
+
+CarriedCounts AllPagesCarried(CBrivelDoc& document) {
+    CarriedCounts total{};
+    for (int index = 0; index < document.GetPageCount(); ++index)
+        if (const CObjectPtr<CCadPage> page = document.GetPage(index)) {
+            const CarriedCounts counts = Carried(document, *page);
+            for (int kind = 0; kind < kKinds; ++kind)
+                total[kind] += counts[kind];
+        }
     return total;
 }
 
-// A format that holds one page (DXF, JWC) writes the current one; the others write them all.
-bool CurrentPageCarriesShapes(CBrivelDoc& document) {
-    const CObjectPtr<CCadPage> page = document.GetCurrentPage();
-    return page && CarriedShapes(document, *page) > 0;
+// The first kind of which fewer shapes came back than were saved, when the format does not
+// write that kind as another or fewer came back of the two together.
+std::optional<CarriedKind> LostKind(const ExchangeFormat& format, const CarriedCounts& before,
+                                    const CarriedCounts& after) {
+    for (int kind = 0; kind < kKinds; ++kind) {
+        if (after[kind] >= before[kind])
+            continue;
+        bool changed = false;
+        for (const KindChange& change : format.changes)
+            changed = changed || (change.from == kind && after[kind] + after[change.to] >=
+                                                             before[kind] + before[change.to]);
+        if (!changed)
+            return static_cast<CarriedKind>(kind);
+    }
+    return std::nullopt;
 }
 
-bool AnyPageCarriesShapes(CBrivelDoc& document) {
-    for (int index = 0; index < document.GetPageCount(); ++index)
-        if (const CObjectPtr<CCadPage> page = document.GetPage(index);
-            page && CarriedShapes(document, *page) > 0)
-            return true;
-    return false;
+[[noreturn]] void LostShapes(const ExchangeFormat& format, const CarriedCounts& before,
+                             const CarriedCounts& after) {
+    for (int kind = 0; kind < kKinds; ++kind)
+        std::fprintf(stderr, "%s: %s saved %d, back %d\n", format.name, kKindNames[kind],
+                     before[kind], after[kind]);
+    Finding(format.name, "shapes were left out without a message");
 }
 
 } // namespace
@@ -188,8 +254,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string drawing = WriteInputFile("input.bvx", AsChars(data, size));
     if (!FuzzApp().OpenDocumentFile(drawing))
         return 0;
-    const bool hadShapes = CurrentPageCarriesShapes(document);
+    const CarriedCounts onPage = CurrentPageCarried(document);
+    const CarriedCounts inDrawing = AllPagesCarried(document);
     std::string saved[std::size(kFormats)];
+    bool namedWhatItLeft[std::size(kFormats)] = {};
     for (std::size_t i = 0; i < std::size(kFormats); ++i) {
         const std::string path =
             WriteInputFile(kFormats[i].file, {kOlderFile.data(), kOlderFile.size()});
@@ -198,13 +266,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             saved[i] = path;
         else if (!HoldsOlderFile(path))
             Finding(kFormats[i].name, "a save that failed changed the file");
+        namedWhatItLeft[i] = !Shown().isEmpty();
     }
     for (std::size_t i = 0; i < std::size(kFormats); ++i) {
+        if (saved[i].empty())
+            continue;
+        const ExchangeFormat& format = kFormats[i];
         Shown().clear();
-        if (!saved[i].empty() && !document.OnOpenDocument(saved[i]))
-            Finding(kFormats[i].name, "the file saved does not open again");
-        if (!saved[i].empty() && hadShapes && !AnyPageCarriesShapes(document))
-            Finding(kFormats[i].name, "the drawing saved opens again without a shape");
+        if (!document.OnOpenDocument(saved[i]))
+            Finding(format.name, "the file saved does not open again");
+        const CarriedCounts& before = format.holdsOnePage ? onPage : inDrawing;
+        const CarriedCounts after = AllPagesCarried(document);
+        if (!namedWhatItLeft[i] && LostKind(format, before, after))
+            LostShapes(format, before, after);
     }
     return 0;
 }
