@@ -4,6 +4,7 @@
 #include "core/ExprEvaluator.h"
 #include "core/FaceColor.h"
 #include "core/FloatCompare.h"
+#include "core/Geometry.h"
 #include "platform/Dc.h"
 #include "platform/EditCombo.h"
 #include "platform/Number.h"
@@ -16,8 +17,11 @@
 
 namespace {
 
-QString FormatNumber(double value) {
-    return QString::asprintf("%g", value);
+// "%g" of the value, rounded first to decimals places when decimals is not negative. Adding 0
+// turns a negative zero into a positive one.
+QString FormatNumber(double value, int decimals) {
+    const double shown = decimals >= 0 ? RoundToPowerOfTen(value, -decimals) : value;
+    return QString::asprintf("%g", shown + 0.0);
 }
 
 // "No colour": both diagonals of the sample.
@@ -55,10 +59,15 @@ CSizeComboBox::~CSizeComboBox() {
 void CSizeComboBox::Fill(const std::vector<double>& values, int attributeIndex, double minimum,
                          double maximum) {
     for (double value : values)
-        addItem(FormatNumber(value));
+        addItem(FormatNumber(value, m_decimals));
     setCurrentIndex(0);
     m_attributeIndex = attributeIndex;
     SetRange(minimum, maximum);
+}
+
+void CSizeComboBox::SetDisplayDecimals(int decimals) {
+    m_decimals = decimals;
+    UpdateText();
 }
 
 void CSizeComboBox::SetRange(double minimum, double maximum) {
@@ -93,7 +102,7 @@ void CSizeComboBox::UpdateText() {
         }
     }
     setCurrentIndex(-1);
-    setEditText(FormatNumber(m_value));
+    setEditText(FormatNumber(m_value, m_decimals));
 }
 
 void CSizeComboBox::Commit() {

@@ -36,9 +36,13 @@ public:
                   plat::EditCommit when = plat::EditCommit::Immediately);
     ~CSizeComboBox() override;
 
-    // Lists the presets ("%g"), selects the first one and sets the attribute and range.
+    // Lists the presets ("%g", at the display decimals), selects the first one and sets the
+    // attribute and range.
     void Fill(const std::vector<double>& values, int attributeIndex, double minimum,
               double maximum);
+    // Values show rounded to this many decimal places; a negative count (the default) shows
+    // them at "%g"'s six significant digits.
+    void SetDisplayDecimals(int decimals);
     void SetRange(double minimum, double maximum);
     void SetValue(double value);
     double GetValue() const { return m_value; }
@@ -60,6 +64,7 @@ private:
 
     int m_commandId;
     int m_attributeIndex = -1;
+    int m_decimals = -1;
     double m_value = 0;
     double m_minimum = 0;
     double m_maximum = 1000;

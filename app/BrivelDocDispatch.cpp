@@ -8,6 +8,7 @@
 #include "app/DocumentDrawing.h"
 #include "app/MainFrame.h"
 #include "app/MessageBox.h"
+#include "app/ReportedReadFailure.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
 #include "core/ShapeCommands.h"
@@ -230,6 +231,8 @@ int CBrivelDoc::OpenNative(const std::string& path, bool& untitled) {
         plat::Archive archive = plat::Archive::LoadFile(path);
         reader.Serialize(archive);
         complete = true;
+    } catch (const ReportedReadFailure&) {
+        // The reader has said why, or the user declined: one failure, one message.
     } catch (const plat::ArchiveException& error) {
         ReportOpenFailure(path, error);
     } catch (const plat::FileException& error) {

@@ -4,6 +4,7 @@
 #include "app/BrivelDoc.h"
 
 #include "app/MessageBox.h"
+#include "app/ReportedReadFailure.h"
 #include "app/UiUtilities.h"
 #include "core/BrivelLex.h"
 #include "core/CadLayer.h"
@@ -44,14 +45,15 @@ Version ParseVersionText(std::string_view text) {
 }
 
 // A file of a newer major version may not read: the user decides; a newer minor version
-// reads with a warning. Declining aborts the read like a malformed file.
+// reads with a warning. Declining aborts the read like a malformed file, without a further
+// message: the user has chosen.
 void CheckFileVersion(const std::string& fileVersion, const CBrivelLex& lexer) {
     const Version file = ParseVersionText(fileVersion);
     const Version program = ParseVersionText(GetFormatVersion());
     if (file.major > program.major) {
         if (ShowMessage(Message(kNewerMajorString), MessageButtons::YesNo, MessageIcon::Question) !=
             MessageAnswer::Yes)
-            lexer.ThrowMalformed();
+            throw ReportedReadFailure(lexer.MakeException(plat::ArchiveException::kMalformed));
     } else if (file.major == program.major && file.minor > program.minor) {
         ShowMessage(Message(kNewerMinorString), MessageButtons::Ok, MessageIcon::Information);
     }
@@ -182,7 +184,7 @@ void CBrivelDoc::ReadBody(plat::Archive& archive, CBrivelLex& lexer, int& pageIn
         m_legacyHeader = false;
     } else {
         ShowMessage(Message(kBadHeaderString));
-        throw archive.MakeException(plat::ArchiveException::kMalformed);
+        throw ReportedReadFailure(archive.MakeException(plat::ArchiveException::kMalformed));
     }
 
     for (;;) {

@@ -73,8 +73,19 @@ plat::COLORREF ToColorRef(const QColor& color) {
                      std::uint8_t(color.blue()));
 }
 
-QString FormatPoint(const CFloatPoint& point) {
-    return QString::asprintf("(%6g, %6g)", point.x, point.y);
+// A coordinate of a status pane: a part that is zero within the tolerance on paper (what is
+// left of a snapped vertical line's dx) shows as 0, neither as a number of rounding noise nor
+// as "-0".
+double PaneCoordinate(double paper) {
+    return FloatEq(paper, 0) ? 0.0 : paper;
+}
+
+// A paper offset as a pane shows it, in real-world units at the pane's precision.
+QString FormatPaneOffset(const CBrivelDoc& document, const CFloatPoint& paper) {
+    const CFloatPoint real =
+        document.PaperToReal({PaneCoordinate(paper.x), PaneCoordinate(paper.y)});
+    // Adding 0 turns a negative zero into a positive one.
+    return QString::asprintf("(%6g, %6g)", real.x + 0.0, real.y + 0.0);
 }
 
 template <class Updater>
@@ -130,12 +141,12 @@ void CBrivelView::RegisterCommands() {
                              });
     m_commands.OnUpdate(ID_INDICATOR_POSITION, [this](int, plat::CommandUI& ui) {
         ui.Enable();
-        ui.SetText(FormatPoint(
-            m_document->PaperToReal(CCadTool::GetCurrentPoint() - m_document->GetGridOrigin())));
+        ui.SetText(FormatPaneOffset(*m_document,
+                                    CCadTool::GetCurrentPoint() - m_document->GetGridOrigin()));
     });
     m_commands.OnUpdate(ID_INDICATOR_DELTA, [this](int, plat::CommandUI& ui) {
         ui.Enable();
-        ui.SetText(FormatPoint(m_document->PaperToReal(CCadTool::GetCurrentDelta())));
+        ui.SetText(FormatPaneOffset(*m_document, CCadTool::GetCurrentDelta()));
     });
 }
 

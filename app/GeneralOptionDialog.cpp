@@ -1,10 +1,8 @@
 #include "app/GeneralOptionDialog.h"
 
-#include "app/MessageBox.h"
 #include "core/OptionManager.h"
-#include "platform/StringTable.h"
-
 #include "shapes/NumberField.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -12,55 +10,20 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <optional>
 
 namespace {
 
-constexpr int kIntRangeMessage = 61714;
-constexpr int kRealRangeMessage = 61715;
-
-template <class T>
-struct Range {
-    T low;
-    T high;
-};
-constexpr Range<double> kTouchRadiusRange{0, 1};
-constexpr Range<int> kMaxMoveRange{1, 1000};
-constexpr Range<int> kMaxUndoRange{1, 1000};
-constexpr Range<double> kPolyLengthRange{0.001, 10000};
+constexpr NumberRange kTouchRadiusRange{0, 1};
+constexpr NumberRange kMaxMoveRange{1, 1000};
+constexpr NumberRange kMaxUndoRange{1, 1000};
+constexpr NumberRange kPolyLengthRange{0.001, 10000};
 
 const char* const kWheelModeCaptions[] = {"スクロール", "ズーム", "未使用"};
-
-// Through the dialogs' one number parser; an integer field refuses a fraction.
-std::optional<double> ParseNumber(const QLineEdit& edit, bool integer) {
-    const std::optional<double> value = ParseNumberField(edit);
-    if (!value || (integer && *value != std::trunc(*value)))
-        return std::nullopt;
-    return value;
-}
-
-// The edit's value when it is a number within the range; else the range message is shown,
-// the edit gets the focus and the answer is empty.
-template <class T>
-std::optional<T> ReadField(QLineEdit& edit, Range<T> range) {
-    constexpr bool kInteger = std::is_integral_v<T>;
-    const std::optional<double> value = ParseNumber(edit, kInteger);
-    if (value && *value >= range.low && *value <= range.high)
-        return static_cast<T>(*value);
-    ShowMessage(
-        QString::fromUtf8(plat::LoadStringUtf8(kInteger ? kIntRangeMessage : kRealRangeMessage))
-            .arg(range.low)
-            .arg(range.high));
-    edit.setFocus();
-    edit.selectAll();
-    return std::nullopt;
-}
 
 QLineEdit* NumberEdit(double value, QWidget* parent) {
     return new QLineEdit(QString::number(value), parent);
@@ -137,23 +100,25 @@ CGeneralOptionDialog::CGeneralOptionDialog(const GeneralOptions& values, QWidget
     layout->addWidget(buttons);
 }
 
+// The fields are read in the order of the dialog: the first that holds no number, or a number
+// out of its range, is refused with its message and keeps the dialog open.
 void CGeneralOptionDialog::accept() {
     GeneralOptions values = m_values;
-    const std::optional<double> touchRadius = ReadField(*m_touchRadius, kTouchRadiusRange);
+    const std::optional<double> touchRadius = ReadNumberField(*m_touchRadius, kTouchRadiusRange);
     if (!touchRadius)
         return;
-    const std::optional<int> maxMove = ReadField(*m_maxMove, kMaxMoveRange);
+    const std::optional<double> maxMove = ReadNumberField(*m_maxMove, kMaxMoveRange, true);
     if (!maxMove)
         return;
-    const std::optional<int> maxUndo = ReadField(*m_maxUndo, kMaxUndoRange);
+    const std::optional<double> maxUndo = ReadNumberField(*m_maxUndo, kMaxUndoRange, true);
     if (!maxUndo)
         return;
-    const std::optional<double> polyLength = ReadField(*m_polyLength, kPolyLengthRange);
+    const std::optional<double> polyLength = ReadNumberField(*m_polyLength, kPolyLengthRange);
     if (!polyLength)
         return;
     values.touchRadius = *touchRadius;
-    values.maxMove = *maxMove;
-    values.maxUndo = *maxUndo;
+    values.maxMove = static_cast<int>(*maxMove);
+    values.maxUndo = static_cast<int>(*maxUndo);
     if (m_wheelMode->checkedId() >= 0)
         values.wheelMode = m_wheelMode->checkedId();
     values.selectErrorBeep = m_selectErrorBeep->isChecked() ? 1 : 0;

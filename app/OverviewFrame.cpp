@@ -23,6 +23,7 @@ CGlobalViewFrame::CGlobalViewFrame(plat::CommandRouter& router, QWidget* parent)
     : QWidget(parent), m_toolBar(MakePaneToolBar(kZoomButtons, router, this)),
       m_zoomCombo(new CSizeComboBox(ID_VIEW_ZOOM_RATIO)) {
     const CSizeManager& presets = GetZoomRatioManager();
+    m_zoomCombo->SetDisplayDecimals(kZoomPercentDecimals);
     m_zoomCombo->Fill(presets.GetValues(), PROP_VIEW_ZOOM, presets.GetMinimum(),
                       presets.GetMaximum());
     m_zoomCombo->setMinimumContentsLength(kZoomComboChars);

@@ -31,6 +31,8 @@ CSizeManager& GetLineWidthManager();
 CSizeManager& GetArrowSizeManager();
 CSizeManager& GetFontHeightManager();
 CSizeManager& GetZoomRatioManager();
+// Zoom percentages show to tenths, the step of the smallest zoom the field accepts (0.1 %).
+inline constexpr int kZoomPercentDecimals = 1;
 CSizeManager& GetFontWidthManager();
 
 // Fills the five lists from their strings, in the start-up order.

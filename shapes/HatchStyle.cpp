@@ -46,7 +46,11 @@ CFloatPoint UnitAt(double angle) {
     return {std::cos(angle), std::sin(angle)};
 }
 
+// A piece no longer than the tolerance is left out: it is where a hatch line only touches
+// the boundary (a tangent to a circle or an arc, a line through a corner), not a line.
 void AddLine(CGroupShape& group, const CFloatPoint& from, const CFloatPoint& to) {
+    if (FloatEq((to - from).Length(), 0))
+        return;
     const CObjectPtr<CLineShape> line(new CLineShape);
     line->SetPoint(0, from);
     line->SetPoint(1, to);

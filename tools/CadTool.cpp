@@ -573,12 +573,16 @@ QString CCadTool::GetPromptLine() const {
     const std::vector<QString>& prompts = picking ? m_selectPrompts : m_drawPrompts;
     if (prompts.empty())
         return {};
-    const int reached = picking ? GetPickCount() : m_stepCount;
-    const int index = std::min(reached, static_cast<int>(prompts.size()) - 1);
+    const int reached = picking ? GetPickCount() : GetDrawPromptIndex();
+    const int index = std::clamp(reached, 0, static_cast<int>(prompts.size()) - 1);
     QString line = QStringLiteral("[%1]:%2").arg(GetDisplayName(), prompts[size_t(index)]);
     if (picking && !m_statusText.isEmpty())
         line += QStringLiteral("...") + m_statusText;
     return line;
+}
+
+int CCadTool::GetDrawPromptIndex() const {
+    return m_stepCount;
 }
 
 void CCadTool::UpdatePrompt() {

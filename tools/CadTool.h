@@ -535,6 +535,10 @@ public:
     virtual void UpdatePrompt();
     // The line UpdatePrompt shows.
     QString GetPromptLine() const;
+    // The drawing prompt of the step reached, as an index into the drawing prompts (the last
+    // one serves every step beyond it): the step count, for tools whose clicks and prompts run
+    // one for one.
+    virtual int GetDrawPromptIndex() const;
     const std::vector<QString>& GetDrawPrompts() const { return m_drawPrompts; }
     const std::vector<QString>& GetSelectPrompts() const { return m_selectPrompts; }
     const QString& GetStatusText() const { return m_statusText; }

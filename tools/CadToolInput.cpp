@@ -138,6 +138,7 @@ void CCadTool::OnLButtonDblClk(CViewProxy& proxy, unsigned keyFlags, int x, int 
     SetPendingVisible(document, 1);
     SetHandlesVisible(document, 1);
     SetOverlayVisible(document, 1);
+    UpdatePrompt();
 }
 
 void CCadTool::OnRButtonDown(CViewProxy& proxy, unsigned keyFlags, int x, int y) {

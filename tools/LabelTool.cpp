@@ -4,6 +4,15 @@
 #include "shapes/AnnotationDialogs.h"
 #include "shapes/LabelShape.h"
 
+#include <algorithm>
+
+namespace {
+
+// The prompts of the clicks that place the text when the label does not place it itself.
+constexpr const char* kTextPlacementPrompts = "文字の位置を指定\n文字の角度を指定";
+
+} // namespace
+
 CLabelTool::CLabelTool() : CLeaderTool(ID_TOOL_LABEL) {
     SetOptionFields({}, m_switches);
     AddCheckOption("CONT", IDC_LEADER_CONTINUOUS);
@@ -59,4 +68,17 @@ int CLabelTool::TextStep(CViewProxy&, const CFloatPoint& point, int phase) {
     ShowGuide(0);
     m_turningText = false;
     return 1;
+}
+
+void CLabelTool::SetPrompts(const QString& drawText, const QString& selectText) {
+    CLeaderTool::SetPrompts(drawText, selectText);
+    m_leaderPromptCount = static_cast<int>(GetDrawPrompts().size());
+    CLeaderTool::SetPrompts(drawText + QLatin1Char('\n') + QString::fromUtf8(kTextPlacementPrompts),
+                            selectText);
+}
+
+int CLabelTool::GetDrawPromptIndex() const {
+    if (!PendingShapeAs<CLabelShape>(*this))
+        return std::min(CLeaderTool::GetDrawPromptIndex(), m_leaderPromptCount - 1);
+    return m_leaderPromptCount + (m_turningText ? 1 : 0);
 }

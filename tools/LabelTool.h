@@ -22,6 +22,12 @@ public:
     // The text the label dialog shows next: the one entered last in the run.
     static std::string& RememberedText();
 
+    // The leader's prompts, then those of the two clicks that place and turn the text.
+    void SetPrompts(const QString& drawText, const QString& selectText) override;
+    // The leader's prompt while the leader is drawn (its last for every further corner), then
+    // the text's position and the text's angle.
+    int GetDrawPromptIndex() const override;
+
 protected:
     bool IsContinuous() const override { return m_switches[0].value != 0; }
     CLeaderShapeBase* NewAnnotation() const override;
@@ -36,4 +42,5 @@ protected:
 private:
     std::array<CToolSwitch, 2> m_switches{{{IDC_LEADER_CONTINUOUS, 0}, {IDC_LABEL_AUTO_TEXT, 1}}};
     bool m_turningText = false;
+    int m_leaderPromptCount = 0;
 };

@@ -19,11 +19,28 @@
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <filesystem>
 #include <memory>
 #include <vector>
+
+// The entry of the command in the menus under the actions, searched through sub-menus; null
+// when there is none.
+inline QAction* FindMenuEntry(const QList<QAction*>& actions, int commandId) {
+    for (QAction* action : actions) {
+        if (action->menu()) {
+            if (QAction* found = FindMenuEntry(action->menu()->actions(), commandId))
+                return found;
+        } else if (action->data().toInt() == commandId) {
+            return action;
+        }
+    }
+    return nullptr;
+}
 
 // Makes a folder the process's current folder while it lives, and goes back to the one it
 // found. Dialogs that start in the current folder then start in the test's own.
@@ -65,6 +82,10 @@ protected:
     }
 
     CBrivelDoc& Document() const { return *m_app->GetDocument(); }
+    // The entry of the command in the main window's menu bar; null when there is none.
+    QAction* MenuEntry(int commandId) const {
+        return FindMenuEntry(m_app->GetMainFrame()->menuBar()->actions(), commandId);
+    }
     CBrivelView* View() const { return m_app->GetMainFrame()->GetView(); }
     // The client pixel where the view shows a paper point.
     QPoint ClientPoint(const CFloatPoint& paper) const {

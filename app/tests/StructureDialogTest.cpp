@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "DocumentTestSupport.h"
 
 #include "app/BrivelView.h"
@@ -6,31 +7,15 @@
 #include "app/StructureDialogs.h"
 #include "platform/TextCodec.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-// Runs act on the dialog of type D once it shows as the modal window; act ends it.
-template <class D>
-void WhenShown(std::function<void(D&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        auto* wanted = dynamic_cast<D*>(dialog);
-        if (wanted)
-            act(*wanted);
-        else if (dialog)
-            dialog->reject();
-    });
-}
 
 std::vector<std::string> LayerNames(const CCadPage& page) {
     std::vector<std::string> names;
@@ -158,28 +143,36 @@ TEST_F(StructureDialogs, PageSettingsRenameThePage) {
 }
 
 TEST_F(StructureDialogs, GeneralOptionsRefuseValuesOutOfRange) {
+    const QString undoRange = QStringLiteral("1 から 1000 までの整数を入力してください。");
     const struct {
         const char* name;
         QLineEdit* (CGeneralOptionDialog::*edit)() const;
         const char* text;
+        QString message;
     } cases[] = {
-        {"undo count 0", &CGeneralOptionDialog::GetMaxUndoEdit, "0"},
-        {"undo count 1001", &CGeneralOptionDialog::GetMaxUndoEdit, "1001"},
-        {"undo count not a number", &CGeneralOptionDialog::GetMaxUndoEdit, "x"},
-        {"join distance 1.5", &CGeneralOptionDialog::GetTouchRadiusEdit, "1.5"},
-        {"division length 0", &CGeneralOptionDialog::GetPolyLengthEdit, "0"},
-        {"move count 0", &CGeneralOptionDialog::GetMaxMoveEdit, "0"},
+        {"undo count 0", &CGeneralOptionDialog::GetMaxUndoEdit, "0", undoRange},
+        {"undo count 1001", &CGeneralOptionDialog::GetMaxUndoEdit, "1001", undoRange},
+        {"undo count 2.5", &CGeneralOptionDialog::GetMaxUndoEdit, "2.5", undoRange},
+        {"undo count not a number", &CGeneralOptionDialog::GetMaxUndoEdit, "x", NotANumberText()},
+        {"join distance 1.5", &CGeneralOptionDialog::GetTouchRadiusEdit, "1.5",
+         QStringLiteral("0 から 1 までの数字を入力してください。")},
+        {"join distance not a number", &CGeneralOptionDialog::GetTouchRadiusEdit, "abc",
+         NotANumberText()},
+        {"division length 0", &CGeneralOptionDialog::GetPolyLengthEdit, "0",
+         QStringLiteral("0.001 から 10000 までの数字を入力してください。")},
+        {"move count 0", &CGeneralOptionDialog::GetMaxMoveEdit, "0", undoRange},
     };
+    const RefusalCounter refusals;
     for (const auto& c : cases) {
         CGeneralOptionDialog dialog(GeneralOptions{});
         (dialog.*c.edit)()->setText(QString::fromLatin1(c.text));
-        const size_t before = m_messages.Texts().size();
+        const int before = refusals.GetCount();
         dialog.accept();
         EXPECT_NE(dialog.result(), QDialog::Accepted) << c.name;
-        EXPECT_EQ(m_messages.Texts().size(), before + 1) << c.name;
+        EXPECT_EQ(refusals.GetCount(), before + 1) << c.name;
+        EXPECT_EQ(refusals.GetLastText(), c.message) << c.name;
         EXPECT_EQ(dialog.GetValues().maxUndo, GeneralOptions{}.maxUndo) << c.name;
     }
-    EXPECT_TRUE(m_messages.Texts().front().contains(QStringLiteral("1 から 1000")));
 
     CGeneralOptionDialog dialog(GeneralOptions{});
     EXPECT_FALSE(dialog.GetPolyLengthEdit()->isEnabled());

@@ -39,21 +39,9 @@ protected:
         m_app->GetCommandRouter().UpdateActions();
     }
 
-    // The entry of the command in the menus under the actions, searched through sub-menus.
-    static QAction* FindEntry(const QList<QAction*>& actions, int commandId) {
-        for (QAction* action : actions) {
-            if (action->menu()) {
-                if (QAction* found = FindEntry(action->menu()->actions(), commandId))
-                    return found;
-            } else if (action->data().toInt() == commandId) {
-                return action;
-            }
-        }
-        return nullptr;
-    }
     // The enabled entry of the command in the menu bar's menus, triggered.
     void ChooseFromMenu(int commandId) {
-        QAction* found = FindEntry(m_app->GetMainFrame()->menuBar()->actions(), commandId);
+        QAction* found = MenuEntry(commandId);
         ASSERT_NE(found, nullptr) << commandId;
         ASSERT_TRUE(found->isEnabled()) << commandId;
         found->trigger();

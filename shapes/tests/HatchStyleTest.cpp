@@ -4,6 +4,7 @@
 #include "core/Geometry.h"
 #include "core/tests/TestDocument.h"
 #include "platform/Dc.h"
+#include "shapes/CircleShape.h"
 #include "shapes/GroupShape.h"
 #include "shapes/LineShape.h"
 #include "shapes/PolygonShape.h"
@@ -261,6 +262,39 @@ TEST(HatchingStyleTest, AnOddLastCrossingIsIgnored) {
     const std::vector<Segment> lines = LinesOf(*group);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NEAR(std::abs(lines[0].b.x - lines[0].a.x), 10, kTolerance);
+}
+
+// A hatch line that only touches the outline (a tangent of the circle, whose radius the
+// pitches divide) adds no member: every line of the hatching has a length.
+TEST(HatchingStyleTest, LinesTouchingTheOutlineAddNoZeroLengthMembers) {
+    const CFloatPoint centre(50, 50);
+    const CObjectPtr<CCircleShape> circle(new CCircleShape);
+    circle->SetCenterPoint(centre);
+    circle->SetRadius(10);
+    const CObjectPtr<CShapeArray> boundary = Boundary({circle.Get()});
+    const struct {
+        const char* name;
+        int style;
+        double angle;
+        double pitch;
+        double secondPitch;
+        size_t lines;
+    } rows[] = {
+        {"across", 0, 0, 2, 0, 9},
+        {"slanted", 0, 45, 2, 0, 9},
+        {"crossed", 1, 0, 5, 0, 6},
+        {"three per group", 3, 30, 10, 2.5, 5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto group =
+            Hatch(row.style, *boundary, centre, row.angle, row.pitch, row.secondPitch);
+        ASSERT_TRUE(group);
+        const std::vector<Segment> lines = LinesOf(*group);
+        EXPECT_EQ(lines.size(), row.lines);
+        for (const Segment& line : lines)
+            EXPECT_GT((line.b - line.a).Length(), 1e-3);
+    }
 }
 
 // Brick at angle 0: courses every c; the joints between courses j c and (j + 1) c stand at
