@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "app/MessageBox.h"
 #include "app/ReportedReadFailure.h"
+#include "core/CadPage.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
 #include "core/ShapeCommands.h"
@@ -475,6 +476,9 @@ int CBrivelDoc::ExportShapes(CPlugin& plugin, int entry, const std::string& path
     if (!plugin.SendMessage(entry, PLUGIN_MSG_EXPORT_BEGIN, &begin, statusParam))
         return 0;
 
+    // Each sheet is current while the plug-in writes it, so that its shapes answer in its
+    // scale; the sheet the user works on is current again once the plug-in has finished.
+    const CurrentSheetRestorer restorer(*page);
     if (status == PLUGIN_STATUS_OK) {
         const double firstFactor = sheets.front()->GetPaperScale().m_factor;
         for (size_t index = 0; index < sheets.size(); ++index) {

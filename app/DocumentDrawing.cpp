@@ -30,16 +30,12 @@ constexpr double kMaxPageDibSide = 16384;
 // see its scale, and puts the previous one back afterwards.
 class CurrentSheetScope {
 public:
-    CurrentSheetScope(CCadDocument& document, CCadPage& page, CCadSheet& sheet) : m_page(page) {
-        m_page.PushCurrentSheet();
+    CurrentSheetScope(CCadDocument& document, CCadPage& page, CCadSheet& sheet) : m_restorer(page) {
         document.SetCurrentSheet(&sheet, ViewNotify::No);
     }
-    ~CurrentSheetScope() { m_page.PopCurrentSheet(); }
-    CurrentSheetScope(const CurrentSheetScope&) = delete;
-    CurrentSheetScope& operator=(const CurrentSheetScope&) = delete;
 
 private:
-    CCadPage& m_page;
+    CurrentSheetRestorer m_restorer;
 };
 
 bool HasFlag(const CCadLayer& layer, int flag) {

@@ -176,12 +176,11 @@ void CGlobalView::DrawSheets(plat::Dc& dc) {
             if (otherSheet & OTHERSHEET_GREY)
                 mode = DrawMode::Greyed;
         }
-        page->PushCurrentSheet();
+        const CurrentSheetRestorer restorer(*page);
         m_document->SetCurrentSheet(sheet, ViewNotify::No);
         for (CCadLayer* layer = page->GetFirstLayer(); layer; layer = layer->GetNext())
             if (const CObjectPtr<CShapeList> list = sheet->GetShapeList(layer))
                 list->Draw(proxy, dc, mode);
-        page->PopCurrentSheet();
     }
 }
 

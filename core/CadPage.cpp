@@ -68,18 +68,6 @@ int EnumerateList(CCadPage* page, T* first, T* current, int flags, const EnumFla
     return 1;
 }
 
-// Restores the page's current sheet when the page writer leaves, also by an exception.
-class CurrentSheetRestorer {
-public:
-    explicit CurrentSheetRestorer(CCadPage& page) : m_page(page) { m_page.PushCurrentSheet(); }
-    ~CurrentSheetRestorer() { m_page.PopCurrentSheet(); }
-    CurrentSheetRestorer(const CurrentSheetRestorer&) = delete;
-    CurrentSheetRestorer& operator=(const CurrentSheetRestorer&) = delete;
-
-private:
-    CCadPage& m_page;
-};
-
 } // namespace
 
 CCadPage::CCadPage(std::string name, int flag) : m_name(std::move(name)), m_flag(flag) {}

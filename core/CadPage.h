@@ -166,6 +166,21 @@ private:
     std::vector<CObjectPtr<CCadSheet>> m_savedSheets;
 };
 
+// Puts the page's current sheet back when it goes, also by an exception: code that makes
+// other sheets current for a while (to write, draw or export them) holds one meanwhile. The
+// sheet comes back as the page's own, without a word to the views, which were never told of
+// the others.
+class CurrentSheetRestorer {
+public:
+    explicit CurrentSheetRestorer(CCadPage& page) : m_page(page) { m_page.PushCurrentSheet(); }
+    ~CurrentSheetRestorer() { m_page.PopCurrentSheet(); }
+    CurrentSheetRestorer(const CurrentSheetRestorer&) = delete;
+    CurrentSheetRestorer& operator=(const CurrentSheetRestorer&) = delete;
+
+private:
+    CCadPage& m_page;
+};
+
 // 1 when the sheet's list for the layer holds the shape.
 int IsShapeInSheetLayer(const CCadSheet* sheet, const CCadLayer* layer, const CCadShape* shape);
 // The same for a location's sheet, layer and shape; 0 for a location without a shape.

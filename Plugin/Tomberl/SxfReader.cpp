@@ -674,9 +674,10 @@ void CSXFRader::SetLayer(int code, const char* name, int displayFlag) {
 }
 
 namespace {
-// Reads one table to its end flag; handle(code, record) takes each entry that has a code.
-template <class Record, class Handle>
-void ReadTable(int table, Handle handle) {
+// Reads one table to its end flag; handle(code, record) takes each entry that has a code,
+// damaged() each entry the library could not read.
+template <class Record, class Handle, class Damaged>
+void ReadTable(int table, Handle handle, Damaged damaged) {
     int end = 0;
     do {
         Record record{};
@@ -685,6 +686,8 @@ void ReadTable(int table, Handle handle) {
         const int code = SXFread_table(table, &record, &end);
         if (code > 0)
             handle(code, record);
+        else if (code < 0)
+            damaged();
     } while (!end);
 }
 
@@ -701,31 +704,53 @@ uint32_t UserColourWord(const UserColourRecord& c) {
 }
 } // namespace
 
+// An entry that could not be read leaves its code as it was at the start, as for a code the
+// file does not define.
 void CSXFRader::ReadTables() {
-    ReadTable<LayerRecord>(kTableLayer, [this](int code, const LayerRecord& layer) {
-        SetLayer(code, layer.name, layer.displayFlag);
-    });
+    const auto damaged = [this](int table) {
+        return [this, table] { LeaveOutDamaged(TableInstanceName(table)); };
+    };
+    ReadTable<LayerRecord>(
+        kTableLayer,
+        [this](int code, const LayerRecord& layer) {
+            SetLayer(code, layer.name, layer.displayFlag);
+        },
+        damaged(kTableLayer));
     // Predefined colours and line types keep the codes they have from the start.
-    ReadTable<PredefinedColourRecord>(kTablePredefinedColour, [](int, const auto&) {});
-    ReadTable<UserColourRecord>(kTableUserColour, [this](int code, const UserColourRecord& c) {
-        if (code <= kMaxColourCode)
-            m_colours[static_cast<size_t>(code)] = static_cast<int>(UserColourWord(c));
-    });
-    ReadTable<PredefinedLineTypeRecord>(kTablePredefinedLineType, [](int, const auto&) {});
-    ReadTable<UserLineTypeRecord>(kTableUserLineType, [this](int code, UserLineTypeRecord type) {
-        if (code <= kMaxLineTypeCode)
-            m_lineStyles[static_cast<size_t>(code)] =
-                static_cast<int>(Document(DOCPI_MATCH_LINE_STYLE, type.segment,
-                                          std::clamp(type.segmentCount, 0, kMaxSegments)));
-    });
-    ReadTable<LineWidthRecord>(kTableLineWidth, [this](int code, const LineWidthRecord& width) {
-        if (code <= kMaxWidthCode)
-            m_widths[static_cast<size_t>(code)] = width.width;
-    });
-    ReadTable<TextFontRecord>(kTableTextFont, [this](int code, const TextFontRecord& font) {
-        if (code <= kMaxFontCode)
-            m_fonts[static_cast<size_t>(code)] = font.name;
-    });
+    ReadTable<PredefinedColourRecord>(
+        kTablePredefinedColour, [](int, const auto&) {}, damaged(kTablePredefinedColour));
+    ReadTable<UserColourRecord>(
+        kTableUserColour,
+        [this](int code, const UserColourRecord& c) {
+            if (code <= kMaxColourCode)
+                m_colours[static_cast<size_t>(code)] = static_cast<int>(UserColourWord(c));
+        },
+        damaged(kTableUserColour));
+    ReadTable<PredefinedLineTypeRecord>(
+        kTablePredefinedLineType, [](int, const auto&) {}, damaged(kTablePredefinedLineType));
+    ReadTable<UserLineTypeRecord>(
+        kTableUserLineType,
+        [this](int code, UserLineTypeRecord type) {
+            if (code <= kMaxLineTypeCode)
+                m_lineStyles[static_cast<size_t>(code)] =
+                    static_cast<int>(Document(DOCPI_MATCH_LINE_STYLE, type.segment,
+                                              std::clamp(type.segmentCount, 0, kMaxSegments)));
+        },
+        damaged(kTableUserLineType));
+    ReadTable<LineWidthRecord>(
+        kTableLineWidth,
+        [this](int code, const LineWidthRecord& width) {
+            if (code <= kMaxWidthCode)
+                m_widths[static_cast<size_t>(code)] = width.width;
+        },
+        damaged(kTableLineWidth));
+    ReadTable<TextFontRecord>(
+        kTableTextFont,
+        [this](int code, const TextFontRecord& font) {
+            if (code <= kMaxFontCode)
+                m_fonts[static_cast<size_t>(code)] = font.name;
+        },
+        damaged(kTableTextFont));
 }
 
 void CSXFRader::ApplyAttributes(CCadObject* shape, int colour, int lineType, int lineWidth) const {
@@ -782,6 +807,8 @@ void CSXFRader::ReadCompositeCurves() {
     do {
         void* record = nullptr;
         const int identifier = SXFread_assembly_name(kAssemblyCompositeCurve, record, &end);
+        if (identifier < 0)
+            LeaveOutDamaged(AssemblyInstanceName(kAssemblyCompositeCurve));
         if (identifier < 0 || !record)
             continue;
         auto curve = std::make_unique<CCompositeCurve>();
@@ -800,7 +827,10 @@ void CSXFRader::ReadSubFigures() {
     int end = 0;
     do {
         void* record = nullptr;
-        if (SXFread_assembly_name(kAssemblySubFigure, record, &end) < 0 || !record)
+        // A sub-figure whose head is damaged has no name to be placed by; its members go with it.
+        if (SXFread_assembly_name(kAssemblySubFigure, record, &end) < 0)
+            LeaveOutDamaged(AssemblyInstanceName(kAssemblySubFigure));
+        if (!record)
             continue;
         auto figure = std::make_unique<CSubFigure>();
         const auto* fields = static_cast<const SubFigureRecord*>(record);
@@ -830,12 +860,18 @@ void CSXFRader::ReadSheets() {
     int end = 0;
     do {
         void* record = nullptr;
-        if (SXFread_assembly_name(kAssemblySheet, record, &end) < 0 || !record)
+        // A sheet whose head is damaged keeps its members: they go to a sheet the host names,
+        // on the paper as it is.
+        const bool damaged = SXFread_assembly_name(kAssemblySheet, record, &end) < 0;
+        if (damaged)
+            LeaveOutDamaged(AssemblyInstanceName(kAssemblySheet));
+        else if (!record)
             continue;
-        const SheetRecord sheet = *static_cast<const SheetRecord*>(record);
+        const SheetRecord sheet = record ? *static_cast<const SheetRecord*>(record) : SheetRecord{};
         SXFdelete_assembly(kAssemblySheet, record);
-        SetPaperFromSheet(sheet);
-        const bool taken = DocumentObject(DOCPI_FIND_SHEET, sheet.name) != nullptr;
+        if (!damaged)
+            SetPaperFromSheet(sheet);
+        const bool taken = damaged || DocumentObject(DOCPI_FIND_SHEET, sheet.name) != nullptr;
         g_importSheet = DocumentObject<CCadSheet>(DOCPI_NEW_SHEET, taken ? nullptr : sheet.name);
         double factor = 1.0;
         Query(DocumentObject(DOCPI_GET_PAGE, nullptr), OBJPI_SET_SCALE, &factor, 1);
@@ -863,6 +899,16 @@ void CSXFRader::FreeAssemblies() {
 
 void CSXFRader::LeaveOut(const std::string& typeName) {
     ++m_leftOut[typeName];
+}
+
+void CSXFRader::LeaveOutDamaged(const char* instanceName) {
+    LeaveOut(instanceName ? instanceName : "");
+    // The library queued the entry's fault; the message of what was left out names it, so
+    // it must not show as the fault of a later failure.
+    char* text = nullptr;
+    char* token = nullptr;
+    int line = 0;
+    SXFPopMsg(text, &line, token);
 }
 
 void CSXFRader::CountUnplacedFigures() {

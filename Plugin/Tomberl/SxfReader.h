@@ -80,6 +80,9 @@ private:
     void ReportError() const;
     // Counts a feature that the import leaves out, under its type name.
     void LeaveOut(const std::string& typeName);
+    // Counts a table entry or assembly head that the library could not read, under the name
+    // its instances carry in the file, and takes its fault off the library's queue.
+    void LeaveOutDamaged(const char* instanceName);
     // Counts the sub-figures with members that nothing placed.
     void CountUnplacedFigures();
     // The message of what was left out; empty when nothing was.

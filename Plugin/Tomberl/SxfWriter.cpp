@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 sxf_export::CSXFWriter* g_sxfWriter = nullptr;
 int g_groupCounter = 0;
@@ -138,6 +139,21 @@ double UnscaledLength(double length) {
 double NormalizeAngle(double degrees) {
     const double angle = CC_NormalizeAngle(degrees);
     return std::fabs(angle - 360) < kAngleSnap || std::fabs(angle) < kAngleSnap ? 0 : angle;
+}
+// The ends of an arc brought into range. Ends within kAngleSnap of a whole turn are written
+// as 0, unless that would write two ends the program tells apart alike: the reader takes
+// ends written alike for an arc of no sweep, and an arc of almost a whole turn would come
+// back as a point.
+std::pair<double, double> ArcEnds(double start, double end) {
+    const double snappedStart = NormalizeAngle(start);
+    const double snappedEnd = NormalizeAngle(end);
+    if (CC_FLOAT_EQ(snappedStart, snappedEnd)) {
+        const double rawStart = CC_NormalizeAngle(start);
+        const double rawEnd = CC_NormalizeAngle(end);
+        if (!CC_FLOAT_EQ(rawStart, rawEnd))
+            return {rawStart, rawEnd};
+    }
+    return {snappedStart, snappedEnd};
 }
 double DirectionDegrees(CFloatPoint from, CFloatPoint to) {
     return NormalizeAngle(CC_RadToDeg(std::atan2(to.y - from.y, to.x - from.x)));
@@ -346,22 +362,15 @@ private:
         const sxf::Point centre = Unscaled(ellipse.centre);
         const double radius = UnscaledLength(ellipse.radius);
         if (CC_FLOAT_EQ(ellipse.flatness, 1)) {
-            ArcFeature f{Header(),
-                         centre,
-                         radius,
-                         0,
-                         NormalizeAngle(ellipse.angle + block.start),
-                         NormalizeAngle(block.end + ellipse.angle)};
+            const auto [start, end] =
+                ArcEnds(ellipse.angle + block.start, block.end + ellipse.angle);
+            ArcFeature f{Header(), centre, radius, 0, start, end};
             return Put("ARC", f);
         }
-        EllipseArcFeature f{Header(),
-                            centre,
-                            radius,
-                            radius * ellipse.flatness,
-                            0,
-                            NormalizeAngle(ellipse.angle),
-                            NormalizeAngle(block.start),
-                            NormalizeAngle(block.end)};
+        const auto [start, end] = ArcEnds(block.start, block.end);
+        EllipseArcFeature f{
+            Header(), centre, radius, radius * ellipse.flatness, 0, NormalizeAngle(ellipse.angle),
+            start,    end};
         return Put("ELLIPSE_ARC", f);
     }
     bool Polyline() {

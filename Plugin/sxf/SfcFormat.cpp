@@ -529,22 +529,28 @@ private:
                     m_pos);
     }
 
-    bool Fail(const char* message, size_t at) {
+    // The fault at a place of the file: its line and the token that starts there.
+    SfcError FaultAt(const char* message, size_t at) const {
         at = std::min(at, m_bytes.size());
-        m_error.message = message;
-        m_error.line =
+        SfcError fault;
+        fault.message = message;
+        fault.line =
             1 + static_cast<int>(std::count(
                     m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
         size_t end = at;
         while (end < m_bytes.size() && end - at < kMaxTokenLength && m_bytes[end] != '\r' &&
                m_bytes[end] != '\n' && m_bytes[end] != ' ')
             ++end;
-        m_error.token = std::string(m_bytes.substr(at, end - at));
-        return false;
+        fault.token = std::string(m_bytes.substr(at, end - at));
+        return fault;
     }
-    bool FailToken(const char* message, size_t at, std::string_view token) {
-        Fail(message, at);
-        m_error.token = std::string(token.substr(0, kMaxTokenLength));
+    SfcError FaultAt(const char* message, size_t at, std::string_view token) const {
+        SfcError fault = FaultAt(message, at);
+        fault.token = std::string(token.substr(0, kMaxTokenLength));
+        return fault;
+    }
+    bool Fail(const char* message, size_t at) {
+        m_error = FaultAt(message, at);
         return false;
     }
 
@@ -752,42 +758,58 @@ private:
         return reader;
     }
 
-    // A table entry or assembly whose parameters do not make its record fails the file.
+    // Fills the record and answers the fault, at the parameter it was found in; its message is
+    // null when the record was read.
     template <class Variant>
-    bool ReadRecord(const Instance& instance, Variant& record) {
+    SfcError ReadRecord(const Instance& instance, Variant& record) const {
         const ParamReader reader = FillRecord(instance, record);
         if (!reader.message)
-            return true;
+            return {};
         if (reader.faultIndex < instance.params.size())
-            return FailToken(reader.message, instance.paramAt[reader.faultIndex],
-                             instance.params[reader.faultIndex]);
-        return FailToken(reader.message, instance.nameAt, instance.name);
+            return FaultAt(reader.message, instance.paramAt[reader.faultIndex],
+                           instance.params[reader.faultIndex]);
+        return FaultAt(reader.message, instance.nameAt, instance.name);
+    }
+
+    // A table entry takes its code; a damaged one passes over the code its place had.
+    void ReadTableEntry(const Instance& instance, size_t table, SfcFile& file) {
+        TableEntry entry;
+        EmplaceIndex(entry.record, table);
+        entry.damage = ReadRecord(instance, entry.record);
+        if (!entry.IsDamaged()) {
+            const char* message = nullptr;
+            entry.code = m_coder.Assign(entry.record, message);
+            if (entry.code < 0)
+                entry.damage = FaultAt(message, instance.nameAt, instance.name);
+        }
+        if (entry.IsDamaged()) {
+            entry.code = 0;
+            m_coder.PassOver(entry.record);
+        }
+        file.tables[table].push_back(std::move(entry));
+    }
+
+    // An assembly takes the features read since the one before it, also when its head is
+    // damaged.
+    void ReadAssembly(const Instance& instance, size_t type, SfcFile& file) {
+        auto& list = file.assemblies[type];
+        Assembly assembly;
+        assembly.identifier = static_cast<int>(list.size()) + 1;
+        EmplaceIndex(assembly.record, type);
+        assembly.damage = ReadRecord(instance, assembly.record);
+        assembly.members = std::move(m_pending);
+        m_pending.clear();
+        list.push_back(std::move(assembly));
+        NoteAssembly(type, list.size() - 1);
     }
 
     bool Dispatch(const Instance& instance, SfcFile& file) {
         if (const int table = IndexOfName(kTableNames, instance.name); table >= 0) {
-            TableEntry entry;
-            EmplaceIndex(entry.record, static_cast<size_t>(table));
-            if (!ReadRecord(instance, entry.record))
-                return false;
-            const char* message = nullptr;
-            entry.code = m_coder.Assign(entry.record, message);
-            if (entry.code < 0)
-                return FailToken(message, instance.nameAt, instance.name);
-            file.tables[static_cast<size_t>(table)].push_back(std::move(entry));
+            ReadTableEntry(instance, static_cast<size_t>(table), file);
             return true;
         }
         if (const int type = IndexOfName(kAssemblyNames, instance.name); type >= 0) {
-            auto& list = file.assemblies[static_cast<size_t>(type)];
-            Assembly assembly;
-            assembly.identifier = static_cast<int>(list.size()) + 1;
-            EmplaceIndex(assembly.record, static_cast<size_t>(type));
-            if (!ReadRecord(instance, assembly.record))
-                return false;
-            assembly.members = std::move(m_pending);
-            m_pending.clear();
-            list.push_back(std::move(assembly));
-            NoteAssembly(static_cast<size_t>(type), list.size() - 1);
+            ReadAssembly(instance, static_cast<size_t>(type), file);
             return true;
         }
         for (int kind = 0; kind < kFeatureKindCount; ++kind) {
@@ -841,7 +863,8 @@ private:
         for (const auto& [index, figure] : m_curveFigures) {
             const Assembly& curve = file.assemblies[kAssemblyCompositeCurve - 1][index];
             const auto& record = std::get<CompositeCurveRecord>(curve.record);
-            if (record.visibility != 1 || boundaries.contains(curve.identifier))
+            if (curve.IsDamaged() || record.visibility != 1 ||
+                boundaries.contains(curve.identifier))
                 continue;
             auto& copies = segments[figure];
             for (const StoredFeature& member : curve.members)
@@ -923,6 +946,14 @@ bool InByteRange(int component) {
 }
 
 } // namespace
+
+const char* TableInstanceName(int table) {
+    return table >= 1 && table <= kTableCount ? kTableNames[table - 1] : nullptr;
+}
+
+const char* AssemblyInstanceName(int type) {
+    return type >= 1 && type <= kAssemblyTypeCount ? kAssemblyNames[type - 1] : nullptr;
+}
 
 const char* FeatureTypeName(int kind) {
     return kind >= 0 && kind < kFeatureKindCount ? kFeatureNames[kind].typeName : nullptr;
@@ -1047,6 +1078,14 @@ int TableCoder::Assign(const TableRecord& record, const char*& message) {
     default:
         return NextCode(count, kMaxFonts, 0, message);
     }
+}
+
+void TableCoder::PassOver(const TableRecord& record) {
+    const size_t index = record.index();
+    const int table = static_cast<int>(index) + 1;
+    if (table == kTablePredefinedColour || table == kTablePredefinedLineType)
+        return; // their codes come from their names
+    ++m_counts[index];
 }
 
 bool ParseSfc(std::string_view bytes, SfcFile& file, SfcError& error) {

@@ -47,6 +47,11 @@ int FeatureKindOf(std::string_view typeName);
 // A record of the kind with every field 0; false for a kind out of range.
 bool MakeFeature(int kind, FeatureRecord& record);
 
+// The name a table's (1 to 7) or an assembly type's (1 to 3) instances carry in the file
+// ("layer_feature", "sfig_org_feature"); null for a number out of range.
+const char* TableInstanceName(int table);
+const char* AssemblyInstanceName(int type);
+
 // The names of the predefined colours and line types; their codes are their index + 1.
 extern const std::array<const char*, kPredefinedColourCount> kPredefinedColourNames;
 extern const std::array<const char*, kPredefinedLineTypeCount> kPredefinedLineTypeNames;
@@ -68,14 +73,23 @@ public:
     // The entry's code (> 0, or 0 for an unknown predefined name); -1 with message set when
     // the entry is refused.
     int Assign(const TableRecord& record, const char*& message);
+    // Passes over the code an entry of the record's table would have had, so that a file's
+    // entries after one it cannot take keep the codes their places give them.
+    void PassOver(const TableRecord& record);
 
 private:
     std::array<int, kTableCount> m_counts{};
 };
 
+// A table entry as the file holds it. A damaged one (its record could not be read, or its
+// code is beyond what the table holds) has no code and keeps the fault that the reading
+// found; it still takes its place in the numbering.
 struct TableEntry {
     int code = 0;
     TableRecord record;
+    SfcError damage; // message null for a sound entry
+
+    bool IsDamaged() const { return damage.message != nullptr; }
 };
 
 // A feature as a file holds it: its kind and its record, made with new at the record's own
@@ -119,10 +133,15 @@ private:
     void* m_record = nullptr; // the record, or the name (a std::string) of an unknown feature
 };
 
+// An assembly as the file holds it. One whose head (its org feature) could not be read keeps
+// the fault, its place among the assemblies of its type and its members.
 struct Assembly {
     int identifier = 0; // its ordinal among the assemblies of its type, from 1
     AssemblyRecord record;
     std::vector<StoredFeature> members; // in file order
+    SfcError damage;                    // message null for a sound head
+
+    bool IsDamaged() const { return damage.message != nullptr; }
 };
 
 struct SfcFile {
@@ -130,8 +149,12 @@ struct SfcFile {
     std::array<std::vector<Assembly>, kAssemblyTypeCount> assemblies;
 };
 
-// Reads a whole file. False with error filled on a syntax fault, a table entry or assembly that
-// breaks a limit, the entity form or a file without a sheet assembly.
+// Reads a whole file. False with error filled on a syntax fault (the header, the blocks, the
+// form of an instance), the entity form or a file without a sheet assembly.
+//
+// A table entry or assembly head whose parameters do not make its record (a value out of its
+// range, a text too long, a parameter too many or too few), or whose code is beyond what its
+// table holds, costs only itself: it is kept as damaged, with its fault, in its place.
 //
 // A feature of a known kind whose parameters do not make its record (a count that disagrees
 // with its list, a parameter too many or too few, a value out of its range) costs only itself:

@@ -63,6 +63,11 @@ int Fail(const char* text, int line = 0, std::string token = {}) {
     return -1;
 }
 
+// Answers a damaged table entry or assembly head with the fault the parser found in it.
+int FailDamaged(const SfcError& damage) {
+    return Fail(damage.message, damage.line, damage.token);
+}
+
 // Fails and sets the end flag, as every read does on an error.
 int FailRead(int* end, const char* text) {
     if (end)
@@ -256,10 +261,12 @@ int SXFread_table(int table, void* record, int* end) {
     if (cursor >= list.size())
         return FailRead(end, kMsgNoMoreEntries);
     const TableEntry& entry = list[cursor++];
+    SetEnd(end, cursor == list.size());
+    if (entry.IsDamaged())
+        return FailDamaged(entry.damage);
     std::visit(
         [&](const auto& fields) { *static_cast<std::decay_t<decltype(fields)>*>(record) = fields; },
         entry.record);
-    SetEnd(end, cursor == list.size());
     return entry.code;
 }
 
@@ -295,8 +302,10 @@ int SXFread_assembly_name(int type, void*& record, int* end) {
         return FailRead(end, kMsgNoMoreEntries);
     Assembly& assembly = list[cursor++];
     state.current = &assembly;
-    record = NewRecord(assembly.record);
     SetEnd(end, cursor == list.size());
+    if (assembly.IsDamaged())
+        return FailDamaged(assembly.damage);
+    record = NewRecord(assembly.record);
     return assembly.identifier;
 }
 

@@ -3,9 +3,10 @@
 // One file is open at a time, for reading (mode 0) or writing (mode 1).
 //
 // Reading: the open parses the whole file and refuses one whose frame is damaged (its header,
-// its blocks, a table entry or an assembly); a damaged feature costs only itself. Tables,
-// assemblies and features are then served in order: every read sets *end when it answers the
-// last entry (also when it answers 0 for an empty table or assembly, and on errors).
+// its blocks, the form of an instance); a damaged table entry, assembly head or feature costs
+// only itself. Tables, assemblies and features are then served in order: every read sets *end
+// when it answers the last entry (also when it answers 0 for an empty table or assembly, and
+// on errors other than a damaged entry or head, which leave the rest to be read).
 // Assemblies are served by type whatever their order in the file, the members of each in file
 // order.
 // Records handed out by SXFread_assembly_name and SXFread_next_feature belong to the
@@ -33,14 +34,19 @@ int SXFclose_part21();
 int SXFabandon_part21();
 
 // The next entry of table 1 to 7 copied into record: its code (> 0), 0 when there is no
-// entry to give this time (an empty table, an unknown predefined name), < 0 on error.
+// entry to give this time (an empty table, an unknown predefined name), < 0 on error. A
+// damaged entry (its record could not be read, or its code is beyond what the table holds)
+// answers < 0 with its fault queued and record untouched; it still had its place, so the
+// entries after it keep their codes.
 int SXFread_table(int table, void* record, int* end);
 // Writes a table entry: the code it got (>= 1) or < 0.
 int SXFwrite_table(int table, void* record);
 
 // The next assembly of type 1 to 3 in a new record: its ordinal within the type (for type 3
 // the composite curve's identifier), 0 with a null record when the file has none of the type,
-// < 0 on error. Its members are then served by SXFread_next_feature.
+// < 0 on error. Its members are then served by SXFread_next_feature. An assembly whose head
+// could not be read answers < 0 with its fault queued and a null record; its members are
+// still served, and its ordinal is passed over.
 int SXFread_assembly_name(int type, void*& record, int* end);
 // Opens a new assembly: its ordinal within its type (>= 1) or < 0.
 int SXFwrite_assembly_name(int type, void* record);

@@ -273,7 +273,8 @@ TEST_F(DocumentDispatch, SavingUnderAForeignNameExportsEverySheetAndLeavesTheDra
                                     PLUGIN_MSG_EXPORT_SHEET, PLUGIN_MSG_EXPORT_END};
     EXPECT_EQ(g_entries[0].messages, expected);
     EXPECT_EQ(g_entries[0].sheetNames, (std::vector<std::string>{"sheet1", "second"}));
-    EXPECT_EQ(document.GetCurrentSheet().Get(), second.Get());
+    // Each sheet was current while it was written; the one the user worked on is again.
+    EXPECT_EQ(document.GetCurrentSheet().Get(), first.Get());
     EXPECT_TRUE(document.IsForeign());
     EXPECT_TRUE(document.IsModified());
     EXPECT_TRUE(document.GetPathName().empty());

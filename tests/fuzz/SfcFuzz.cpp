@@ -60,7 +60,10 @@ void ReadAssemblies(int type) {
     int end = 0;
     while (!end) {
         void* record = nullptr;
-        if (SXFread_assembly_name(type, record, &end) < 0 || !record)
+        // An assembly whose head is damaged answers < 0 and still serves its members, as the
+        // import reads those of a sheet.
+        const int answer = SXFread_assembly_name(type, record, &end);
+        if (answer >= 0 && !record)
             continue;
         SXFdelete_assembly(type, record);
         int featureEnd = 0;

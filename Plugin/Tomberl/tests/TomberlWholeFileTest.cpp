@@ -5,6 +5,9 @@
 
 #include "core/CadSheet.h"
 
+#include <functional>
+#include <string>
+
 namespace {
 
 using namespace tomberl_export;
@@ -113,6 +116,68 @@ TEST_F(TomberlWholeFileTest, ADamagedFeatureCostsOnlyItself) {
     }
 }
 
+// Each file holds one damaged definition-table entry or assembly head among good ones: the
+// good entries keep the codes their places give them, the features that name the damaged one
+// take what an undefined code gives, and the damaged one is named in the message. A sub-figure
+// whose head is damaged has no name to be placed by; a sheet's keeps its members.
+TEST_F(TomberlWholeFileTest, ADamagedTableEntryOrAssemblyHeadCostsOnlyItself) {
+    // What a shape got, in the order of the page's layers: the layer's name, the line colour,
+    // the line width, the font name or the kind.
+    using Probe = std::function<std::string(CCadShape*, const CCadLayer&)>;
+    const Probe layerName = [](CCadShape*, const CCadLayer& layer) { return layer.GetName(); };
+    const Probe colour = [](CCadShape* shape, const CCadLayer&) {
+        return std::to_string(IntProperty(shape, PROP_LINE_COLOR));
+    };
+    const Probe width = [](CCadShape* shape, const CCadLayer&) {
+        return sxf::FormatReal(DoubleProperty(shape, PROP_LINE_WIDTH));
+    };
+    const Probe font = [](CCadShape* shape, const CCadLayer&) {
+        PropValue value;
+        EXPECT_EQ(shape->GetProperty(PROP_FONT_NAME, &value), 1);
+        return std::string(value.GetString());
+    };
+    const Probe kind = [](CCadShape* shape, const CCadLayer&) {
+        return std::to_string(Query(shape, OBJPI_GET_TYPE));
+    };
+    const std::string defaultFont = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
+    const std::string line = std::to_string(kTypeLine);
+    const std::string circle = std::to_string(kTypeCircle);
+    const struct {
+        const char* file;
+        Probe probe;
+        std::vector<std::string> got;
+        std::string leftOut;
+    } cases[] = {
+        {"bad-layer-entry.sfc", layerName, {"L0", "L0", "L2"}, "layer_feature: 1件"},
+        {"bad-user-colour.sfc",
+         colour,
+         {std::to_string(0x3c3228), "0", std::to_string(0x1e140a)},
+         "user_defined_colour_feature: 1件"},
+        {"bad-line-width.sfc", width, {"0.4", "0.0", "0.3"}, "width_feature: 1件"},
+        {"bad-font-name.sfc", font, {"C", defaultFont, "A"}, "text_font_feature: 1件"},
+        {"bad-sub-figure-head.sfc",
+         kind,
+         {line, std::to_string(kTypeGroup), circle},
+         "sfig_org_feature: 1件"},
+        {"bad-sheet-head.sfc", kind, {line, circle}, "drawing_sheet_feature: 1件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_boxTexts.clear();
+        ASSERT_EQ(Import(DataFile(std::string("sxf/") + c.file)), 1);
+        EXPECT_EQ(m_boxTexts, std::vector<std::string>{LeftOutBox({c.leftOut})});
+        std::vector<std::string> got;
+        const CCadSheet* sheet = Page().GetFirstSheet();
+        for (CCadLayer* layer = Page().GetFirstLayer(); layer; layer = layer->GetNext()) {
+            const CObjectPtr<CShapeList> list = GetSheetShapeList(sheet, layer);
+            for (CCadShape* shape = list ? list->GetHead() : nullptr; shape;
+                 shape = shape->GetNext())
+                got.push_back(c.probe(shape, *layer));
+        }
+        EXPECT_EQ(got, c.got);
+    }
+}
+
 // An arc whose ends differ by whole turns is the whole circle or ellipse; one whose ends are
 // written alike is an arc of no sweep, as the file says.
 TEST_F(TomberlWholeFileTest, AnArcOfAWholeTurnIsTheWholeCircle) {
@@ -152,6 +217,44 @@ TEST_F(TomberlWholeFileTest, AnArcOfAWholeTurnIsTheWholeCircle) {
         EXPECT_DOUBLE_EQ(ellipse.radius, c.ellipse.radius);
         EXPECT_DOUBLE_EQ(ellipse.flatness, c.ellipse.flatness);
         EXPECT_DOUBLE_EQ(ellipse.angle, c.ellipse.angle);
+    }
+}
+
+// Arcs saved as SXF and opened again keep their sweep: ends near a whole turn are not written
+// alike, and an arc of no sweep stays one.
+TEST_F(TomberlWholeFileTest, AnArcOfAlmostAWholeTurnKeepsItsSweep) {
+    const struct {
+        const char* what;
+        double flatness;
+        double start;
+        double end;
+        double backStart; // the ends that come back
+        double backEnd;
+    } cases[] = {
+        {"0.005 to 359.995", 1, 0.005, 359.995, 0.005, 359.995},
+        {"elliptic, 0.005 to 359.995", 0.5, 0.005, 359.995, 0.005, 359.995},
+        {"0.004 to 0.003", 1, 0.004, 0.003, 0.004, 0.003},
+        {"359.995 to 10: the start near a whole turn is 0", 1, 359.995, 10, 0, 10},
+        {"30 to 30: no sweep", 1, 30, 30, 30, 30},
+        {"0.00001 to 0: too close to tell apart, no sweep", 1, 0.00001, 0, 0, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        Add(Make(kTypeArc,
+                 ArcShapeData{{{20.0 * static_cast<double>(i), 0}, 5, cases[i].flatness, 0},
+                              cases[i].start,
+                              cases[i].end,
+                              0}));
+    ASSERT_EQ(Import(ExportAndName("arcs.sfc")), 1);
+    EXPECT_TRUE(m_boxTexts.empty());
+    const std::vector<CCadShape*> shapes = Shapes(Page().GetFirstSheet()->GetNext());
+    ASSERT_EQ(shapes.size(), std::size(cases));
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Query(shapes[i], OBJPI_GET_TYPE), kTypeArc);
+        const auto arc = DataOf<ArcShapeData>(shapes[i]);
+        EXPECT_NEAR(arc.start, c.backStart, 1e-9);
+        EXPECT_NEAR(arc.end, c.backEnd, 1e-9);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "SxfLibrary.h"
 #include "SfcFormat.h"
 #include "SxfMessages.h"
+#include "VariantIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -633,6 +634,75 @@ TEST_F(SxfLibrary, ADamagedFeatureIsServedByItsNameWithoutARecord) {
     }
 }
 
+// A table entry or assembly head whose record cannot be read, or whose code is beyond its
+// table, costs only itself: the file opens, the damaged one is answered with its fault and
+// without a record, the others keep the codes their places give them, and a sheet whose
+// head is damaged still serves its members.
+TEST_F(SxfLibrary, ADamagedTableEntryOrAssemblyHeadIsAnsweredWithItsFault) {
+    const struct {
+        const char* file;
+        int table; // 0: the assemblies of type assemblyType
+        int assemblyType;
+        std::vector<int> answers;
+        const char* message;
+        int line;
+        std::vector<std::string> members = {}; // of the damaged sheet
+    } cases[] = {
+        {"fuzz/sfc/malformed/text-257-bytes.sfc", kTableLayer, 0, {-1}, kMsgTextTooLong, 9},
+        {"fuzz/sfc/malformed/rgb-300.sfc", kTableUserColour, 0, {-1}, kMsgBadValue, 9},
+        {"sxf/bad-layer-entry.sfc", kTableLayer, 0, {1, -1, 3}, kMsgSyntax, 12},
+        {"sxf/bad-user-colour.sfc", kTableUserColour, 0, {17, -1, 19}, kMsgBadValue, 15},
+        {"sxf/bad-line-width.sfc",
+         kTableLineWidth,
+         0,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1, 12},
+         kMsgBadValue,
+         42},
+        {"sxf/bad-font-name.sfc", kTableTextFont, 0, {1, -1, 3}, kMsgTextTooLong, 15},
+        {"sxf/bad-sub-figure-head.sfc", 0, kAssemblySubFigure, {1, -1}, kMsgSyntax, 21},
+        {"sxf/bad-sheet-head.sfc", 0, kAssemblySheet, {-1}, kMsgSyntax, 18, {"LINE", "CIRCLE"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(Open(std::string(BRIVEL_TEST_DATA_DIR) + "/" + c.file, 0), 0)
+            << PopMessage().value_or("");
+        std::vector<int> answers;
+        int end = 0;
+        while (!end) {
+            if (c.table) {
+                TableRecord record;
+                EmplaceIndex(record, static_cast<size_t>(c.table - 1));
+                answers.push_back(std::visit(
+                    [&](auto& fields) { return SXFread_table(c.table, &fields, &end); }, record));
+                continue;
+            }
+            void* record = nullptr;
+            answers.push_back(SXFread_assembly_name(c.assemblyType, record, &end));
+            EXPECT_EQ(record == nullptr, answers.back() < 0);
+            SXFdelete_assembly(c.assemblyType, record);
+        }
+        EXPECT_EQ(answers, c.answers);
+        int line = 0;
+        EXPECT_EQ(PopMessage(&line).value_or(""), c.message);
+        EXPECT_EQ(line, c.line);
+        EXPECT_FALSE(PopMessage().has_value());
+        if (!c.members.empty()) {
+            std::vector<std::string> members;
+            int featureEnd = 0;
+            while (!featureEnd) {
+                char typeName[64] = {};
+                void* record = nullptr;
+                if (SXFread_next_feature(typeName, record, &featureEnd) <= 0)
+                    break;
+                members.emplace_back(typeName);
+                SXFdelete_feature(typeName, record);
+            }
+            EXPECT_EQ(members, c.members);
+        }
+        EXPECT_EQ(SXFclose_part21(), 0);
+    }
+}
+
 // The files of the malformed collection, each refused at open with its message and line.
 TEST_F(SxfLibrary, MalformedFilesAreRefusedAtOpenWithAMessage) {
     const struct {
@@ -642,8 +712,6 @@ TEST_F(SxfLibrary, MalformedFilesAreRefusedAtOpenWithAMessage) {
     } cases[] = {
         {"truncated-block.sfc", kMsgUnexpectedEnd, 0},
         {"open-text.sfc", kMsgUnexpectedEnd, 9},
-        {"text-257-bytes.sfc", kMsgTextTooLong, 9},
-        {"rgb-300.sfc", kMsgBadValue, 9},
         {"no-sheet.sfc", kMsgNoSheet, 0},
         {"entity-form.sfc", kMsgEntityForm, 3},
         {"empty.sfc", kMsgUnexpectedEnd, 1},
