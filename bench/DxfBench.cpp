@@ -251,8 +251,8 @@ private:
     int m_failures = 0;
 };
 
-void BM_DxfImport(benchmark::State& state) {
-    const std::string& path = SampleFile();
+// Imports the file again on every round into a new document.
+void ImportRounds(benchmark::State& state, const std::string& path) {
     DxfDocument dxf;
     for (auto _ : state) {
         state.PauseTiming();
@@ -261,6 +261,11 @@ void BM_DxfImport(benchmark::State& state) {
         if (!dxf.Import(path))
             state.SkipWithError("the drawing was not imported");
     }
+}
+
+void BM_DxfImport(benchmark::State& state) {
+    const std::string& path = SampleFile();
+    ImportRounds(state, path);
     state.SetItemsProcessed(state.iterations() * kEntityCount);
     state.SetBytesProcessed(state.iterations() *
                             static_cast<int64_t>(std::filesystem::file_size(path)));
@@ -285,19 +290,12 @@ void BM_DxfExport(benchmark::State& state) {
     std::filesystem::remove(target, error);
 }
 
-// Imports the text, written once to a temporary file, again on every round into a new document;
-// lines is the number of lines it makes.
+// Imports the text, written once to a temporary file, on every round; lines is the number of
+// lines it makes.
 void ImportEachRound(benchmark::State& state, const std::string& text, int64_t lines) {
     const TemporaryFile file("brivel-dxf-bench-lines.dxf");
     std::ofstream(file.GetPath(), std::ios::binary) << text;
-    DxfDocument dxf;
-    for (auto _ : state) {
-        state.PauseTiming();
-        dxf.Document().OnNewDocument();
-        state.ResumeTiming();
-        if (!dxf.Import(file.GetPath()))
-            state.SkipWithError("the drawing was not imported");
-    }
+    ImportRounds(state, file.GetPath());
     state.SetItemsProcessed(state.iterations() * lines);
 }
 
