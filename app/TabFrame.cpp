@@ -134,7 +134,13 @@ int CTabFrame::AddTab(std::unique_ptr<CTabObject> tab) {
     m_tabs.push_back(std::move(tab));
     if (m_tabs.size() == 1)
         m_currentTab = 0;
-    LayoutTabs();
+    // The tabs before it stay where they are: only the new one is measured and placed.
+    const plat::PixelRect& strip = m_layout.tabStrip;
+    const QPoint start = m_tabs.size() > 1 ? m_tabs[m_tabs.size() - 2]->GetNextPosition()
+                                           : QPoint(strip.left, strip.top);
+    m_tabs.back()->SetPosition(start.x(), start.y(), strip.bottom - strip.top);
+    SyncTabScrollBar();
+    InvalidateStrip();
     return GetCount() - 1;
 }
 

@@ -8,6 +8,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,7 +25,14 @@ constexpr int kFontShrink = 2;
 } // namespace
 
 int CTabObject::MeasureTab(int height) const {
-    return QFontMetrics(CreateTabFont(height)).horizontalAdvance(GetText());
+    QString text = GetText();
+    QFont font = CreateTabFont(height);
+    if (m_measuredWidth < 0 || text != m_measuredText || font != m_measuredFont) {
+        m_measuredWidth = QFontMetrics(font).horizontalAdvance(text);
+        m_measuredText = std::move(text);
+        m_measuredFont = std::move(font);
+    }
+    return m_measuredWidth;
 }
 
 QPoint CTabObject::SetPosition(int x, int y, int height) {

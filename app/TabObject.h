@@ -30,13 +30,16 @@ public:
     CTabObject(const CTabObject&) = delete;
     CTabObject& operator=(const CTabObject&) = delete;
 
-    // The caption's width in pixels in the tab font for a strip of this height.
+    // The caption's width in pixels in the tab font for a strip of this height. The width is
+    // kept and measured again only when the caption or the font has changed.
     int MeasureTab(int height) const;
     // Places the tab with its top-left corner at (x, y) in a strip of this height and
     // returns where the next tab starts.
     QPoint SetPosition(int x, int y, int height);
     // The outline: top-left, bottom-left, bottom-right, top-right.
     const std::array<QPoint, 4>& GetCorners() const { return m_corners; }
+    // Where the tab after this one starts, as SetPosition last returned it.
+    QPoint GetNextPosition() const { return {m_corners[2].x(), m_corners[0].y()}; }
     int GetTabHeight() const { return m_corners[1].y() - m_corners[0].y(); }
     // Inside the outline (winding fill).
     bool HitTest(int x, int y) const;
@@ -55,6 +58,10 @@ public:
 
 private:
     std::array<QPoint, 4> m_corners{};
+    // The caption and font of the last measurement, and the width it gave.
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredWidth = -1;
 };
 
 // The tab of a layer: the layer's name, grey when the layer is hidden, bold when it is

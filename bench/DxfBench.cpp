@@ -1,6 +1,8 @@
 // Importing and exporting a DXF drawing of 100,000 entities (lines, arcs, circles,
 // lightweight polylines and texts on eight layers) through the DXF library's import entry
-// and the document's save, as the user runs them.
+// and the document's save, as the user runs them; and importing one line inserted through
+// blocks nested deep, each inserting the next twice, beside a file of as many lines side by
+// side: the cost of an import follows the shapes it makes, not how deep they are nested.
 
 #include "BenchSupport.h"
 
@@ -166,6 +168,54 @@ const std::string& SampleFile() {
     return drawing.GetPath();
 }
 
+// Blocks B0 ... B<depth>, each inserting the next twice side by side, the last holding one
+// line; the ENTITIES insert B0: 2^depth lines in groups nested depth + 1 deep.
+std::string NestedInsertsText(int depth) {
+    DxfSampleText dxf;
+    dxf.Pair(0, "SECTION");
+    dxf.Pair(2, "BLOCKS");
+    for (int level = 0; level <= depth; ++level) {
+        dxf.Pair(0, "BLOCK");
+        dxf.Pair(2, "B" + std::to_string(level));
+        dxf.Point(10, 0, 0);
+        if (level == depth) {
+            dxf.Entity("LINE", "AcDbLine", 0);
+            dxf.Point(10, 0, 0);
+            dxf.Point(11, 1, 1);
+        }
+        for (int copy = 0; copy < 2 && level < depth; ++copy) {
+            dxf.Entity("INSERT", "AcDbBlockReference", 0);
+            dxf.Pair(2, "B" + std::to_string(level + 1));
+            dxf.Point(10, copy << (depth - level), 0);
+        }
+        dxf.Pair(0, "ENDBLK");
+    }
+    dxf.Pair(0, "ENDSEC");
+    dxf.Pair(0, "SECTION");
+    dxf.Pair(2, "ENTITIES");
+    dxf.Entity("INSERT", "AcDbBlockReference", 0);
+    dxf.Pair(2, "B0");
+    dxf.Point(10, 0, 0);
+    dxf.Pair(0, "ENDSEC");
+    dxf.Pair(0, "EOF");
+    return dxf.Text();
+}
+
+// The same number of lines, each an entity of its own.
+std::string FlatLinesText(int count) {
+    DxfSampleText dxf;
+    dxf.Pair(0, "SECTION");
+    dxf.Pair(2, "ENTITIES");
+    for (int index = 0; index < count; ++index) {
+        dxf.Entity("LINE", "AcDbLine", 0);
+        dxf.Point(10, index, 0);
+        dxf.Point(11, index + 1, 1);
+    }
+    dxf.Pair(0, "ENDSEC");
+    dxf.Pair(0, "EOF");
+    return dxf.Text();
+}
+
 // A document with the DXF library registered as the program loads it; the scale question is
 // answered No and failures are counted.
 class DxfDocument {
@@ -201,8 +251,8 @@ private:
     int m_failures = 0;
 };
 
-void BM_DxfImport(benchmark::State& state) {
-    const std::string& path = SampleFile();
+// Imports the file again on every round into a new document.
+void ImportRounds(benchmark::State& state, const std::string& path) {
     DxfDocument dxf;
     for (auto _ : state) {
         state.PauseTiming();
@@ -211,6 +261,11 @@ void BM_DxfImport(benchmark::State& state) {
         if (!dxf.Import(path))
             state.SkipWithError("the drawing was not imported");
     }
+}
+
+void BM_DxfImport(benchmark::State& state) {
+    const std::string& path = SampleFile();
+    ImportRounds(state, path);
     state.SetItemsProcessed(state.iterations() * kEntityCount);
     state.SetBytesProcessed(state.iterations() *
                             static_cast<int64_t>(std::filesystem::file_size(path)));
@@ -235,7 +290,38 @@ void BM_DxfExport(benchmark::State& state) {
     std::filesystem::remove(target, error);
 }
 
+// Imports the text, written once to a temporary file, on every round; lines is the number of
+// lines it makes.
+void ImportEachRound(benchmark::State& state, const std::string& text, int64_t lines) {
+    const TemporaryFile file("brivel-dxf-bench-lines.dxf");
+    std::ofstream(file.GetPath(), std::ios::binary) << text;
+    ImportRounds(state, file.GetPath());
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+
+// range(0): the nesting depth; 2^depth lines.
+void BM_DxfImportNestedInserts(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    ImportEachRound(state, NestedInsertsText(depth), int64_t{1} << depth);
+}
+
+// range(0): the number of lines.
+void BM_DxfImportFlatLines(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    ImportEachRound(state, FlatLinesText(count), count);
+}
+
 } // namespace
 
+BENCHMARK(BM_DxfImportNestedInserts)
+    ->Name("Dxf/ImportNestedInserts")
+    ->Arg(12)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfImportFlatLines)
+    ->Name("Dxf/ImportFlatLines")
+    ->Arg(4096)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfImport)->Name("Dxf/Import100k")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfExport)->Name("Dxf/Export100k")->Unit(benchmark::kMillisecond);

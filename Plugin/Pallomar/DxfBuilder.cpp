@@ -253,13 +253,13 @@ void CDXFReader::Place(CCadObject* shape, const std::string& layerName) {
 void CDXFReader::AddEntities() {
     m_leftOut.Add(m_drawing.leftOut);
     for (const Entity& entity : m_drawing.entities) {
-        CCadObject* shape = IsBlockReference(entity)
-                                ? Expand(entity, AttributesOf(entity, false))
-                                : MakeShape(entity, AttributesOf(entity, false));
-        if (!shape)
+        const Attributes attributes = AttributesOf(entity, false);
+        Built built = IsBlockReference(entity) ? Expand(entity, attributes, {})
+                                               : Built{ShapeRef(MakeShape(entity, attributes)), {}};
+        if (!built.shape)
             continue;
-        Place(shape, entity.layer);
-        CC_ReleaseObject(shape);
+        AddMembers(built);
+        Place(built.shape.get(), entity.layer);
     }
 }
 
@@ -462,63 +462,105 @@ CCadObject* CDXFReader::MakePolygon(const std::vector<Point>& points, bool close
     return polygon;
 }
 
+Placement PlaceWithin(const InsertStep& inner, const Placement& outer) {
+    Placement placement;
+    placement.reserve(outer.size() + 1);
+    placement.push_back(inner);
+    auto next = outer.begin();
+    // Only the first step of a placement can scale alike: any later one would have folded.
+    if (next != outer.end() && next->sx == next->sy && next->sx > 0) {
+        InsertStep& step = placement.back();
+        CFloatPoint at = (step.at - next->base) * next->sx;
+        at.Rotate(next->angle);
+        step.at = at + next->at;
+        step.sx *= next->sx;
+        step.sy *= next->sx;
+        step.angle += next->angle;
+        ++next;
+    }
+    placement.insert(placement.end(), next, outer.end());
+    return placement;
+}
+
 // A group of the block's shapes. An insert is moved, scaled and turned into place; a dimension's
 // block is drawn where it lies. A block already being expanded (one that inserts itself) and an
-// unknown block give nothing.
-CCadObject* CDXFReader::Expand(const Entity& entity, const Attributes& outer) {
+// unknown block give nothing. Each shape is placed once, as it is made, by the steps of every
+// insert around it, rather than each group again for every insert around it.
+CDXFReader::Built CDXFReader::Expand(const Entity& entity, const Attributes& outer,
+                                     const Placement& around) {
     const auto found = m_drawing.blocks.find(entity.name);
     if (found == m_drawing.blocks.end() || m_expanding.size() >= kMaxBlockDepth)
-        return nullptr;
+        return {};
     const Block& block = found->second;
     const auto open = [&](const std::string* name) { return *name == block.name; };
     if (std::any_of(m_expanding.begin(), m_expanding.end(), open))
-        return nullptr;
+        return {};
     const CFloatPoint base = ToPaper(block.base);
-    CCadObject* group = Create(kTypeGroup, GroupShapeData{0, base.x, base.y});
-    if (!group)
-        return nullptr;
+    const Placement placement =
+        entity.kind == EntityKind::Insert
+            ? PlaceWithin({base, ToPaper(entity.points[0]), entity.scaleX, entity.scaleY,
+                           entity.startAngle * std::numbers::pi / 180},
+                          around)
+            : around;
+    Built group{ShapeRef(Create(kTypeGroup, GroupShapeData{0, base.x, base.y})), {}};
+    if (!group.shape)
+        return {};
     m_leftOut.Add(block.leftOut);
     m_expanding.push_back(&block.name);
     for (const Entity& element : block.entities) {
         if (m_expandedShapes >= kMaxExpandedShapes)
             break;
         ++m_expandedShapes;
-        CCadObject* shape = nullptr;
-        if (IsBlockReference(element)) {
-            shape = Expand(element, outer);
-        } else {
-            // What the element takes by block comes from the outermost insert.
-            Attributes own = AttributesOf(element, true);
-            if (own.color.byBlock)
-                own.color = outer.color;
-            if (own.lineStyle.byBlock)
-                own.lineStyle = outer.lineStyle;
-            shape = MakeShape(element, own);
-        }
-        if (shape) {
-            CC_ObjectParametersInfo(group, OBJPI_GROUP_ADD, shape, 0);
-            CC_ReleaseObject(shape);
-        }
+        if (Built member = ExpandMember(element, outer, placement); member.shape)
+            group.members.push_back(std::move(member));
     }
     m_expanding.pop_back();
-    if (CC_ObjectParametersInfo(group, OBJPI_GROUP_COUNT, nullptr, 0) == 0) {
-        CC_ReleaseObject(group);
-        return nullptr;
-    }
-    if (entity.kind == EntityKind::Insert) {
-        const CFloatPoint at = ToPaper(entity.points[0]);
-        Move(group, at - base);
-        ShapeScaleParams scale{at, entity.scaleX, entity.scaleY};
-        CC_ObjectParametersInfo(group, OBJPI_SCALE, &scale, 0);
-        ShapeRotateParams rotate{at, entity.startAngle * std::numbers::pi / 180};
-        CC_ObjectParametersInfo(group, OBJPI_ROTATE, &rotate, 0);
-    }
+    if (group.members.empty())
+        return {};
+    // Still without members, the group moves only its reference point.
+    ApplyPlacement(group.shape.get(), placement);
     return group;
+}
+
+CDXFReader::Built CDXFReader::ExpandMember(const Entity& element, const Attributes& outer,
+                                           const Placement& around) {
+    if (IsBlockReference(element))
+        return Expand(element, outer, around);
+    // What the element takes by block comes from the outermost insert.
+    Attributes own = AttributesOf(element, true);
+    if (own.color.byBlock)
+        own.color = outer.color;
+    if (own.lineStyle.byBlock)
+        own.lineStyle = outer.lineStyle;
+    ShapeRef shape(MakeShape(element, own));
+    if (shape)
+        ApplyPlacement(shape.get(), around);
+    return {std::move(shape), {}};
+}
+
+void CDXFReader::ApplyPlacement(CCadObject* shape, const Placement& placement) {
+    for (const InsertStep& step : placement) {
+        Move(shape, step.at - step.base);
+        ShapeScaleParams scale{step.at, step.sx, step.sy};
+        CC_ObjectParametersInfo(shape, OBJPI_SCALE, &scale, 0);
+        ShapeRotateParams rotate{step.at, step.angle};
+        CC_ObjectParametersInfo(shape, OBJPI_ROTATE, &rotate, 0);
+    }
+}
+
+// Each member joins its group before its own members join it, top down.
+void CDXFReader::AddMembers(Built& group) {
+    for (Built& member : group.members) {
+        if (CC_ObjectParametersInfo(group.shape.get(), OBJPI_GROUP_ADD, member.shape.get(), 0))
+            AddMembers(member);
+    }
+    group.members.clear();
 }
 
 // The drawing is fitted to the paper by the limits of the file when they frame it, or by its
 // own extent (what was placed, blocks and texts included) when they do not: files drawn below
-// the origin with their limits left at a default paper would land off the paper.
+// the origin with their limits left at a default paper would land off the paper. Either way the
+// sheet takes the largest listed scale at which the area fits the paper across and up.
 void CDXFReader::ScaleToPaper() {
     CCadObject* page = AsObject(CC_DocumentParametersInfo(DOCPI_GET_PAGE, nullptr, 0));
     Bounds rect{};
@@ -535,18 +577,10 @@ void CDXFReader::ScaleToPaper() {
     double paper[2] = {};
     if (!(w > 0 || h > 0) || !CC_DocumentParametersInfo(DOCPI_GET_PAPER_SIZE, paper, 0))
         return;
-    if (byLimits) {
-        double factor = w > h ? paper[0] / w : paper[1] / h;
-        if (!std::isfinite(factor) || factor <= 0)
-            return;
-        CC_ObjectParametersInfo(page, OBJPI_SET_SCALE, &factor, 1);
-    } else {
-        const double fit =
-            std::min(w > 0 ? paper[0] / w : HUGE_VAL, h > 0 ? paper[1] / h : HUGE_VAL);
-        if (!std::isfinite(fit) || fit <= 0)
-            return;
-        SetScaleToFit(page, fit);
-    }
+    const double fit = std::min(w > 0 ? paper[0] / w : HUGE_VAL, h > 0 ? paper[1] / h : HUGE_VAL);
+    if (!std::isfinite(fit) || fit <= 0)
+        return;
+    SetScaleToFit(page, fit);
     CC_DocumentParametersInfo(DOCPI_MODEL_TO_PAPER, rect.data(), 4);
     const CFloatPoint offset(-rect[0], -rect[3]);
     for (auto layer = AsObject(CC_DocumentParametersInfo(DOCPI_GET_FIRST_LAYER, nullptr, 0)); layer;

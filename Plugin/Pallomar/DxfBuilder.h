@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,26 @@ using Bounds = std::array<double, 4>;
 // extent (by area, or by length for an extent that is a line or a point). Files whose limits
 // were left at a default paper while the drawing lies elsewhere do not.
 bool LimitsFrameDrawing(const Bounds& limits, const Bounds& drawing);
+
+// One insert's placement of its block, as the host applies it to a shape: moved by at - base,
+// scaled about at, then turned about at (radians). As a map of points:
+// p -> turn(scale(p - base)) + at.
+struct InsertStep {
+    CFloatPoint base;
+    CFloatPoint at;
+    double sx = 1;
+    double sy = 1;
+    double angle = 0;
+};
+
+// The inserts a shape of a block lies in, innermost first. An insert scaled alike in x and y
+// (by a positive factor) folds into the step inside it, as scaling alike and turning commute
+// with whatever the inner steps do; any other scale starts a step of its own. So a shape is
+// placed by one step however deeply its block is nested, but for inserts scaled unevenly.
+using Placement = std::vector<InsertStep>;
+
+// The placement of a shape inside an insert whose own step is inner, within outer.
+Placement PlaceWithin(const InsertStep& inner, const Placement& outer);
 
 // The host's line-style index for an entity's line type; byBlock when the insert gives it.
 struct ResolvedLineStyle {
@@ -66,6 +87,18 @@ private:
         ResolvedLineStyle lineStyle;
     };
 
+    struct ReleaseShape {
+        void operator()(CCadObject* shape) const { CC_ReleaseObject(shape); }
+    };
+    using ShapeRef = std::unique_ptr<CCadObject, ReleaseShape>;
+    // A shape made for a block, not yet in its group, with the members it is to get: a group
+    // gets its members only once it is a member itself, so each group the host is given is
+    // empty, and its check that no group becomes its own member has nothing to walk.
+    struct Built {
+        ShapeRef shape;
+        std::vector<Built> members;
+    };
+
     void MatchLineStyles();
     void AddTableLayers();
     void AddEntities();
@@ -82,7 +115,12 @@ private:
                         bool vertical) const;
     CCadObject* MakeMultiText(const Entity& entity);
     CCadObject* MakePolygon(const std::vector<Point>& points, bool closed);
-    CCadObject* Expand(const Entity& entity, const Attributes& outer);
+    // The block of an INSERT or a DIMENSION as a group, placed within the inserts around it;
+    // a null shape when it gives nothing.
+    Built Expand(const Entity& entity, const Attributes& outer, const Placement& around);
+    Built ExpandMember(const Entity& element, const Attributes& outer, const Placement& around);
+    static void AddMembers(Built& group);
+    static void ApplyPlacement(CCadObject* shape, const Placement& placement);
     void ApplyAttributes(CCadObject* shape, const Attributes& attributes) const;
     Attributes AttributesOf(const Entity& entity, bool inBlock) const;
     static bool IsBlockReference(const Entity& entity);

@@ -5,12 +5,14 @@
 #include "core/CadLayer.h"
 #include "platform/TextCodec.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -255,6 +257,42 @@ TEST_F(TabStrip, TabScrollBarStaysWithinTheTabs) {
     for (int step = 0; step < 5; ++step)
         bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(m_frame.GetFirstVisibleTab(), 0);
+}
+
+// Each tab is placed after the one before as it is added; a layout of every tab puts them in the
+// same places, and a tab whose caption or font has changed since it was measured takes its new
+// width.
+TEST_F(TabStrip, TabsKeepTheirPlacesAndFollowTheirCaptionsAndFonts) {
+    const auto outlines = [this] {
+        std::vector<std::array<QPoint, 4>> all;
+        for (int index = 0; index < m_frame.GetCount(); ++index)
+            all.push_back(m_frame.GetTab(index)->GetCorners());
+        return all;
+    };
+    const auto added = outlines();
+    for (int index = 1; index < m_frame.GetCount(); ++index)
+        EXPECT_EQ(added[index][0], m_frame.GetTab(index - 1)->GetNextPosition()) << index;
+    m_frame.LayoutTabs();
+    EXPECT_EQ(outlines(), added);
+
+    auto* tab = dynamic_cast<CLayerTabObject*>(m_frame.GetTab(0));
+    ASSERT_NE(tab, nullptr);
+    const int height = m_frame.GetLayout().tabStrip.bottom - m_frame.GetLayout().tabStrip.top;
+    const auto measuredAnew = [&] {
+        return QFontMetrics(tab->CreateTabFont(height)).horizontalAdvance(tab->GetText());
+    };
+    const auto widthShown = [&] { return tab->GetCorners()[2].x() - tab->GetCorners()[1].x(); };
+    tab->GetLayer()->SetName(plat::Utf8ToCp932("Layer1 with a much longer name"));
+    m_frame.LayoutTabs();
+    EXPECT_EQ(widthShown(), measuredAnew());
+    EXPECT_GT(widthShown(), added[0][2].x() - added[0][1].x());
+    EXPECT_EQ(m_frame.GetTab(1)->GetCorners()[0], tab->GetNextPosition());
+    // Not printed: a normal weight instead of bold.
+    tab->GetLayer()->SetFlag(LAYER_SHOW | LAYER_SELECT);
+    const int boldWidth = widthShown();
+    m_frame.LayoutTabs();
+    EXPECT_EQ(widthShown(), measuredAnew());
+    EXPECT_NE(widthShown(), boldWidth);
 }
 
 TEST_F(TabStrip, CurrentTabIsOpenAtTheTop) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <sstream>
 
 namespace {
@@ -243,6 +244,83 @@ TEST_F(DxfTest, SelfInsertingBlocksImportWithoutTheRepeat) {
                                         "GROUP[CIRCLE #000000 s0,GROUP[ARC #000000 s0]]",
                                         "LINE #000000 s0"}));
     EXPECT_TRUE(m_failures.empty());
+}
+
+// An insert's point, scales and angle (degrees).
+struct InsertPlace {
+    double x, y, sx, sy, angle;
+};
+
+std::vector<std::pair<int, std::string>> InsertPairs(const std::string& block,
+                                                     const InsertPlace& place) {
+    return {{0, "INSERT"},
+            {8, "L"},
+            {2, block},
+            {10, std::to_string(place.x)},
+            {20, std::to_string(place.y)},
+            {41, std::to_string(place.sx)},
+            {42, std::to_string(place.sy)},
+            {50, std::to_string(place.angle)}};
+}
+
+// The shape moved by (at - base), scaled about at and turned about at, as an insert places it.
+void PlaceByInsert(CCadObject* shape, CFloatPoint base, const InsertPlace& place) {
+    const CFloatPoint at(place.x, place.y);
+    CFloatPoint offset = at - base;
+    CC_ObjectParametersInfo(shape, OBJPI_MOVE, &offset, 0);
+    ShapeScaleParams scale{at, place.sx, place.sy};
+    CC_ObjectParametersInfo(shape, OBJPI_SCALE, &scale, 0);
+    ShapeRotateParams rotate{at, place.angle * std::numbers::pi / 180};
+    CC_ObjectParametersInfo(shape, OBJPI_ROTATE, &rotate, 0);
+}
+
+// A line, an arc and a text in block IN (base 5,5), inserted into block MID beside a line of
+// its own, and MID inserted into the drawing: each shape lies where the inner insert and then the
+// outer one put it, moved, scaled and turned in turn, whatever the scales (alike, mirrored or
+// uneven) and however the inserts' steps are combined.
+TEST_F(DxfTest, NestedInsertsPlaceEachShapeByEveryInsertInTurn) {
+    const std::vector<std::pair<int, std::string>> shapes = {
+        {0, "LINE"}, {8, "A"},   {10, "5"}, {20, "5"},   {11, "15"}, {21, "5"},   {0, "ARC"},
+        {8, "A"},    {10, "10"}, {20, "5"}, {40, "3"},   {50, "30"}, {51, "120"}, {0, "TEXT"},
+        {8, "A"},    {10, "5"},  {20, "8"}, {40, "2.5"}, {50, "10"}, {1, "T"}};
+    const struct {
+        InsertPlace inner;
+        InsertPlace outer;
+    } cases[] = {
+        {{10, 0, 2, 2, 90}, {100, 50, 3, 3, 30}},  {{10, 0, 1, 1, 0}, {100, 50, -1, 1, 0}},
+        {{10, 0, -1, 1, 45}, {100, 50, 2, 2, 90}}, {{10, 0, 2, 1, 90}, {100, 50, 1, 2, 0}},
+        {{10, 0, 2, 2, 0}, {100, 50, 2, 1, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.inner.sx) + " " + std::to_string(c.inner.sy) + " " +
+                     std::to_string(c.outer.sx) + " " + std::to_string(c.outer.sy));
+        // The shapes alone, placed by hand.
+        ASSERT_EQ(ImportText(DxfEntities(shapes)), 1);
+        std::vector<std::string> expected;
+        CCadObject* layer = Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0));
+        for (CCadObject* shape = Handle(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
+             shape; shape = Handle(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0))) {
+            CCadObject* clone = Handle(CC_ObjectParametersInfo(shape, OBJPI_CLONE, nullptr, 0));
+            PlaceByInsert(clone, {5, 5}, c.inner);
+            PlaceByInsert(clone, {0, 0}, c.outer);
+            expected.push_back(DescribeShape(clone, true));
+            CC_ReleaseObject(clone);
+        }
+        std::vector<std::pair<int, std::string>> blocks = {
+            {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "IN"}, {10, "5"}, {20, "5"}};
+        blocks.insert(blocks.end(), shapes.begin(), shapes.end());
+        blocks.insert(blocks.end(), {{0, "ENDBLK"}, {0, "BLOCK"}, {2, "MID"}});
+        const auto inner = InsertPairs("IN", c.inner);
+        blocks.insert(blocks.end(), inner.begin(), inner.end());
+        blocks.insert(blocks.end(),
+                      {{0, "LINE"}, {8, "A"}, {11, "1"}, {0, "ENDBLK"}, {0, "ENDSEC"}});
+        ASSERT_EQ(ImportText(DxfPairs(blocks) + DxfEntities(InsertPairs("MID", c.outer))), 1);
+        std::string nested = "GROUP[GROUP[";
+        for (size_t i = 0; i < expected.size(); ++i)
+            nested += (i ? "," : "") + expected[i];
+        nested += "],";
+        EXPECT_EQ(DescribePage(true).back().shapes.front().substr(0, nested.size()), nested);
+    }
 }
 
 // A DXF file of blocks nested depth deep, each inserting the next count times.
@@ -615,6 +693,58 @@ TEST_F(DxfTest, AutomaticScaleFitsTheDrawingWhereItsLimitsDoNotFrameIt) {
         EXPECT_NEAR(landing.factor, c.factor, 1e-12);
         for (size_t i = 0; i < 4; ++i)
             EXPECT_NEAR(landing.bounds[i], c.bounds[i], 1e-6) << i;
+    }
+    EXPECT_TRUE(m_failures.empty());
+}
+
+// Limits that frame a drawing larger than the paper, across or up: the sheet takes the largest
+// listed scale at which they fit the paper both ways, as the drawing's own extent does without
+// limits, and every point lands on the paper.
+TEST_F(DxfTest, AutomaticScaleFitsFramedLimitsOnThePaperBothWays) {
+    const std::string rectangleAlone = DxfEntities({{0, "LWPOLYLINE"},
+                                                    {8, "FRAME"},
+                                                    {70, "1"},
+                                                    {10, "0"},
+                                                    {20, "0"},
+                                                    {10, "500"},
+                                                    {20, "0"},
+                                                    {10, "500"},
+                                                    {20, "300"},
+                                                    {10, "0"},
+                                                    {20, "300"}});
+    const struct {
+        const char* file;
+        std::string text; // written to the file when not empty
+        const char* paper;
+        double width; // the paper's sides as listed
+        double height;
+        int direction;
+        double factor;
+    } cases[] = {
+        // 420 / 500 across, 297 / 300 up: 1:1 would run 80 mm past the right edge.
+        {"limits_wider_than_paper.dxf", "", "A3", 420, 297, 1, 0.5},
+        {"limits_wider_than_paper.dxf", "", "A3", 420, 297, 0, 0.5},
+        {"limits_wider_than_paper.dxf", "", "A1", 841, 594, 1, 1},
+        {"no_limits.dxf", rectangleAlone, "A3", 420, 297, 1, 0.5},
+        // 420 / 420 across, 297 / 400 up: 1:1 would run 103 mm past the top.
+        {"limits_taller_than_paper.dxf", "", "A3", 420, 297, 1, 0.5},
+        {"limits_taller_than_paper.dxf", "", "A3", 420, 297, 0, 0.5},
+        {"limits_taller_than_paper.dxf", "", "A4", 297, 210, 1, 0.5},
+    };
+    m_answer = dxf::ScaleAnswer::Yes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + c.paper + " " + std::to_string(c.direction));
+        GetOptionManager().paperSize = {c.paper, c.width, c.height};
+        GetOptionManager().paperDirect = c.direction;
+        ASSERT_EQ(c.text.empty() ? Import(TestDxfPath(c.file)) : ImportText(c.text, c.file), 1);
+        const double across = c.direction ? c.width : c.height;
+        const double up = c.direction ? c.height : c.width;
+        const Landing landing = PageLanding();
+        EXPECT_NEAR(landing.factor, c.factor, 1e-12);
+        EXPECT_NEAR(landing.bounds[0], 0, 1e-6);
+        EXPECT_NEAR(landing.bounds[3], 0, 1e-6);
+        EXPECT_LE(landing.bounds[2], across + 1e-6);
+        EXPECT_LE(landing.bounds[1], up + 1e-6);
     }
     EXPECT_TRUE(m_failures.empty());
 }
