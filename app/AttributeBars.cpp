@@ -165,7 +165,12 @@ QMenu* CreateColorMenu(const char* title, void (*fill)(CColorMenu&), QWidget* pa
 AttributeBars CreateAttributeBars(QMainWindow& frame, plat::CommandRouter& router) {
     new CAppToolCommandHost(frame);
     QToolBar* style = CreateStyleBar(frame, router);
+    // At the size the window opens with, the text bar does not fit beside the style bar, nor
+    // the layer bar beside the tools bar: each begins a row of its own, so that every button
+    // is in view.
+    frame.addToolBarBreak(Qt::BottomToolBarArea);
     QToolBar* text = CreateTextBar(frame, router);
+    frame.addToolBarBreak(Qt::TopToolBarArea);
     return {style, text, CreateLayerBar(frame, router)};
 }
 

@@ -65,14 +65,30 @@ constexpr int kLeftColumnWidth = 160;
 constexpr int kPagesHeight = 320;
 constexpr int kOverviewHeight = 160;
 
+// The controls of a typical option bar: the height of a bar made of them is the least height
+// of the option bar.
+constexpr COptionBarControl kTypicalBarControls[] = {
+    {OptionControlKind::CheckBox, 1, "X"},
+    {OptionControlKind::EditCombo, 2, nullptr},
+    {OptionControlKind::PushButton, 3, "X"},
+};
+
 // The current tool's option bar in a dock at the top of the main window. It can be moved and
-// floated but not closed, and it keeps its place while a tool has no options.
+// floated but not closed, and it keeps its place while a tool has no options. It keeps one
+// height too, with a bar or without, so the drawing below it stays where it is when another
+// tool is chosen; only a bar taller than any before makes it grow, once.
 class COptionBarDock : public CToolOptionBarSite {
 public:
     explicit COptionBarDock(QMainWindow& frame)
-        : m_dock(new QDockWidget(CommandCaption(kOptionBarCaption), &frame)) {
+        : m_dock(new QDockWidget(CommandCaption(kOptionBarCaption), &frame)),
+          m_empty(new QWidget(m_dock)) {
         m_dock->setObjectName(QString::number(kOptionBarCaption));
         m_dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        CToolOptionDialogBar typical(nullptr, 0, kTypicalBarControls);
+        typical.CreateBar(nullptr);
+        m_height = typical.sizeHint().height();
+        m_empty->setFixedHeight(m_height);
+        m_dock->setWidget(m_empty);
         frame.addDockWidget(Qt::TopDockWidgetArea, m_dock);
         SetToolOptionBarSite(this);
     }
@@ -81,11 +97,24 @@ public:
             SetToolOptionBarSite(nullptr);
     }
     QWidget* GetOptionBarParent() override { return m_dock; }
-    void ShowOptionBar(CToolOptionDialogBar* bar) override { m_dock->setWidget(bar); }
+    void ShowOptionBar(CToolOptionDialogBar* bar) override {
+        if (!bar) {
+            m_dock->setWidget(m_empty);
+            return;
+        }
+        if (bar->sizeHint().height() > m_height) {
+            m_height = bar->sizeHint().height();
+            m_empty->setFixedHeight(m_height);
+        }
+        bar->setFixedHeight(m_height);
+        m_dock->setWidget(bar);
+    }
     QDockWidget* GetDock() const { return m_dock; }
 
 private:
     QDockWidget* m_dock; // a child of the frame
+    QWidget* m_empty;    // what the dock holds while no bar is shown; a child of the dock
+    int m_height = 0;    // of the bar, and of the empty space without one
 };
 
 int GetCurrentViewZoom(double* zoom) {

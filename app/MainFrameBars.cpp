@@ -127,10 +127,13 @@ QToolBar* CMainFrame::AddToolBar(MainToolBar index, int captionId, Qt::ToolBarAr
 
 // The bars in the order of their index: file on the right, the snap and print bars after it;
 // the tools bar on the top with the layer display after it; style and text at the bottom.
+// The right-hand bars are too long for one column of the window at the size it opens with:
+// the snap and print bars stand in a second column.
 void CMainFrame::CreateToolBars() {
     plat::CommandRouter& router = m_app.GetCommandRouter();
     AddBarButtons(*AddToolBar(MainToolBar::File, 4105, Qt::RightToolBarArea), MainToolBar::File,
                   router, ShowToolButton);
+    addToolBarBreak(Qt::RightToolBarArea);
     CreateToolsBar();
     AddBarButtons(*AddToolBar(MainToolBar::Snap, 4102, Qt::RightToolBarArea), MainToolBar::Snap,
                   router, ShowToolButton);

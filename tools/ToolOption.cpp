@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -198,6 +199,43 @@ void CToolOptionValueInfoBase::ShowToolCheck(CToolOptionOwner& tool, CToolOption
         bar.CheckButton(m_checkControlId, check);
 }
 
+void CToolOptionValueInfoBase::BeginEdit(CToolOptionOwner& tool, CToolOptionDialogBar& bar) {
+    if (m_edit.open)
+        return;
+    m_edit = {.open = true};
+    if (m_checkControlId == 0)
+        return;
+    // A tool that keeps the flag to itself has it shown by the box.
+    if (!tool.GetInt(m_checkControlId, &m_edit.check))
+        m_edit.check = bar.IsButtonChecked(m_checkControlId);
+}
+
+// Typing may have ticked or unticked the box and given the tool another value; all of it goes
+// back. The tool is asked to take currentText again only when it took something typed.
+void CToolOptionValueInfoBase::RevertControl(CToolOptionOwner& tool) {
+    CToolOptionDialogBar* bar = tool.GetOptionBar();
+    if (!bar)
+        return;
+    const Edit edit = std::exchange(m_edit, {});
+    if (edit.valueTaken)
+        ApplyCurrentText(tool);
+    if (edit.open && m_checkControlId != 0) {
+        tool.SetInt(m_checkControlId, edit.check);
+        bar->CheckButton(m_checkControlId, edit.check);
+    }
+    bar->SetControlText(m_valueControlId, m_currentText);
+}
+
+// When the typing gave the tool nothing, the tool still holds the value the field showed
+// before: it is shown again as it stands (a result the tool shows, which it takes from no
+// one, included). A refused text that was not typed (loaded, chosen from the list) gives way
+// to currentText only when the tool takes that; else the field is cleared.
+void CToolOptionValueInfoBase::DropRefusedText(CToolOptionOwner& tool, CToolOptionDialogBar& bar) {
+    const Edit edit = std::exchange(m_edit, {});
+    const bool inForce = edit.open && !edit.valueTaken ? true : ApplyCurrentText(tool) != 0;
+    bar.SetControlText(m_valueControlId, inForce ? m_currentText : std::string());
+}
+
 template <class IsValid>
 void CToolOptionValueInfoBase::OnCheckClicked(CToolOptionOwner& tool, CToolOptionDialogBar& bar,
                                               IsValid isValid) {
@@ -275,26 +313,27 @@ int CToolOptionValueInfo::ApplyText(CToolOptionOwner& tool, const std::string& t
 // back, and the check box reports the refusal.
 void CToolOptionValueInfo::OnValueChanged(CToolOptionOwner& tool, CToolOptionDialogBar& bar,
                                           int commit, int updateCheck) {
+    if (!commit)
+        BeginEdit(tool, bar);
     std::vector<OptionValue> records;
     const int taken = ApplyText(tool, bar.GetControlText(m_valueControlId), records);
     const int accepted = taken > 0 ? 1 : 0;
-    if (accepted && commit)
+    if (accepted && !commit)
+        NoteTypedValueTaken();
+    if (accepted && commit) {
         AddComboHistoryValues(bar, m_valueControlId, m_currentText, m_history.get(),
                               std::span(records).first(taken));
+        EndEdit();
+    }
     if (updateCheck || !accepted)
         ReportAcceptance(tool, bar, accepted);
     if (!accepted && commit)
-        RevertControl(tool);
+        DropRefusedText(tool, bar);
 }
 
-void CToolOptionValueInfo::RevertControl(CToolOptionOwner& tool) {
-    CToolOptionDialogBar* bar = tool.GetOptionBar();
-    if (!bar)
-        return;
+int CToolOptionValueInfo::ApplyCurrentText(CToolOptionOwner& tool) {
     std::vector<OptionValue> records;
-    bar->SetControlText(m_valueControlId, ApplyText(tool, m_currentText, records) > 0
-                                              ? m_currentText
-                                              : std::string());
+    return ApplyText(tool, m_currentText, records) > 0 ? 1 : 0;
 }
 
 void CToolOptionValueInfo::UpdateControl(CToolOptionOwner& tool) {
@@ -316,6 +355,7 @@ std::string CToolOptionValueInfo::ToolValueText(CToolOptionOwner& tool) const {
 }
 
 void CToolOptionValueInfo::LoadProfile(CToolOptionOwner& tool) {
+    EndEdit();
     LoadHistory(tool);
     m_currentText = ReadString(tool, kKeySelect, ToolValueText(tool));
     tool.SetInt(m_checkControlId, ReadInt(tool, kKeyCheck, 0));
@@ -342,16 +382,21 @@ int CToolOptionStringInfo::OnControlChanged(CToolOptionOwner& tool, int controlI
     if (!bar)
         return 0;
     if (controlId == m_valueControlId) {
+        if (!commit)
+            BeginEdit(tool, *bar);
         std::string text = bar->GetControlText(m_valueControlId);
         const int accepted = ApplyText(tool, text);
+        if (accepted && !commit)
+            NoteTypedValueTaken();
         if (accepted && commit) {
             m_currentText = std::move(text);
             AddComboHistory(*bar, m_valueControlId, m_currentText, m_history.get());
+            EndEdit();
         }
         if (updateCheck || !accepted)
             ReportAcceptance(tool, *bar, accepted);
         if (!accepted && commit)
-            RevertControl(tool);
+            DropRefusedText(tool, *bar);
     } else if (controlId == m_checkControlId && m_checkControlId != 0) {
         OnCheckClicked(tool, *bar, [&](const std::string& text) {
             return tool.IsValidString(m_valueControlId, text.c_str()) != 0;
@@ -380,12 +425,8 @@ int CToolOptionStringInfo::ApplyText(CToolOptionOwner& tool, const std::string& 
     return 1;
 }
 
-void CToolOptionStringInfo::RevertControl(CToolOptionOwner& tool) {
-    CToolOptionDialogBar* bar = tool.GetOptionBar();
-    if (!bar)
-        return;
-    bar->SetControlText(m_valueControlId,
-                        ApplyText(tool, m_currentText) ? m_currentText : std::string());
+int CToolOptionStringInfo::ApplyCurrentText(CToolOptionOwner& tool) {
+    return ApplyText(tool, m_currentText);
 }
 
 void CToolOptionStringInfo::UpdateControl(CToolOptionOwner& tool) {
@@ -398,6 +439,7 @@ void CToolOptionStringInfo::UpdateControl(CToolOptionOwner& tool) {
 }
 
 void CToolOptionStringInfo::LoadProfile(CToolOptionOwner& tool) {
+    EndEdit();
     LoadHistory(tool);
     m_currentText = ReadString(tool, kKeySelect, ToolText(tool));
     tool.SetInt(m_checkControlId, ReadInt(tool, kKeyCheck, 0));

@@ -87,9 +87,8 @@ public:
                                  int updateCheck) = 0;
     // Puts the tool's current value into the controls; nothing here.
     virtual void UpdateControl(CToolOptionOwner& tool);
-    // Drops what is typed into the value control: the last committed text is shown again and
-    // is the tool's value (the control is cleared when the tool does not take it). Nothing
-    // here.
+    // Drops what is typed into the value control (Esc): the option is again as it was before
+    // the typing began, the text shown, the tool's value and its check box. Nothing here.
     virtual void RevertControl(CToolOptionOwner& tool);
     // The id is the check control or the value control.
     virtual int HasControl(CToolOptionOwner& tool, int controlId);
@@ -125,7 +124,21 @@ public:
     // Null when the option keeps no history.
     const ComboHistory* GetHistory() const { return m_history.get(); }
 
+    void RevertControl(CToolOptionOwner& tool) override;
+
 protected:
+    // The tool takes currentText again as its value; 1 when it did.
+    virtual int ApplyCurrentText(CToolOptionOwner& tool) = 0;
+    // Typing into the field goes to the tool at once (and ticks or unticks the check box):
+    // the first keystroke of an edit notes the tool's check flag, to be put back by Esc.
+    void BeginEdit(CToolOptionOwner& tool, CToolOptionDialogBar& bar);
+    // The tool took a typed text during the edit.
+    void NoteTypedValueTaken() { m_edit.valueTaken = true; }
+    // A commit the tool took: the edit is over.
+    void EndEdit() { m_edit = {}; }
+    // A committed text the tool refused: the value in force comes back into the tool and the
+    // field; the check box keeps reporting the refusal.
+    void DropRefusedText(CToolOptionOwner& tool, CToolOptionDialogBar& bar);
     void LoadHistory(CToolOptionOwner& tool);
     void SaveTextAndHistory(CToolOptionOwner& tool);
     // The history's non-empty entries become the combo's list, newest first.
@@ -143,6 +156,15 @@ protected:
     int m_checkControlId;
     std::string m_currentText;
     std::unique_ptr<ComboHistory> m_history;
+
+private:
+    // The typing since the last commit, if any.
+    struct Edit {
+        bool open = false;
+        bool valueTaken = false; // the tool holds a typed value, no longer currentText
+        int check = 0;           // the tool's check flag before the first keystroke
+    };
+    Edit m_edit;
 };
 
 // A numeric field holding valueCount numbers (arithmetic allowed).
@@ -155,11 +177,13 @@ public:
     int OnControlChanged(CToolOptionOwner& tool, int controlId, int commit,
                          int updateCheck) override;
     void UpdateControl(CToolOptionOwner& tool) override;
-    void RevertControl(CToolOptionOwner& tool) override;
     void LoadProfile(CToolOptionOwner& tool) override;
     void SaveProfile(CToolOptionOwner& tool) override;
     int GetValueKind() const { return m_valueKind; }
     int GetValueCount() const { return m_valueCount; }
+
+protected:
+    int ApplyCurrentText(CToolOptionOwner& tool) override;
 
 private:
     // valueCount records of the option's kind, valid as given.
@@ -186,9 +210,11 @@ public:
     int OnControlChanged(CToolOptionOwner& tool, int controlId, int commit,
                          int updateCheck) override;
     void UpdateControl(CToolOptionOwner& tool) override;
-    void RevertControl(CToolOptionOwner& tool) override;
     void LoadProfile(CToolOptionOwner& tool) override;
     void SaveProfile(CToolOptionOwner& tool) override;
+
+protected:
+    int ApplyCurrentText(CToolOptionOwner& tool) override;
 
 private:
     // The text into the tool (SetString) when it takes it; 1 when it did.

@@ -31,6 +31,7 @@
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
 #include "tools/ToolCommands.h"
+#include "tools/ToolTable.h"
 #include "tools/icons/ToolIcons.h"
 
 #include <QDateTime>
@@ -375,6 +376,57 @@ TEST_F(MainFrameTest, OptionBarStaysAndToggles) {
     EXPECT_FALSE(dock->isVisible());
     Router().Route(ID_VIEW_OPTION_BAR);
     EXPECT_TRUE(dock->isVisible());
+}
+
+// The option bar keeps its height whether the tool chosen has options or not, so the drawing
+// neither moves nor changes its size at a change of tool.
+TEST_F(MainFrameTest, TheDrawingStaysPutWhateverToolIsChosen) {
+    ASSERT_TRUE(Router().Route(ID_TOOL_LINE));
+    QCoreApplication::processEvents();
+    const auto placeOfView = [this] {
+        return QRect(View()->mapTo(&Frame(), QPoint(0, 0)), View()->size());
+    };
+    const QRect place = placeOfView();
+    const QSize buffer = View()->GetBackBuffer().size();
+    size_t withoutBar = 0;
+    for (const BuiltinToolInfo& row : BuiltinTools()) {
+        if (!row.create || !Router().Route(row.commandId))
+            continue;
+        QCoreApplication::processEvents();
+        withoutBar += GetCurrentTool()->GetOptionBar() ? 0 : 1;
+        EXPECT_EQ(placeOfView(), place) << row.name;
+        EXPECT_EQ(View()->GetBackBuffer().size(), buffer) << row.name;
+    }
+    // The text tools and the zoom tool among others.
+    EXPECT_GE(withoutBar, 3u);
+}
+
+// At the size the program opens with, every button of every bar is in view: none is left
+// behind a bar's overflow arrow, none lies outside the window.
+TEST_F(MainFrameTest, EveryBarsButtonsAreInViewAtTheDefaultSize) {
+    ASSERT_EQ(Frame().size(), QSize(1024, 768));
+    QCoreApplication::processEvents();
+    const QRect window = Frame().rect();
+    for (QToolBar* bar : Frame().findChildren<QToolBar*>()) {
+        if (bar->parentWidget() != &Frame())
+            continue;
+        SCOPED_TRACE(bar->windowTitle().toStdString());
+        ASSERT_TRUE(bar->isVisible());
+        for (QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (button->objectName() == QStringLiteral("qt_toolbar_ext_button"))
+                EXPECT_FALSE(button->isVisible()) << "overflow arrow";
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            SCOPED_TRACE(action->toolTip().toStdString());
+            QWidget* shown = bar->widgetForAction(action);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->isVisible());
+            const QRect place(shown->mapTo(&Frame(), QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(window.contains(place))
+                << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+        }
+    }
 }
 
 // Moving a bar and resizing the left column survive closing and starting again.

@@ -57,12 +57,15 @@ TEST_F(OptionBarDock, CurrentToolsBarIsDockedLoadedAndSavedWhenItGoes) {
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->GetControlText(1034), "42");
     EXPECT_NE(bar->FindControl(1003), nullptr);
+    const int barHeight = bar->height();
 
     tool.DeactivateOptionBar();
     EXPECT_EQ(tool.GetOptionBar(), nullptr);
-    // The bar keeps its place, empty, for the next tool.
+    // The bar keeps its place and its height, empty, for the next tool.
     EXPECT_TRUE(dock->isVisible());
-    EXPECT_EQ(dock->widget(), nullptr);
+    ASSERT_NE(dock->widget(), nullptr);
+    EXPECT_EQ(dynamic_cast<CToolOptionDialogBar*>(dock->widget()), nullptr);
+    EXPECT_EQ(dock->widget()->height(), barHeight);
     EXPECT_TRUE(fs::is_regular_file(GetModuleIniPath(tool.GetModuleName(), "DockTestTool")));
 
     // A bar still docked when the main window goes is gone with it; the tool notices.

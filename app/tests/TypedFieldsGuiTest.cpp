@@ -31,8 +31,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,6 +302,130 @@ TEST_F(TypedFields, ARefusedOrAbandonedValueGivesWayToTheValueInForce) {
     EXPECT_EQ(
         ToolText(*tool, *dynamic_cast<CToolOptionValueInfoBase*>(tool->FindOption(IDC_COPY_PIECE))),
         std::string("4"));
+}
+
+// What an option with a check box is at one moment: the field's text, the box, and the
+// tool's value and check flag.
+struct CheckedOptionState {
+    std::string shown;
+    bool boxTicked = false;
+    std::optional<std::string> value;
+    std::optional<int> flag;
+    bool operator==(const CheckedOptionState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CheckedOptionState& state) {
+    return out << "'" << state.shown << "' box " << state.boxTicked << " value '"
+               << state.value.value_or("none") << "' flag " << state.flag.value_or(-1);
+}
+
+// The handle points of a shape, to compare two drawn shapes.
+std::vector<CFloatPoint> HandlesOf(CCadDocument& document, const CCadShape& shape) {
+    std::vector<CFloatPoint> points;
+    for (int i = 0; i < shape.GetHandleCount(); ++i) {
+        CFloatPoint point;
+        if (shape.GetHandlePoint(&document, i, point))
+            points.push_back(point);
+    }
+    return points;
+}
+
+class TypedThenEscaped : public TypedFields {
+protected:
+    CheckedOptionState StateOf(CCadTool& tool, CToolOptionValueInfoBase& info) const {
+        CToolOptionDialogBar& bar = *tool.GetOptionBar();
+        CheckedOptionState state;
+        state.shown = bar.GetControlText(info.GetValueId());
+        state.boxTicked = bar.IsButtonChecked(info.GetCheckId()) == 1;
+        state.value = ToolText(tool, info);
+        int flag = 0;
+        if (tool.GetInt(info.GetCheckId(), &flag))
+            state.flag = flag;
+        return state;
+    }
+    // Clicks the box until it shows ticked; false when the tool will not have it so.
+    static bool SetBox(CToolOptionDialogBar& bar, int checkId, bool ticked) {
+        auto* box = qobject_cast<QAbstractButton*>(bar.FindControl(checkId));
+        if (box->isChecked() != ticked)
+            QTest::mouseClick(box, Qt::LeftButton);
+        return box->isChecked() == ticked;
+    }
+    // Two clicks in the drawing; the handles of the one shape they drew, undone again.
+    std::vector<CFloatPoint> DrawAndUndo() {
+        const size_t before = LayerShapes().size();
+        QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({50, 100}));
+        QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({90, 120}));
+        const std::vector<CCadShape*> shapes = LayerShapes();
+        if (shapes.size() != before + 1)
+            return {};
+        std::vector<CFloatPoint> handles = HandlesOf(Document(), *shapes.back());
+        Route(ID_EDIT_UNDO);
+        // Whatever the clicks began beyond the shape is dropped.
+        QTest::keyClick(View(), Qt::Key_Escape);
+        return handles;
+    }
+};
+
+bool SamePoints(const std::vector<CFloatPoint>& a, const std::vector<CFloatPoint>& b) {
+    return std::ranges::equal(a, b, [](const CFloatPoint& p, const CFloatPoint& q) {
+        return std::abs(p.x - q.x) < 1e-9 && std::abs(p.y - q.y) < 1e-9;
+    });
+}
+
+// Every built-in tool's option with a check box, its box ticked or not: a value typed (which
+// ticks the box) or a text the tool refuses (which unticks it), then Esc, leaves the field,
+// the box, the tool's value and its check flag as they were before the typing. The tools that
+// draw with two clicks draw the same shape as before the typing.
+TEST_F(TypedThenEscaped, EveryCheckedOptionIsAsBeforeTheTyping) {
+    const std::set<int> drawsWithTwoClicks = {ID_TOOL_LINE, ID_TOOL_CIRCLE, ID_TOOL_RECT};
+    CCadTool::SetSnapMode(0);
+    size_t rounds = 0;
+    size_t drawn = 0;
+    for (const BuiltinToolInfo& row : BuiltinTools()) {
+        if (!row.create || !m_app->GetCommandRouter().Route(row.commandId))
+            continue;
+        CCadTool* tool = GetCurrentTool();
+        for (int i = 0; tool->GetOptionBar() && i < tool->GetOptionCount(); ++i) {
+            auto* info = dynamic_cast<CToolOptionValueInfoBase*>(tool->GetOption(i));
+            if (!info || info->GetCheckId() == 0 || !FieldOf(*tool, *info) ||
+                !tool->GetOptionBar()->FindControl(info->GetCheckId()))
+                continue;
+            const bool numeric = dynamic_cast<CToolOptionValueInfo*>(info) != nullptr;
+            for (const bool ticked : {false, true}) {
+                if (!SetBox(*tool->GetOptionBar(), info->GetCheckId(), ticked))
+                    continue;
+                const CheckedOptionState before = StateOf(*tool, *info);
+                const std::vector<CFloatPoint> shapeBefore =
+                    drawsWithTwoClicks.contains(row.commandId) ? DrawAndUndo()
+                                                               : std::vector<CFloatPoint>();
+                std::vector<std::string> typings = {
+                    AcceptedText(*tool, *info, before.shown, int(rounds % 3))};
+                if (numeric)
+                    typings.emplace_back("abc");
+                for (const std::string& typed : typings) {
+                    if (typed.empty())
+                        continue;
+                    SCOPED_TRACE(testing::Message() << row.name << " " << info->GetName() << " "
+                                                    << (ticked ? "ticked" : "unticked") << ", '"
+                                                    << typed << "' typed");
+                    ++rounds;
+                    TypeInto(*FieldOf(*tool, *info), plat::ToQString(typed));
+                    EXPECT_NE(StateOf(*tool, *info), before) << "the typing changes nothing";
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    EXPECT_EQ(StateOf(*tool, *info), before);
+                    if (!shapeBefore.empty()) {
+                        ++drawn;
+                        EXPECT_TRUE(SamePoints(DrawAndUndo(), shapeBefore));
+                    }
+                    View()->setFocus(Qt::MouseFocusReason);
+                    EXPECT_EQ(StateOf(*tool, *info), before) << "after the focus moved away";
+                }
+            }
+        }
+    }
+    // The lengths, angles, radii, sizes and dimension texts of the drawing tools.
+    EXPECT_GT(rounds, 40u);
+    EXPECT_GE(drawn, 10u);
 }
 
 // The rectangle's width confirmed with Enter and used to draw stays the tool's width after

@@ -126,6 +126,36 @@ TEST_F(StandardInTheProgram, ThePanelsFieldsKeepWhatIsTypedAndDropWhatIsRefused)
     EXPECT_EQ(corners->currentText(), "6");
 }
 
+// The measured length in the result field stays there whatever is typed over it: Enter
+// and Esc both bring it back, and the tool still gives it.
+TEST_F(StandardInTheProgram, TypingOverTheMeasuredResultLeavesTheResult) {
+    m_app->GetMainFrame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
+    AddLineShape({50, 100}, {90, 100});
+    Choose("Measure");
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({70, 100}));
+    CToolOptionDialogBar* bar = GetCurrentTool()->GetOptionBar();
+    ASSERT_NE(bar, nullptr);
+    auto* result = qobject_cast<QComboBox*>(bar->FindControl(1011));
+    ASSERT_NE(result, nullptr);
+    const QString measured = result->currentText();
+    ASSERT_EQ(measured.toDouble(), 40 / PaperScaleFactorOf(&Document()));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        result->setFocus(Qt::MouseFocusReason);
+        result->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(result->currentText(), measured);
+        View()->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(result->currentText(), measured);
+        OptionValue value;
+        value.valid = 1;
+        ASSERT_EQ(GetCurrentTool()->GetValue(1011, &value, 1), 1);
+        EXPECT_EQ(value.GetValue(), measured.toDouble());
+    }
+}
+
 namespace {
 
 // What one tool is given before its drag: the shapes it works on and the clicks that pick
