@@ -17,13 +17,37 @@ set(BRIVEL_TEST_SOURCE_OPTIONS "" CACHE STRING
 # the DXF reader without the import that calls the program). The test executables are not
 # batched: their sources share helpers' names too often, and they are compiled unoptimised.
 set(BRIVEL_UNITY_ALONE_SOURCES
-    core/Undo.cpp
     platform/MetafileDc.cpp
+    core/ExprEvaluator.cpp
+    core/Undo.cpp
+    shapes/CircleDimension.cpp
     shapes/CircleShape.cpp
+    shapes/DimensionStyle.cpp
+    shapes/HatchStyle.cpp
+    shapes/LabelShape.cpp
+    shapes/MultiTextShape.cpp
+    shapes/PolygonShape.cpp
     shapes/ShapeStyleMenu.cpp
+    shapes/SizeShape.cpp
+    tools/CircleTool.cpp
+    tools/SelectToolCommands.cpp
+    tools/SizeTool.cpp
+    app/BrivelDocDispatch.cpp
+    app/BrivelDocFile.cpp
+    app/BrivelDocParts.cpp
+    app/BrivelDocSettings.cpp
+    app/BrivelDocSwitches.cpp
+    app/MainFrame.cpp
+    app/MessageBox.cpp
+    app/OverviewView.cpp
+    app/PaneToolBar.cpp
+    app/PrintBWDialog.cpp
+    app/SelectDialogs.cpp
+    app/SnapSetupDialog.cpp
+    app/TabFrame.cpp
     Plugin/Spindra/SpindraFrame.cpp
     Plugin/Wendric/CorvaneWriter.cpp)
-set(BRIVEL_UNITY_OFF_TARGETS brivel_standard brivel_pallomar)
+set(BRIVEL_UNITY_OFF_TARGETS brivel_standard brivel_pallomar brivel_tomberl)
 
 # Applies the above to the targets defined below the given directory.
 function(brivel_test_build_settings directory)
