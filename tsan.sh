@@ -15,9 +15,12 @@ build=${TSAN_BUILD_DIR:-build-tsan}
 
 started=$SECONDS
 # Unoptimised, with line tables alone for the reports' stacks: on two cores the build costs far
-# more than the few threaded tests, which an optimised build would run faster.
+# more than the few threaded tests, which an optimised build would run faster. For the same
+# reason the libraries are compiled in unity batches and linked by lld (see
+# cmake/TestBuild.cmake).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-    -DBRIVEL_TSAN=ON >/dev/null
+    -DBRIVEL_TSAN=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
+    -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld >/dev/null
 cmake --build "$build" --target thread_tests --parallel "${TSAN_BUILD_JOBS:-$(nproc)}"
 built=$SECONDS
 
