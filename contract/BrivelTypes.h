@@ -362,6 +362,11 @@ inline constexpr int OBJPI_EXPLODE = 268;      // data a shape array, param the 
 // data a buffer of param bytes: the text as typed, length + 1; 1 without a buffer.
 inline constexpr int OBJPI_GET_TEXT = 269;
 inline constexpr int OBJPI_SET_TEXT = 270; // data const char*
+// data a buffer of param bytes: the text the shape shows, with what showing it needs made
+// first (a dimension's or annotation's members, a text's display text taken from its text),
+// so that a drawing no view has drawn and a clone answer as the drawn shape does: length + 1,
+// also with a null buffer; 0 for a shape that shows no text.
+inline constexpr int OBJPI_GET_SHOWN_TEXT = 271;
 inline constexpr int OBJPI_NEXT = 1203;
 inline constexpr int OBJPI_PREV = 1204;
 

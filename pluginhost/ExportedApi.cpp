@@ -14,6 +14,7 @@
 #include "shapes/AngleShape.h"
 #include "shapes/BalloonShape.h"
 #include "shapes/DiameterShape.h"
+#include "shapes/FormShapeBase.h"
 #include "shapes/LabelShape.h"
 #include "shapes/RadiusShape.h"
 #include "shapes/SizeShape.h"
@@ -137,6 +138,22 @@ intptr_t GetTextLayout(CTextShape& text, void* data) {
     return 1;
 }
 
+// OBJPI_GET_SHOWN_TEXT: the text the shape shows, made as showing it makes it: a text's
+// display text taken from its text, a dimension's or annotation's members generated (which
+// shows a stored text the dimension keeps once, as its first drawing would). So the answer is
+// the same whether or not a view has drawn the shape, and for a clone as for its original.
+// 0 for a shape that shows no text.
+intptr_t GetShownText(CCadShape& shape, void* data, intptr_t param) {
+    CCadDocument* document = CurrentDocument();
+    if (auto* text = dynamic_cast<CTextShapeBase*>(&shape))
+        text->DoCommand(document, kCommandRefreshDisplayText, 0);
+    else if (auto* form = dynamic_cast<CFormShapeBase*>(&shape))
+        static_cast<CGroupShape&>(*form).BuildChildren(document);
+    else
+        return 0;
+    return shape.ParametersInfo(OBJPI_GET_DISPLAY_TEXT, data, param);
+}
+
 // The generated geometry of a dimension of class Shape copied into the caller's Layout
 // record, the members built first when needed; 0 for a shape of another class.
 template <class Shape, class Layout>
@@ -182,7 +199,8 @@ intptr_t GetLayout(CCadObject& object, int code, void* data) {
 // The codes that ShapeQuery answers; every other code goes to the object without the cost of
 // finding out whether it is a shape, on the plug-ins' hottest path.
 constexpr std::array kShapeQueryCodes = {OBJPI_GET_TEXT_LAYOUT, OBJPI_GET_HANDLE_COUNT,
-                                         OBJPI_GET_HANDLE, OBJPI_DRAG_HANDLE, OBJPI_EXPLODE};
+                                         OBJPI_GET_HANDLE,      OBJPI_DRAG_HANDLE,
+                                         OBJPI_EXPLODE,         OBJPI_GET_SHOWN_TEXT};
 
 bool IsShapeQueryCode(int code) {
     return std::find(kShapeQueryCodes.begin(), kShapeQueryCodes.end(), code) !=
@@ -205,6 +223,8 @@ intptr_t ShapeQuery(CCadShape& shape, int code, void* data, intptr_t param) {
         return DragHandle(shape, data);
     case OBJPI_EXPLODE:
         return Explode(shape, data, param);
+    case OBJPI_GET_SHOWN_TEXT:
+        return GetShownText(shape, data, param);
     default:
         return -1;
     }

@@ -128,6 +128,11 @@ int CFormShapeBase::SetText(const char* text) {
     return static_cast<int>(m_text.size());
 }
 
+void CFormShapeBase::ClearChildren() {
+    m_keepStoredTextUntilChanged = false;
+    CGroupShape::ClearChildren();
+}
+
 double CFormShapeBase::FindSnapPoint(CViewProxy& proxy, CSnapPoint& best, const CFloatPoint& from,
                                      const CFloatRect& searchRect, uint32_t kindMask,
                                      double bestDistance) {
@@ -147,8 +152,9 @@ int CFormShapeBase::ExplodeDimension(CCadDocument* document, CShapeArray& target
 
 std::string CFormShapeBase::TakeDisplayedText(bool ownText, const CFormatStyle* format,
                                               double value) {
-    if (ownText || m_keepStoredText) {
+    if (ownText || m_keepStoredText || m_keepStoredTextUntilChanged) {
         m_keepStoredText = 0;
+        m_keepStoredTextUntilChanged = false;
         return m_text;
     }
     m_text = format ? format->Format(value) : std::string();
@@ -166,6 +172,9 @@ void CFormShapeBase::CopyFormAttributesInto(CFormShapeBase& copy) const {
     copy.CopyLineAttributes(*this);
     copy.CopyFaceAttributes(*this);
     copy.ClearChildren();
+    copy.m_keepStoredText = m_keepStoredText;
+    // Generated members show the stored text, whether measured into it or kept.
+    copy.m_keepStoredTextUntilChanged = GetChildArray()->GetCount() > 0;
 }
 
 void CFormShapeBase::FinishMembers() {

@@ -99,6 +99,9 @@ public:
     int GetText(std::string& text) const override;
     // Null is refused with 0; otherwise the new length.
     int SetText(const char* text) override;
+    // Removes every member; a clone that was to show its original's text (see
+    // CopyFormAttributesInto) measures again from here on, as its original would.
+    void ClearChildren() override;
     // The shape base's search over the dimension's own snap points.
     double FindSnapPoint(CViewProxy& proxy, CSnapPoint& best, const CFloatPoint& from,
                          const CFloatRect& searchRect, uint32_t kindMask,
@@ -109,14 +112,17 @@ protected:
     // otherwise the members' exploded shapes, generated first so that a dimension never
     // drawn does not explode into nothing.
     int ExplodeDimension(CCadDocument* document, CShapeArray& target, int flags, int keepBit);
-    // The text a measuring dimension shows: the stored text when ownText or the
-    // keep-stored-text flag is set (the flag is lowered); otherwise the value formatted
-    // (empty without a format), which also becomes the stored text.
+    // The text a measuring dimension shows: the stored text when ownText, the
+    // keep-stored-text flag or the keep-until-changed flag of a clone is set (the flags are
+    // lowered); otherwise the value formatted (empty without a format), which also becomes
+    // the stored text.
     std::string TakeDisplayedText(bool ownText, const CFormatStyle* format, double value);
     // Gives the member the dimension's line colour, style and width.
     void ApplyLineAttributes(CCadShape& member) const;
-    // Gives copy the text style word, text colour, text, line and face attributes, and drops
-    // its members.
+    // Gives copy the text style word, text colour, text, line and face attributes, drops its
+    // members, and hands on what decides the text it shows: the keep-stored-text flag, and,
+    // when this dimension's members are generated (so it shows its stored text), that copy
+    // shows the stored text too until anything changes.
     void CopyFormAttributesInto(CFormShapeBase& copy) const;
     // Gives every member the dimension's line attributes, then InvalidateCache.
     void FinishMembers();
@@ -211,5 +217,8 @@ private:
     int32_t m_textColor = kDefaultDimensionTextColor;
     int32_t m_textStyle = 0;
     int32_t m_keepStoredText = 0;
+    // Set on a clone of a dimension whose members were generated; lowered by the next
+    // generation and by ClearChildren, which every change runs first.
+    bool m_keepStoredTextUntilChanged = false;
     std::string m_text;
 };

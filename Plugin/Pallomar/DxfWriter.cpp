@@ -3,6 +3,7 @@
 #include "DxfHostObject.h"
 #include "DxfText.h"
 #include "ExportRange.h"
+#include "HostText.h"
 
 #include <array>
 #include <charconv>
@@ -28,7 +29,6 @@ constexpr char kFileVersion[] = "AC1009";
 constexpr char kContinuous[] = "CONTINUOUS";
 constexpr char kLineTypePrefix[] = "BRIVEL_LT";
 constexpr double kVerticalTurn = 270;
-constexpr size_t kTextBufferStart = 64;
 // The groups of a file go to it in blocks of this size.
 constexpr size_t kFileBlockBytes = 1 << 16;
 constexpr char kFormatName[] = "DXF";
@@ -45,24 +45,6 @@ std::string LayerName(CCadObject* layer) {
     CC_ObjectParametersInfo(layer, OBJPI_GET_LAYER_NAME, name.data(), size);
     name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
     return SanitizeLayerName(name);
-}
-
-// The text as shown. A single-line text shows the text as typed; a clone made by the
-// explosion has not been drawn yet and may still carry an older display text, so the typed
-// text is read, which spares measuring the text with its font. The buffer grows until the
-// whole text fits.
-std::string DisplayText(CCadObject* shape) {
-    std::string text(kTextBufferStart, '\0');
-    for (;;) {
-        const intptr_t answer = CC_ObjectParametersInfo(shape, OBJPI_GET_TEXT, text.data(),
-                                                        static_cast<intptr_t>(text.size()));
-        if (answer <= 1)
-            return {};
-        if (static_cast<size_t>(answer) < text.size())
-            break;
-        text.resize(text.size() * 2);
-    }
-    return SanitizeString(text.c_str());
 }
 
 } // namespace
@@ -546,7 +528,7 @@ void CDXFWriter::WriteText(CCadObject* shape, const ShapeContext& context) {
         angle = CC_NormalizeAngle(angle + kVerticalTurn);
     if (angle != 0)
         g.Write(50, angle);
-    g.Write(1, DisplayText(shape));
+    g.Write(1, SanitizeString(host_text::ShownText(shape)));
     if (vertical)
         g.Write(7, "TATEGAKI");
 }

@@ -1,6 +1,7 @@
 #include "JwcExport.h"
 
 #include "ExportRange.h"
+#include "HostText.h"
 #include "JwcEncoder.h"
 #include "PluginFrame.h"
 #include "SafeFileWriter.h"
@@ -460,13 +461,7 @@ private:
         CFloatPoint end(origin.x + boxSize.x, origin.y);
         start.RotateAround(textPoint, radians);
         end.RotateAround(textPoint, radians);
-        const intptr_t size = CC_ObjectParametersInfo(shape, OBJPI_GET_DISPLAY_TEXT, nullptr, 0);
-        std::string text;
-        if (size > 1) {
-            std::vector<char> buffer(static_cast<std::size_t>(size), '\0');
-            CC_ObjectParametersInfo(shape, OBJPI_GET_DISPLAY_TEXT, buffer.data(), size);
-            text.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
-        }
+        const std::string text = host_text::ShownText(shape);
         const auto first = Convert(start);
         const auto last = Convert(end);
         const std::size_t textBytes = m_textBytes + text.size() + 1;

@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "ExportRange.h"
 #include "GroupMembers.h"
+#include "HostText.h"
 #include "ImportNames.h"
 #include "SfcFormat.h"
 #include "SxfLibrary.h"
@@ -98,17 +99,6 @@ void CopyText(char (&field)[N], std::string_view text) {
     const std::string cut = cp932::CutToFit(text, N - 1);
     std::memset(field, 0, N);
     std::memcpy(field, cut.data(), cut.size());
-}
-
-// A text the host copies into a buffer: its length asked for first, so nothing is cut by it.
-std::string HostText(CCadObject* object, unsigned code) {
-    const intptr_t length = Query(object, code, nullptr, 0);
-    if (length <= 1)
-        return {};
-    std::string text(static_cast<size_t>(length), '\0');
-    Query(object, code, text.data(), length);
-    text.resize(std::strlen(text.c_str()));
-    return text;
 }
 
 uint32_t ColourWord(const uint8_t rgb[3]) {
@@ -417,7 +407,7 @@ private:
         f.font = Answers(s, PROP_FONT_NAME, font)
                      ? w.FontCode(font.GetString() ? font.GetString() : "")
                      : 1;
-        CopyText(f.text, HostText(s, OBJPI_GET_DISPLAY_TEXT));
+        CopyText(f.text, host_text::ShownText(s));
         f.position = Unscaled(block.point);
         f.height = vertical ? box[0] : box[1];
         f.width = vertical ? box[1] : box[0];
@@ -439,7 +429,7 @@ private:
     DimensionText TextBlockOf(const DimensionTextLayout& t, const char* fontName, int basePoint,
                               bool normalise) {
         DimensionText text;
-        const std::string shown = HostText(s, OBJPI_GET_DISPLAY_TEXT);
+        const std::string shown = host_text::ShownText(s);
         text.flag = shown.empty() ? 0 : 1;
         text.font = w.FontCode(std::string(fontName, strnlen(fontName, kStyleFontNameBytes)));
         CopyText(text.text, shown);
@@ -1021,7 +1011,7 @@ int CSXFWriter::WriteSheetAssembly() {
         double factor = 1.0;
         Query(written, OBJPI_GET_SCALE_FACTOR, &factor);
         SubFigureLocateFeature locate{0, {}, {0, 0}, 0, factor, factor};
-        CopyText(locate.name, HostText(written, OBJPI_GET_SHEET_NAME));
+        CopyText(locate.name, host_text::Query(written, OBJPI_GET_SHEET_NAME));
         if (!WriteFeature("SFIG_LOCATE", locate)) {
             ShowMessageBox(export_range::OutOfRangeMessage(kSheetSubject, kFormatName));
             return 0;

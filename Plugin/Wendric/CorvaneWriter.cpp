@@ -5,6 +5,7 @@
 #include "GroupMembers.h"
 #include "HostCalls.h"
 #include "ImportNames.h"
+#include "HostText.h"
 #include "LineTypePatterns.h"
 #include "WendricMessages.h"
 
@@ -62,17 +63,6 @@ CCadObject* GetObjectProperty(CCadObject* object, int property) {
     if (!kvd::GetProperty(object, property, value) || value.kind != PROP_TYPE_OBJECT)
         return nullptr;
     return value.GetObject();
-}
-
-// A text answered into a buffer of the size the host asks for.
-std::string DisplayText(CCadObject* shape) {
-    const intptr_t size = kvd::Query(shape, OBJPI_GET_DISPLAY_TEXT, nullptr, 0);
-    if (size <= 1)
-        return {};
-    std::string text(static_cast<size_t>(size), '\0');
-    kvd::Query(shape, OBJPI_GET_DISPLAY_TEXT, text.data(), size);
-    text.resize(static_cast<size_t>(size - 1));
-    return text;
 }
 
 std::vector<CFloatPoint> PointsOf(CCadObject* array) {
@@ -476,10 +466,10 @@ void CCorvaneWriter::WriteFace(Output& out, CCadObject* shape) {
         out.Unsigned(kvd::kNoColor);
 }
 
-// The display text as a multi-line block and one empty line. A shape without a display text
+// The text the shape shows as a multi-line block and one empty line. A shape without a text
 // gets an empty block, which the readers need in its place.
 void CCorvaneWriter::WriteText(Output& out, CCadObject* shape) {
-    out.WriteMultiLineText(DisplayText(shape));
+    out.WriteMultiLineText(host_text::ShownText(shape));
     out.EndLine();
 }
 

@@ -122,6 +122,7 @@ const CodeCall kCalls[] = {
     {OBJPI_COPY_PROPERTIES, "COPY_PROPERTIES", [](CallArgs& c) { c.NewLine(); }},
     {OBJPI_GET_BOUNDS, "GET_BOUNDS", [](CallArgs& c) { c.Bytes(); }},
     {OBJPI_GET_DISPLAY_TEXT, "GET_DISPLAY_TEXT", None},
+    {OBJPI_GET_SHOWN_TEXT, "GET_SHOWN_TEXT", None},
     {OBJPI_GET_TEXT_LAYOUT, "GET_TEXT_LAYOUT",
      [](CallArgs& c) {
          TextLayoutParams layout{};
@@ -378,11 +379,11 @@ protected:
         };
         // A leader label or balloon: its vertices, its own text and its layout code.
         const auto annotation = [](int layoutCode) {
-            return std::map<int, intptr_t>{{OBJPI_VERTEX_COUNT, 3},  {OBJPI_GET_VERTEX, 1},
-                                           {OBJPI_SET_VERTEX, 1},    {OBJPI_ADD_VERTEX, 1},
-                                           {OBJPI_REMOVE_VERTEX, 1}, {OBJPI_SET_TEXT, 2},
-                                           {OBJPI_USE_OWN_TEXT, 1},  {OBJPI_GET_TEXT, 3},
-                                           {layoutCode, 1},          {OBJPI_EXPLODE, kAny}};
+            return std::map<int, intptr_t>{
+                {OBJPI_VERTEX_COUNT, 3}, {OBJPI_GET_VERTEX, 1},       {OBJPI_SET_VERTEX, 1},
+                {OBJPI_ADD_VERTEX, 1},   {OBJPI_REMOVE_VERTEX, 1},    {OBJPI_SET_TEXT, 2},
+                {OBJPI_USE_OWN_TEXT, 1}, {OBJPI_GET_TEXT, 3},         {layoutCode, 1},
+                {OBJPI_EXPLODE, kAny},   {OBJPI_GET_SHOWN_TEXT, kAny}};
         };
         const std::map<int, intptr_t> polyline = {
             {OBJPI_TO_POLYGON, kAny}, {OBJPI_GET_VERTICES, kAny}, {OBJPI_MEASURE, 1},
@@ -429,6 +430,7 @@ protected:
             {"text", Make<CTextShape>(text),
              ShapeAnswers(kTypeText, int{sizeof(TextShapeData)}, 4,
                           {{OBJPI_GET_DISPLAY_TEXT, 3},
+                           {OBJPI_GET_SHOWN_TEXT, 3},
                            {OBJPI_GET_TEXT_LAYOUT, 1},
                            {OBJPI_GET_TEXT, 3},
                            {OBJPI_SET_TEXT, 2},
@@ -436,6 +438,7 @@ protected:
             {"multi-line text", Make<CMultiTextShape>(text),
              ShapeAnswers(kTypeMultiText, int{sizeof(MultiTextShapeData)}, 8,
                           {{OBJPI_GET_DISPLAY_TEXT, 3},
+                           {OBJPI_GET_SHOWN_TEXT, 3},
                            {OBJPI_GET_TEXT_LAYOUT, 1},
                            {OBJPI_GET_TEXT, 3},
                            {OBJPI_SET_TEXT, 2},
@@ -472,6 +475,7 @@ protected:
              ShapeAnswers(kTypeSize, sizeof(SizeShapeData), 5,
                           {{OBJPI_SET_TEXT, 2},
                            {OBJPI_USE_OWN_TEXT, 1},
+                           {OBJPI_GET_SHOWN_TEXT, kAny},
                            {OBJPI_GET_SIZE_LAYOUT, 1},
                            {OBJPI_EXPLODE, kAny}})},
             {"radius dimension",
@@ -479,6 +483,7 @@ protected:
              ShapeAnswers(kTypeRadius, sizeof(CircleDimensionData), 2,
                           {{OBJPI_SET_TEXT, 2},
                            {OBJPI_USE_OWN_TEXT, 1},
+                           {OBJPI_GET_SHOWN_TEXT, kAny},
                            {OBJPI_GET_RADIUS_LAYOUT, 1},
                            {OBJPI_EXPLODE, kAny}})},
             {"diameter dimension",
@@ -486,6 +491,7 @@ protected:
              ShapeAnswers(kTypeDiameter, sizeof(CircleDimensionData), 3,
                           {{OBJPI_SET_TEXT, 2},
                            {OBJPI_USE_OWN_TEXT, 1},
+                           {OBJPI_GET_SHOWN_TEXT, kAny},
                            {OBJPI_GET_DIAMETER_LAYOUT, 1},
                            {OBJPI_EXPLODE, kAny}})},
             {"angle dimension", Make<CAngleShape>([](CAngleShape& shape) {
@@ -496,6 +502,7 @@ protected:
              ShapeAnswers(kTypeAngle, sizeof(AngleShapeData), 5,
                           {{OBJPI_SET_TEXT, 2},
                            {OBJPI_USE_OWN_TEXT, 1},
+                           {OBJPI_GET_SHOWN_TEXT, kAny},
                            {OBJPI_GET_ANGLE_LAYOUT, 1},
                            {OBJPI_EXPLODE, kAny}})},
             {"leader label", Make<CLabelShape>(leader),

@@ -2,6 +2,7 @@
 
 #include "core/Arrays.h"
 #include "core/CadLayer.h"
+#include "core/ObjectCopy.h"
 #include "core/ObjectManager.h"
 #include "core/tests/TestDocument.h"
 #include "platform/Dc.h"
@@ -250,6 +251,52 @@ TEST(SizeShapeTest, ReadDimensionShowsItsSavedTextOnceThenMeasures) {
     size->Move({5, 5});
     LayoutOf(*size);
     EXPECT_EQ(DisplayText(*size), "40");
+}
+
+// What decides the text a dimension shows goes with its clones, as the exports that work on
+// clones need: a stored text kept for the next generation (read from a file, or asked for by a
+// plug-in), and the text that generated members show. A change to the clone measures again,
+// as a change to the original would.
+TEST(SizeShapeTest, CloneShowsWhatItsOriginalShows) {
+    struct Row {
+        const char* name;
+        bool ownText; // "ABC" asked for by a plug-in; otherwise the saved "30" read back
+        bool drawOriginal;
+        bool changeClone;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"read, not drawn", false, false, false, "30"},
+        {"read, drawn", false, true, false, "30"},
+        {"own text, not drawn", true, false, false, "ABC"},
+        {"own text, drawn", true, true, false, "ABC"},
+        {"read, drawn, clone changed", false, true, true, "50"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CObjectPtr<CCadShape> original(MakeDimension({0, 0}, {30, 0}).Get());
+        auto* size = static_cast<CSizeShape*>(original.Get());
+        if (row.ownText) {
+            size->SetPoint(1, {40, 0});
+            size->SetText("ABC");
+            EXPECT_EQ(size->ParametersInfo(OBJPI_USE_OWN_TEXT, nullptr, 0), 1);
+        } else {
+            LayoutOf(*size);
+            size->SetPoint(1, {40, 0});
+            original = ReadTextBlock(WrittenTextBlock(*size, nullptr), nullptr);
+            size = dynamic_cast<CSizeShape*>(original.Get());
+            ASSERT_NE(size, nullptr);
+        }
+        if (row.drawOriginal) {
+            LayoutOf(*size);
+            EXPECT_EQ(DisplayText(*size), row.ownText ? "ABC" : "30");
+        }
+        const CObjectPtr<CSizeShape> clone = CopyOf(*size);
+        if (row.changeClone)
+            clone->SetPoint(1, {50, 0});
+        LayoutOf(*clone);
+        EXPECT_EQ(DisplayText(*clone), row.shown);
+    }
 }
 
 TEST(SizeShapeTest, OlderAngleKeyTurnsLegsIntoTheDirection) {
