@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
@@ -101,14 +103,16 @@ protected:
             },
             [this, &file](QDialog& dialog) {
                 auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                auto* buttons = dialog.findChild<QDialogButtonBox*>();
+                QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
                 m_proposedPdf = name ? name->text() : QString();
-                if (!name) {
+                if (!name || !save) {
                     dialog.reject();
                     return;
                 }
-                name->clear();
-                QTest::keyClicks(name, file);
-                QTest::keyClick(name, Qt::Key_Return);
+                // Chosen as a whole; typing would open the name box's completion list.
+                static_cast<QFileDialog&>(dialog).selectFile(file);
+                QTest::mouseClick(save, Qt::LeftButton);
             },
         });
         EXPECT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_PRINT));
@@ -145,7 +149,7 @@ protected:
     }
 
     QTemporaryDir m_folder;
-    // What the PDF file dialog proposed.
+    // The name the PDF file dialog proposed, in its folder.
     QString m_proposedPdf;
 
 private:
@@ -233,6 +237,12 @@ TEST_F(Printing, SetupChoosesPaperAndOrientationAndPagesMustExist) {
         SCOPED_TRACE(std::string(c.from) + "-" + c.to);
         dialog.GetFromEdit()->setText(QString::fromUtf8(c.from));
         dialog.GetToEdit()->setText(QString::fromUtf8(c.to));
+        // Pages that are there lead on to the PDF file's name.
+        const QString pdf = m_folder.filePath(QStringLiteral("pages.pdf"));
+        WhenShown<QFileDialog>([&pdf](QFileDialog& files) {
+            files.selectFile(pdf);
+            static_cast<QDialog&>(files).accept();
+        });
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
     }
@@ -263,8 +273,8 @@ std::vector<PdfWord> PdfWords(const QString& file) {
     reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
     if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
         return {};
-    static const QRegularExpression word(
-        QStringLiteral(R"(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)"));
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     std::vector<PdfWord> words;
     const QString html = QString::fromUtf8(reader.readAllStandardOutput());
     for (auto it = word.globalMatch(html); it.hasNext();) {
@@ -294,6 +304,7 @@ TEST_F(Printing, WithoutAPrinterTheDrawingPrintsToAPdfFileAsText) {
     const CFloatPoint at{60, extent.y - 80};
     auto* text = new CTextShape;
     text->SetText("BRIVEL42");
+    text->SetDisplayText("BRIVEL42");
     text->SetFontHeight(8);
     text->SetTextPoint(at);
     const CShapeLocation layer(Document().GetCurrentPage().Get(),
@@ -329,7 +340,7 @@ TEST_F(Printing, WithoutAPrinterTheDrawingPrintsToAPdfFileAsText) {
 
     // The next print proposes the file printed last.
     PrintToPdf(m_folder.filePath(QStringLiteral("again.pdf")));
-    EXPECT_EQ(m_proposedPdf, pdf);
+    EXPECT_EQ(m_proposedPdf, QFileInfo(pdf).fileName());
 }
 
 // The pixels of the widget's picture: the bounding box of those of colour, else empty.
