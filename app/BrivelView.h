@@ -184,6 +184,9 @@ private:
     CFloatPoint ClientToPaper(QPoint client);
     static bool IsUsableZoom(double zoom);
     void PrintPage(plat::Dc& dc);
+    // The program's printer, named after the drawing; when it leads nowhere yet, on the
+    // drawing's paper.
+    QPrinter& PreparePrinter();
 
     CBrivelDoc* m_document; // not owned
     std::unique_ptr<CBrivelViewProxy> m_proxy;

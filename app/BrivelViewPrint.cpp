@@ -9,6 +9,8 @@
 #include "platform/Printer.h"
 #include "tools/CadTool.h"
 
+#include <QFileInfo>
+#include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -16,12 +18,32 @@
 
 namespace {
 
-// A printer that cannot be opened (none installed, a file that cannot be written) prints
-// nothing; the user is told rather than left to wonder where the pages went.
+// A printer that cannot be opened prints nothing; the user is told rather than left to
+// wonder where the pages went. A PDF file that cannot be written is named.
 constexpr const char* kPrintFailedMessage =
     "印刷できませんでした。プリンタの設定を確認してください。";
+constexpr const char* kPdfFailedMessage =
+    "印刷できませんでした。次の PDF ファイルに書き込めません。";
+
+// The drawing's paper as a page without margins: a PDF page has no edge a printer cannot
+// reach, so the whole paper shows.
+QPageLayout PaperLayout(const CFloatPoint& extent) {
+    const QSizeF portrait(std::min(extent.x, extent.y), std::max(extent.x, extent.y));
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       extent.x > extent.y ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(), QPageLayout::Millimeter);
+}
 
 } // namespace
+
+QPrinter& CBrivelView::PreparePrinter() {
+    QPrinter& printer = plat::GetAppPrinter();
+    printer.setDocName(
+        QFileInfo(QString::fromStdString(m_document->GetTitle())).completeBaseName());
+    if (!plat::HasUsablePrinter())
+        printer.setPageLayout(PaperLayout(m_document->GetPaperExtent()));
+    return printer;
+}
 
 int CBrivelView::PrintDocument(QPrinter& printer, int firstPage, int lastPage) {
     const int first = std::max(1, firstPage);
@@ -48,16 +70,19 @@ int CBrivelView::PrintDocument(QPrinter& printer, int firstPage, int lastPage) {
 }
 
 // The current page at the print scale, the print area's top-left corner at the top-left of
-// the printer's page; without a print area (no printer known) the page is not clipped.
+// the printer's page. Without a print area (no printer known) the page is the whole paper at
+// its true size, its top-left corner at the page's, and is not clipped.
 void CBrivelView::PrintPage(plat::Dc& dc) {
-    const double printScale = m_document->GetPrintScale();
+    const CFloatRect area = m_document->GetPrintAreaRect();
+    const double printScale = area.IsRectNull() ? 1 : m_document->GetPrintScale();
     const double zoom = printScale > 0 && IsUsableZoom(1 / printScale) ? 1 / printScale : 1;
     const int saved = dc.SaveDC();
     dc.SetBkMode(plat::TRANSPARENT);
     m_proxy->SetScale(dc, zoom);
-    const CFloatRect area = m_document->GetPrintAreaRect();
-    const QPoint corner = GetProxy()->PaperToLP({area.left, area.top});
-    dc.SetViewportOrg(-corner.x(), -corner.y());
+    const CFloatPoint corner = area.IsRectNull() ? CFloatPoint{0, m_document->GetPaperExtent().y}
+                                                 : CFloatPoint{area.left, area.top};
+    const QPoint cornerLP = GetProxy()->PaperToLP(corner);
+    dc.SetViewportOrg(-cornerLP.x(), -cornerLP.y());
     // Shapes beyond the print area stay off the page, also where its margin could show them.
     if (!area.IsRectNull())
         dc.IntersectClipRect(GetProxy()->PaperToLPRect(area));
@@ -65,7 +90,9 @@ void CBrivelView::PrintPage(plat::Dc& dc) {
     dc.RestoreDC(saved);
 }
 
+// Without a printer the dialog offers a PDF file, on the drawing's paper.
 void CBrivelView::OnFilePrint() {
+    QPrinter& printer = PreparePrinter();
     const int pageCount = m_document->GetPageCount();
     CPrintBWDialog dialog(PrintDialogMode::Print, this, pageCount,
                           m_document->GetCurrentPageNumber());
@@ -73,12 +100,17 @@ void CBrivelView::OnFilePrint() {
         return;
     // The paper may have changed in the dialog, and with it the print area.
     m_document->UpdateAllViews(nullptr, HINT_PRINTER, {});
-    if (PrintDocument(plat::GetAppPrinter(), dialog.GetFirstPage(), dialog.GetLastPage()) == 0)
+    if (PrintDocument(printer, dialog.GetFirstPage(), dialog.GetLastPage()) > 0)
+        return;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        ShowMessage(QString::fromUtf8(kPdfFailedMessage) + '\n' + printer.outputFileName());
+    else
         ShowMessage(QString::fromUtf8(kPrintFailedMessage));
 }
 
+// Without a printer the preview shows the drawing's paper.
 void CBrivelView::OnFilePrintPreview() {
-    QPrintPreviewDialog preview(&plat::GetAppPrinter(), this);
+    QPrintPreviewDialog preview(&PreparePrinter(), this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { PrintDocument(*printer, 1, m_document->GetPageCount()); });
     preview.exec();

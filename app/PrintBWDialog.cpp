@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,6 +36,21 @@ constexpr std::array kPaperSizes = {QPageSize::A3,    QPageSize::A4,     QPageSi
                                     QPageSize::Legal, QPageSize::Tabloid};
 
 enum Orientation { kPortrait = 0, kLandscape = 1 };
+
+// The output list holds the installed printers by name and, last, a PDF file, which alone
+// carries this mark as its data.
+const QString kPdfOutputText = QStringLiteral("PDF ファイル");
+constexpr bool kPdfOutputMark = true;
+
+// The output the program's printer leads to: its PDF file when it writes one or has no
+// printer installed, else its printer.
+int InitialOutputIndex(const QComboBox& outputs, const QPrinter& printer) {
+    const int pdf = outputs.count() - 1;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return pdf;
+    const int named = outputs.findText(printer.printerName());
+    return named >= 0 && named < pdf ? named : pdf;
+}
 
 QRadioButton* AddRadio(QButtonGroup& group, QLayout& layout, const QString& text, int id) {
     auto* button = new QRadioButton(text);
@@ -68,7 +85,8 @@ QWidget* CPrintBWDialog::CreatePrinterGroup() {
     const QPrinter& printer = plat::GetAppPrinter();
     m_printers = new QComboBox;
     m_printers->addItems(QPrinterInfo::availablePrinterNames());
-    m_printers->setCurrentIndex(m_printers->findText(printer.printerName()));
+    m_printers->addItem(kPdfOutputText, kPdfOutputMark);
+    m_printers->setCurrentIndex(InitialOutputIndex(*m_printers, printer));
 
     m_paper = new QComboBox;
     const QPageSize::PageSizeId current = printer.pageLayout().pageSize().id();
@@ -148,12 +166,57 @@ bool CPrintBWDialog::ReadPageRange() {
     return true;
 }
 
-void CPrintBWDialog::ApplyToPrinter() const {
+bool CPrintBWDialog::IsPdfOutputChosen() const {
+    return m_printers->currentData().toBool() == kPdfOutputMark;
+}
+
+// The name proposed is the file printed last, else the drawing's name in the current folder.
+bool CPrintBWDialog::AskPdfFileName(QString& path) {
+    const QPrinter& printer = plat::GetAppPrinter();
+    QString proposed = printer.outputFileName();
+    if (proposed.isEmpty()) {
+        const QString name =
+            printer.docName().isEmpty() ? QStringLiteral("印刷") : printer.docName();
+        proposed = QDir::current().filePath(name + QStringLiteral(".pdf"));
+    }
+    QFileDialog dialog(this, QStringLiteral("PDF ファイルに印刷"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("PDF ファイル (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = dialog.selectedFiles().first();
+    return true;
+}
+
+// A PDF file keeps its last name when none is given (print setup asks for none). Leaving a
+// PDF file for a printer drops the file name, which would otherwise send the printer's
+// pages to it.
+void CPrintBWDialog::ApplyOutput(const QString& pdfFile) const {
     QPrinter& printer = plat::GetAppPrinter();
-    if (m_printers->currentIndex() >= 0 && m_printers->currentText() != printer.printerName())
+    if (IsPdfOutputChosen()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        if (!pdfFile.isEmpty())
+            printer.setOutputFileName(pdfFile);
+        return;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        printer.setOutputFileName({});
+        printer.setOutputFormat(QPrinter::NativeFormat);
+    }
+    if (m_printers->currentText() != printer.printerName())
         printer.setPrinterName(m_printers->currentText());
+}
+
+// A paper of no standard size (one the drawing brought) stays as it is when not changed.
+void CPrintBWDialog::ApplyToPrinter(const QString& pdfFile) const {
+    ApplyOutput(pdfFile);
+    QPrinter& printer = plat::GetAppPrinter();
     const auto paper = QPageSize::PageSizeId(m_paper->currentData().toInt());
-    printer.setPageSize(QPageSize(paper));
+    if (paper != QPageSize::Custom)
+        printer.setPageSize(QPageSize(paper));
     printer.setPageOrientation(m_orientation->checkedId() == kLandscape ? QPageLayout::Landscape
                                                                         : QPageLayout::Portrait);
 }
@@ -161,7 +224,10 @@ void CPrintBWDialog::ApplyToPrinter() const {
 void CPrintBWDialog::accept() {
     if (!ReadPageRange())
         return;
-    ApplyToPrinter();
+    QString pdfFile;
+    if (m_mode == PrintDialogMode::Print && IsPdfOutputChosen() && !AskPdfFileName(pdfFile))
+        return;
+    ApplyToPrinter(pdfFile);
     GetOptionManager().printBw = m_blackAndWhite->isChecked() ? 1 : 0;
     QDialog::accept();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The print dialog and print setup in one: the printer, its paper and orientation, and
-// whether drawings print in black and white; when printing, also which pages. Every choice
-// goes to the program's printer (platform/Printer.h) on OK.
+// The print dialog and print setup in one: the printer or a PDF file, the paper and
+// orientation, and whether drawings print in black and white; when printing, also which
+// pages, and for a PDF file its name. Every choice goes to the program's printer
+// (platform/Printer.h) on OK.
 
 #include <QDialog>
 
@@ -29,6 +30,7 @@ public:
     int GetLastPage() const { return m_lastPage; }
 
     // The controls, for the tests.
+    QComboBox* GetPrinterCombo() const { return m_printers; }
     QComboBox* GetPaperCombo() const { return m_paper; }
     QButtonGroup* GetOrientationGroup() const { return m_orientation; }
     QButtonGroup* GetRangeGroup() const { return m_ranges; }
@@ -36,14 +38,20 @@ public:
     QLineEdit* GetToEdit() const { return m_to; }
     QCheckBox* GetBlackAndWhiteCheck() const { return m_blackAndWhite; }
 
-    // Refuses a page range that is not two page numbers of the drawing, in order.
+    // Whether the output chosen is a PDF file rather than one of the installed printers.
+    bool IsPdfOutputChosen() const;
+
+    // Refuses a page range that is not two page numbers of the drawing, in order. Printing to
+    // a PDF file asks for its name; without one the dialog stays.
     void accept() override;
 
 private:
     QWidget* CreatePrinterGroup();
     QWidget* CreateRangeGroup(int currentPage);
     bool ReadPageRange();
-    void ApplyToPrinter() const;
+    bool AskPdfFileName(QString& path);
+    void ApplyOutput(const QString& pdfFile) const;
+    void ApplyToPrinter(const QString& pdfFile) const;
 
     PrintDialogMode m_mode;
     int m_pageCount;

@@ -1027,6 +1027,20 @@ void Dc::TextOut(int x, int y, const QString& text) {
     m_painter->drawText(QPoint(left, baseline), text);
 }
 
+void Dc::FillText(const QFont& font, const QTransform& transform, QPointF baseline,
+                  const QString& text) {
+    if (!IsValid() || IsAllClipped() || text.isEmpty()) {
+        return;
+    }
+    PrepareMainPainter();
+    const QPoint offset = LogicalToDeviceOffset();
+    m_painter->setTransform(transform * QTransform::fromTranslate(offset.x(), offset.y()));
+    m_painter->setBackgroundMode(Qt::TransparentMode);
+    m_painter->setPen(ToQColor(m_state.textColor));
+    m_painter->setFont(font);
+    m_painter->drawText(baseline, text);
+}
+
 QPoint Dc::LogicalToDeviceOffset() const {
     return m_state.viewportOrg - m_state.windowOrg;
 }

@@ -26,6 +26,7 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 
 #include <functional>
 #include <memory>
@@ -148,6 +149,11 @@ public:
     // mode the text's cell is filled with the background colour first. A font given in points
     // is sized by this device's resolution.
     virtual void TextOut(int x, int y, const QString& text);
+    // Text in the text colour as the glyphs of font, starting at baseline in the font's units,
+    // which transform maps to logical pixels; the background is never filled. The text stays
+    // text where the device keeps it (a PDF file).
+    void FillText(const QFont& font, const QTransform& transform, QPointF baseline,
+                  const QString& text);
 
     // Sets the pixels (x, y) for every x of xs, in that order, exactly as SetPixel would one
     // by one; one call for a row of a grid's dots spares the checks of each pixel.

@@ -130,11 +130,22 @@ QPainterPath FontInstance::Outline(const QString& text) const {
             x += advance;
         }
     }
-    return QTransform::fromScale(m_xScale, m_scale).map(path);
+    return RecordScaling().map(path);
 }
 
-QPainterPath TextOutlineAt(int x, int y, const LOGFONT& font, const QString& text, unsigned align) {
-    const FontInstance instance(font);
+QTransform FontInstance::RecordScaling() const {
+    return QTransform::fromScale(m_xScale, m_scale);
+}
+
+QPointF FontInstance::ReferenceBaseline() const {
+    return {0, QFontMetricsF(m_font).ascent()};
+}
+
+namespace {
+
+// From the text's unturned cell (top-left at (0, 0), y down) to logical pixels.
+QTransform TextPlacement(int x, int y, const LOGFONT& font, const FontInstance& instance,
+                         const QString& text, unsigned align) {
     const QSizeF extent = instance.TextExtent(text);
     double dx = 0;
     if ((align & TA_CENTER) == TA_CENTER)
@@ -151,7 +162,15 @@ QPainterPath TextOutlineAt(int x, int y, const LOGFONT& font, const QString& tex
     // Divided first, so that no escapement overflows when negated.
     placement.rotate(-(font.lfEscapement / 10.0));
     placement.translate(dx, dy);
-    QPainterPath path = placement.map(instance.Outline(text));
+    return placement;
+}
+
+} // namespace
+
+QPainterPath TextOutlineAt(int x, int y, const LOGFONT& font, const QString& text, unsigned align) {
+    const FontInstance instance(font);
+    QPainterPath path =
+        TextPlacement(x, y, font, instance, text, align).map(instance.Outline(text));
     path.setFillRule(Qt::WindingFill);
     return path;
 }
@@ -160,6 +179,15 @@ void DrawTextOutline(Dc& dc, int x, int y, const LOGFONT& font, const QString& t
                      unsigned align) {
     if (text.isEmpty())
         return;
+    if (dc.IsPrinting()) {
+        const FontInstance instance(font);
+        if (!instance.IsVertical()) {
+            dc.FillText(instance.ReferenceFont(),
+                        instance.RecordScaling() * TextPlacement(x, y, font, instance, text, align),
+                        instance.ReferenceBaseline(), text);
+            return;
+        }
+    }
     const QPainterPath path = TextOutlineAt(x, y, font, text, align);
     std::vector<QPoint> points;
     std::vector<int> counts;

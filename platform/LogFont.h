@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 
 #include <cstdint>
 #include <string>
@@ -75,6 +76,10 @@ public:
     QSizeF TextExtent(const QString& text) const;
     // The glyph outlines with the top-left of the text's cell at (0, 0), y down, unturned.
     QPainterPath Outline(const QString& text) const;
+    // Maps the reference font's units to the record's, as Outline does.
+    QTransform RecordScaling() const;
+    // Where the reference font's baseline starts, in its own units.
+    QPointF ReferenceBaseline() const;
 
 private:
     QFont m_font;
@@ -87,7 +92,8 @@ private:
 // Draws text as filled glyph outlines in dc's text colour at logical point (x, y), placed by
 // the alignment flags (TA_LEFT, TA_CENTER, TA_RIGHT with TA_TOP, TA_BOTTOM or TA_BASELINE)
 // and turned about that point by the escapement. The background is never filled. dc's pen,
-// brush and fill mode are restored afterwards.
+// brush and fill mode are restored afterwards. On a printer the same glyphs are written as
+// text, so that a PDF file keeps the words it shows (horizontal writing only).
 void DrawTextOutline(Dc& dc, int x, int y, const LOGFONT& font, const QString& text,
                      unsigned align);
 // The outlines DrawTextOutline fills, in logical pixels.

@@ -1,7 +1,8 @@
 // Printing on the running program: the print area tool places the rectangle that a page
 // shows, the print dialog chooses the pages and black and white, and print setup the paper.
-// Pages go to a PDF file through the program's printer, the same path as to a printer, and
-// are looked at as pictures.
+// Pages go to a PDF file through the print dialog's PDF output, the same path as to a
+// printer, and are looked at as pictures and as text. Without a printer the preview and the
+// PDF file show the drawing's whole paper.
 
 #include "DialogTestSupport.h"
 #include "DocumentTestSupport.h"
@@ -13,21 +14,34 @@
 #include "core/SnapPoint.h"
 #include "core/UpdateHint.h"
 #include "platform/Printer.h"
+#include "shapes/TextShape.h"
 #include "tools/PrintAreaTool.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
+const QString kPdfOutput = QStringLiteral("PDF ファイル");
+const QString kPdfDialogTitle = QStringLiteral("PDF ファイルに印刷");
+constexpr double kPointsPerMm = 72 / 25.4;
 constexpr double kMargin = 10;
 constexpr double kRenderDpi = 72;
 constexpr int kRed = 0x0000FF;
@@ -53,11 +67,56 @@ protected:
         RunningAppTest::TearDown();
     }
 
-    // A red line 0.5 mm wide.
-    void AddRedLine(const CFloatPoint& from, const CFloatPoint& to) const {
+    // The program's printer as on a machine without one: a PDF printer that has no file yet.
+    void LeaveWithoutPrinter() {
+        QPrinter& printer = plat::GetAppPrinter();
+        printer.setOutputFileName({});
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        Document().UpdateAllViews(nullptr, HINT_PRINTER, {});
+        ASSERT_FALSE(plat::HasUsablePrinter());
+    }
+
+    // A red line, 0.5 mm wide unless told.
+    CCadShape* AddRedLine(const CFloatPoint& from, const CFloatPoint& to,
+                          double width = kLineWidth) const {
         CCadShape* line = AddLineShape(from, to);
         line->SetLineColor(kRed);
-        line->SetLineWidth(kLineWidth);
+        line->SetLineWidth(width);
+        return line;
+    }
+
+    // 印刷 answered through the dialogs' own widgets: the print dialog's OK button after
+    // inspect has looked at the dialog, then the file dialog's name box. Answers the titles of
+    // the dialogs that came up.
+    QStringList PrintToPdf(const QString& file,
+                           const std::function<void(CPrintBWDialog&)>& inspect = {}) {
+        const DialogSequence dialogs({
+            [&inspect](QDialog& dialog) {
+                auto& print = dynamic_cast<CPrintBWDialog&>(dialog);
+                if (inspect)
+                    inspect(print);
+                // Clicked once this action is over: the file dialog the click leads to is the
+                // sequence's next dialog.
+                QPushButton* ok =
+                    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+            },
+            [this, &file](QDialog& dialog) {
+                auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                auto* buttons = dialog.findChild<QDialogButtonBox*>();
+                QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+                m_proposedPdf = name ? name->text() : QString();
+                if (!name || !save) {
+                    dialog.reject();
+                    return;
+                }
+                // Chosen as a whole; typing would open the name box's completion list.
+                static_cast<QFileDialog&>(dialog).selectFile(file);
+                QTest::mouseClick(save, Qt::LeftButton);
+            },
+        });
+        EXPECT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_PRINT));
+        return dialogs.Titles();
     }
 
     // The printed file's first page at 72 dpi; null when it cannot be rendered.
@@ -90,6 +149,8 @@ protected:
     }
 
     QTemporaryDir m_folder;
+    // The name the PDF file dialog proposed, in its folder.
+    QString m_proposedPdf;
 
 private:
     QPageLayout m_savedLayout;
@@ -121,15 +182,16 @@ TEST_F(Printing, AClickPlacesThePrintAreaAndTheCurrentPagePrintsWhatItHolds) {
     AddRedLine({left - 5, centre.y - 50}, {left - 5, centre.y + 50});
 
     const double middle = kMargin + 277 / 2.0;
+    const QString pdf = m_folder.filePath(QStringLiteral("page.pdf"));
     for (const bool blackAndWhite : {false, true}) {
         SCOPED_TRACE(blackAndWhite ? "black and white" : "colour");
+        // A file that is there would first be asked about.
+        QFile::remove(pdf);
         int shownRange = -1;
-        WhenShown<CPrintBWDialog>([&](CPrintBWDialog& dialog) {
+        PrintToPdf(pdf, [&](CPrintBWDialog& dialog) {
             shownRange = dialog.GetRangeGroup()->checkedId();
             dialog.GetBlackAndWhiteCheck()->setChecked(blackAndWhite);
-            dialog.accept();
         });
-        ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_PRINT));
         EXPECT_EQ(shownRange, int(PrintRange::CurrentPage));
         EXPECT_EQ(GetOptionManager().printBw, blackAndWhite ? 1 : 0);
 
@@ -175,6 +237,12 @@ TEST_F(Printing, SetupChoosesPaperAndOrientationAndPagesMustExist) {
         SCOPED_TRACE(std::string(c.from) + "-" + c.to);
         dialog.GetFromEdit()->setText(QString::fromUtf8(c.from));
         dialog.GetToEdit()->setText(QString::fromUtf8(c.to));
+        // Pages that are there lead on to the PDF file's name.
+        const QString pdf = m_folder.filePath(QStringLiteral("pages.pdf"));
+        WhenShown<QFileDialog>([&pdf](QFileDialog& files) {
+            files.selectFile(pdf);
+            static_cast<QDialog&>(files).accept();
+        });
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
     }
@@ -183,14 +251,156 @@ TEST_F(Printing, SetupChoosesPaperAndOrientationAndPagesMustExist) {
     EXPECT_EQ(dialog.GetLastPage(), 3);
 }
 
-// A printer that cannot be opened prints nothing, and the user is told so.
+// A PDF file that cannot be written prints nothing, and the user is told which file.
 TEST_F(Printing, APrintThatCannotStartSaysSo) {
-    plat::GetAppPrinter().setOutputFileName(m_folder.filePath(QStringLiteral("no/such/page.pdf")));
+    const QString pdf = m_folder.filePath(QStringLiteral("no/such/page.pdf"));
     const MessageRecorder messages;
-    WhenShown<CPrintBWDialog>([](CPrintBWDialog& dialog) { dialog.accept(); });
-    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_PRINT));
+    PrintToPdf(pdf);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_TRUE(messages.Shown(QStringLiteral("印刷できませんでした")));
+    EXPECT_TRUE(messages.Shown(pdf));
+}
+
+// The words of a PDF file with their boxes in points from the page's top-left, and its page
+// size in points; pdftotext and pdfinfo read it as any other program would.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+std::vector<PdfWord> PdfWords(const QString& file) {
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<PdfWord> words;
+    const QString html = QString::fromUtf8(reader.readAllStandardOutput());
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back(
+            {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+QSizeF PdfPageSize(const QString& file) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    if (!info.waitForFinished(30000) || info.exitCode() != 0)
+        return {};
+    static const QRegularExpression size(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"));
+    const QRegularExpressionMatch m = size.match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// With no printer, 印刷 leads to the dialog with the PDF file chosen; the file named in the
+// file dialog holds the drawing's paper as one page, its text as text where it was drawn.
+TEST_F(Printing, WithoutAPrinterTheDrawingPrintsToAPdfFileAsText) {
+    LeaveWithoutPrinter();
+    const CFloatPoint extent = Document().GetPaperExtent();
+    const CFloatPoint at{60, extent.y - 80};
+    auto* text = new CTextShape;
+    text->SetText("BRIVEL42");
+    text->SetDisplayText("BRIVEL42");
+    text->SetFontHeight(8);
+    text->SetTextPoint(at);
+    const CShapeLocation layer(Document().GetCurrentPage().Get(),
+                               Document().GetCurrentSheet().Get(),
+                               Document().GetCurrentLayer().Get(), nullptr);
+    ASSERT_FALSE(Document().AddShape(layer, text).IsEmpty());
+
+    const QString pdf = m_folder.filePath(QStringLiteral("drawing.pdf"));
+    const MessageRecorder messages;
+    QString output;
+    const QStringList titles = PrintToPdf(pdf, [&output](CPrintBWDialog& dialog) {
+        output = dialog.GetPrinterCombo()->currentText();
+    });
+    EXPECT_EQ(titles, QStringList({QStringLiteral("印刷"), kPdfDialogTitle}));
+    EXPECT_EQ(output, kPdfOutput);
+    EXPECT_TRUE(m_proposedPdf.endsWith(QStringLiteral(".pdf"))) << m_proposedPdf.toStdString();
+    EXPECT_TRUE(messages.Texts().empty());
+
+    const QSizeF page = PdfPageSize(pdf);
+    EXPECT_NEAR(page.width(), extent.x * kPointsPerMm, 1);
+    EXPECT_NEAR(page.height(), extent.y * kPointsPerMm, 1);
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    const auto found = std::find_if(words.begin(), words.end(), [](const PdfWord& w) {
+        return w.text == QStringLiteral("BRIVEL42");
+    });
+    ASSERT_NE(found, words.end()) << "words: " << words.size();
+    // The text's point is on its cell's edge; the word's box lies within a cell of it.
+    const QPointF expected(at.x * kPointsPerMm, (extent.y - at.y) * kPointsPerMm);
+    EXPECT_NEAR(found->box.left(), expected.x(), 3 * kPointsPerMm);
+    EXPECT_LT(std::min(std::abs(found->box.top() - expected.y()),
+                       std::abs(found->box.bottom() - expected.y())),
+              3 * kPointsPerMm);
+
+    // The next print proposes the file printed last.
+    PrintToPdf(m_folder.filePath(QStringLiteral("again.pdf")));
+    EXPECT_EQ(m_proposedPdf, QFileInfo(pdf).fileName());
+}
+
+// The pixels of the widget's picture: the bounding box of those of colour, else empty.
+QRect BoundsOf(const QImage& image, const std::function<bool(QColor)>& wanted) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (wanted(image.pixelColor(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// With no printer the preview shows the drawing on its own paper, in its orientation: the
+// page has the paper's proportions and a red line across its middle shows where drawn.
+TEST_F(Printing, WithoutAPrinterThePreviewShowsTheDrawingOnItsPaper) {
+    LeaveWithoutPrinter();
+    struct Case {
+        const char* paper;
+        double width;
+        double height;
+        int direction;
+    };
+    const Case cases[] = {{"A4", 297, 210, 1}, {"A3", 420, 297, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper + std::string(c.direction ? " landscape" : " portrait"));
+        Document().SetPaperFromParam(CPaperSizeInfo(c.paper, c.width, c.height), c.direction);
+        const CFloatPoint extent = Document().GetPaperExtent();
+        CCadShape* line =
+            AddRedLine({extent.x * 0.25, extent.y * 0.5}, {extent.x * 0.75, extent.y * 0.5}, 3);
+
+        QImage shown;
+        WhenShown<QPrintPreviewDialog>([&shown](QPrintPreviewDialog& dialog) {
+            dialog.resize(900, 900);
+            auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+            if (preview) {
+                preview->fitInView();
+                QApplication::processEvents();
+                shown = preview->grab().toImage();
+            }
+            dialog.reject();
+        });
+        ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_PRINT_PREVIEW));
+        ASSERT_FALSE(shown.isNull());
+
+        const QRect page = BoundsOf(shown, [](QColor color) { return color == QColor(Qt::white); });
+        const QRect red = BoundsOf(shown, [](QColor color) {
+            return color.red() > 200 && color.green() < 80 && color.blue() < 80;
+        });
+        ASSERT_FALSE(page.isEmpty());
+        ASSERT_FALSE(red.isEmpty());
+        EXPECT_NEAR(double(page.width()) / page.height(), extent.x / extent.y, 0.02);
+        EXPECT_NEAR(red.left(), page.left() + page.width() * 0.25, 3);
+        EXPECT_NEAR(red.right(), page.left() + page.width() * 0.75, 3);
+        EXPECT_NEAR(red.center().y(), page.top() + page.height() * 0.5, 3);
+
+        CShapeLocation following;
+        Document().RemoveShape(following, CShapeLocation(Document().GetCurrentPage().Get(),
+                                                         Document().GetCurrentSheet().Get(),
+                                                         Document().GetCurrentLayer().Get(), line));
+    }
 }
 
 // A label whose caption marks a key ("開始(&F):") leads to its field, so the "&" shows as

@@ -1,11 +1,15 @@
 // The program's one printer: usable only when it leads somewhere, and the device that
-// metafiles are made for when it is.
+// metafiles are made for when it is; the text a printer is given stays text.
 
 #include "platform/Printer.h"
+#include "platform/Dc.h"
+#include "platform/LogFont.h"
 #include "platform/MetafileDc.h"
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,4 +39,94 @@ TEST(Printer, APdfFileIsAPrinterWhoseAreaMetafilesAreMadeFor) {
     printer.setOutputFileName(savedFile);
     printer.setOutputFormat(savedFormat);
     printer.setPageLayout(saved);
+}
+
+namespace {
+
+// The bounding box of the page's dark pixels, rendered at dpi by pdftoppm; empty when it
+// cannot be rendered.
+QRect DarkBoundsOfPdf(const QString& pdf, int dpi) {
+    const QString base = pdf + QStringLiteral("-page");
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), pdf, base});
+    if (!render.waitForFinished(30000) || render.exitCode() != 0)
+        return {};
+    const QImage page =
+        QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar* row = page.constScanLine(y);
+        for (int x = 0; x < page.width(); ++x)
+            if (row[x] < 128)
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+// The text of a PDF file in the order it was written, which keeps a turned text's letters
+// together.
+QString PdfText(const QString& pdf) {
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+} // namespace
+
+// On a printer a text keeps its words (a PDF file can be searched), and its glyphs cover
+// what its outlines cover on other devices: placed, turned and narrowed alike.
+TEST(Printer, TextIsWrittenAsTextWhereItsOutlinesLie) {
+    struct Case {
+        const char* name;
+        int escapement;
+        int width;
+        unsigned align;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, plat::TA_LEFT | plat::TA_TOP},
+        {"turned", 300, 0, plat::TA_CENTER | plat::TA_BASELINE},
+        {"narrowed", 0, 20, plat::TA_RIGHT | plat::TA_BOTTOM},
+    };
+    constexpr int kResolution = 300;
+    constexpr int kRenderDpi = 150;
+    const QString text = QStringLiteral("Brivel");
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(kResolution);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                          QMarginsF(), QPageLayout::Millimeter));
+        plat::LOGFONT font;
+        font.lfHeight = -100;
+        font.lfWidth = c.width;
+        font.lfEscapement = c.escapement;
+        const QPoint at(1200, 1500);
+        const QPoint viewport(-200, 100);
+        {
+            plat::Dc dc(printer);
+            ASSERT_TRUE(dc.IsValid());
+            dc.SetViewportOrg(viewport.x(), viewport.y());
+            dc.SetTextColor(0);
+            plat::DrawTextOutline(dc, at.x(), at.y(), font, text, c.align);
+        }
+        EXPECT_TRUE(PdfText(pdf).contains(text));
+        const QRectF outline = plat::TextOutlineAt(at.x(), at.y(), font, text, c.align)
+                                   .boundingRect()
+                                   .translated(viewport);
+        const double toRender = double(kRenderDpi) / kResolution;
+        const QRect shown = DarkBoundsOfPdf(pdf, kRenderDpi);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_NEAR(shown.left(), outline.left() * toRender, 3);
+        EXPECT_NEAR(shown.top(), outline.top() * toRender, 3);
+        EXPECT_NEAR(shown.right(), outline.right() * toRender, 3);
+        EXPECT_NEAR(shown.bottom(), outline.bottom() * toRender, 3);
+    }
 }
