@@ -4,8 +4,8 @@
 #include "ExportRange.h"
 #include "GroupMembers.h"
 #include "HostCalls.h"
-#include "ImportNames.h"
 #include "HostText.h"
+#include "ImportNames.h"
 #include "LineTypePatterns.h"
 #include "WendricMessages.h"
 
