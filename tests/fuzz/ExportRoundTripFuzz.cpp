@@ -57,8 +57,6 @@ struct ExchangeFormat {
     const char* name;
     const char* plugin;
     const char* file;
-    // DXF, JWC and SXF hold one page and write the current one; KVD writes them all.
-    bool holdsOnePage;
     std::span<const KindChange> changes;
 };
 
@@ -67,10 +65,10 @@ constexpr KindChange kJwcChanges[] = {{kPolygons, kLines}};
 constexpr KindChange kKvdChanges[] = {{kEllipses, kPolygons}, {kEllipticArcs, kPolygons}};
 
 constexpr ExchangeFormat kFormats[] = {
-    {"DXF", "Pallomar.so", "round-trip.dxf", true, kDxfChanges},
-    {"JWC", "Quenby.so", "round-trip.jwc", true, kJwcChanges},
-    {"SXF", "Tomberl.so", "round-trip.sfc", true, {}},
-    {"KVD", "Wendric.so", "round-trip.kvd", false, kKvdChanges},
+    {"DXF", "Pallomar.so", "round-trip.dxf", kDxfChanges},
+    {"JWC", "Quenby.so", "round-trip.jwc", kJwcChanges},
+    {"SXF", "Tomberl.so", "round-trip.sfc", {}},
+    {"KVD", "Wendric.so", "round-trip.kvd", kKvdChanges},
 };
 
 // What each file holds before the save: a save that fails must leave it so.
@@ -254,8 +252,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string drawing = WriteInputFile("input.bvx", AsChars(data, size));
     if (!FuzzApp().OpenDocumentFile(drawing))
         return 0;
-    const CarriedCounts onPage = CurrentPageCarried(document);
-    const CarriedCounts inDrawing = AllPagesCarried(document);
+    // Every exchange format holds one page: the current one is written.
+    const CarriedCounts before = CurrentPageCarried(document);
     std::string saved[std::size(kFormats)];
     bool namedWhatItLeft[std::size(kFormats)] = {};
     for (std::size_t i = 0; i < std::size(kFormats); ++i) {
@@ -275,7 +273,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Shown().clear();
         if (!document.OnOpenDocument(saved[i]))
             Finding(format.name, "the file saved does not open again");
-        const CarriedCounts& before = format.holdsOnePage ? onPage : inDrawing;
         const CarriedCounts after = AllPagesCarried(document);
         if (!namedWhatItLeft[i] && LostKind(format, before, after))
             LostShapes(format, before, after);
