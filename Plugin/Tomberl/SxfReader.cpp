@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "ImportNames.h"
 #include "SfcFormat.h"
+#include "SxfAngles.h"
 #include "SxfLibrary.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ namespace sxf_import {
 namespace {
 
 using namespace sxf;
+using namespace sxf_angles;
 
 // "ＭＳ ゴシック" in CP932: the font of every code without a font-table entry.
 constexpr char kDefaultFontName[] = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
@@ -34,7 +36,6 @@ constexpr double kArrowSizeFactor = 2.5;
 constexpr double kMarkSizeFactor = 1.25;
 constexpr double kWidthScaleTolerance = 0.05;
 constexpr double kItalicSlant = 3.0;
-constexpr double kAngleSnap = 0.01;
 
 // Host colours of the predefined SXF colours 1 to 16 (red, green, blue); SXF black and white
 // are exchanged, since the host draws on black.
@@ -131,10 +132,6 @@ bool PointsEqual(CFloatPoint a, CFloatPoint b) {
     return CC_FLOAT_EQ(a.x, b.x) && CC_FLOAT_EQ(a.y, b.y);
 }
 
-double NormalizeAngle(double degrees) {
-    const double angle = CC_NormalizeAngle(degrees);
-    return std::fabs(angle - 360) < kAngleSnap || std::fabs(angle) < kAngleSnap ? 0 : angle;
-}
 double DirectionDegrees(CFloatPoint vector) {
     return NormalizeAngle(CC_RadToDeg(vector.GetAngle()));
 }
@@ -479,8 +476,8 @@ ObjectRef ImportConverters::AngularDimension(const AngularDimensionFeature& f, i
         Scaled(TextOffset(t, kCentreY)).GetRotated(CC_DegToRad(NormalizeAngle(t.angle)));
 
     double textAngle = DirectionDegrees(reference - sc);
-    const double start = DirectionDegrees(sa1 - sc);
-    double end = DirectionDegrees(sa2 - sc);
+    auto [start, end] =
+        ArcEnds(CC_RadToDeg((sa1 - sc).GetAngle()), CC_RadToDeg((sa2 - sc).GetAngle()));
     if (end < start)
         end += 360;
     if (textAngle > end)

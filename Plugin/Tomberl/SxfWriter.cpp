@@ -7,6 +7,7 @@
 #include "HostText.h"
 #include "ImportNames.h"
 #include "SfcFormat.h"
+#include "SxfAngles.h"
 #include "SxfLibrary.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 sxf_export::CSXFWriter* g_sxfWriter = nullptr;
@@ -25,6 +27,7 @@ namespace sxf_export {
 namespace {
 
 using namespace sxf;
+using namespace sxf_angles;
 
 // "ＭＳ ゴシック" in CP932.
 constexpr char kDefaultFontName[] = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
@@ -43,7 +46,6 @@ constexpr int kMaxFontCodeBeforeStop = 1024;
 constexpr int kNearestColourBound = 0x30000;
 constexpr double kArrowSizeFactor = 2.5;
 constexpr double kMarkSizeFactor = 1.25;
-constexpr double kAngleSnap = 0.01;
 constexpr double kItalicSlant = 15;
 constexpr int kFreePaperCode = 9;
 constexpr char kFormatName[] = "SXF";
@@ -126,27 +128,8 @@ double UnscaledLength(double length) {
     Unscale(pair, 2);
     return pair[0];
 }
-double NormalizeAngle(double degrees) {
-    const double angle = CC_NormalizeAngle(degrees);
-    return std::fabs(angle - 360) < kAngleSnap || std::fabs(angle) < kAngleSnap ? 0 : angle;
-}
-// The ends of an arc brought into range. Ends within kAngleSnap of a whole turn are written
-// as 0, unless that would write two ends the program tells apart alike: the reader takes
-// ends written alike for an arc of no sweep, and an arc of almost a whole turn would come
-// back as a point.
-std::pair<double, double> ArcEnds(double start, double end) {
-    const double snappedStart = NormalizeAngle(start);
-    const double snappedEnd = NormalizeAngle(end);
-    if (CC_FLOAT_EQ(snappedStart, snappedEnd)) {
-        const double rawStart = CC_NormalizeAngle(start);
-        const double rawEnd = CC_NormalizeAngle(end);
-        if (!CC_FLOAT_EQ(rawStart, rawEnd))
-            return {rawStart, rawEnd};
-    }
-    return {snappedStart, snappedEnd};
-}
 double DirectionDegrees(CFloatPoint from, CFloatPoint to) {
-    return NormalizeAngle(CC_RadToDeg(std::atan2(to.y - from.y, to.x - from.x)));
+    return CC_RadToDeg(std::atan2(to.y - from.y, to.x - from.x));
 }
 
 bool Answers(CCadObject* shape, int index, PropValue& value) {
@@ -481,8 +464,9 @@ private:
         f.attr = Header();
         f.centre = Unscaled(l.vertex);
         f.radius = UnscaledLength(std::hypot(l.e1.x - l.vertex.x, l.e1.y - l.vertex.y));
-        f.startAngle = DirectionDegrees(l.vertex, l.e0);
-        f.endAngle = DirectionDegrees(l.vertex, l.e1);
+        // The legs' directions are the ends of the dimension's arc.
+        std::tie(f.startAngle, f.endAngle) =
+            ArcEnds(DirectionDegrees(l.vertex, l.e0), DirectionDegrees(l.vertex, l.e1));
         f.extension1 = Extension(l.d0, l.i0, l.o0);
         f.extension2 = Extension(l.d1, l.i1, l.o1);
         f.arrow1 = ArrowAt(style.startArrowKind, style.startArrowSize, l.a0, l.e0);

@@ -337,6 +337,24 @@ CCadObject* Balloon(CFloatPoint from, CFloatPoint to, int arrowKind) {
                   from, to, "12");
 }
 
+// An angle dimension whose legs lie either side of the x axis, almost a whole turn apart, keeps
+// its angle: the legs' directions are never taken alike, which would be a dimension of no angle.
+TEST_F(TomberlRoundTripTest, AnAngleOfAlmostAWholeTurnKeepsItsSweep) {
+    AngleShapeData angle;
+    angle.p0 = {100, 80};
+    angle.radius = 20;
+    angle.start = 0.005;
+    angle.end = 359.995;
+    angle.flag = 1;
+    AddDimension(kTypeAngle, angle, PROP_ANGLE_STYLE, kTypeAngleStyle, TwoArrowStyle(2, 5),
+                 "360\x81\x8b");
+    const std::vector<CCadShape*> after = RoundTrip("whole-turn-angle.sfc");
+    ASSERT_EQ(after.size(), 1u);
+    ASSERT_EQ(Query(after[0], OBJPI_GET_TYPE), kTypeAngle);
+    const auto back = DataOf<AngleShapeData>(after[0]);
+    EXPECT_NEAR(std::fmod(back.end - back.start + 720, 360), 359.99, 1e-6);
+}
+
 TEST_F(TomberlRoundTripTest, LabelsAndBalloonsKeepLeaderTextAndArrowhead) {
     Add(Label({0, 0}, {10, 10}, 0));
     Add(Label({0, 20}, {10, 30}, 5));
