@@ -147,6 +147,17 @@ protected:
         SetStyle(shape, styleIndex, styleType, style);
         return Add(shape);
     }
+    // An angle dimension of radius 20 at centre from start to end degrees, with its own text.
+    CCadObject* AddAngle(CFloatPoint centre, double start, double end, const char* text) {
+        AngleShapeData angle;
+        angle.p0 = centre;
+        angle.radius = 20;
+        angle.start = start;
+        angle.end = end;
+        angle.flag = 1;
+        return AddDimension(kTypeAngle, angle, PROP_ANGLE_STYLE, kTypeAngleStyle,
+                            TwoArrowStyle(2, 5), text);
+    }
     // The drawing goes on a second sheet "S2" at 1:2; the first sheet is called "S1".
     void SetUp() override {
         TomberlExportTest::SetUp();
@@ -276,14 +287,7 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
         size.flag = 1;
         AddDimension(kTypeSize, size, PROP_SIZE_STYLE, kTypeSizeStyle, TwoArrowStyle(3, 4), text);
     }
-    AngleShapeData angle;
-    angle.p0 = {100, 10};
-    angle.radius = 20;
-    angle.start = 10;
-    angle.end = 70;
-    angle.flag = 1;
-    AddDimension(kTypeAngle, angle, PROP_ANGLE_STYLE, kTypeAngleStyle, TwoArrowStyle(2, 5),
-                 "60\x81\x8b");
+    AddAngle({100, 10}, 10, 70, "60\x81\x8b");
     CircleDimensionData circle;
     circle.p0 = {150, 50};
     circle.radius = 15;
@@ -340,14 +344,7 @@ CCadObject* Balloon(CFloatPoint from, CFloatPoint to, int arrowKind) {
 // An angle dimension whose legs lie either side of the x axis, almost a whole turn apart, keeps
 // its angle: the legs' directions are never taken alike, which would be a dimension of no angle.
 TEST_F(TomberlRoundTripTest, AnAngleOfAlmostAWholeTurnKeepsItsSweep) {
-    AngleShapeData angle;
-    angle.p0 = {100, 80};
-    angle.radius = 20;
-    angle.start = 0.005;
-    angle.end = 359.995;
-    angle.flag = 1;
-    AddDimension(kTypeAngle, angle, PROP_ANGLE_STYLE, kTypeAngleStyle, TwoArrowStyle(2, 5),
-                 "360\x81\x8b");
+    AddAngle({100, 80}, 0.005, 359.995, "360\x81\x8b");
     const std::vector<CCadShape*> after = RoundTrip("whole-turn-angle.sfc");
     ASSERT_EQ(after.size(), 1u);
     ASSERT_EQ(Query(after[0], OBJPI_GET_TYPE), kTypeAngle);
