@@ -97,12 +97,12 @@ void CSizeComboBox::UpdateText() {
     for (int item = 0; item < count(); ++item) {
         if (FloatEq(plat::Atof(itemText(item).toStdString()), m_value)) {
             setCurrentIndex(item);
-            setEditText(itemText(item));
+            plat::SetEditTextFromStart(*this, itemText(item));
             return;
         }
     }
     setCurrentIndex(-1);
-    setEditText(FormatNumber(m_value, m_decimals));
+    plat::SetEditTextFromStart(*this, FormatNumber(m_value, m_decimals));
 }
 
 void CSizeComboBox::Commit() {
@@ -151,9 +151,10 @@ bool CLineWidthComboBox::IsValid(double value) const {
 CNameComboBox::CNameComboBox(int commandId, int attributeIndex, QWidget* parent)
     : QComboBox(parent), m_commandId(commandId), m_attributeIndex(attributeIndex) {
     setObjectName(QString::number(commandId));
-    plat::SetUpEditCombo(
-        *this, plat::EditCommit::Immediately,
-        {[this] { Commit(); }, [this] { setEditText(plat::ToQString(m_name)); }, {}});
+    plat::SetUpEditCombo(*this, plat::EditCommit::Immediately,
+                         {[this] { Commit(); },
+                          [this] { plat::SetEditTextFromStart(*this, plat::ToQString(m_name)); },
+                          {}});
     if (commandId > 0)
         RegisterAttributeControl(commandId, this);
 }
@@ -164,7 +165,7 @@ CNameComboBox::~CNameComboBox() {
 
 void CNameComboBox::SetName(const std::string& name) {
     m_name = name;
-    setEditText(plat::ToQString(name));
+    plat::SetEditTextFromStart(*this, plat::ToQString(name));
 }
 
 void CNameComboBox::Commit() {

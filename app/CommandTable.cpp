@@ -125,7 +125,7 @@ constexpr CommandRow kRows[] = {
     {.id = ID_SELECT_ALIGN_VERT_CENTER, .owner = kTool, .rule = Condition, .menu = Shape},
     {.id = ID_SELECT_DISTRIBUTE_HORZ, .owner = kTool, .rule = Condition, .menu = Shape},
     {.id = ID_SELECT_DISTRIBUTE_VERT, .owner = kTool, .rule = Condition, .menu = Shape},
-    {.id = ID_SELECT_DELETE, .owner = kTool, .rule = Condition, .menu = Shape, .separatorBefore = true},
+    {.id = ID_SELECT_DELETE, .owner = kTool, .rule = Condition, .menu = Shape, .key = "Del", .separatorBefore = true},
     {.id = ID_SELECT_ADD_PARTS, .owner = kTool, .rule = Condition, .menu = Shape},
     {.id = ID_SELECT_MOVE_BY_HANDLE, .owner = kTool, .rule = Check, .menu = Shape, .separatorBefore = true},
     {.id = ID_SELECT_POINT_EDIT, .owner = kTool, .rule = Check, .menu = Shape},

@@ -63,9 +63,10 @@ public:
         return *this;
     }
 
-    // %.15g. A non-finite value becomes 0: such a value must never reach a file.
+    // %.15g. A non-finite value becomes 0: such a value must never reach a file. A negative
+    // zero, which sums and products of coordinates leave, is written as 0.
     ItemWriter& PutReal(double value) {
-        if (!std::isfinite(value))
+        if (!std::isfinite(value) || value == 0)
             value = 0;
         Reserve(kMaxNumberText);
         m_size = End(plat::WriteReal(m_data + m_size, value));

@@ -140,6 +140,12 @@ void ReleaseEditCombo(QComboBox& combo) {
 
 // A commit may take other fields away (a tool's bar, for one): each is looked at only while
 // it still exists.
+void SetEditTextFromStart(QComboBox& combo, const QString& text) {
+    combo.setEditText(text);
+    if (QLineEdit* edit = combo.lineEdit())
+        edit->setCursorPosition(0);
+}
+
 void CommitPendingEdits(QWidget& root) {
     std::vector<QPointer<QComboBox>> combos;
     if (auto* combo = qobject_cast<QComboBox*>(&root))

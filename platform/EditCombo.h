@@ -10,6 +10,7 @@
 #include <functional>
 
 class QComboBox;
+class QString;
 class QWidget;
 
 namespace plat {
@@ -41,6 +42,11 @@ void SetUpEditCombo(QComboBox& combo, EditCommit when, EditComboHandlers handler
 // whose handlers go away before the field (a subclass of the combo, a bar holding the field)
 // calls it first: Qt tells a widget it is destroying that it lost the focus.
 void ReleaseEditCombo(QComboBox& combo);
+
+// Puts text into the editable combo's field shown from its first character, as the program
+// shows a value: a number longer than a narrow field shows its sign and leading digits, not
+// its end. The text counts as set, not typed.
+void SetEditTextFromStart(QComboBox& combo, const QString& text);
 
 // Commits every field set up with EditCommit::Immediately below root (root included) whose
 // text the user has changed since it was last set: what is typed is kept when the program

@@ -337,7 +337,7 @@ void CToolOptionDialogBar::SetControlText(int controlId, const std::string& text
     const QString qtext = plat::ToQString(text);
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         if (combo->isEditable())
-            combo->setEditText(qtext);
+            plat::SetEditTextFromStart(*combo, qtext);
         else
             combo->setCurrentIndex(combo->findText(qtext));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {

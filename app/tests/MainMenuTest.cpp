@@ -9,6 +9,7 @@
 #include "pluginhost/PluginManager.h"
 #include "shapes/ShapeStyleMenu.h"
 #include "tools/CadToolManager.h"
+#include "tools/SelectToolCommands.h"
 #include "tools/ToolCommands.h"
 
 #include <QEventLoop>
@@ -92,6 +93,29 @@ TEST_F(MainMenus, UndoFromTheEditMenuTakesTheShapeAwayAndRedoBringsItBack) {
     ASSERT_TRUE(redo->isEnabled());
     redo->trigger();
     EXPECT_EQ(ShapeCount(), 1);
+}
+
+// The Delete key, shown beside 削除 in the shape menu, deletes the selection in one step.
+TEST_F(MainMenus, DeleteKeyDeletesTheSelectionAsOneUndoStep) {
+    CBrivelDoc& document = *m_app->GetDocument();
+    AddLineShape({10, 10}, {50, 50});
+    AddLineShape({10, 50}, {50, 10});
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_SELECT_ALL));
+    QMenu* shape = TopMenu(QStringLiteral("図形(&S)"));
+    ASSERT_NE(shape, nullptr);
+    QAction* erase = FindItem(*shape, ID_SELECT_DELETE);
+    ASSERT_NE(erase, nullptr);
+    EXPECT_EQ(erase->shortcut(), QKeySequence(Qt::Key_Delete));
+
+    m_app->GetMainFrame()->activateWindow();
+    View()->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
+    QTest::qWait(20); // the idle update enables the command
+    QTest::keyClick(View(), Qt::Key_Delete);
+    EXPECT_EQ(ShapeCount(), 0);
+
+    document.OnEditUndo();
+    EXPECT_EQ(ShapeCount(), 2);
 }
 
 // Every item of these menus reaches a handler along the command chain, and the tool menu

@@ -74,6 +74,11 @@ TEST(TextArchiveTest, WritersWriteExactBytes) {
              WriteKeyPoint(a, "P1", {100, 50});
          },
          "P1(100,50)"},
+        {"negative zero is written without its sign",
+         [](auto& a) {
+             WriteKeyPoint(a, "V0", {-0.0, 1});
+         },
+         "V0(0,1)"},
         {"non-finite point",
          [](auto& a) {
              WriteKeyPoint(a, "P", {kInfinity, 2.5});

@@ -10,6 +10,7 @@
 #include "tools/SelectTool.h"
 #include "tools/ToolOptionBar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -154,6 +155,23 @@ TEST_F(StandardInTheProgram, TypingOverTheMeasuredResultLeavesTheResult) {
         ASSERT_EQ(GetCurrentTool()->GetValue(1011, &value, 1), 1);
         EXPECT_EQ(value.GetValue(), measured.toDouble());
     }
+}
+
+// A result longer than the narrow field shows from its first digit, not its last.
+TEST_F(StandardInTheProgram, MeasuredResultShowsFromItsFirstCharacter) {
+    AddLineShape({50, 100}, {90, 117.3});
+    Choose("Measure");
+    CToolOptionDialogBar* bar = GetCurrentTool()->GetOptionBar();
+    ASSERT_NE(bar, nullptr);
+    auto* metres = qobject_cast<QAbstractButton*>(bar->FindControl(1015));
+    ASSERT_NE(metres, nullptr);
+    QTest::mouseClick(metres, Qt::LeftButton);
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({70, 108.65}));
+    auto* result = qobject_cast<QComboBox*>(bar->FindControl(1011));
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(result->currentText().startsWith(QStringLiteral("0.0")))
+        << result->currentText().toStdString();
+    EXPECT_EQ(result->lineEdit()->cursorPosition(), 0);
 }
 
 namespace {
