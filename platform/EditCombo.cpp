@@ -142,7 +142,9 @@ void ReleaseEditCombo(QComboBox& combo) {
 // it still exists.
 void SetEditTextFromStart(QComboBox& combo, const QString& text) {
     combo.setEditText(text);
-    if (QLineEdit* edit = combo.lineEdit())
+    // A field the user is typing in keeps the cursor at the end, where typing goes on.
+    QLineEdit* edit = combo.lineEdit();
+    if (edit && !combo.hasFocus() && !edit->hasFocus())
         edit->setCursorPosition(0);
 }
 

@@ -43,8 +43,8 @@ void SetUpEditCombo(QComboBox& combo, EditCommit when, EditComboHandlers handler
 // calls it first: Qt tells a widget it is destroying that it lost the focus.
 void ReleaseEditCombo(QComboBox& combo);
 
-// Puts text into the editable combo's field shown from its first character, as the program
-// shows a value: a number longer than a narrow field shows its sign and leading digits, not
+// Puts text into the editable combo's field, shown from its first character unless the field
+// has the focus: a number longer than a narrow field shows its sign and leading digits, not
 // its end. The text counts as set, not typed.
 void SetEditTextFromStart(QComboBox& combo, const QString& text);
 
