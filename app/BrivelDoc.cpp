@@ -514,8 +514,17 @@ void CBrivelDoc::SetPageName(CCadPage* page, const std::string& name) {
     page->CommandAllShapes(this, kCommandPageRenamed, 0);
 }
 
+bool IsNameOfAnotherSheet(const CCadPage& page, const CCadSheet& sheet, const std::string& name) {
+    const CCadSheet* holder = page.FindSheetByName(name);
+    return holder && holder != &sheet;
+}
+
+// A name another sheet of the page has is not given: it would make the sheets' names, and
+// with them the file's, ambiguous.
 void CBrivelDoc::SetSheetName(CCadSheet* sheet, const std::string& name) {
     if (!sheet)
+        return;
+    if (const CCadPage* page = sheet->GetPage(); page && IsNameOfAnotherSheet(*page, *sheet, name))
         return;
     sheet->SetName(name);
     SetModifiedFlag(true);

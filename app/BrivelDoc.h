@@ -60,6 +60,10 @@ enum class ImportResult { Imported, NotRecognised, Reported, Cancelled };
 
 class QTimer;
 
+// Whether another sheet of the page than the one given is named name (byte-wise): sheet
+// names are unique within a page.
+bool IsNameOfAnotherSheet(const CCadPage& page, const CCadSheet& sheet, const std::string& name);
+
 class CBrivelDoc : public CCadDocument {
 public:
     // The program's document: registered with the plug-in manager as the document plug-ins
@@ -259,8 +263,10 @@ public:
     bool InsertFromFile(const std::string& path);
     // Command 37229: the File Open dialog, then InsertFromFile.
     void OnInsertFromFile();
-    // The sheet name dialog on the current sheet; OK renames it.
-    void OnSheetSettings();
+    // The sheet name dialog on the sheet (the current sheet when null); OK renames it. A name
+    // another sheet of the page has is refused with a message, and the dialog stays open for
+    // another one.
+    void OnSheetSettings(CCadSheet* sheet = nullptr);
 
     // Asks whether to save a modified drawing: true to go on (saved or not to be saved),
     // false when the user cancels or the save fails.

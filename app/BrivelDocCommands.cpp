@@ -10,6 +10,7 @@
 #include "app/MessageBox.h"
 #include "app/StructureDialogs.h"
 #include "core/CadLayer.h"
+#include "core/CadPage.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
 #include "core/UpdateHint.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int kLayerNameExistsMessage = 195;
+constexpr int kSheetNameExistsMessage = 196;
 
 QWidget* DialogParent() {
     CBrivelApp* app = GetBrivelApp();
@@ -38,6 +40,7 @@ void CBrivelDoc::RegisterDialogCommands() {
         };
     };
     target.OnCommand(ID_PAGE_SETTINGS, [this](int) { OnPageSettingsCommand(); });
+    target.OnCommand(ID_SHEET_SETTINGS, [this](int) { OnSheetSettings(); });
     target.OnCommandRange(ID_LAYER_NEW, ID_LAYER_INSERT, [this](int id) { OnNewLayerCommand(id); });
     target.OnCommand(ID_LAYER_SETTINGS, [this](int) { OnLayerSettingsCommand(); });
     target.OnCommand(ID_LAYER_MOVE, [this](int) { OnMoveLayerCommand(LayerMove::Move); });
@@ -56,12 +59,19 @@ void CBrivelDoc::OnPageSettingsCommand() {
         SetPageName(m_currentPage.Get(), dialog.GetName());
 }
 
-void CBrivelDoc::OnSheetSettings() {
-    const CObjectPtr<CCadSheet> sheet = GetCurrentSheet();
-    if (!sheet)
+void CBrivelDoc::OnSheetSettings(CCadSheet* edited) {
+    const CObjectPtr<CCadSheet> sheet = edited ? CObjectPtr<CCadSheet>(edited) : GetCurrentSheet();
+    const CCadPage* page = sheet ? sheet->GetPage() : nullptr;
+    if (!page || !page->ContainsSheet(sheet.Get()))
         return;
     CSheetSetupDialog dialog(DialogParent());
     dialog.SetName(sheet->GetName());
+    dialog.SetNameCheck([page, &sheet](const std::string& name) {
+        if (!IsNameOfAnotherSheet(*page, *sheet, name))
+            return true;
+        ShowMessage(QString::fromUtf8(plat::LoadStringUtf8(kSheetNameExistsMessage)));
+        return false;
+    });
     if (dialog.exec() == QDialog::Accepted)
         SetSheetName(sheet.Get(), dialog.GetName());
 }

@@ -15,16 +15,16 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
-constexpr int kSheetSettingsCommand = 37390;
 constexpr int kOtherSheetsHideCommand = 37391;
 constexpr int kOtherSheetsGreyCommand = 37392;
 constexpr int kOtherSheetsSnapCommand = 37405;
 constexpr int kPageButtons[] = {ID_PAGE_NEW, ID_FILE_INSERT, ID_PAGE_DELETE, ID_PAGE_SETTINGS};
 constexpr int kSheetButtons[] = {
-    ID_SHEET_NEW,           ID_SHEET_DELETE,         kSheetSettingsCommand,
+    ID_SHEET_NEW,           ID_SHEET_DELETE,         ID_SHEET_SETTINGS,
     kPaneBarSeparator,      kOtherSheetsHideCommand, kOtherSheetsGreyCommand,
     kOtherSheetsSnapCommand};
 
@@ -96,6 +96,9 @@ CCadPageFormView::CCadPageFormView(CBrivelDoc& document, plat::CommandRouter& ro
     layout->addWidget(m_tree);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
             &CCadPageFormView::OnSelectionChanged);
+    // A click on the highlighted item changes no selection, yet its sheet is to be current.
+    connect(m_tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { MakeCurrent(item); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { OnItemDoubleClicked(item); });
     m_document->AddView(this);
@@ -115,7 +118,7 @@ void CCadPageFormView::Rebuild() {
     for (int index = 0; index < m_document->GetPageCount(); ++index)
         InsertPageItem(m_document->GetPage(index).Get(), nullptr);
     m_busy = false;
-    SelectItem(FindPageItem(m_document->GetCurrentPage().Get()));
+    HighlightCurrent();
 }
 
 // A root item with the page's sheets, before the item given, or last.
@@ -172,12 +175,27 @@ QTreeWidgetItem* CCadPageFormView::FindSheetItem(const CCadSheet* sheet) const {
     return nullptr;
 }
 
+// The tree would hand the highlight of a deleted item to a neighbour of its own choice; it
+// is left without one, for HighlightCurrent to give it to the current sheet.
+void CCadPageFormView::DeleteItem(QTreeWidgetItem* item) {
+    if (!item)
+        return;
+    const bool busy = std::exchange(m_busy, true);
+    for (QTreeWidgetItem* shown = m_tree->currentItem(); shown; shown = shown->parent())
+        if (shown == item) {
+            m_tree->setCurrentItem(nullptr);
+            break;
+        }
+    delete item;
+    m_busy = busy;
+}
+
 void CCadPageFormView::SelectItem(QTreeWidgetItem* item) {
     if (!item)
         return;
-    m_busy = true;
+    const bool busy = std::exchange(m_busy, true);
     m_tree->setCurrentItem(item);
-    m_busy = false;
+    m_busy = busy;
 }
 
 void CCadPageFormView::RefreshCurrentSheet(const CCadSheet* previous, const CCadSheet* current) {
@@ -189,23 +207,43 @@ void CCadPageFormView::RefreshCurrentSheet(const CCadSheet* previous, const CCad
         SetImage(item, kSheetImage);
 }
 
-void CCadPageFormView::OnSelectionChanged() {
-    if (m_busy)
+// The highlight stays on the current sheet's item or on the current page's item. Any other
+// item (left behind by an undo, a drop or a deletion) gives way to the current sheet's item,
+// or to the current page's item while the page's sheets are folded away.
+void CCadPageFormView::HighlightCurrent() {
+    QTreeWidgetItem* pageItem = FindPageItem(m_document->GetCurrentPage().Get());
+    QTreeWidgetItem* sheetItem = FindSheetItem(m_document->GetCurrentSheet().Get());
+    QTreeWidgetItem* highlighted = m_tree->currentItem();
+    if (highlighted && (highlighted == sheetItem || highlighted == pageItem))
         return;
-    QTreeWidgetItem* item = m_tree->currentItem();
-    if (CCadPage* page = PageOf(item)) {
-        m_document->SetCurrentPage(page, ViewNotify::Yes, PageSwitch::IfChanged);
-    } else if (CCadSheet* sheet = SheetOf(item)) {
-        m_document->SetCurrentSheet(sheet, ViewNotify::Yes);
-        SelectItem(FindSheetItem(sheet));
-    }
+    const bool sheetShown = sheetItem && pageItem && pageItem->isExpanded();
+    SelectItem(sheetShown ? sheetItem : pageItem);
 }
 
+void CCadPageFormView::OnSelectionChanged() {
+    if (!m_busy)
+        MakeCurrent(m_tree->currentItem());
+}
+
+void CCadPageFormView::MakeCurrent(QTreeWidgetItem* item) {
+    if (CCadPage* page = PageOf(item))
+        m_document->SetCurrentPage(page, ViewNotify::Yes, PageSwitch::IfChanged);
+    else if (CCadSheet* sheet = SheetOf(item))
+        m_document->SetCurrentSheet(sheet, ViewNotify::Yes);
+    HighlightCurrent();
+}
+
+// The settings of the item's own page or sheet, which becomes current first.
 void CCadPageFormView::OnItemDoubleClicked(QTreeWidgetItem* item) {
-    if (PageOf(item))
-        m_router.Route(ID_PAGE_SETTINGS);
-    else if (SheetOf(item))
-        m_document->OnSheetSettings();
+    if (CCadPage* page = PageOf(item)) {
+        MakeCurrent(item);
+        if (m_document->GetCurrentPage().Get() == page)
+            m_router.Route(ID_PAGE_SETTINGS);
+    } else if (CCadSheet* sheet = SheetOf(item)) {
+        const CObjectPtr<CCadSheet> keep(sheet);
+        MakeCurrent(item);
+        m_document->OnSheetSettings(sheet);
+    }
 }
 
 // --- Hints ------------------------------------------------------------------------------
@@ -214,9 +252,11 @@ void CCadPageFormView::OnUpdate(const void*, int hint, const CHintObject& object
     if (hint == HINT_PAGE) {
         if (const auto* updater = std::get_if<const CCadPageUpdater*>(&object); updater && *updater)
             OnPageHint(**updater);
+        HighlightCurrent();
     } else if (hint == HINT_SHEET) {
         if (const auto* updater = std::get_if<const CSheetUpdater*>(&object); updater && *updater)
             OnSheetHint(**updater);
+        HighlightCurrent();
     } else if (hint == HINT_CLEAR) {
         m_busy = true;
         m_tree->clear();
@@ -233,19 +273,14 @@ void CCadPageFormView::OnPageHint(const CCadPageUpdater& updater) {
             InsertPageItem(page, FindPageItem(first));
             m_busy = false;
         }
-        // An inserted page becomes the document's current page without a hint of its own.
-        SelectItem(FindPageItem(m_document->GetCurrentPage().Get()));
         break;
     case kPageHintCurrentChanged:
-        SelectItem(FindPageItem(updater.GetSecond()));
         RefreshCurrentSheet(first ? first->GetCurrentSheet() : nullptr,
                             m_document->GetCurrentSheet().Get());
         break;
     case kPageHintRemoved: {
         const CObjectPtr<CCadSheet> previous = m_document->GetCurrentSheet();
-        m_busy = true;
-        delete FindPageItem(first);
-        m_busy = false;
+        DeleteItem(FindPageItem(first));
         RefreshCurrentSheet(previous.Get(), m_document->GetCurrentSheet().Get());
         break;
     }
@@ -278,9 +313,7 @@ void CCadPageFormView::OnSheetHint(const CSheetUpdater& updater) {
         RefreshCurrentSheet(first, second);
         break;
     case kSheetHintRemoved:
-        m_busy = true;
-        delete FindSheetItem(first);
-        m_busy = false;
+        DeleteItem(FindSheetItem(first));
         RefreshCurrentSheet(first, m_document->GetCurrentSheet().Get());
         break;
     case kSheetHintRenamed:

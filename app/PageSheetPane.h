@@ -5,6 +5,8 @@
 // reorders pages (copies a page with Ctrl) or the sheets of one page, each drop one undo
 // step. The tree follows the document's update hints instead of being rebuilt.
 //
+// The highlighted item is always the document's current sheet or its current page.
+//
 // Images: 0 page, 1 sheet, 2 current sheet. After a change of the current page, the old
 // page's current sheet shows image 1, while a rebuild or an insertion marks the current
 // sheet of every page with image 2.
@@ -54,8 +56,12 @@ private:
                                      QTreeWidgetItem* before);
     void SetImage(QTreeWidgetItem* item, int image);
     void SelectItem(QTreeWidgetItem* item);
+    void DeleteItem(QTreeWidgetItem* item);
     void RefreshCurrentSheet(const CCadSheet* previous, const CCadSheet* current);
+    void HighlightCurrent();
     void OnSelectionChanged();
+    // The page or sheet of the item becomes current, as the user chose it.
+    void MakeCurrent(QTreeWidgetItem* item);
     void OnItemDoubleClicked(QTreeWidgetItem* item);
     void OnPageHint(const CCadPageUpdater& updater);
     void OnSheetHint(const CSheetUpdater& updater);

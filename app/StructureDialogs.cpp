@@ -44,6 +44,15 @@ std::string CStructureNameDialog::GetName() const {
     return plat::FromQString(m_name->text());
 }
 
+void CStructureNameDialog::accept() {
+    if (m_check && !m_check(GetName())) {
+        m_name->setFocus();
+        m_name->selectAll();
+        return;
+    }
+    QDialog::accept();
+}
+
 CCadPageDialog::CCadPageDialog(QWidget* parent)
     : CStructureNameDialog(QStringLiteral("ページ設定"), QStringLiteral("ページ名"), parent) {}
 

@@ -1,13 +1,16 @@
 #pragma once
 // Small modal dialogs on the drawing structure: the page name, the sheet name, a layer's name
 // and flags, and the layer before which a layer is moved or copied. They only carry values
-// in and out; the document's commands check the result and apply it with undo.
+// in and out; the document's commands check the result and apply it with undo. A name
+// dialog may be given a check that keeps it open while the name typed is refused.
 //
 // Names are the drawing's CP932 bytes.
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 class CCadLayer;
 class CCadPage;
@@ -18,15 +21,24 @@ class QLineEdit;
 // A dialog with one name field.
 class CStructureNameDialog : public QDialog {
 public:
+    // Answers whether the name may be taken; it tells the user why not itself.
+    using NameCheck = std::function<bool(const std::string& name)>;
+
     void SetName(const std::string& name);
     std::string GetName() const;
     QLineEdit* GetNameEdit() const { return m_name; }
+    // OK closes the dialog only when the check takes the name; otherwise the dialog stays
+    // open with the name as typed.
+    void SetNameCheck(NameCheck check) { m_check = std::move(check); }
+
+    void accept() override;
 
 protected:
     CStructureNameDialog(const QString& caption, const QString& label, QWidget* parent);
 
 private:
     QLineEdit* m_name;
+    NameCheck m_check;
 };
 
 // "ページ設定": the page name, empty after construction.
