@@ -1,6 +1,7 @@
 #include "platform/Dc.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -793,7 +794,8 @@ public:
 
 // Something of every way the Dc draws: lines it places itself (solid, dashed with and without
 // gaps, combined by a raster operation), wide lines, fills and figures through the painter,
-// figures combined pixel by pixel, single pixels, rectangles filled, text.
+// figures combined pixel by pixel, single pixels, rectangles filled, text, smooth and XOR-ed
+// paths.
 void DrawEverything(Dc& dc) {
     dc.LineTo(95, 90); // from the position set before the split
     const std::vector<QPoint> zigzag{{5, 95}, {30, 3}, {55, 90}, {80, 2}, {98, 98}};
@@ -823,6 +825,13 @@ void DrawEverything(Dc& dc) {
             dc.SetPixel(x, y, kRed);
     dc.FillRect({70, 40, 100, 60}, kBlue);
     dc.TextOut(15, 30, QStringLiteral("Band 帯"));
+    QPainterPath blob;
+    blob.addEllipse(QRectF(7.3, 11.6, 61.5, 77.2));
+    blob.addEllipse(QRectF(30.5, 40.25, 9.5, 8.75));
+    dc.FillPath(blob, kGreen);
+    dc.SetROP2(R2_XORPEN);
+    dc.FillPath(blob.translated(20.4, -6.7), kRed);
+    dc.SetROP2(R2_COPYPEN);
 }
 
 TEST(DcTest, BandsLeaveThePixelsOfTheWholeDc) {
