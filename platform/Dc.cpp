@@ -1171,7 +1171,7 @@ void Dc::DrawFigureThroughLayer(const QRect& logicalBounds, const FigurePainter&
     if (area.isEmpty()) {
         return;
     }
-    QImage layer(area.size(), QImage::Format_ARGB32);
+    QImage layer(area.size(), ink ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
     if (layer.isNull()) {
         return;
     }
