@@ -390,6 +390,19 @@ QRect BoundsOf(const std::vector<QPolygon>& runs) {
     return bounds;
 }
 
+// The pixels an area within rect may touch, rounded outwards by a pixel more and clamped, so
+// that a path far off the device cannot overflow the bounds.
+QRect PixelBoundsOf(const QRectF& rect) {
+    const auto clamp = [](qreal value) {
+        return int(std::clamp<qreal>(value, -kCoordinateLimit, kCoordinateLimit));
+    };
+    const int left = clamp(std::floor(rect.left())) - 1;
+    const int top = clamp(std::floor(rect.top())) - 1;
+    const int right = clamp(std::ceil(rect.right())) + 1;
+    const int bottom = clamp(std::ceil(rect.bottom())) + 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 QRgb ToOpaquePixel(COLORREF color) {
     return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
 }
@@ -1050,8 +1063,12 @@ void Dc::FillPath(const QPainterPath& path, COLORREF color) {
     if (!IsValid() || IsAllClipped() || path.isEmpty()) {
         return;
     }
-    // Rounded outwards, so that every pixel the area touches lies within.
-    const QRect bounds = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRectF box = path.boundingRect();
+    if (!std::isfinite(box.left()) || !std::isfinite(box.top()) || !std::isfinite(box.right()) ||
+        !std::isfinite(box.bottom())) {
+        return;
+    }
+    const QRect bounds = PixelBoundsOf(box);
     const QColor ink = ToQColor(color);
     // A printer copies whatever the raster operation.
     const bool smooth = m_state.rop == R2_COPYPEN || IsPrinting();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -783,6 +784,31 @@ TEST(DcTest, PrinterUsesItsResolutionAndCopiesInsteadOfRasterOps) {
     qInstallMessageHandler(previous);
     g_caughtWarnings = nullptr;
     EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
+}
+
+TEST(DcTest, AFilledPathUnderXorTakesItselfAwayAndOneFarOffDrawsNothing) {
+    QPainterPath blob;
+    blob.addEllipse(QRectF(10.3, 20.6, 50.5, 30.25));
+    blob.addText(15.5, 80.25, QFont("DejaVu Sans", 9), QStringLiteral("Ei_"));
+    QPainterPath farOff;
+    farOff.addRect(QRectF(-3e9, 4e9, 1e9, 1e9));
+    farOff.addRect(QRectF(40, 40, 5, 5));
+    for (const QPainterPath& path : {blob, farOff}) {
+        const QImage original = PatternedImage();
+        QImage image = original;
+        Dc dc(image, DeviceKind::Screen);
+        dc.SetROP2(R2_XORPEN);
+        dc.FillPath(path, kGreen);
+        EXPECT_NE(image, original);
+        dc.FillPath(path, kGreen);
+        EXPECT_EQ(image, original);
+    }
+    QPainterPath notANumber;
+    notANumber.addRect(QRectF(std::nan(""), 0, 10, 10));
+    QImage image = WhiteImage();
+    Dc dc(image);
+    dc.FillPath(notANumber, kBlack);
+    EXPECT_EQ(image, WhiteImage());
 }
 
 // A device context split into bands leaves, with the same things drawn into every band, the
