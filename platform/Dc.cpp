@@ -29,6 +29,9 @@ constexpr QRgb kColourBits = 0x00FFFFFF;
 // One-pixel lines are written straight into a 32-bit image when its drawable area is made of
 // at most this many rectangles; a more ragged clip goes through the painter.
 constexpr size_t kMaxDirectClipRects = 16;
+// The least alpha of an anti-aliased layer's pixel, a quarter of full coverage, for which
+// it is combined as a whole pixel: a stroke half a pixel thin keeps a pixel wherever it lies.
+constexpr int kMinimumCoverageAlpha = 64;
 
 // Dash and gap lengths in pixels of the one-pixel styled pens.
 struct DashPattern {
@@ -387,6 +390,19 @@ QRect BoundsOf(const std::vector<QPolygon>& runs) {
     return bounds;
 }
 
+// The pixels an area within rect may touch, rounded outwards by a pixel more and clamped, so
+// that a path far off the device cannot overflow the bounds.
+QRect PixelBoundsOf(const QRectF& rect) {
+    const auto clamp = [](qreal value) {
+        return int(std::clamp<qreal>(value, -kCoordinateLimit, kCoordinateLimit));
+    };
+    const int left = clamp(std::floor(rect.left())) - 1;
+    const int top = clamp(std::floor(rect.top())) - 1;
+    const int right = clamp(std::ceil(rect.right())) + 1;
+    const int bottom = clamp(std::ceil(rect.bottom())) + 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 QRgb ToOpaquePixel(COLORREF color) {
     return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
 }
@@ -567,7 +583,9 @@ Dc::Dc(QPaintDevice& device, DeviceKind kind, Resolution resolution)
     }
     m_deviceSize = QSize(device.width(), device.height());
     m_painter->setRenderHint(QPainter::Antialiasing, false);
-    m_painter->setRenderHint(QPainter::TextAntialiasing, false);
+    // Text drawn by TextOut copies its pixels whatever the raster operation, so it may be
+    // smooth everywhere.
+    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     m_writesPixelsDirectly = CanWritePixelsDirectly();
 }
@@ -1041,6 +1059,42 @@ void Dc::FillText(const QFont& font, const QTransform& transform, QPointF baseli
     m_painter->drawText(baseline, text);
 }
 
+void Dc::FillPath(const QPainterPath& path, COLORREF color) {
+    if (!IsValid() || IsAllClipped() || path.isEmpty()) {
+        return;
+    }
+    const QRectF box = path.boundingRect();
+    if (!std::isfinite(box.left()) || !std::isfinite(box.top()) || !std::isfinite(box.right()) ||
+        !std::isfinite(box.bottom())) {
+        return;
+    }
+    const QRect bounds = PixelBoundsOf(box);
+    const QColor ink = ToQColor(color);
+    // A printer copies whatever the raster operation.
+    const bool smooth = m_state.rop == R2_COPYPEN || IsPrinting();
+    const auto fill = [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        painter.drawPath(path);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    };
+    if (!smooth && CombinesPixelsItself()) {
+        DrawFigureThroughLayer(bounds, fill, ToOpaquePixel(color));
+        return;
+    }
+    DrawFigure(bounds, [&](QPainter& painter) {
+        if (smooth) {
+            fill(painter);
+            return;
+        }
+        // A device whose pixels the painter combines by the raster operation: whole pixels.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        painter.drawPath(path);
+    });
+}
+
 QPoint Dc::LogicalToDeviceOffset() const {
     return m_state.viewportOrg - m_state.windowOrg;
 }
@@ -1125,7 +1179,8 @@ void Dc::DrawFigure(const QRect& logicalBounds, const FigurePainter& paint) {
 // The figure is painted by copy into a transparent layer first and then combined with the
 // image pixel by pixel. Every pixel is so combined exactly once, however often the outline
 // and the fill overlap, which keeps XOR drawing reversible bit for bit.
-void Dc::DrawFigureThroughLayer(const QRect& logicalBounds, const FigurePainter& paint) {
+void Dc::DrawFigureThroughLayer(const QRect& logicalBounds, const FigurePainter& paint,
+                                std::optional<QRgb> ink) {
     const int margin = ClampedPenWidth(m_state.pen) / 2 + kFigureMargin;
     const QPoint offset = LogicalToDeviceOffset();
     const QRect area = logicalBounds.adjusted(-margin, -margin, margin, margin).translated(offset) &
@@ -1133,7 +1188,7 @@ void Dc::DrawFigureThroughLayer(const QRect& logicalBounds, const FigurePainter&
     if (area.isEmpty()) {
         return;
     }
-    QImage layer(area.size(), QImage::Format_ARGB32);
+    QImage layer(area.size(), ink ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
     if (layer.isNull()) {
         return;
     }
@@ -1147,10 +1202,11 @@ void Dc::DrawFigureThroughLayer(const QRect& logicalBounds, const FigurePainter&
         ConfigureFigurePainter(painter, offset - area.topLeft());
         paint(painter);
     }
-    CombineLayer(layer, area.topLeft());
+    CombineLayer(layer, area.topLeft(), ink);
 }
 
-void Dc::CombineLayer(const QImage& layer, QPoint deviceTopLeft) {
+void Dc::CombineLayer(const QImage& layer, QPoint deviceTopLeft, std::optional<QRgb> ink) {
+    const int minimumAlpha = ink ? kMinimumCoverageAlpha : 1;
     uchar* const bits = m_image->bits();
     const qsizetype stride = m_image->bytesPerLine();
     for (int y = 0; y < layer.height(); ++y) {
@@ -1158,10 +1214,10 @@ void Dc::CombineLayer(const QImage& layer, QPoint deviceTopLeft) {
         auto* target =
             reinterpret_cast<QRgb*>(bits + (deviceTopLeft.y() + y) * stride) + deviceTopLeft.x();
         for (int x = 0; x < layer.width(); ++x) {
-            if (qAlpha(source[x]) == 0) {
+            if (qAlpha(source[x]) < minimumAlpha) {
                 continue;
             }
-            const QRgb combined = ApplyRasterOp(m_state.rop, source[x], target[x]);
+            const QRgb combined = ApplyRasterOp(m_state.rop, ink.value_or(source[x]), target[x]);
             target[x] = (target[x] & kAlphaBits) | (combined & kColourBits);
         }
     }
@@ -1173,7 +1229,6 @@ QFont Dc::DeviceFont() const {
         const int pixels = qRound(font.pointSizeF() * m_resolution.y / kPointsPerInch);
         font.setPixelSize(std::max(1, pixels));
     }
-    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
     return font;
 }
 

@@ -2,7 +2,8 @@
 // A device context: the drawing surface every view, printout, picture and metafile is drawn
 // through, with the GDI semantics the drawing code relies on. Coordinates are integer logical
 // pixels with y pointing down; logical and device pixels differ only by the window and
-// viewport origins. Antialiasing is off for lines, fills and text.
+// viewport origins. Antialiasing is off for lines and figures; filled paths and text drawn by
+// copying are anti-aliased on devices of pixels (FillPath, TextOut).
 //
 // Ownership: a Dc never owns its device. The image, printer or paint device passed to the
 // constructor must outlive the Dc, and nothing else may paint on it while the Dc exists. The
@@ -36,6 +37,7 @@
 
 class QImage;
 class QPaintDevice;
+class QPainterPath;
 class QPainter;
 class QPrinter;
 
@@ -145,10 +147,16 @@ public:
     // Copies the source rectangle of image (pixels, y down) stretched onto the logical
     // rectangle dest, nearest pixel, as SRCCOPY; nothing for an empty source or destination.
     virtual void StretchImage(const PixelRect& dest, const QImage& image, const QRect& source);
-    // Draws text with the selected font, the text colour and the alignment flags; in OPAQUE
-    // mode the text's cell is filled with the background colour first. A font given in points
-    // is sized by this device's resolution.
+    // Draws text with the selected font, the text colour and the alignment flags, with
+    // smooth edges; in OPAQUE mode the text's cell is filled with the background colour first. A
+    // font given in points is sized by this device's resolution.
     virtual void TextOut(int x, int y, const QString& text);
+    // Fills the area path encloses (logical pixels, by the path's own fill rule) with color,
+    // without an outline, at the path's exact coordinates. Under the copy raster operation the
+    // edges are anti-aliased. Under any other raster operation each pixel the area covers by
+    // a quarter or more is combined once with color, so that thin parts of the area keep
+    // their pixels and drawing the same path twice takes it away again bit for bit.
+    virtual void FillPath(const QPainterPath& path, COLORREF color);
     // Text in the text colour as the glyphs of font, starting at baseline in the font's units,
     // which transform maps to logical pixels; the background is never filled. The text stays
     // text where the device keeps it (a PDF file).
@@ -205,8 +213,11 @@ private:
     void ConfigureFigurePainter(QPainter& painter, QPoint deviceShift) const;
     void PrepareMainPainter();
     void DrawFigure(const QRect& logicalBounds, const FigurePainter& paint);
-    void DrawFigureThroughLayer(const QRect& logicalBounds, const FigurePainter& paint);
-    void CombineLayer(const QImage& layer, QPoint deviceTopLeft);
+    // With ink, the layer is painted anti-aliased and each of its pixels covered enough is
+    // combined as one of that colour, the others left alone.
+    void DrawFigureThroughLayer(const QRect& logicalBounds, const FigurePainter& paint,
+                                std::optional<QRgb> ink = std::nullopt);
+    void CombineLayer(const QImage& layer, QPoint deviceTopLeft, std::optional<QRgb> ink);
     void DrawArcFigure(const PixelRect& box, QPoint start, QPoint end, ArcClosing closing);
     // Lines through consecutive runs of points, counts[i] points each, or through all the
     // points when counts is empty; every run has two points or more. Points are clamped here,

@@ -6,14 +6,11 @@
 #include "platform/TextCodec.h"
 
 #include <QFontMetricsF>
-#include <QPolygonF>
 #include <QStringList>
 #include <QTransform>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace plat {
 
@@ -188,25 +185,7 @@ void DrawTextOutline(Dc& dc, int x, int y, const LOGFONT& font, const QString& t
             return;
         }
     }
-    const QPainterPath path = TextOutlineAt(x, y, font, text, align);
-    std::vector<QPoint> points;
-    std::vector<int> counts;
-    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
-        if (polygon.size() < 3)
-            continue;
-        for (const QPointF& point : polygon)
-            points.emplace_back(int(std::lround(point.x())), int(std::lround(point.y())));
-        counts.push_back(int(polygon.size()));
-    }
-    if (counts.empty())
-        return;
-    const Pen oldPen = dc.SelectPen({PS_NULL, 0, 0});
-    const Brush oldBrush = dc.SelectBrush({BS_SOLID, dc.GetTextColor()});
-    const PolyFillMode oldFill = dc.SetPolyFillMode(WINDING);
-    dc.PolyPolygon(points, counts);
-    dc.SetPolyFillMode(oldFill);
-    dc.SelectBrush(oldBrush);
-    dc.SelectPen(oldPen);
+    dc.FillPath(TextOutlineAt(x, y, font, text, align), dc.GetTextColor());
 }
 
 } // namespace plat

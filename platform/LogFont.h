@@ -5,8 +5,8 @@
 //
 // Measuring is device independent: every metric is taken at one large reference size and
 // scaled linearly, so a text measured 100 units high is exactly twice as long as the same text
-// measured 50 units high. Drawing fills the glyph outlines as polygons, which turns them by
-// the escapement on any device context (a plain text call cannot).
+// measured 50 units high. Drawing fills the glyph outlines as paths, which turns them by the
+// escapement on any device context (a plain text call cannot).
 //
 // Face names: Windows faces that are not installed here are replaced by similar installed
 // ones ("ＭＳ ゴシック" by IPAGothic, "Arial" by Liberation Sans or DejaVu Sans, ...). A face
@@ -91,9 +91,11 @@ private:
 
 // Draws text as filled glyph outlines in dc's text colour at logical point (x, y), placed by
 // the alignment flags (TA_LEFT, TA_CENTER, TA_RIGHT with TA_TOP, TA_BOTTOM or TA_BASELINE)
-// and turned about that point by the escapement. The background is never filled. dc's pen,
-// brush and fill mode are restored afterwards. On a printer the same glyphs are written as
-// text, so that a PDF file keeps the words it shows (horizontal writing only).
+// and turned about that point by the escapement. The background is never filled; dc's pen,
+// brush and fill mode are left alone. The outlines are filled at their exact coordinates
+// (Dc::FillPath): anti-aliased when dc copies, whole pixels under XOR feedback. On a printer
+// the same glyphs are written as text, so that a PDF file keeps the words it shows
+// (horizontal writing only).
 void DrawTextOutline(Dc& dc, int x, int y, const LOGFONT& font, const QString& text,
                      unsigned align);
 // The outlines DrawTextOutline fills, in logical pixels.

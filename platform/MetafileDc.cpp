@@ -7,6 +7,8 @@
 #include <QPageLayout>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QPrinter>
 #include <QScreen>
 
@@ -622,6 +624,30 @@ void MetafileDc::TextOut(int x, int y, const QString& text) {
     m_recorder->Append(U_EMREXTTEXTOUTW_set(ToRectL(cell), U_GM_COMPATIBLE, scale[0], scale[1],
                                             reinterpret_cast<PU_EMRTEXT>(emrText)));
     free(emrText);
+}
+
+void MetafileDc::FillPath(const QPainterPath& path, COLORREF color) {
+    std::vector<QPoint> points;
+    std::vector<int> counts;
+    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+        if (polygon.size() < 3) {
+            continue;
+        }
+        for (const QPointF& point : polygon) {
+            points.emplace_back(int(std::lround(point.x())), int(std::lround(point.y())));
+        }
+        counts.push_back(int(polygon.size()));
+    }
+    if (counts.empty()) {
+        return;
+    }
+    const Pen oldPen = SelectPen({PS_NULL, 0, 0});
+    const Brush oldBrush = SelectBrush({BS_SOLID, color});
+    const PolyFillMode oldFill = SetPolyFillMode(WINDING);
+    PolyPolygon(points, counts);
+    SetPolyFillMode(oldFill);
+    SelectBrush(oldBrush);
+    SelectPen(oldPen);
 }
 
 // One record per pixel, as SetPixel records them.

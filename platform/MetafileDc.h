@@ -87,6 +87,9 @@ public:
     void SetPixel(int x, int y, COLORREF color) override;
     void FillRect(const PixelRect& rect, COLORREF color) override;
     void TextOut(int x, int y, const QString& text) override;
+    // Recorded as one EMR_POLYPOLYGON of the path's outlines at whole pixels, winding fill,
+    // no outline.
+    void FillPath(const QPainterPath& path, COLORREF color) override;
     void SetPixelsInRow(int y, std::span<const int> xs, COLORREF color) override;
 
 private:

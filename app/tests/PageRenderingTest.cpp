@@ -9,6 +9,7 @@
 #include "platform/MetafileDc.h"
 #include "shapes/Dib.h"
 #include "shapes/PolygonShape.h"
+#include "shapes/TextShape.h"
 #include "tests/EmfRecords.h"
 
 #include <QImage>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -143,6 +145,43 @@ TEST_F(PageRendering, DocumentMetafileIsFramedAtThePaperSize) {
     EXPECT_NEAR(frame[2], 21000, 0.005 * 21000);
     EXPECT_NEAR(frame[3], 29700, 0.005 * 29700);
     EXPECT_EQ(OfType(records, kPolygon).size(), 1u);
+}
+
+// A dimension-sized text, 2.5 mm or about nine pixels high: the bitmap has its glyphs with
+// smooth edges, shades between the paper and the ink; the metafile has their outlines as one
+// polygon record, sharp as a metafile keeps them.
+TEST_F(PageRendering, ASmallTextIsSmoothInTheBitmapAndOnePolygonRecordInTheMetafile) {
+    const CObjectPtr<CTextShape> text(new CTextShape);
+    text->SetText("DESIGNED BY:");
+    text->DoCommand(nullptr, kCommandRefreshDisplayText, 0);
+    text->SetTextPoint({30, 200});
+    text->SetFontHeight(2.5);
+    m_document.AddShape(CShapeLocation(m_document.GetCurrentPage().Get(),
+                                       m_document.GetCurrentSheet().Get(),
+                                       m_document.GetCurrentLayer().Get(), nullptr),
+                        text.Get());
+
+    const CObjectPtr<CDib> dib = CreatePageDib(m_document, 32);
+    ASSERT_TRUE(dib);
+    CScreenView view;
+    view.FitPaperRect({794, 1123}, CFloatRect(0, 297, 210, 0));
+    const QPoint corner = view.GetProxy()->PaperToLP({30, 200});
+    int dark = 0;
+    std::set<std::uint32_t> colours;
+    for (int y = corner.y() - 20; y < corner.y() + 20; ++y)
+        for (int x = corner.x(); x < corner.x() + 150; ++x) {
+            const std::uint32_t pixel = DibPixel(*dib, {x, y});
+            dark += (pixel & 0xFF) < 0x80 ? 1 : 0;
+            colours.insert(pixel);
+        }
+    EXPECT_GT(dark, 50);
+    // Paper, ink and many shades between.
+    EXPECT_GT(colours.size(), 10u);
+
+    const plat::MetafileReference screen{{96, 96}, {1920, 1080}, {508, 286}};
+    const std::unique_ptr<plat::EnhMetafile> metafile = RenderPageMetafile(m_document, screen);
+    ASSERT_TRUE(metafile);
+    EXPECT_EQ(OfType(SplitRecords(metafile->GetBytes()), kPolyPolygon).size(), 1u);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "platform/Dc.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -784,6 +786,31 @@ TEST(DcTest, PrinterUsesItsResolutionAndCopiesInsteadOfRasterOps) {
     EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
 }
 
+TEST(DcTest, AFilledPathUnderXorTakesItselfAwayAndOneFarOffDrawsNothing) {
+    QPainterPath blob;
+    blob.addEllipse(QRectF(10.3, 20.6, 50.5, 30.25));
+    blob.addText(15.5, 80.25, QFont("DejaVu Sans", 9), QStringLiteral("Ei_"));
+    QPainterPath farOff;
+    farOff.addRect(QRectF(-3e9, 4e9, 1e9, 1e9));
+    farOff.addRect(QRectF(40, 40, 5, 5));
+    for (const QPainterPath& path : {blob, farOff}) {
+        const QImage original = PatternedImage();
+        QImage image = original;
+        Dc dc(image, DeviceKind::Screen);
+        dc.SetROP2(R2_XORPEN);
+        dc.FillPath(path, kGreen);
+        EXPECT_NE(image, original);
+        dc.FillPath(path, kGreen);
+        EXPECT_EQ(image, original);
+    }
+    QPainterPath notANumber;
+    notANumber.addRect(QRectF(std::nan(""), 0, 10, 10));
+    QImage image = WhiteImage();
+    Dc dc(image);
+    dc.FillPath(notANumber, kBlack);
+    EXPECT_EQ(image, WhiteImage());
+}
+
 // A device context split into bands leaves, with the same things drawn into every band, the
 // pixels that drawing them once leaves.
 class BandingDc : public Dc {
@@ -793,7 +820,8 @@ public:
 
 // Something of every way the Dc draws: lines it places itself (solid, dashed with and without
 // gaps, combined by a raster operation), wide lines, fills and figures through the painter,
-// figures combined pixel by pixel, single pixels, rectangles filled, text.
+// figures combined pixel by pixel, single pixels, rectangles filled, text, smooth and XOR-ed
+// paths.
 void DrawEverything(Dc& dc) {
     dc.LineTo(95, 90); // from the position set before the split
     const std::vector<QPoint> zigzag{{5, 95}, {30, 3}, {55, 90}, {80, 2}, {98, 98}};
@@ -823,6 +851,13 @@ void DrawEverything(Dc& dc) {
             dc.SetPixel(x, y, kRed);
     dc.FillRect({70, 40, 100, 60}, kBlue);
     dc.TextOut(15, 30, QStringLiteral("Band 帯"));
+    QPainterPath blob;
+    blob.addEllipse(QRectF(7.3, 11.6, 61.5, 77.2));
+    blob.addEllipse(QRectF(30.5, 40.25, 9.5, 8.75));
+    dc.FillPath(blob, kGreen);
+    dc.SetROP2(R2_XORPEN);
+    dc.FillPath(blob.translated(20.4, -6.7), kRed);
+    dc.SetROP2(R2_COPYPEN);
 }
 
 TEST(DcTest, BandsLeaveThePixelsOfTheWholeDc) {

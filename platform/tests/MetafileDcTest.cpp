@@ -1,6 +1,10 @@
 #include "platform/MetafileDc.h"
+#include "platform/LogFont.h"
 
 #include "tests/EmfRecords.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,55 @@ TEST(MetafileDc, DrawingIsRecordedInPicturePixels) {
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found.front()->Ints(c.offset, c.values.size()), c.values);
     }
+}
+
+// A filled path, text outlines among them, is recorded as one polygon record of its outlines
+// at whole pixels, with no pen, a solid brush of its colour and winding fill; the pen, brush
+// and fill mode selected before stay selected.
+TEST(MetafileDc, AFilledPathIsRecordedAsPolygonsAtWholePixels) {
+    QPainterPath path;
+    path.addRect(QRectF(20.4, 30.6, 40.2, 20.5));
+    path.addEllipse(QRectF(70.2, 25.7, 30, 30));
+    const Pen pen{PS_DASH, 0, RGB(0, 0, 255)};
+    const Recording filled = Record([&](Dc& dc) {
+        dc.SelectPen(pen);
+        dc.FillPath(path, RGB(255, 0, 0));
+        EXPECT_EQ(dc.GetPen().style, PS_DASH);
+        EXPECT_EQ(dc.GetBrush().style, BS_SOLID);
+        EXPECT_EQ(dc.GetBrush().color, RGB(255, 255, 255));
+        EXPECT_EQ(dc.GetPolyFillMode(), ALTERNATE);
+    });
+    const Recording asPolygons = Record([&](Dc& dc) {
+        dc.SelectPen({PS_NULL, 0, 0});
+        dc.SelectBrush({BS_SOLID, RGB(255, 0, 0)});
+        dc.SetPolyFillMode(WINDING);
+        std::vector<QPoint> points;
+        std::vector<int> counts;
+        for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+            for (const QPointF& point : polygon)
+                points.push_back(point.toPoint());
+            counts.push_back(int(polygon.size()));
+        }
+        dc.PolyPolygon(points, counts);
+        dc.SelectPen(pen);
+    });
+    ExpectWellFormed(filled.bytes, filled.records);
+    EXPECT_EQ(filled.bytes, asPolygons.bytes);
+    EXPECT_EQ(OfType(filled.records, kPolyPolygon).size(), 1u);
+
+    LOGFONT font;
+    font.lfHeight = 12;
+    SetFaceName(font, "Arial");
+    const Recording text = Record([&](Dc& dc) {
+        dc.SetTextColor(RGB(0, 128, 0));
+        DrawTextOutline(dc, 20, 30, font, QStringLiteral("Ei_"), TA_LEFT | TA_TOP);
+    });
+    const Recording textPath = Record([&](Dc& dc) {
+        dc.FillPath(TextOutlineAt(20, 30, font, QStringLiteral("Ei_"), TA_LEFT | TA_TOP),
+                    RGB(0, 128, 0));
+    });
+    EXPECT_EQ(text.bytes, textPath.bytes);
+    EXPECT_EQ(OfType(text.records, kPolyPolygon).size(), 1u);
 }
 
 TEST(MetafileDc, PensAndBrushesAreRecordedWhenTheyChangeAndRestoresAreFollowed) {

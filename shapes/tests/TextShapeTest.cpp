@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -503,14 +505,25 @@ TEST_F(TextShapeDrawingTest, GreyedTextIsGrey) {
         plat::Dc dc(m_image);
         EXPECT_EQ(text->Draw(m_proxy, dc, DrawMode::Greyed), 1);
     }
-    int grey = 0;
+    // Each pixel is white, the grey, or on the glyphs' smooth edges a blend of the two.
+    const plat::COLORREF grey = CDispColorManager::GetGrayColor();
+    const auto channels = [](plat::COLORREF colour) {
+        return std::array<int, 3>{plat::GetRValue(colour), plat::GetGValue(colour),
+                                  plat::GetBValue(colour)};
+    };
+    int greyPixels = 0;
     for (int y = 0; y < m_image.height(); ++y)
         for (int x = 0; x < m_image.width(); ++x) {
             const plat::COLORREF pixel = PixelAt(m_image, {x, y});
-            EXPECT_TRUE(pixel == kWhite || pixel == CDispColorManager::GetGrayColor());
-            grey += pixel != kWhite;
+            const std::array<int, 3> got = channels(pixel);
+            const std::array<int, 3> ink = channels(grey);
+            // How far towards the grey the pixel lies, by its red; the others must agree.
+            const double share = (255.0 - got[0]) / std::max(1, 255 - ink[0]);
+            for (size_t i = 0; i < 3; ++i)
+                EXPECT_NEAR(got[i], 255 - share * (255 - ink[i]), 2) << x << "," << y;
+            greyPixels += pixel == grey;
         }
-    EXPECT_GT(grey, 50);
+    EXPECT_GT(greyPixels, 50);
 }
 
 // Accepts the dialog with the angle typed; the text of a message it shows instead, if any.
