@@ -4,6 +4,7 @@
 #include "app/BrivelApp.h"
 #include "app/BrivelDoc.h"
 #include "app/BrivelView.h"
+#include "app/CommandIds.h"
 #include "app/GeneralOptionDialog.h"
 #include "app/MainFrame.h"
 #include "app/MainMenus.h"
