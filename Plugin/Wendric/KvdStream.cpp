@@ -457,7 +457,8 @@ bool IsWritableReal(double value) {
 }
 
 std::string FormatReal(double value) {
-    if (!IsWritableReal(value))
+    // A negative zero is written as 0.
+    if (!IsWritableReal(value) || value == 0)
         value = 0;
     std::array<char, 40> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,

@@ -141,7 +141,8 @@ std::string Quote(std::string_view text) {
 // to out.
 void AppendReal(std::string& out, double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // Adding 0 turns a negative zero into 0, which is what the file is to read.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0);
     const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
     if (text.find('.') != std::string_view::npos) {
         out += text;

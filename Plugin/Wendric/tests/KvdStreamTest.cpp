@@ -289,3 +289,9 @@ TEST(KvdStream, RealsIgnoreTheGlobalLocale) {
     std::locale::global(previous);
     EXPECT_EQ(out.Bytes(), "6.10865238198015 0.5 1e-20 0");
 }
+
+TEST(KvdStream, ANegativeZeroIsWrittenAs0) {
+    kvd::Output out;
+    out.Real(-0.0).Blank().Real(-1.5);
+    EXPECT_EQ(out.Bytes(), "0 -1.5");
+}

@@ -297,10 +297,15 @@ TEST_F(SxfLibrary, RealsAreWrittenInTheirShortestExactFormWithADecimalPoint) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0, "0.0"},          {1, "1.0"},
-                 {-2.5, "-2.5"},      {0.1, "0.1"},
-                 {1e300, "1.0e+300"}, {1.0 / 3.0, "0.3333333333333333"},
-                 {-1e-7, "-1.0e-07"}, {123456789, "123456789.0"}};
+    } cases[] = {{0, "0.0"},
+                 {-0.0, "0.0"},
+                 {1, "1.0"},
+                 {-2.5, "-2.5"},
+                 {0.1, "0.1"},
+                 {1e300, "1.0e+300"},
+                 {1.0 / 3.0, "0.3333333333333333"},
+                 {-1e-7, "-1.0e-07"},
+                 {123456789, "123456789.0"}};
     for (const auto& c : cases) {
         EXPECT_EQ(FormatReal(c.value), c.text);
         EXPECT_EQ(std::stod(FormatReal(c.value)), c.value);
