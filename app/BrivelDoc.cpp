@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/MainMenus.h"
 #include "core/CadLayer.h"
+#include "core/CadPage.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
 #include "core/ShapeCommands.h"
@@ -512,11 +513,6 @@ void CBrivelDoc::SetPageName(CCadPage* page, const std::string& name) {
     SetModifiedFlag(true);
     SendPageHint(*this, kPageHintRenamed, page, nullptr);
     page->CommandAllShapes(this, kCommandPageRenamed, 0);
-}
-
-bool IsNameOfAnotherSheet(const CCadPage& page, const CCadSheet& sheet, const std::string& name) {
-    const CCadSheet* holder = page.FindSheetByName(name);
-    return holder && holder != &sheet;
 }
 
 // A name another sheet of the page has is not given: it would make the sheets' names, and

@@ -60,10 +60,6 @@ enum class ImportResult { Imported, NotRecognised, Reported, Cancelled };
 
 class QTimer;
 
-// Whether another sheet of the page than the one given is named name (byte-wise): sheet
-// names are unique within a page.
-bool IsNameOfAnotherSheet(const CCadPage& page, const CCadSheet& sheet, const std::string& name);
-
 class CBrivelDoc : public CCadDocument {
 public:
     // The program's document: registered with the plug-in manager as the document plug-ins

@@ -542,3 +542,8 @@ int IsShapeLocationValid(const CShapeLocation& location) {
     return IsShapeInSheetLayer(location.m_sheet.Get(), location.m_layer.Get(),
                                location.m_shape.Get());
 }
+
+bool IsNameOfAnotherSheet(const CCadPage& page, const CCadSheet& sheet, const std::string& name) {
+    const CCadSheet* holder = page.FindSheetByName(name);
+    return holder && holder != &sheet;
+}

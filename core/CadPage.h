@@ -185,3 +185,6 @@ private:
 int IsShapeInSheetLayer(const CCadSheet* sheet, const CCadLayer* layer, const CCadShape* shape);
 // The same for a location's sheet, layer and shape; 0 for a location without a shape.
 int IsShapeLocationValid(const CShapeLocation& location);
+// Whether a sheet of the page other than the one given is named name (byte-wise): sheet
+// names are unique within a page.
+bool IsNameOfAnotherSheet(const CCadPage& page, const CCadSheet& sheet, const std::string& name);
