@@ -17,8 +17,6 @@ namespace {
 
 using BarToolTips = RunningAppTest;
 
-constexpr int kSheetSettingsCommand = 37390;
-
 // The command buttons of every bar of the main window and of its panes' button strips, each
 // with the name of its bar.
 std::vector<std::pair<QString, QAction*>> BarButtons(const QWidget& window) {
@@ -49,7 +47,7 @@ TEST_F(BarToolTips, EveryCommandButtonShowsItsTip) {
     const struct {
         int id;
         const char* tip;
-    } named[] = {{ID_PAPER_SETUP, "用紙設定"}, {kSheetSettingsCommand, "シート設定"}};
+    } named[] = {{ID_PAPER_SETUP, "用紙設定"}, {ID_SHEET_SETTINGS, "シート設定"}};
     for (const auto& c : named) {
         const QAction* button = FindButton(frame, c.id);
         ASSERT_NE(button, nullptr) << c.id;

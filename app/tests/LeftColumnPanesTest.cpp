@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int kSheetSettingsCommand = 37390;
-
 class LeftColumnPanes : public RunningAppTest {
 protected:
     CMainFrame& Frame() const { return *m_app->GetMainFrame(); }
@@ -74,8 +72,8 @@ TEST_F(LeftColumnPanes, EveryCommandOfThePanesAndTheSelectionBarHasItsButtonInVi
     ASSERT_TRUE(pages && parts && tabs);
     EXPECT_EQ(CommandsInView(*pages),
               (std::set<int>{ID_PAGE_NEW, ID_FILE_INSERT, ID_PAGE_DELETE, ID_PAGE_SETTINGS,
-                             ID_SHEET_NEW, ID_SHEET_DELETE, kSheetSettingsCommand,
-                             ID_OTHER_SHEETS_HIDE, ID_OTHER_SHEETS_GREY, ID_OTHER_SHEETS_SNAP}));
+                             ID_SHEET_NEW, ID_SHEET_DELETE, ID_SHEET_SETTINGS, ID_OTHER_SHEETS_HIDE,
+                             ID_OTHER_SHEETS_GREY, ID_OTHER_SHEETS_SNAP}));
     tabs->setCurrentWidget(parts);
     EXPECT_EQ(CommandsInView(*parts),
               (std::set<int>{ID_SELECT_ADD_PARTS, ID_PARTS_SETTINGS, ID_PARTS_DELETE,

@@ -13,12 +13,14 @@
 #include "core/CadPage.h"
 #include "core/PaperInfo.h"
 #include "platform/CommandRouter.h"
+#include "tools/ButtonRows.h"
 
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -27,7 +29,6 @@
 
 namespace {
 
-constexpr int kSheetSettingsCommand = 37390;
 const QString kSheetNameExists = QStringLiteral("同じ名前のシートがすでに存在します");
 
 // What the sheet settings dialog showed and what became of it.
@@ -94,6 +95,19 @@ protected:
         return names;
     }
     void Undo() const { ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_UNDO)); }
+    // A click on the pane's own シート設定 button.
+    void ClickSheetSettingsButton() const {
+        for (const CButtonRows* strip : m_pane->findChildren<CButtonRows*>())
+            for (QAction* action : strip->actions())
+                if (action->data().toInt() == ID_SHEET_SETTINGS) {
+                    QToolButton* button = strip->ButtonFor(action);
+                    ASSERT_NE(button, nullptr);
+                    ASSERT_TRUE(button->isEnabled());
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+        FAIL() << "the pane has no sheet settings button";
+    }
 
     // Answers the sheet settings dialog that the call brings up: it types name over the
     // name shown and presses OK, or Cancel when refused; then checks what it showed.
@@ -185,6 +199,7 @@ TEST_F(PageSheetPaneGui, DraggingASheetAndUndoingItLeaveTheCurrentSheetHighlight
 }
 
 TEST_F(PageSheetPaneGui, ASheetCannotTakeANameAnotherSheetOfItsPageHas) {
+    QTest::qWait(20); // the idle update enables the pane's buttons
     const MessageRecorder messages;
     bool stayedOpen = false;
     std::string typedName;
@@ -195,7 +210,7 @@ TEST_F(PageSheetPaneGui, ASheetCannotTakeANameAnotherSheetOfItsPageHas) {
         typedName = dialog.GetName();
         PressButton(dialog, QDialogButtonBox::Cancel);
     });
-    ASSERT_TRUE(m_app->GetCommandRouter().Route(kSheetSettingsCommand));
+    ClickSheetSettingsButton();
     EXPECT_EQ(messages.Texts(), std::vector<QString>{kSheetNameExists});
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(typedName, "sheet1");
@@ -215,11 +230,11 @@ TEST_F(PageSheetPaneGui, ASheetCannotTakeANameAnotherSheetOfItsPageHas) {
         TypeName(dialog, QStringLiteral("detail"));
         PressButton(dialog, QDialogButtonBox::Ok);
     });
-    Document().OnSheetSettings(second.Get());
+    DoubleClick(second.Get());
     CCadSheet* first = Document().GetCurrentPage()->FindSheetByName("sheet1");
     ASSERT_NE(first, nullptr);
     const SettingsOutcome unchanged =
-        AnswerSheetSettings([&] { Document().OnSheetSettings(first); }, QStringLiteral("sheet1"));
+        AnswerSheetSettings([&] { DoubleClick(first); }, QStringLiteral("sheet1"));
     EXPECT_TRUE(unchanged.shown);
     EXPECT_EQ(messages.Texts().size(), 2u);
     EXPECT_EQ(SheetNames(), (std::vector<std::string>{"sheet1", "detail"}));
