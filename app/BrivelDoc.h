@@ -250,8 +250,9 @@ public:
     // the extension. A failed native save leaves the file as it was.
     bool OnSaveDocument(const std::string& path);
     int ExportWithPlugin(CPlugin& plugin, int entry, const std::string& path);
-    // The path with the native extension; added to the recent files when asked and the
-    // drawing is native. A drawing that came from or went to another format keeps no path.
+    // The path, with the native extension put in place of any other (one in upper or mixed
+    // case stays as written); added to the recent files when asked and the drawing is native. A
+    // drawing that came from or went to another format keeps no path.
     void SetPathName(const std::string& path, bool addToRecentFiles);
     void ReportUnknownFormat(const std::string& path);
     // Reads a drawing file into the current drawing, appending its pages; marks the
@@ -428,9 +429,11 @@ private:
     bool m_foreign = false;
     bool m_legacyHeader = false;
     // What the last native read took from its file: the pages (a page cut off by a fault
-    // counts when it kept shapes) and the blocks of unknown types kept in them.
+    // counts when it kept shapes), the blocks of unknown types kept in them, and the sheets
+    // and layers renamed because the file gave their names to others before them.
     int m_pagesRead = 0;
     int m_unknownBlocksRead = 0;
+    int m_renamedObjectsRead = 0;
     bool m_snapSuspended = false;
     std::vector<CObjectPtr<CCadPage>> m_pages;
     CObjectPtr<CCadPage> m_currentPage;

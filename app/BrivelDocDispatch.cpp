@@ -13,6 +13,7 @@
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
 #include "core/ShapeCommands.h"
+#include "core/Utility.h"
 #include "platform/Archive.h"
 #include "platform/MetafileDc.h"
 #include "platform/StringTable.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr int kNativeExtensionString = 129;
 constexpr int kSaveFailedString = 192;
 constexpr int kUnknownFormatString = 242;
+// %1 is the number of sheets and layers renamed.
+constexpr int kRenamedObjectsString = 243;
 constexpr int kSaveTitleString = 61441;
 constexpr int kOpenFailedString = 61697;
 constexpr int kAskToSaveString = 61699;
@@ -52,12 +55,6 @@ QString Message(int id) {
 
 QString NativePath(const std::string& path) {
     return QString::fromStdString(path);
-}
-
-// The extension without its dot.
-std::string ExtensionOf(const std::string& path) {
-    const std::string extension = std::filesystem::path(path).extension().string();
-    return extension.empty() ? extension : extension.substr(1);
 }
 
 bool IsNativeExtension(const std::string& extension) {
@@ -99,6 +96,14 @@ void ReportOpenFailure(const std::string& path, const plat::FileException& error
 void ReportUnknownBlocks(int count) {
     if (count > 0)
         ShowMessage(QString::fromUtf8(kUnknownBlocksText).arg(count), MessageButtons::Ok,
+                    MessageIcon::Information);
+}
+
+// A file that gives one name to two sheets (or layers) of a page is read with a name of its
+// own for the later one: the user is told once per drawing read.
+void ReportRenamedObjects(int count) {
+    if (count > 0)
+        ShowMessage(Message(kRenamedObjectsString).arg(count), MessageButtons::Ok,
                     MessageIcon::Information);
 }
 
@@ -257,6 +262,7 @@ int CBrivelDoc::OpenNative(const std::string& path, bool& untitled) {
         SetModifiedFlag(false);
     }
     ReportUnknownBlocks(reader.m_unknownBlocksRead);
+    ReportRenamedObjects(reader.m_renamedObjectsRead);
     return 1;
 }
 
@@ -507,8 +513,12 @@ void CBrivelDoc::SetPathName(const std::string& path, bool addToRecentFiles) {
         SetDefaultTitle();
         return;
     }
+    // A name with the native extension, in whatever case, names the file that was read or
+    // written: names differ by case here, so it stays as it is. Any other name takes the
+    // native extension.
     std::filesystem::path native = std::filesystem::absolute(path);
-    native.replace_extension("." + plat::LoadStringCp932(kNativeExtensionString));
+    if (!IsNativeExtension(ExtensionOf(path)))
+        native.replace_extension("." + plat::LoadStringCp932(kNativeExtensionString));
     m_pathName = native.string();
     SetTitle(native.stem().string());
     CBrivelApp* app = GetBrivelApp();

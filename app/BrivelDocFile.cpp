@@ -149,21 +149,24 @@ void CBrivelDoc::ReadNative(plat::Archive& archive) {
     int pageIndex = -1;
     m_pagesRead = 0;
     CBrivelLex lexer;
-    const auto noteUnknownBlocks = [&] { m_unknownBlocksRead = lexer.GetUnknownBlockCount(); };
+    const auto noteReadCounts = [&] {
+        m_unknownBlocksRead = lexer.GetUnknownBlockCount();
+        m_renamedObjectsRead = lexer.GetRenamedObjectCount();
+    };
     try {
         ReadBody(archive, lexer, pageIndex);
     } catch (const plat::FileException& error) {
-        noteUnknownBlocks();
+        noteReadCounts();
         MakeUsableAfterFailure();
         if (error.GetCause() != plat::FileException::kEndOfFile)
             throw;
         throw lexer.MakeException(plat::ArchiveException::kMalformed);
     } catch (...) {
-        noteUnknownBlocks();
+        noteReadCounts();
         MakeUsableAfterFailure();
         throw;
     }
-    noteUnknownBlocks();
+    noteReadCounts();
     // The index counts the file's own pages: pages the drawing had before (a file inserted
     // into it) are not counted.
     if (pageIndex >= 0 && pageIndex < GetPageCount() - pagesBefore)

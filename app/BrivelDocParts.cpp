@@ -10,6 +10,7 @@
 #include "app/MessageBox.h"
 #include "core/OptionManager.h"
 #include "core/UpdateHint.h"
+#include "core/Utility.h"
 #include "platform/Archive.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
@@ -66,11 +67,6 @@ void ReportPaths(int id, const std::vector<std::string>& paths) {
 QWidget* DialogParent() {
     CBrivelApp* app = GetBrivelApp();
     return app ? app->GetMainFrame() : nullptr;
-}
-
-std::string ExtensionOf(const std::string& path) {
-    const std::string extension = std::filesystem::path(path).extension().string();
-    return extension.empty() ? extension : extension.substr(1);
 }
 
 bool RunFileDialog(QFileDialog& dialog, std::string& path) {

@@ -87,6 +87,10 @@ public:
     // input was read; the open of a drawing tells the user.
     void CountUnknownBlock() { ++m_unknownBlocks; }
     int GetUnknownBlockCount() const { return m_unknownBlocks; }
+    // How many sheets and layers got a name of their own because the input gave them a name
+    // that another one of their page already had; the open of a drawing tells the user.
+    void CountRenamedObjects(int count) { m_renamedObjects += count; }
+    int GetRenamedObjectCount() const { return m_renamedObjects; }
 
     // The offset in the input of the next byte to be read: after a token, the end of its
     // bytes, since the byte that ended it is pushed back.
@@ -131,6 +135,7 @@ private:
     bool m_inputEnded = false;
     int m_blockDepth = 0;
     int m_unknownBlocks = 0;
+    int m_renamedObjects = 0;
 
     // The bytes taken while at least one CLexRecorder is alive; a pushed-back byte is taken
     // off again.

@@ -82,9 +82,14 @@ void CCadLayer::WriteText(CCadDocument* document, plat::Archive& archive) const 
 }
 
 void CCadLayer::ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+    ReadBody(document, archive, lexer, [this](std::string name) { m_name = std::move(name); });
+}
+
+void CCadLayer::ReadBody(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                         const std::function<void(std::string name)>& takeName) {
     ReadBlock(archive, lexer, [&](const std::string& key) {
         if (key == "NAME")
-            m_name = ReadString(archive, lexer);
+            takeName(ReadString(archive, lexer));
         else if (key == "FLAG")
             m_flag = ReadInt(archive, lexer);
         else if (key == "SHAPES")

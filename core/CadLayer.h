@@ -9,6 +9,7 @@
 #include "core/ObjectManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CCadPage;
@@ -53,6 +54,11 @@ public:
     // none). A layer in no page skips SHAPES. Other keys are skipped; malformed input raises
     // plat::ArchiveException kMalformed and keeps what was read.
     void ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
+    // Reads a LAYER body as ReadText does, but hands the NAME it gives to takeName, as soon as
+    // it is read, instead of taking it: the page names the layers of a file once it has read
+    // them all.
+    void ReadBody(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                  const std::function<void(std::string name)>& takeName);
     int GetDataSize() const override { return 0; }
     void* GetDataPtr() override { return nullptr; }
     CCadObject* CreateNew(int size, const void* data) const override;

@@ -7,9 +7,14 @@
 #include "core/TextArchive.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace {
+
+constexpr const char* kLayerNamePrefix = "Layer";
+constexpr const char* kSheetNamePrefix = "sheet";
 
 // The first "<prefix><n>", n from 1, that isTaken refuses.
 template <class IsTaken>
@@ -69,6 +74,65 @@ int EnumerateList(CCadPage* page, T* first, T* current, int flags, const EnumFla
 }
 
 } // namespace
+
+template <class T>
+struct CCadPage::NamesRead {
+    explicit NamesRead(T* first) {
+        for (T* element = first; element; element = element->GetNext())
+            before.insert(element);
+    }
+
+    // Names the objects of the list that were read (those not there before), so that names
+    // stay unique: each takes the name the file gives it unless an object before it in the
+    // list already has that name. The rest, those the file leaves unnamed and those whose
+    // name was taken, get "<prefix><n>" with the smallest n whose name no object has and the
+    // file gives none. Answers how many objects lost their name to an earlier one.
+    int GiveNames(T* first, const char* prefix) const {
+        std::set<std::string> taken;
+        std::vector<T*> read;
+        for (T* element = first; element; element = element->GetNext()) {
+            if (before.contains(element))
+                taken.insert(element->GetName());
+            else
+                read.push_back(element);
+        }
+        int collisions = 0;
+        std::vector<T*> unnamed;
+        for (T* element : read) {
+            const auto found = given.find(element);
+            if (found != given.end() && taken.insert(found->second).second) {
+                element->SetName(found->second);
+                continue;
+            }
+            if (found != given.end())
+                ++collisions;
+            unnamed.push_back(element);
+        }
+        std::set<std::string> fileNames;
+        for (const auto& entry : given)
+            fileNames.insert(entry.second);
+        for (T* element : unnamed) {
+            std::string name = MakeFreeName(prefix, [&](const std::string& candidate) {
+                return taken.contains(candidate) || fileNames.contains(candidate);
+            });
+            taken.insert(name);
+            element->SetName(std::move(name));
+        }
+        return collisions;
+    }
+
+    // The first object read that the file leaves unnamed.
+    T* FirstUnnamed(T* first) const {
+        for (T* element = first; element; element = element->GetNext()) {
+            if (!before.contains(element) && !given.contains(element))
+                return element;
+        }
+        return nullptr;
+    }
+
+    std::set<const T*> before;
+    std::map<const T*, std::string> given;
+};
 
 CCadPage::CCadPage(std::string name, int flag) : m_name(std::move(name)), m_flag(flag) {}
 
@@ -212,13 +276,15 @@ void CCadPage::PopCurrentSheet() {
 }
 
 std::string CCadPage::MakeNewLayerName() const {
-    return MakeFreeName(
-        "Layer", [this](const std::string& name) { return FindLayerByName(name) != nullptr; });
+    return MakeFreeName(kLayerNamePrefix, [this](const std::string& name) {
+        return FindLayerByName(name) != nullptr;
+    });
 }
 
 std::string CCadPage::MakeNewSheetName() const {
-    return MakeFreeName(
-        "sheet", [this](const std::string& name) { return FindSheetByName(name) != nullptr; });
+    return MakeFreeName(kSheetNamePrefix, [this](const std::string& name) {
+        return FindSheetByName(name) != nullptr;
+    });
 }
 
 CObjectPtr<CCadLayer> CCadPage::CreateLayer(const char* name, int flag) const {
@@ -421,10 +487,27 @@ void CCadPage::WriteSheets(CCadDocument* document, plat::Archive& archive) const
     WriteBlockEnd(archive, LineEnd::Lf);
 }
 
+// The sheets are named once the page is read whole: the file's names are then all known, so
+// a generated name never takes one of them.
 void CCadPage::ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
     m_currentSheet = nullptr;
-    std::string lastSheet;
-    std::string lastLayer;
+    SheetNamesRead sheetNames(GetFirstSheet());
+    LastUsedNames lastUsed;
+    const auto nameSheets = [&] {
+        lexer.CountRenamedObjects(sheetNames.GiveNames(GetFirstSheet(), kSheetNamePrefix));
+    };
+    try {
+        ReadBody(document, archive, lexer, sheetNames, lastUsed);
+    } catch (...) {
+        nameSheets();
+        throw;
+    }
+    nameSheets();
+    MakeLastUsedCurrent(lastUsed, sheetNames);
+}
+
+void CCadPage::ReadBody(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                        SheetNamesRead& sheetNames, LastUsedNames& lastUsed) {
     ReadBlock(archive, lexer, [&](const std::string& key) {
         if (key == "NAME") {
             const std::string name = ReadString(archive, lexer);
@@ -437,13 +520,13 @@ void CCadPage::ReadText(CCadDocument* document, plat::Archive& archive, CBrivelL
         } else if (key == "LAYERS") {
             ReadLayers(document, archive, lexer);
         } else if (key == "SHEETS") {
-            ReadSheets(document, archive, lexer);
+            ReadSheets(document, archive, lexer, sheetNames);
         } else if (key == "LASTUSED") {
             ReadBlock(archive, lexer, [&](const std::string& item) {
                 if (item == "SHEET")
-                    lastSheet = ReadString(archive, lexer);
+                    lastUsed.sheet = ReadString(archive, lexer);
                 else if (item == "LAYER")
-                    lastLayer = ReadString(archive, lexer);
+                    lastUsed.layer = ReadString(archive, lexer);
                 else
                     return false;
                 return true;
@@ -455,62 +538,77 @@ void CCadPage::ReadText(CCadDocument* document, plat::Archive& archive, CBrivelL
         }
         return true;
     });
-    // A name the page does not have leaves the current object as reading left it.
-    if (CCadSheet* sheet = FindSheetByName(lastSheet); sheet && !lastSheet.empty())
+}
+
+// A name the page does not have leaves the current object as reading left it. The empty
+// sheet name is that of the sheet the file leaves unnamed, which has a generated name now.
+void CCadPage::MakeLastUsedCurrent(const LastUsedNames& lastUsed, const SheetNamesRead& names) {
+    CCadSheet* sheet = nullptr;
+    if (lastUsed.sheet)
+        sheet = lastUsed.sheet->empty() ? names.FirstUnnamed(GetFirstSheet())
+                                        : FindSheetByName(*lastUsed.sheet);
+    if (sheet)
         SetCurrentSheet(sheet);
-    if (CCadLayer* layer = FindLayerByName(lastLayer); layer && !lastLayer.empty())
+    if (CCadLayer* layer = FindLayerByName(lastUsed.layer); layer && !lastUsed.layer.empty())
         SetCurrentLayer(layer);
 }
 
+// The layers are named at the end of their block, before the sheets' entries look them up by
+// name.
 void CCadPage::ReadLayers(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    ReadBlock(archive, lexer, [&](const std::string& key) {
-        if (key != "LAYER")
-            return false;
-        ReadLayer(document, archive, lexer);
-        return true;
-    });
+    LayerNamesRead names(GetFirstLayer());
+    const auto nameLayers = [&] {
+        lexer.CountRenamedObjects(names.GiveNames(GetFirstLayer(), kLayerNamePrefix));
+    };
+    try {
+        ReadBlock(archive, lexer, [&](const std::string& key) {
+            if (key != "LAYER")
+                return false;
+            ReadLayer(document, archive, lexer, names);
+            return true;
+        });
+    } catch (...) {
+        nameLayers();
+        throw;
+    }
+    nameLayers();
 }
 
 // The layer enters the page under a generated name before its body is read, so that older
-// files' SHAPES find it in place. A name from the file that another layer already has is
-// not taken, also when the body turns out malformed.
-void CCadPage::ReadLayer(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+// files' SHAPES find it in place; the name the file gives it is noted for later.
+void CCadPage::ReadLayer(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                         LayerNamesRead& names) {
     const CObjectPtr<CCadLayer> layer = AddNewLayer(document, nullptr, nullptr, kDefaultLayerFlag);
     if (!layer) {
         SkipBlock(archive, lexer);
         return;
     }
-    const std::string generatedName = layer->GetName();
-    const auto keepNamesUnique = [&] {
-        for (CCadLayer* other = GetFirstLayer(); other; other = other->GetNext()) {
-            if (other != layer.Get() && other->GetName() == layer->GetName()) {
-                layer->SetName(generatedName);
-                return;
-            }
-        }
-    };
-    try {
-        layer->ReadText(document, archive, lexer);
-    } catch (...) {
-        keepNamesUnique();
-        throw;
-    }
-    keepNamesUnique();
+    layer->ReadBody(document, archive, lexer,
+                    [&](std::string name) { names.given[layer.Get()] = std::move(name); });
 }
 
-void CCadPage::ReadSheets(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+void CCadPage::ReadSheets(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                          SheetNamesRead& names) {
     ReadBlock(archive, lexer, [&](const std::string& key) {
         if (key != "SHEET")
             return false;
-        ReadSheet(document, archive, lexer);
+        ReadSheet(document, archive, lexer, names);
         return true;
     });
 }
 
-void CCadPage::ReadSheet(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+// The writer leaves out the NAME of a sheet without a name: an empty NAME leaves it unnamed
+// too.
+void CCadPage::ReadSheet(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                         SheetNamesRead& names) {
     const CObjectPtr<CCadSheet> sheet = AddSheetForReading(document);
     SetCurrentSheet(sheet.Get());
-    sheet->ReadText(document, archive, lexer);
+    sheet->ReadBody(document, archive, lexer, [&](std::string name) {
+        if (name.empty())
+            names.given.erase(sheet.Get());
+        else
+            names.given[sheet.Get()] = std::move(name);
+    });
 }
 
 // The document adds the sheet (it may tell the views); a page read outside a document, or

@@ -17,6 +17,7 @@
 #include "core/PaperInfo.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,11 @@ public:
     // The PAGE block; the document makes the page current first. The page's current sheet is
     // the same afterwards, also when writing fails.
     void WriteText(CCadDocument* document, plat::Archive& archive) const override;
-    // Reads a PAGE body after its key, with the page the document's current page. A layer
-    // name that another layer already has is not taken: the layer keeps its generated name.
+    // Reads a PAGE body after its key, with the page the document's current page. Sheets and
+    // layers keep the names the file gives them; those it leaves unnamed get generated names
+    // that it gives no other. Where the file gives one name twice, the later sheet (layer)
+    // gets a generated name, and the lexer counts it (CBrivelLex::CountRenamedObjects). The
+    // sheet and layer LASTUSED names are current.
     void ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
 
     virtual void AttachAllShapes(CCadDocument* document, DocumentAttach action);
@@ -148,12 +152,30 @@ public:
     void SetFlag(int flag) { m_flag = flag; }
 
 private:
+    // The names a file gives the sheets or layers read from it, by object (none for one it
+    // leaves unnamed), and the ones the page had before.
+    template <class T>
+    struct NamesRead;
+    using SheetNamesRead = NamesRead<CCadSheet>;
+    using LayerNamesRead = NamesRead<CCadLayer>;
+    // The current sheet and layer LASTUSED names; no sheet key and an empty sheet key differ.
+    struct LastUsedNames {
+        std::optional<std::string> sheet;
+        std::string layer;
+    };
+
     void WriteLastUsed(plat::Archive& archive) const;
     void WriteSheets(CCadDocument* document, plat::Archive& archive) const;
+    void ReadBody(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                  SheetNamesRead& sheetNames, LastUsedNames& lastUsed);
+    void MakeLastUsedCurrent(const LastUsedNames& lastUsed, const SheetNamesRead& names);
     void ReadLayers(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
-    void ReadLayer(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
-    void ReadSheets(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
-    void ReadSheet(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
+    void ReadLayer(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                   LayerNamesRead& names);
+    void ReadSheets(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                    SheetNamesRead& names);
+    void ReadSheet(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                   SheetNamesRead& names);
     void ReadOlderPaperScale(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer);
     CObjectPtr<CCadSheet> AddSheetForReading(CCadDocument* document);
 

@@ -209,9 +209,14 @@ void CCadSheet::WriteLayers(CCadDocument* document, plat::Archive& archive) cons
 }
 
 void CCadSheet::ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
+    ReadBody(document, archive, lexer, [&](const std::string& name) { ReadName(document, name); });
+}
+
+void CCadSheet::ReadBody(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                         const std::function<void(std::string name)>& takeName) {
     ReadBlock(archive, lexer, [&](const std::string& key) {
         if (key == "NAME") {
-            ReadName(document, ReadString(archive, lexer));
+            takeName(ReadString(archive, lexer));
         } else if (key == "PAPERSCALE") {
             CPaperScaleInfo scale;
             scale.ReadText(document, archive, lexer);
@@ -230,8 +235,7 @@ void CCadSheet::ReadText(CCadDocument* document, plat::Archive& archive, CBrivel
 // Sheet names stay unique within the page: a name another sheet has is not taken, and the
 // sheet keeps the name the page gave it.
 void CCadSheet::ReadName(CCadDocument* document, const std::string& name) {
-    const CCadSheet* holder = m_page ? m_page->FindSheetByName(name) : nullptr;
-    if (holder && holder != this)
+    if (m_page && IsNameOfAnotherSheet(*m_page, *this, name))
         return;
     if (document)
         document->SetSheetName(this, name);

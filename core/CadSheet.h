@@ -10,6 +10,7 @@
 #include "core/PaperInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -40,6 +41,11 @@ public:
     // naming a layer the page lacks makes that layer (flags 7) so its shapes are kept; a
     // second entry for the same layer appends its shapes.
     void ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) override;
+    // Reads a SHEET body as ReadText does, but hands the NAME it gives to takeName, as soon as
+    // it is read, instead of taking it: the page names the sheets of a file once it has read
+    // them all.
+    void ReadBody(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
+                  const std::function<void(std::string name)>& takeName);
     int GetDataSize() const override { return 0; }
     void* GetDataPtr() override { return nullptr; }
     CCadObject* CreateNew(int size, const void* data) const override;

@@ -54,3 +54,8 @@ bool PathExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
 }
+
+std::string ExtensionOf(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension.empty() ? extension : extension.substr(1);
+}

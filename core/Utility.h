@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the object model and the tools: version text, telling a click from a
-// drag, flag words and file existence.
+// drag, flag words, file existence and file name extensions.
 
 #include <cstdint>
 #include <string>
@@ -25,3 +25,8 @@ constexpr uint32_t SetFlagBit(uint32_t value, uint32_t bit, bool on) {
 // Whether something exists at the path (a file, a folder, a working link). False for an
 // empty path.
 bool PathExists(const std::string& path);
+
+// The extension of the path's file name without its dot, as it is written ("PLAN.BVX" gives
+// "BVX"); empty when the name has none. Callers compare it without regard to case where the
+// program decides a file's kind by it.
+std::string ExtensionOf(const std::string& path);

@@ -1,5 +1,6 @@
 #include "pluginhost/PluginManager.h"
 
+#include "core/Utility.h"
 #include "platform/SettingsFolder.h"
 #include "platform/TextCodec.h"
 #include "pluginhost/PluginTool.h"
@@ -48,12 +49,6 @@ CPluginFilter MakeFilter(const PluginFilterInfo& info) {
     }
     filter.caption = std::string(info.description ? info.description : "") + "(" + joined + ")";
     return filter;
-}
-
-// The extension of a path without its dot; empty when it has none.
-std::string ExtensionOf(const std::string& path) {
-    const std::string extension = std::filesystem::path(path).extension().string();
-    return extension.empty() ? extension : extension.substr(1);
 }
 
 // The libraries of the folder: the names ending in ".so", sorted by name. A missing or

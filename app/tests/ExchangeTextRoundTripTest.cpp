@@ -97,7 +97,10 @@ TEST_F(ExchangeTexts, EveryWriterKeepsTheTextsShownWhetherDrawnOrNot) {
             SCOPED_TRACE(std::string(extension) + (drawn ? ", drawn" : ", never drawn"));
             // The drawing read before is let go without a question.
             Document().SetModifiedFlag(false);
+            const size_t shown = messages.Texts().size();
             ASSERT_TRUE(m_app->OpenDocumentFile(fixture));
+            // A good drawing opens whole, without a message that says where it broke off.
+            ASSERT_EQ(messages.Texts().size(), shown) << messages.Texts().back().toStdString();
             if (drawn) {
                 View()->InvalidateAll();
                 View()->UpdateWindow();

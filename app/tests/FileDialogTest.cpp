@@ -1,11 +1,15 @@
 #include "ConfigFolderFixture.h"
+#include "DialogTestSupport.h"
 
+#include "app/BrivelDoc.h"
 #include "app/BrivelDocManager.h"
 #include "platform/Profile.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -22,6 +26,7 @@ const QString kPluginFilter = QStringLiteral("DXF ﾌｧｲﾙ (*.dxf)");
 const QString kAllFilesFilter = QStringLiteral("すべてのファイル (*)");
 constexpr int kEntryKindOpen = 10;
 constexpr int kEntryKindSave = 11;
+constexpr int kEntryKindParts = 12;
 
 // What a file dialog showed when it came up.
 struct DialogVisit {
@@ -32,6 +37,26 @@ struct DialogVisit {
 };
 
 enum class Choice { Cancel, Accept };
+
+// The names the dialog lists in its folder, sorted, once they are the expected ones or five
+// seconds have passed: the dialog reads its folder in the background.
+QStringList ListedNames(QFileDialog& dialog, const QStringList& expected) {
+    QStringList listed;
+    const auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    if (!view)
+        return listed;
+    QTest::qWaitFor(
+        [&] {
+            listed.clear();
+            const QAbstractItemModel& model = *view->model();
+            for (int row = 0; row < model.rowCount(view->rootIndex()); ++row)
+                listed << model.index(row, 0, view->rootIndex()).data().toString();
+            listed.sort();
+            return listed == expected;
+        },
+        5000);
+    return listed;
+}
 
 // The File Open and Save As dialogs with one plug-in import filter, in a temporary tree
 // a/one.bvx and b/two.dxf. The dialogs are answered through the dialog hook.
@@ -200,3 +225,57 @@ TEST_F(FileDialogs, SaveAsGivesANameWithoutExtensionTheChosenTypesExtension) {
 }
 
 } // namespace
+
+// Files copied from other systems carry their extensions in upper case: each filter of the
+// drawing dialog, of the parts import dialog and of the parts library dialog lists them
+// beside the lower-case ones.
+TEST_F(FileDialogs, EveryFilterListsFilesWhoseExtensionsAreUpperCase) {
+    CBrivelDocManager::SetPluginFilterSource([](std::vector<FileFilter>& filters, int kind, int) {
+        if (kind == kEntryKindOpen)
+            for (const char* extension : {"dxf", "jwc", "sfc", "kvd"})
+                filters.push_back({QString(extension).toUpper(), {QString("*.") + extension}});
+        if (kind == kEntryKindParts)
+            filters.push_back({QStringLiteral("KVP"), {QStringLiteral("*.kvp")}});
+    });
+    const std::string folder = Root() + "/copied";
+    fs::create_directories(folder);
+    for (const char* name : {"PLAN.BVX", "plan.bvx", "A.DXF", "B.JWC", "C.SFC", "D.KVD", "E.KVP",
+                             "e.kvp", "F.BVP", "f.bvp"})
+        Touch(folder + "/" + name);
+    fs::current_path(folder);
+
+    // The open dialog, filter by filter in the order it lists them.
+    const QStringList openListings[] = {
+        {"PLAN.BVX", "plan.bvx"}, {"A.DXF"}, {"B.JWC"}, {"C.SFC"}, {"D.KVD"}};
+    CBrivelDocManager::SetDialogHook([&](QFileDialog& dialog) {
+        const QStringList filters = dialog.nameFilters();
+        EXPECT_EQ(filters.size(), qsizetype(std::size(openListings)) + 1);
+        for (size_t index = 0; index < std::size(openListings) && index < size_t(filters.size());
+             ++index) {
+            dialog.selectNameFilter(filters[qsizetype(index)]);
+            EXPECT_EQ(ListedNames(dialog, openListings[index]), openListings[index])
+                << filters[qsizetype(index)].toStdString();
+        }
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+    });
+    std::string name;
+    EXPECT_FALSE(m_docManager.DoPromptFileName(name, 61440, true, nullptr));
+
+    // The parts dialogs, each shown the folder.
+    CBrivelDoc document;
+    int shown = 0;
+    const auto expectListing = [&folder, &shown](const QStringList& expected) {
+        WhenShown<QFileDialog>([folder, expected, &shown](QFileDialog& dialog) {
+            ++shown;
+            dialog.setDirectory(QString::fromStdString(folder));
+            EXPECT_EQ(ListedNames(dialog, expected), expected);
+            dialog.reject();
+        });
+    };
+    expectListing({"E.KVP", "e.kvp"});
+    document.OnImportParts();
+    expectListing({"F.BVP", "f.bvp"});
+    document.NewPartsGroup(nullptr);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(document.GetPartsGroupCount(), 0);
+}

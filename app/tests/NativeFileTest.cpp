@@ -3,6 +3,7 @@
 #include "app/DocumentDrawing.h"
 #include "core/ScreenViewProxy.h"
 #include "platform/StringTable.h"
+#include "platform/TextCodec.h"
 #include "shapes/Dib.h"
 #include "shapes/MultiTextShape.h"
 
@@ -470,6 +471,59 @@ TEST_F(NativeFile, OpeningRefreshesTheShownTextOfEveryPage) {
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->DisplayText(), page->GetName());
     }
+}
+
+// A drawing keeps the sheet and layer names its file gives and the current sheet it names:
+// an unnamed sheet does not take "sheet1" from the sheet the file calls so, and of two
+// sheets (layers) called "A" the later gets a name of its own, which the open says once.
+// Saved and opened again, the drawing is the same and nothing is said.
+TEST_F(NativeFile, SheetAndLayerNamesOfTheFileAreKept) {
+    const std::string japanese = plat::Utf8ToCp932("平面図");
+    const auto sheet = [](const std::string& name, const char* scale, const std::string& shapes) {
+        return "SHEET(\n" + (name.empty() ? "" : "NAME(\"" + name + "\")\r\n") + scale +
+               "\nFLAG(768)\r\nLAYERS(\n" + shapes + ")\n)\n";
+    };
+    const std::string file =
+        std::string(kHeaderBlocks) +
+        "NAME(\"page1\")FLAG(3)\r\nLASTUSED(SHEET(\"sheet1\")LAYER(\"A\"))\n"
+        "LAYERS(\nLAYER(NAME(\"A\")FLAG(7))\nLAYER(NAME(\"A\")FLAG(3))\n)\nSHEETS(\n" +
+        sheet("", "PAPERSCALE(NAME(\"1:1\")NUMERATOR(1))", "") +
+        sheet("sheet1", "PAPERSCALE(NAME(\"1:10\")NUMERATOR(-10))",
+              "LAYER(NAME(\"A\")SHAPES(\nLINE(PARAM(P0(0,0)P1(100,0))ATTR(LC(0)))\n))\n") +
+        sheet("A", "PAPERSCALE(NAME(\"1:1\")NUMERATOR(1))", "") +
+        sheet("A", "PAPERSCALE(NAME(\"1:1\")NUMERATOR(1))", "") +
+        sheet(japanese, "PAPERSCALE(NAME(\"1:1\")NUMERATOR(1))", "") + ")\n)\n)\n";
+    const auto expectKept = [&](CBrivelDoc& document) {
+        const CCadPage& page = *document.GetCurrentPage();
+        std::vector<std::string> sheets;
+        for (const CCadSheet* each = page.GetFirstSheet(); each; each = each->GetNext())
+            sheets.push_back(each->GetName());
+        EXPECT_EQ(sheets, (std::vector<std::string>{"sheet2", "sheet1", "A", "sheet3", japanese}));
+        std::vector<std::string> layers;
+        for (const CCadLayer* each = page.GetFirstLayer(); each; each = each->GetNext())
+            layers.push_back(each->GetName());
+        EXPECT_EQ(layers, (std::vector<std::string>{"A", "Layer1"}));
+        const CCadSheet* current = page.GetCurrentSheet();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->GetName(), "sheet1");
+        EXPECT_DOUBLE_EQ(current->GetPaperScale().m_factor, 0.1);
+        EXPECT_EQ(page.GetCurrentLayer(), page.GetFirstLayer());
+        EXPECT_EQ(ShapeCount(current, page.GetFirstLayer()), 1);
+    };
+    const std::string path = FilePath("names.bvx");
+    WriteFile(path, file);
+    CBrivelDoc document;
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    ASSERT_EQ(m_messages.Texts().size(), 1u);
+    EXPECT_EQ(m_messages.Texts().front(), Text(243).arg(2));
+    expectKept(document);
+
+    const std::string saved = FilePath("saved.bvx");
+    ASSERT_TRUE(document.OnSaveDocument(saved));
+    CBrivelDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(saved));
+    expectKept(reopened);
+    EXPECT_EQ(m_messages.Texts().size(), 1u);
 }
 
 // A shape whose writer fails as a full disk would.

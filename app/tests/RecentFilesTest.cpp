@@ -1,17 +1,23 @@
 // The recent files in the running program's File menu: kept across a restart in the same
 // settings folder, each opening its drawing (after the question whether to save the one that
-// is open), and a file that has gone reported and taken off the list.
+// is open), a file that has gone reported and taken off the list, and a saved file listed
+// under the name it has.
 
 #include "DocumentTestSupport.h"
 #include "RunningAppFixture.h"
 
 #include "app/CommandIds.h"
+#include "core/CadPage.h"
 #include "platform/StringTable.h"
 
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -73,6 +79,23 @@ protected:
 
     static QString Item(int number, const std::string& path) {
         return QStringLiteral("&%1 %2").arg(number).arg(QString::fromStdString(path));
+    }
+
+    // The names of the entries in the folder, sorted.
+    static std::vector<std::string> FolderListing(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The shapes of the current page, on every sheet and layer.
+    int PageShapeCount() const {
+        int count = 0;
+        Document().GetCurrentPage()->VisitAllShapes(
+            &Document(), [&count](CCadShape&) { ++count; }, ListIndexes::Leave);
+        return count;
     }
 };
 
@@ -154,4 +177,42 @@ TEST_F(RecentFiles, FileThatIsGoneIsReportedAndLeavesTheList) {
     for (const QAction* action : FileMenu().actions())
         if (action->text() == empty.front())
             EXPECT_FALSE(action->isEnabled());
+}
+
+// A drawing whose extension is written in upper or mixed case, as in files copied from other
+// systems, opens as a drawing and 上書き保存 writes it back into that file: no file with the
+// extension in lower case appears beside it, and the recent-file list names the file saved.
+TEST_F(RecentFiles, SaveWritesADrawingWhoseExtensionIsNotLowerCaseBackIntoItself) {
+    const std::pair<std::string, std::string> cases[] = {{"upper", "PLAN.BVX"},
+                                                         {"mixed", "Plan.Bvx"}};
+    for (const auto& [folderName, name] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path folder = fs::path(Root()) / folderName;
+        fs::create_directory(folder);
+        const std::string path = (folder / name).string();
+        fs::copy_file(std::string(BRIVEL_TEST_DATA_DIR) + "/lines.bvx", path);
+        const std::string before = ReadFile(path);
+
+        const MessageRecorder messages;
+        ASSERT_TRUE(m_app->OpenDocumentFile(path));
+        EXPECT_EQ(Document().GetPathName(), path);
+        const int shapes = PageShapeCount();
+        AddLineShape({10, 10}, {50, 30});
+        Document().SetModifiedFlag(true);
+        MenuEntry(ID_FILE_SAVE)->trigger();
+        EXPECT_EQ(messages.Texts(), std::vector<QString>{});
+        EXPECT_FALSE(Document().IsModified());
+        EXPECT_EQ(Document().GetPathName(), path);
+        EXPECT_EQ(FolderListing(folder), std::vector<std::string>{name});
+        EXPECT_TRUE(ReadFile(path) != before) << "the file was not written";
+        EXPECT_EQ(RecentItems().value(0).toStdString(), Item(1, path).toStdString());
+
+        // The entry opens the drawing as saved.
+        AddLineShape({20, 10}, {60, 30});
+        Document().SetModifiedFlag(false);
+        RecentItem(0)->trigger();
+        EXPECT_EQ(Document().GetPathName(), path);
+        EXPECT_EQ(PageShapeCount(), shapes + 1);
+        EXPECT_EQ(messages.Texts(), std::vector<QString>{});
+    }
 }

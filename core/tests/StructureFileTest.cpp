@@ -5,6 +5,7 @@
 #include "core/UnknownShape.h"
 #include "core/tests/StructureTestSupport.h"
 #include "core/tests/TextArchiveTestSupport.h"
+#include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -211,12 +212,99 @@ TEST_F(StructureFile, SheetLayerEntryShapesFollowTheLastName) {
     EXPECT_EQ(xsOf("B"), (std::vector<double>{2, 3}));
 }
 
-TEST_F(StructureFile, NamesFromTheFileStayUnique) {
-    CCadPage& page = *ReadPage(document, "PAGE(LAYERS(LAYER(NAME(\"A\"))LAYER(NAME(\"A\"))"
-                                         "LAYER(NAME(\"Layer1\")))"
-                                         "SHEETS(SHEET(NAME(\"S\"))SHEET(NAME(\"S\"))))");
-    EXPECT_EQ(NamesOf(page.GetFirstLayer()), (std::vector<std::string>{"A", "Layer1", "Layer2"}));
-    EXPECT_EQ(NamesOf(page.GetFirstSheet()), (std::vector<std::string>{"S", "sheet1"}));
+// Sheets and layers keep the names their file gives them; one it leaves unnamed gets a
+// generated name that the file gives no other, and of two that share a name the later gets a
+// name of its own, counted for the message after the open. The current sheet and layer are
+// the ones LASTUSED names. Written and read again, nothing changes and nothing is counted.
+TEST_F(StructureFile, NamesFromTheFileAreKept) {
+    using Names = std::vector<std::string>;
+    const std::string japanese = plat::Utf8ToCp932("平面図表");
+    struct Case {
+        std::string body;
+        Names sheets;
+        std::string currentSheet;
+        Names layers;
+        std::string currentLayer;
+        int renamed;
+    };
+    const Case kCases[] = {
+        {"LASTUSED(SHEET(\"sheet1\")LAYER(\"Layer1\"))LAYERS(LAYER(NAME(\"Layer1\")))"
+         "SHEETS(SHEET(FLAG(768))SHEET(NAME(\"sheet1\")PAPERSCALE(NAME(\"1:10\")NUMERATOR(-10))))",
+         {"sheet2", "sheet1"},
+         "sheet1",
+         {"Layer1"},
+         "Layer1",
+         0},
+        {"LASTUSED(SHEET(\"A\")LAYER(\"A\"))LAYERS(LAYER(NAME(\"A\"))LAYER(NAME(\"A\")))"
+         "SHEETS(SHEET(NAME(\"A\"))SHEET(NAME(\"A\"))SHEET(NAME(\"sheet1\")))",
+         {"A", "sheet2", "sheet1"},
+         "A",
+         {"A", "Layer1"},
+         "A",
+         2},
+        {"LASTUSED(SHEET(\"" + japanese + "\")LAYER(\"" + japanese + "\"))LAYERS(LAYER(NAME(\"" +
+             japanese + "\")))SHEETS(SHEET(NAME(\"" + japanese + "\"))SHEET())",
+         {japanese, "sheet1"},
+         japanese,
+         {japanese},
+         japanese,
+         0},
+        {"LASTUSED(SHEET(\"\")LAYER(\"Layer1\"))LAYERS(LAYER(FLAG(3))LAYER(NAME(\"Layer1\")))"
+         "SHEETS(SHEET(NAME(\"sheet1\"))SHEET(NAME(\"\"))SHEET())",
+         {"sheet1", "sheet2", "sheet3"},
+         "sheet2",
+         {"Layer2", "Layer1"},
+         "Layer1",
+         0},
+        {"LAYERS(LAYER(NAME(\"A\"))LAYER(NAME(\"A\"))LAYER(NAME(\"Layer1\")))",
+         {},
+         "",
+         {"A", "Layer2", "Layer1"},
+         "Layer1",
+         1},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.body);
+        CTestDocument reader;
+        int renamed = -1;
+        CCadPage* page = ReadPage(reader, "PAGE(" + test.body + ")", &renamed);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "opened" : "saved and opened again");
+            EXPECT_EQ(NamesOf(page->GetFirstSheet()), test.sheets);
+            EXPECT_EQ(NamesOf(page->GetFirstLayer()), test.layers);
+            const CCadSheet* current = page->GetCurrentSheet();
+            EXPECT_EQ(current ? current->GetName() : "", test.currentSheet);
+            EXPECT_EQ(page->GetCurrentLayer()->GetName(), test.currentLayer);
+            EXPECT_EQ(renamed, pass == 0 ? test.renamed : 0);
+            page = ReadPage(reader, WritePage(reader, *page), &renamed);
+        }
+    }
+}
+
+// A page whose block breaks off still has unique names, and the renaming is counted.
+TEST_F(StructureFile, NamesStayUniqueInAPageCutOff) {
+    CTestDocument reader;
+    int renamed = 0;
+    EXPECT_EQ(ReadOutcome([&] {
+                  ReadPage(reader,
+                           "PAGE(LAYERS(LAYER(NAME(\"Layer2\"))LAYER(NAME(\"Layer2\"))LAYER(5)))",
+                           &renamed);
+              }),
+              plat::ArchiveException::kMalformed);
+    EXPECT_EQ(NamesOf(reader.m_pages.back()->GetFirstLayer()),
+              (std::vector<std::string>{"Layer2", "Layer1", "Layer3"}));
+    EXPECT_EQ(renamed, 1);
+
+    CTestDocument sheets;
+    EXPECT_EQ(ReadOutcome([&] {
+                  ReadPage(sheets,
+                           "PAGE(SHEETS(SHEET()SHEET(NAME(\"sheet1\"))SHEET(NAME(\"sheet1\")5)))",
+                           &renamed);
+              }),
+              plat::ArchiveException::kMalformed);
+    EXPECT_EQ(NamesOf(sheets.m_pages.back()->GetFirstSheet()),
+              (std::vector<std::string>{"sheet2", "sheet1", "sheet3"}));
+    EXPECT_EQ(renamed, 1);
 }
 
 TEST_F(StructureFile, MalformedPageBodiesRaiseCauseFive) {

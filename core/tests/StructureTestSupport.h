@@ -270,8 +270,9 @@ inline std::string WritePage(CTestDocument& document, CCadPage& page) {
     return archive.GetStoredBytes();
 }
 
-// Reads a PAGE block (with its key) into a new page of the document.
-inline CCadPage* ReadPage(CTestDocument& document, std::string_view text) {
+// Reads a PAGE block (with its key) into a new page of the document; renamed, when given,
+// receives the number of sheets and layers the reader renamed.
+inline CCadPage* ReadPage(CTestDocument& document, std::string_view text, int* renamed = nullptr) {
     CObjectPtr<CCadPage> page(new CCadPage("", 3));
     document.m_pages.push_back(page);
     document.m_current = page;
@@ -281,7 +282,17 @@ inline CCadPage* ReadPage(CTestDocument& document, std::string_view text) {
     lexer.NextToken(archive);
     if (!lexer.IsName("PAGE"))
         lexer.ThrowMalformed();
-    page->ReadText(&document, archive, lexer);
+    const auto noteRenamed = [&] {
+        if (renamed)
+            *renamed = lexer.GetRenamedObjectCount();
+    };
+    try {
+        page->ReadText(&document, archive, lexer);
+    } catch (...) {
+        noteRenamed();
+        throw;
+    }
+    noteRenamed();
     return page.Get();
 }
 

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,6 +72,22 @@ TEST(PathExistsTest, FilesAndFolders) {
     EXPECT_TRUE(PathExists(folder.path().toStdString()));
     EXPECT_FALSE(PathExists(folder.filePath("missing.txt").toStdString()));
     EXPECT_FALSE(PathExists(""));
+}
+
+// The extension is the file name's, as written: a dot in a folder name is no extension.
+TEST(ExtensionOfTest, TheFileNamesExtensionAsWritten) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/work/PLAN.BVX", "BVX"},
+        {"plan.Bvx", "Bvx"},
+        {"/a.b/plan", ""},
+        {"/a/plan.tar.dxf", "dxf"},
+        {"/a/.bvx", ""},
+        {"/a/plan.", ""},
+        {"", ""},
+        {"parts/図面.bvp", "bvp"},
+    };
+    for (const auto& [path, extension] : cases)
+        EXPECT_EQ(ExtensionOf(path), extension) << path;
 }
 
 } // namespace
