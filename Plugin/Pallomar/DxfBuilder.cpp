@@ -149,6 +149,26 @@ bool LimitsFrameDrawing(const Bounds& limits, const Bounds& drawing) {
     return share >= kFramedShare;
 }
 
+Bounds AreaToFit(const Bounds& limits, const Bounds& drawing) {
+    const bool set = limits[2] > limits[0] && limits[1] > limits[3];
+    if (!set || !LimitsFrameDrawing(limits, drawing))
+        return drawing;
+    // A side moves out only where the drawing passes it by more than the rounding of the
+    // conversions, so that a drawing drawn up to its limits is fitted by the limits alone.
+    const double slackX = kFrameTolerance * std::max(limits[2] - limits[0], 1.0);
+    const double slackY = kFrameTolerance * std::max(limits[1] - limits[3], 1.0);
+    Bounds area = limits;
+    if (drawing[0] < limits[0] - slackX)
+        area[0] = drawing[0];
+    if (drawing[2] > limits[2] + slackX)
+        area[2] = drawing[2];
+    if (drawing[3] < limits[3] - slackY)
+        area[3] = drawing[3];
+    if (drawing[1] > limits[1] + slackY)
+        area[1] = drawing[1];
+    return area;
+}
+
 ResolvedColor ResolveColor(int number, const std::string& layer, bool inBlock,
                            const std::map<std::string, int>& layerColors) {
     if (inBlock && layer == "0")
@@ -557,10 +577,12 @@ void CDXFReader::AddMembers(Built& group) {
     group.members.clear();
 }
 
-// The drawing is fitted to the paper by the limits of the file when they frame it, or by its
-// own extent (what was placed, blocks and texts included) when they do not: files drawn below
-// the origin with their limits left at a default paper would land off the paper. Either way the
-// sheet takes the largest listed scale at which the area fits the paper across and up.
+// The drawing is fitted to the paper by the limits of the file when they frame it, widened
+// where the drawing runs past them, or by its own extent (what was placed, blocks and texts
+// included) when they do not: files drawn below the origin, or larger than their limits, with
+// the limits left at a default paper would land off the paper. Either way the sheet takes the
+// largest listed scale at which the area fits the paper across and up, and the area's lower
+// left corner goes to the paper's.
 void CDXFReader::ScaleToPaper() {
     CCadObject* page = AsObject(CC_DocumentParametersInfo(DOCPI_GET_PAGE, nullptr, 0));
     Bounds rect{};
@@ -568,10 +590,10 @@ void CDXFReader::ScaleToPaper() {
         return;
     CC_DocumentParametersInfo(DOCPI_PAPER_TO_MODEL, rect.data(), 4);
     const Bounds& limits = m_drawing.header.limits;
-    const bool byLimits = limits[2] > limits[0] && limits[1] > limits[3] &&
-                          (m_placedShapes == 0 || LimitsFrameDrawing(limits, rect));
-    if (byLimits)
+    if (m_placedShapes == 0 && limits[2] > limits[0] && limits[1] > limits[3])
         rect = limits;
+    else
+        rect = AreaToFit(limits, rect);
     const double w = rect[2] - rect[0];
     const double h = rect[1] - rect[3];
     double paper[2] = {};

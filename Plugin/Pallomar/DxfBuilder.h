@@ -39,6 +39,11 @@ using Bounds = std::array<double, 4>;
 // were left at a default paper while the drawing lies elsewhere do not.
 bool LimitsFrameDrawing(const Bounds& limits, const Bounds& drawing);
 
+// The area the automatic scale fits to the paper: the limits where they frame the drawing,
+// widened to every side the drawing runs past, so that all of it lands on the paper; the
+// drawing's own extent where the limits are not set or frame nothing of it.
+Bounds AreaToFit(const Bounds& limits, const Bounds& drawing);
+
 // One insert's placement of its block, as the host applies it to a shape: moved by at - base,
 // scaled about at, then turned about at (radians). As a map of points:
 // p -> turn(scale(p - base)) + at.

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,23 @@ int ReportDamage(const char* title, const char* path, const jwc::ParseError& err
     QMessageBox::warning(MainWindow(), QString::fromUtf8(title), text);
     plugin_frame::SetStatus(status, PLUGIN_STATUS_REPORTED);
     return 0;
+}
+
+// Tells, once the drawing is in, which layer groups in use were taken at 1:1 because the file
+// holds no positive scale for them; each named with the sheet it became and the value stored.
+void TellGroupsTakenAtOneToOne(const jwc::Drawing& drawing, const std::vector<int>& groups) {
+    std::vector<std::string> lines;
+    for (const int group : groups) {
+        char value[32] = {};
+        std::to_chars(value, value + sizeof value - 1, drawing.groupScales[group]);
+        lines.push_back("画層グループ " + std::to_string(group) + " (シート " +
+                        std::to_string(group + 1) + "): 縮尺 " + value);
+    }
+    const std::string text = import_names::ListMessage(
+        "次の画層グループは縮尺が正の数ではないため、1:1 として読み込みました", lines);
+    if (!text.empty())
+        QMessageBox::information(MainWindow(), QString::fromUtf8(kDrawingImportTitle),
+                                 QString::fromStdString(text));
 }
 
 // Makes shapes from records and hands each to Place with its layer byte.
@@ -351,7 +369,10 @@ private:
                 m_sheets[group] = reinterpret_cast<CCadObject*>(
                     CC_DocumentParametersInfo(DOCPI_NEW_SHEET, const_cast<char*>(name.c_str()), 0));
             }
-            double factor = 1 / m_drawing.groupScales[group];
+            // A scale the file cannot give (old files leave 0) is taken at 1:1 and named at
+            // the end of the import.
+            const double denominator = m_drawing.groupScales[group];
+            double factor = std::isfinite(denominator) && denominator > 0 ? 1 / denominator : 1;
             CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(
                                         CC_DocumentParametersInfo(DOCPI_GET_PAGE, nullptr, 0)),
                                     OBJPI_SET_SCALE, &factor, 0);
@@ -436,10 +457,11 @@ int ImportDrawing(CPluginTool* tool, const char* path, intptr_t status) {
         return 0;
     jwc::Drawing drawing;
     jwc::ParseError error;
-    if (!jwc::ParseDrawing(*bytes, drawing, error) ||
-        (settings.groupMode && !jwc::CheckUsedGroupScales(drawing, error)))
+    if (!jwc::ParseDrawing(*bytes, drawing, error))
         return ReportDamage(kDrawingImportTitle, path, error, status);
     BuildDrawing(drawing, settings, import_names::PageNameOf(path));
+    if (settings.groupMode)
+        TellGroupsTakenAtOneToOne(drawing, jwc::UnusableGroupScales(drawing));
     return 1;
 }
 

@@ -464,7 +464,7 @@ bool ParseDrawing(std::span<const std::uint8_t> bytes, Drawing& drawing, ParseEr
     return !cursor.Failed();
 }
 
-bool CheckUsedGroupScales(const Drawing& drawing, ParseError& error) {
+std::vector<int> UnusableGroupScales(const Drawing& drawing) {
     std::array<bool, kGroupCount> used{};
     const auto use = [&](std::uint8_t layer) { used[GroupOf(layer)] = true; };
     for (const Marker& marker : drawing.markers)
@@ -477,18 +477,13 @@ bool CheckUsedGroupScales(const Drawing& drawing, ParseError& error) {
         use(text.layer);
     for (const PointRecord& point : drawing.shapes.points)
         use(point.layer);
-    const std::size_t scalesOffset =
-        kMarkerOffset + 2 * kMarkerSlots * sizeof(float) + kMarkerSlots + kTextTypeTableSize;
-    const std::size_t scaleSize = GroupScalesSize(drawing.version) / kGroupCount;
+    std::vector<int> unusable;
     for (int group = 0; group < kGroupCount; ++group) {
         const double scale = drawing.groupScales[group];
-        if (used[group] && !(std::isfinite(scale) && scale > 0)) {
-            error = {scalesOffset + group * scaleSize,
-                     "画層グループ " + std::to_string(group) + " の縮尺が正の数ではありません"};
-            return false;
-        }
+        if (used[group] && !(std::isfinite(scale) && scale > 0))
+            unusable.push_back(group);
     }
-    return true;
+    return unusable;
 }
 
 bool ParseSymbol(std::span<const std::uint8_t> bytes, Symbol& symbol, ParseError& error) {

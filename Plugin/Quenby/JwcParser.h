@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace jwc {
 
@@ -13,8 +14,9 @@ namespace jwc {
 bool ParseDrawing(std::span<const std::uint8_t> bytes, Drawing& drawing, ParseError& error);
 
 // A drawing read in group mode uses the scale of every layer group that holds a shape or a
-// marker: false, with error, when one of those is no positive finite value.
-bool CheckUsedGroupScales(const Drawing& drawing, ParseError& error);
+// marker: those of them whose stored scale is no positive finite value (old files leave 0
+// there), in group order.
+std::vector<int> UnusableGroupScales(const Drawing& drawing);
 
 bool ParseSymbol(std::span<const std::uint8_t> bytes, Symbol& symbol, ParseError& error);
 

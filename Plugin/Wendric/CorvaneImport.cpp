@@ -44,8 +44,9 @@ bool HasMagic(kvd::Input& input, const char* magic) {
     return !input.Failed() && line.size() <= kMagicLimit && line == magic;
 }
 
-// The longest keyword of an unknown record that the user is shown, in bytes.
-constexpr std::size_t kShownKeywordBytes = 64;
+// The longest text of the file (an unknown record's keyword, a layer name) that the user is
+// shown, in bytes.
+constexpr std::size_t kShownTextBytes = 64;
 
 // One line of the end message about records of one kind that were left out, naming the first
 // one's line and what follows it there.
@@ -57,9 +58,10 @@ std::string SkippedText(const SkippedRecords& records, std::string_view kind,
 }
 
 // What the user is told after a read, in one message: the fault and its line for a damaged
-// file; otherwise the number of records left out, by why, and of block lines read with
-// characters as 0, each with the first one's line.
-int Finish(const CCorvaneReaderBase& reader, const kvd::Input& input, int result) {
+// file; otherwise the number of records left out, by why, what the reader has to add (read),
+// and the number of block lines read with characters as 0, each with the first one's line.
+int Finish(const CCorvaneReaderBase& reader, const kvd::Input& input, int result,
+           const std::vector<std::string>& read = {}) {
     if (input.Bad()) {
         kvd::ShowMessage(std::to_string(input.FaultLine()) + "行目: " + input.Fault(),
                          kvd::kReadCaption);
@@ -73,7 +75,8 @@ int Finish(const CCorvaneReaderBase& reader, const kvd::Input& input, int result
     if (const SkippedRecords& unknown = reader.UnknownRecords(); unknown.count > 0)
         lines.push_back(SkippedText(
             unknown, "知らないキーワードの",
-            "の「" + cp932::ToUtf8(cp932::CutToFit(unknown.first, kShownKeywordBytes)) + "」"));
+            "の「" + cp932::ToUtf8(cp932::CutToFit(unknown.first, kShownTextBytes)) + "」"));
+    lines.insert(lines.end(), read.begin(), read.end());
     std::string text;
     for (const std::string& line : lines)
         text += (text.empty() ? "" : "\n") + line;
@@ -103,7 +106,14 @@ int CCorvaneReader::Read(const std::string& pageName) {
     // A file whose records were all left out opens nothing: the drawing open stays as it is.
     if (m_recordsLeftOut > 0 && m_shapesRead == 0)
         result = 0;
-    return Finish(*this, m_input, result);
+    std::vector<std::string> read;
+    if (m_beyondCount.count > 0)
+        read.push_back("レイヤーのレコード数を超える " + std::to_string(m_beyondCount.count) +
+                       " 個のレコードも読み込みました(最初は " +
+                       std::to_string(m_beyondCount.firstLine) + " 行目、レイヤー「" +
+                       cp932::ToUtf8(cp932::CutToFit(m_beyondCount.first, kShownTextBytes)) +
+                       "」)");
+    return Finish(*this, m_input, result, read);
 }
 
 int CCorvaneReader::ReadBody() {
@@ -213,14 +223,18 @@ void CCorvaneReader::ReadLayer() {
         return;
     if (!kvd::DocQuery(DOCPI_NEW_LAYER, const_cast<char*>(name.c_str()), kNewLayerFlags))
         kvd::DocQuery(DOCPI_NEW_LAYER, nullptr, kNewLayerFlags);
-    // A record that cannot be read is dropped and the next one read; a section header ends
-    // the layer even when it holds fewer records than its count.
+    // A record that cannot be read is dropped and the next one read. The layer's records run
+    // up to the next section header, whatever the count says: one that holds fewer ends there,
+    // and records past the count (files that miscount, or count 0) are read as well, and
+    // counted for the user.
     const int leftOutBefore = LeftOutRecords();
-    for (int i = 0; i < count && m_input.Good() && m_input.Peek() != '['; ++i) {
+    for (int i = 0; m_input.Good() && m_input.Peek() != '['; ++i) {
         kvd::ObjectRef shape(ReadObject());
         if (shape) {
             kvd::DocQuery(DOCPI_ADD_SHAPE, shape.Get());
             ++m_shapesRead;
+            if (i >= count)
+                m_beyondCount.Add(LastRecordLine(), name);
         } else {
             RecoverFromMalformed();
         }

@@ -25,6 +25,8 @@ private:
     int m_shapesRead = 0;
     // The records of the layers that were left out, for whatever reason.
     int m_recordsLeftOut = 0;
+    // Records read after as many as their layer's count gave, with the first one's layer name.
+    SkippedRecords m_beyondCount;
 };
 
 // Reads one KVP parts file: a parts group named after its [NAME], one part per [PARTS].

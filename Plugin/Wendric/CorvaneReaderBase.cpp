@@ -177,6 +177,8 @@ CCadObject* CCorvaneReaderBase::ReadObject() {
         ObjectRef shape = ReadRecord(found->second);
         if (m_input.Failed())
             return nullptr;
+        if (shape)
+            m_lastRecordLine = line;
         return shape.Release();
     }
     return nullptr;

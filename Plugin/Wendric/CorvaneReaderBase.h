@@ -53,6 +53,8 @@ public:
     const SkippedRecords& DamagedRecords() const { return m_damaged; }
     const SkippedRecords& UnknownRecords() const { return m_unknown; }
     int LeftOutRecords() const { return m_malformed.count + m_damaged.count + m_unknown.count; }
+    // The line of the keyword of the last record that ReadObject turned into a shape.
+    int LastRecordLine() const { return m_lastRecordLine; }
 
 protected:
     enum class Record {
@@ -189,6 +191,7 @@ private:
     std::vector<int> m_lineTypes;
     int m_groupDepth = 0;
     int m_recordLine = 0;
+    int m_lastRecordLine = 0;
     SkippedRecords m_malformed;
     SkippedRecords m_damaged;
     SkippedRecords m_unknown;

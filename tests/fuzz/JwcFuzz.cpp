@@ -5,6 +5,7 @@
 #include "JwcEncoder.h"
 #include "JwcParser.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     jwc::Drawing drawing;
     jwc::ParseError error;
     if (jwc::ParseDrawing(bytes, drawing, error)) {
-        jwc::CheckUsedGroupScales(drawing, error);
+        for (const int group : jwc::UnusableGroupScales(drawing))
+            Check(group >= 0 && group < jwc::kGroupCount &&
+                  !(drawing.groupScales[group] > 0 && std::isfinite(drawing.groupScales[group])));
         RoundTrip(drawing);
     } else {
         Check(error.offset <= size && !error.what.empty());

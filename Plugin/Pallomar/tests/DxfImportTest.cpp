@@ -660,7 +660,7 @@ Landing PageLanding() {
 
 // Limits (0,0)-(420,297) that frame nothing of a drawing from (0,-841) to (594,0): the drawing's
 // own extent is fitted to the paper at the largest listed scale that holds it, its lower left
-// corner on the paper's. Limits that frame most of a drawing keep fitting it, as they did.
+// corner on the paper's. Limits that frame most of a drawing fit it, widened to hold it all.
 TEST_F(DxfTest, AutomaticScaleFitsTheDrawingWhereItsLimitsDoNotFrameIt) {
     const std::string halfOutside =
         LimitsOf420By297Metres() +
@@ -679,9 +679,14 @@ TEST_F(DxfTest, AutomaticScaleFitsTheDrawingWhereItsLimitsDoNotFrameIt) {
         // 420 / 841 = 0.4994 is nearest to 1:2, which would be 420.5 mm high: 1:3 holds it.
         {"limits_below_origin.dxf", "", {"A3", 420, 297}, 0, 1.0 / 3, {0, 841.0 / 3, 198, 0}},
         {"limits_below_origin.dxf", "", {"A1", 841, 594}, 0, 1, {0, 841, 594, 0}},
-        // Three quarters of the line lie within the limits: they place it, a quarter off the
-        // paper to the left, as before.
-        {"inline.dxf", halfOutside, {"A3", 420, 297}, 1, 0.001, {-100, 297, 300, 0}},
+        // Three quarters of the line lie within the limits, which frame it: the area widens to
+        // the left to hold the rest, 520 m across, and no listed scale is that small.
+        {"inline.dxf",
+         halfOutside,
+         {"A3", 420, 297},
+         1,
+         420.0 / 520000,
+         {0, 297000 * 420.0 / 520000, 400000 * 420.0 / 520000, 0}},
     };
     m_answer = dxf::ScaleAnswer::Yes;
     for (const auto& c : cases) {
@@ -749,6 +754,35 @@ TEST_F(DxfTest, AutomaticScaleFitsFramedLimitsOnThePaperBothWays) {
     EXPECT_TRUE(m_failures.empty());
 }
 
+// Limits left at A3 around a drawing that runs past them to the right or to the top: they
+// frame most of it, and the area fitted widens to hold all of it, so the whole drawing lands
+// on the paper at 1:2 rather than running 80 mm past the right edge, or 103 mm past the top, at
+// 1:1. A drawing well inside larger limits is still placed by the limits alone, at 1:3 with its
+// place within them kept.
+TEST_F(DxfTest, AutomaticScalePutsADrawingThatRunsPastItsLimitsOnThePaper) {
+    const struct {
+        const char* file;
+        double factor;
+        std::array<double, 4> bounds;
+    } cases[] = {
+        {"limits_drawing_past_right.dxf", 0.5, {0, 150, 250, 0}},
+        {"limits_drawing_past_top.dxf", 0.5, {0, 200, 210, 0}},
+        {"limits_around_drawing.dxf", 1.0 / 3, {100.0 / 3, 400.0 / 3, 200, 100.0 / 3}},
+    };
+    m_answer = dxf::ScaleAnswer::Yes;
+    GetOptionManager().paperSize = {"A3", 420, 297};
+    GetOptionManager().paperDirect = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(Import(TestDxfPath(c.file)), 1);
+        const Landing landing = PageLanding();
+        EXPECT_NEAR(landing.factor, c.factor, 1e-12);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(landing.bounds[i], c.bounds[i], 1e-6) << i;
+    }
+    EXPECT_TRUE(m_failures.empty());
+}
+
 TEST(DxfLimits, FrameTheDrawingWhenTheyHoldHalfOfItsExtent) {
     const dxf::Bounds limits = {0, 297, 420, 0};
     const struct {
@@ -766,6 +800,30 @@ TEST(DxfLimits, FrameTheDrawingWhenTheyHoldHalfOfItsExtent) {
     for (const auto& c : cases)
         EXPECT_EQ(dxf::LimitsFrameDrawing(limits, c.drawing), c.framed)
             << c.drawing[0] << " " << c.drawing[1] << " " << c.drawing[2] << " " << c.drawing[3];
+}
+
+// The area fitted to the paper: the limits, widened on each side the drawing they frame runs
+// past (by more than rounding); the drawing alone where they frame nothing of it or are unset.
+TEST(DxfLimits, TheAreaFittedHoldsTheLimitsAndAllOfTheDrawingTheyFrame) {
+    const dxf::Bounds limits = {0, 297, 420, 0};
+    const struct {
+        dxf::Bounds limits;
+        dxf::Bounds drawing;
+        dxf::Bounds area;
+    } cases[] = {
+        {limits, {10, 200, 400, 20}, limits},                    // inside
+        {limits, {0, 297 + 1e-10, 420 + 1e-10, -1e-10}, limits}, // on them, rounded
+        {limits, {0, 300, 500, 0}, {0, 300, 500, 0}},            // past right and top
+        {limits, {-100, 297, 300, -50}, {-100, 297, 420, -50}},  // past left and bottom
+        {limits, {0, 0, 594, -841}, {0, 0, 594, -841}},          // framing nothing
+        {{0, 0, 0, 0}, {10, 200, 400, 20}, {10, 200, 400, 20}},  // no limits
+    };
+    for (const auto& c : cases) {
+        const dxf::Bounds area = dxf::AreaToFit(c.limits, c.drawing);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_DOUBLE_EQ(area[i], c.area[i]) << i << ": " << c.drawing[0] << " " << c.drawing[1]
+                                                 << " " << c.drawing[2] << " " << c.drawing[3];
+    }
 }
 
 // Arcs of a whole turn come in as circles, an arc of no sweep stays one; the ELLIPSE, and the
@@ -841,8 +899,8 @@ TEST_F(DxfTest, VerticalTextsAreAlignedAlongTheirColumn) {
 }
 
 // ezdxf, which no one here wrote, reads the fixtures as the tests above take them: the arcs
-// sweep a whole turn, a whole turn and nothing, and the drawing lies below the origin, outside
-// its limits.
+// sweep a whole turn, a whole turn and nothing; one drawing lies below the origin, outside its
+// limits, two run past theirs and one lies well inside them.
 TEST_F(DxfTest, EzdxfReadsTheArcAndLimitsFixturesAlike) {
     const std::string python = EzdxfPython();
     if (python.empty())
@@ -854,18 +912,26 @@ TEST_F(DxfTest, EzdxfReadsTheArcAndLimitsFixturesAlike) {
         "out = open(sys.argv[3], 'w')\n"
         "arcs = ezdxf.readfile(sys.argv[1]).modelspace().query('ARC')\n"
         "out.write(' '.join(f'{a.construction_tool().angle_span:g}' for a in arcs) + '\\n')\n"
-        "doc = ezdxf.readfile(sys.argv[2])\n"
-        "box = bbox.extents(doc.modelspace())\n"
-        "limits = [*doc.header['$LIMMIN'], *doc.header['$LIMMAX']]\n"
-        "out.write(' '.join(f'{v:g}' for v in limits) + '\\n')\n"
-        "corners = (box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y)\n"
-        "out.write(' '.join(f'{v:g}' for v in corners) + '\\n')\n";
+        "for name in sys.argv[2].split(','):\n"
+        "    doc = ezdxf.readfile(name)\n"
+        "    box = bbox.extents(doc.modelspace())\n"
+        "    limits = [*doc.header['$LIMMIN'], *doc.header['$LIMMAX']]\n"
+        "    out.write(' '.join(f'{v:g}' for v in limits) + '\\n')\n"
+        "    corners = (box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y)\n"
+        "    out.write(' '.join(f'{v:g}' for v in corners) + '\\n')\n";
     WriteFile(FilePath("check.py"), script);
     const std::string command = python + " " + FilePath("check.py") + " " +
                                 TestDxfPath("arcs_and_left_out.dxf") + " " +
-                                TestDxfPath("limits_below_origin.dxf") + " " + report;
+                                TestDxfPath("limits_below_origin.dxf") + "," +
+                                TestDxfPath("limits_drawing_past_right.dxf") + "," +
+                                TestDxfPath("limits_drawing_past_top.dxf") + "," +
+                                TestDxfPath("limits_around_drawing.dxf") + " " + report;
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadFile(report), "360 360 0 90\n0 0 420 297\n0 -841 594 0\n");
+    EXPECT_EQ(ReadFile(report), "360 360 0 90\n"
+                                "0 0 420 297\n0 -841 594 0\n"
+                                "0 0 420 297\n0 0 500 300\n"
+                                "0 0 420 297\n0 0 420 400\n"
+                                "0 0 1000 700\n100 100 600 400\n");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// An empty jw_cad drawing opened in the running program: the line tool draws on its page.
+// jw_cad drawings opened in the running program: the line tool draws on the page of an empty
+// one, and an old one whose layer group holds no scale opens.
 
 #include "QuenbyTestSupport.h"
 #include "app/tests/RunningAppPluginFixture.h"
@@ -41,4 +42,20 @@ TEST_F(JwcEmptyDrawingGui, TheLineToolDrawsOnThePageOfAnEmptyFileReadInGroupMode
     QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({50, 100}) + QPoint(2, -2));
     QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({120, 60}) + QPoint(-2, 2));
     ExpectOneLine({50, 100}, {120, 60});
+}
+
+// An old drawing whose layer group in use holds the scale 0 opens in group mode with all its
+// shapes, that group's sheet at 1:1, and one message naming the group.
+TEST_F(JwcEmptyDrawingGui, AGroupOfScaleZeroOpensAtOneToOneAndIsNamed) {
+    m_driver.Script({ModalDriver::SetLayerGroup(true)});
+    const std::filesystem::path file = std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" /
+                                       "jwc" / "seeds" / "drawing-group-scale-zero.jwc";
+    ASSERT_TRUE(m_app->OpenDocumentFile(file.string()));
+    const CCadPage& page = *Document().GetCurrentPage();
+    EXPECT_EQ(AllShapes(page).size(), 8u);
+    EXPECT_EQ(SheetNames(page), (std::vector<std::string>{"1", "3", "13"}));
+    EXPECT_EQ(page.GetFirstSheet()->GetNext()->GetPaperScale().m_factor, 1);
+    ASSERT_EQ(m_driver.Messages().size(), 1u);
+    EXPECT_TRUE(m_driver.Messages().front().contains(
+        QString::fromUtf8("画層グループ 2 (シート 3): 縮尺 0")));
 }

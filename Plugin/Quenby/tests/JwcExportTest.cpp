@@ -748,7 +748,7 @@ TEST_F(JwcExport, ValuesJustInsideTheirFieldsReadBack) {
     AddLine({0, 0}, {10, 0});
     const std::string scaled = Export("scaled.jwc");
     ASSERT_TRUE(jwc::ParseDrawing(Span(scaled), drawing, error)) << error.what;
-    EXPECT_TRUE(jwc::CheckUsedGroupScales(drawing, error)) << error.what;
+    EXPECT_TRUE(jwc::UnusableGroupScales(drawing).empty());
 }
 
 // The drawings the fuzzer found: a line beyond a float fails the save; an ellipse ten times

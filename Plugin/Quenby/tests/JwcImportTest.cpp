@@ -35,12 +35,6 @@ protected:
     }
 };
 
-jwc_test::Drawing LineOn(std::uint8_t layer) {
-    jwc_test::Drawing file;
-    file.lines = {{0, 0, 100, 0, 1, 1, layer}};
-    return file;
-}
-
 } // namespace
 
 TEST_F(JwcImport, ConvertsFileUnitsByThePaperAndItsUnitCount) {
@@ -318,9 +312,6 @@ TEST_F(JwcImport, DamagedFilesLeaveTheDocumentAsItWas) {
     for (const auto& entry :
          fs::directory_iterator(fs::path(BRIVEL_TEST_DATA_DIR) / "fuzz/jwc/malformed"))
         drawings.emplace_back(entry.path().filename().string(), ReadFile(entry.path().string()));
-    jwc_test::Drawing zeroGroupScale = LineOn(0x23);
-    zeroGroupScale.groupScales[2] = 0;
-    drawings.emplace_back("zero group scale", zeroGroupScale.Bytes());
     jwc_test::Symbol zeroSymbolScale;
     zeroSymbolScale.lines = {{0, 0, 1, 0}};
     zeroSymbolScale.scale = "0";
@@ -347,4 +338,52 @@ TEST_F(JwcImport, DamagedFilesLeaveTheDocumentAsItWas) {
     EXPECT_EQ(ImportPath(kDrawingImport, "/nonexistent/plan.jwc"), 0);
     EXPECT_EQ(m_driver.Messages().size(), size_t(expectedMessages + 1));
     EXPECT_EQ(m_status, PLUGIN_STATUS_OK);
+}
+
+// A layer group in use whose scale the file gives as 0 (as old files do), or as no positive
+// number at all, costs the file nothing: in group mode its sheet is taken at 1:1, every shape
+// comes in and the groups are named once the drawing is in. One-sheet mode uses no group scale
+// and says nothing.
+TEST_F(JwcImport, GroupsInUseWithoutAScaleAreTakenAtOneToOneAndNamed) {
+    const QString heading =
+        QString::fromUtf8("次の画層グループは縮尺が正の数ではないため、1:1 として読み込みました\n");
+    const struct {
+        const char* file;
+        std::vector<double> factors; // of the sheets of groups 0, 2 and 12
+        QString message;
+    } cases[] = {
+        {"drawing-group-scale-zero.jwc",
+         {0.01, 1, 0.01},
+         heading + QString::fromUtf8("画層グループ 2 (シート 3): 縮尺 0")},
+        {"drawing-group-scales-unusable.jwc",
+         {1, 0.01, 1},
+         heading + QString::fromUtf8("画層グループ 0 (シート 1): 縮尺 -50\n"
+                                     "画層グループ 12 (シート 13): 縮尺 nan")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes =
+            ReadFile(BRIVEL_TEST_DATA_DIR "/fuzz/jwc/seeds/" + std::string(c.file));
+        for (const bool groupMode : {true, false}) {
+            SCOPED_TRACE(groupMode);
+            const std::size_t shown = m_driver.Messages().size();
+            m_driver.Script({ModalDriver::SetLayerGroup(groupMode)});
+            ASSERT_EQ(Import(kDrawingImport, "old.jwc", bytes), 1);
+            EXPECT_EQ(m_status, PLUGIN_STATUS_OK);
+            const CCadPage& page = *m_document.GetCurrentPage();
+            EXPECT_EQ(AllShapes(page).size(), 8u);
+            if (!groupMode) {
+                EXPECT_EQ(m_driver.Messages().size(), shown);
+                continue;
+            }
+            ASSERT_EQ(m_driver.Messages().size(), shown + 1);
+            EXPECT_EQ(m_driver.Messages().back(), c.message);
+            EXPECT_EQ(m_driver.MessageTitles().back(), QString::fromUtf8("JWCファイル読み込み"));
+            EXPECT_EQ(SheetNames(page), (std::vector<std::string>{"1", "3", "13"}));
+            std::vector<double> factors;
+            for (CCadSheet* sheet = page.GetFirstSheet(); sheet; sheet = sheet->GetNext())
+                factors.push_back(sheet->GetPaperScale().m_factor);
+            EXPECT_EQ(factors, c.factors);
+        }
+    }
 }

@@ -188,18 +188,31 @@ TEST(JwcParser, DamagedDrawingsFailWithOffsetAndReason) {
     }
 }
 
-TEST(JwcParser, GroupModeNeedsTheScalesOfTheGroupsInUse) {
-    jwc_test::Drawing file = SampleDrawing();
-    file.groupScales[3] = 0; // group 3 holds nothing
-    jwc::Drawing drawing;
-    jwc::ParseError error;
-    ASSERT_TRUE(jwc::ParseDrawing(Span(file.Bytes()), drawing, error));
-    EXPECT_TRUE(jwc::CheckUsedGroupScales(drawing, error));
-    file.groupScales[2] = 0; // the line on layer byte 0x23
-    ASSERT_TRUE(jwc::ParseDrawing(Span(file.Bytes()), drawing, error));
-    EXPECT_FALSE(jwc::CheckUsedGroupScales(drawing, error));
-    EXPECT_EQ(error.offset, 800u + 404 + 404 + 101 + 88 + 2 * 2);
-    EXPECT_NE(error.what.find("グループ 2"), std::string::npos);
+// The sample's shapes and marker lie on layer groups 0, 2 and 12. Of those, a group whose scale
+// is no positive finite number is named, in group order; an unused group is not.
+TEST(JwcParser, GroupModeNamesTheGroupsInUseWithoutAScale) {
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* version;
+        std::vector<std::pair<int, double>> scales;
+        std::vector<int> unusable;
+    } cases[] = {
+        {jwc_test::kShortScales, {{3, 0}}, {}},
+        {jwc_test::kShortScales, {{3, 0}, {2, 0}}, {2}},
+        {jwc_test::kRealScales, {{12, kNan}, {0, -50}, {2, kInfinity}}, {0, 2, 12}},
+        {jwc_test::kRealScales, {{2, 1e-30}}, {}},
+    };
+    for (const auto& c : cases) {
+        jwc_test::Drawing file = SampleDrawing();
+        file.version = c.version;
+        for (const auto& [group, scale] : c.scales)
+            file.groupScales[group] = scale;
+        jwc::Drawing drawing;
+        jwc::ParseError error;
+        ASSERT_TRUE(jwc::ParseDrawing(Span(file.Bytes()), drawing, error)) << error.what;
+        EXPECT_EQ(jwc::UnusableGroupScales(drawing), c.unusable) << c.version;
+    }
 }
 
 TEST(JwcParser, SymbolHeadersMayEndEarly) {

@@ -63,6 +63,13 @@ std::vector<NamedFile> Files() {
     flags.lines[0].lineType = 0x32;
     flags.circles[1].start = flags.circles[1].end = 5898240;
     flags.groupScales[2] = 50000;
+    // Old files leave 0 as the scale of a layer group in use; other scales no positive number.
+    jwc_test::Drawing zeroGroupScale = EveryKind();
+    zeroGroupScale.groupScales[2] = 0;
+    jwc_test::Drawing unusableGroupScales = EveryKind();
+    unusableGroupScales.version = jwc_test::kRealScales;
+    unusableGroupScales.groupScales[0] = -50;
+    unusableGroupScales.groupScales[12] = std::numeric_limits<double>::quiet_NaN();
     const std::string sound = EveryKind().Bytes();
     return {
         {"seeds/drawing-short-scales.jwc", sound},
@@ -71,6 +78,8 @@ std::vector<NamedFile> Files() {
         {"seeds/symbol.jwk", symbol.Bytes()},
         {"seeds/drawing-real-file-flags.jwc", flags.Bytes()},
         {"seeds/empty-drawing.jwc", jwc_test::Drawing().Bytes()},
+        {"seeds/drawing-group-scale-zero.jwc", zeroGroupScale.Bytes()},
+        {"seeds/drawing-group-scales-unusable.jwc", unusableGroupScales.Bytes()},
         {"malformed/truncated.jwc", sound.substr(0, sound.size() - 10)},
         {"malformed/count-minus-one.jwc", WithTokens(EveryKind(), 0, "-1")},
         {"malformed/count-max.jwc", WithTokens(EveryKind(), 1, "2147483647")},

@@ -500,6 +500,51 @@ TEST_F(CorvaneImport, ADamagedOrUnknownRecordCostsOnlyItself) {
     }
 }
 
+// Records after as many as the layer's count gives (three LINE records under a count of 2, two
+// under a count of 0) still belong to the layer up to the next section header: they are read,
+// and the user hears how many, where the first one stands and on which layer.
+TEST_F(CorvaneImport, RecordsPastTheLayerCountAreReadAndCounted) {
+    constexpr char kRead[] = "レイヤーのレコード数を超える ";
+    const struct {
+        const char* file;
+        std::size_t lines;
+        std::string message;
+    } cases[] = {
+        {"layer-count-short.kvd", 3,
+         std::string(kRead) + "1 個のレコードも読み込みました(最初は 25 行目、レイヤー「L」)"},
+        {"layer-count-zero.kvd", 2,
+         std::string(kRead) + "2 個のレコードも読み込みました(最初は 21 行目、レイヤー「L」)"},
+    };
+    const std::filesystem::path malformed =
+        std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "corvane" / "malformed";
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.file);
+        m_shown.clear();
+        ASSERT_EQ(kvd::ImportDrawing((malformed / row.file).string()), 1);
+        EXPECT_EQ(m_shown, std::vector<std::string>{row.message});
+        const auto shapes = LastLayerShapes();
+        ASSERT_EQ(shapes.size(), row.lines);
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            ASSERT_EQ(TypeOf(shapes[i]), kTypeLine);
+            EXPECT_DOUBLE_EQ(DataOf<LineShapeData>(shapes[i]).p0.x, 10.0 * i);
+        }
+    }
+    // An unknown record among them counts as a record of the layer, and is named as such.
+    KvdBuilder file = KvdBuilder::Drawing(LineEnd::Lf);
+    file.Layer("M", 1).Add("MARK").Data("0 0 1").Add("BOGUS").Add("MARK").Data("1 1 1");
+    file.Layer("N", 1).Add("MARK").Data("2 2 1").Add("[EOF]");
+    m_shown.clear();
+    ASSERT_EQ(Import(file), 1);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_NE(m_shown[0].find("知らないキーワードの 1 個"), std::string::npos) << m_shown[0];
+    EXPECT_NE(m_shown[0].find(std::string(kRead) + "1 個"), std::string::npos) << m_shown[0];
+    EXPECT_NE(m_shown[0].find("レイヤー「M」"), std::string::npos) << m_shown[0];
+    const auto layers = Layers();
+    ASSERT_GE(layers.size(), 2u);
+    EXPECT_EQ(Shapes(layers[layers.size() - 2]).size(), 2u);
+    EXPECT_EQ(Shapes(layers.back()).size(), 1u);
+}
+
 // A file with both kinds of damage that a read goes past tells of both in one message.
 TEST_F(CorvaneImport, DroppedRecordsAndStrayCharactersMakeOneMessage) {
     KvdBuilder file = KvdBuilder::Drawing(LineEnd::CrLf);

@@ -123,3 +123,17 @@ TEST_F(CorvaneInTheProgram, ADamagedBlockLeavesOutOnlyItsRecord) {
         QString::fromUtf8("壊れたバイナリデータを含む 1 個のレコード")));
     EXPECT_TRUE(programBoxes.Texts().empty());
 }
+
+// A drawing whose layer holds more records than its count says opens with all of them, and the
+// module tells the user once how many it read past the count.
+TEST_F(CorvaneInTheProgram, RecordsPastALayerCountOpenAndAreCounted) {
+    const ModuleBoxCloser moduleBoxes;
+    const MessageRecorder programBoxes;
+    ASSERT_TRUE(m_app->OpenDocumentFile(std::string(BRIVEL_TEST_DATA_DIR) +
+                                        "/fuzz/corvane/malformed/layer-count-short.kvd"));
+    EXPECT_EQ(LayerShapes().size(), 3u);
+    ASSERT_EQ(moduleBoxes.Texts().size(), 1);
+    EXPECT_TRUE(moduleBoxes.Texts().front().contains(
+        QString::fromUtf8("レイヤーのレコード数を超える 1 個のレコードも読み込みました")));
+    EXPECT_TRUE(programBoxes.Texts().empty());
+}

@@ -124,6 +124,26 @@ def text_alignment():
     (HERE / "text_alignment.txt").write_text("\n".join(lines) + "\n")
 
 
+def limits_overrun():
+    """Drawings whose limits were left at A3 (420 x 297) while they run past them, and one
+    drawn well inside larger limits: the automatic scale must put all of each on the paper."""
+    cases = {
+        "limits_drawing_past_right.dxf": ((0, 0), (420, 297), [(0, 0), (500, 0), (500, 300),
+                                                                (0, 300)]),
+        "limits_drawing_past_top.dxf": ((0, 0), (420, 297), [(0, 0), (420, 0), (420, 400),
+                                                              (0, 400)]),
+        "limits_around_drawing.dxf": ((0, 0), (1000, 700), [(100, 100), (600, 100), (600, 400),
+                                                             (100, 400)]),
+    }
+    for name, (low, high, corners) in cases.items():
+        doc = ezdxf.new("R12")
+        msp = doc.modelspace()
+        msp.reset_limits(low, high)  # ezdxf writes the header's limits from the layout's
+        for start, end in zip(corners, corners[1:] + corners[:1]):
+            msp.add_line(start, end, dxfattribs={"layer": "FRAME"})
+        write(doc, name)
+
+
 def pairs(*items):
     return "".join(f"{code}\n{value}\n" for code, value in items)
 
@@ -170,7 +190,7 @@ def fuzz_inputs():
 
 
 FIXTURES = {"r12": r12, "r2000": r2000, "r2007": r2007, "text_alignment": text_alignment,
-            "malformed": malformed, "fuzz_inputs": fuzz_inputs}
+            "limits_overrun": limits_overrun, "malformed": malformed, "fuzz_inputs": fuzz_inputs}
 
 # The fixtures named on the command line, or all of them.
 for name in sys.argv[1:] or FIXTURES:
