@@ -9,6 +9,7 @@
 #include "core/SnapPoint.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
+#include "platform/InkedPixels.h"
 
 #include <QImage>
 
@@ -42,20 +43,6 @@ bool IsBoxHandle(int index) {
 // The paper length of one logical unit of the proxy's view.
 double PaperPerPixel(const CViewProxy& proxy) {
     return std::abs(proxy.LPToPaper(QPoint(1, 0)).x - proxy.LPToPaper(QPoint(0, 0)).x);
-}
-
-// Whether anything was drawn on the background: on a black background any pixel that is not
-// black, otherwise any black pixel.
-bool HasShapePixel(const QImage& image, bool blackBackground) {
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const bool black = (line[x] & RGB_MASK) == 0;
-            if (black != blackBackground)
-                return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -169,14 +156,17 @@ int CCadShape::HitTestPixel(CViewProxy& proxy, int x, int y, int tolerancePixels
     QImage image(2 * tolerance, 2 * tolerance, QImage::Format_RGB32);
     if (image.isNull())
         return 0;
-    const bool blackBackground = CDispColorManager::IsBlackBackground();
-    image.fill(blackBackground ? Qt::black : Qt::white);
+    const QRgb background =
+        CDispColorManager::IsBlackBackground() ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    image.fill(background);
     {
         plat::Dc dc(image, plat::DeviceKind::Image);
         dc.SetWindowOrg(x - tolerance, y - tolerance);
         DrawForHitTest(proxy, dc);
     }
-    return HasShapePixel(image, blackBackground) ? 1 : 0;
+    // Any pixel the shape changed, also the faint ones of a smooth edge: a small text may
+    // have no pixel of full ink, and a click on what the screen shows of it must still hit.
+    return plat::HasInkedPixel(image, background) ? 1 : 0;
 }
 
 plat::PixelRect CCadShape::GetDrawPixelRect(const CViewProxy& proxy) const {

@@ -8,6 +8,7 @@
 #include "core/SnapPoint.h"
 #include "core/tests/TestDocument.h"
 #include "platform/Dc.h"
+#include "platform/InkedPixels.h"
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "shapes/TextDialog.h"
@@ -490,6 +491,64 @@ TEST_F(TextShapeDrawingTest, HitsFallOnTheGlyphsOrOnTheWholeBoxWithAFaceColour) 
     EXPECT_EQ(text->HitTestPixel(m_proxy, far.x(), far.y(), 2), 0);
     text->SetFaceColor(CObjectPtr<CFaceColor>(new CFaceColor(uint32_t(0x00FF00))).Get());
     EXPECT_EQ(text->HitTestPixel(m_proxy, corner.x(), corner.y(), 1), 1);
+}
+
+// Small texts are drawn with smooth edges: their thin strokes are grey, often without one
+// pixel of full ink. Every pixel a text inks is a hit, in its own colour or in the
+// display's black background colours; a pixel next to none is not.
+TEST_F(TextShapeDrawingTest, EveryPixelASmallTextInksIsAHit) {
+    const struct Case {
+        const char* name;
+        std::string text; // CP932
+        double height;    // mm
+        double pixelsPerMm;
+        bool blackBackground;
+    } cases[] = {
+        {"5 mm", "Plan", 5, 1.3, false},
+        {"3.5 mm", "Wall 1", 3.5, 1.3, false},
+        {"2.5 mm Japanese", plat::Utf8ToCp932("居間 LDK"), 2.5, 1.3, false},
+        {"2.5 mm Japanese at 100 %", plat::Utf8ToCp932("居間 LDK"), 2.5, 3.78, false},
+        {"2.5 mm on black", "Door", 2.5, 2, true},
+    };
+    const bool wasBlack = CDispColorManager::IsBlackBackground();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDispColorManager::SetBlackBackground(c.blackBackground);
+        const QRgb background = c.blackBackground ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        const CObjectPtr<CTextShape> text = MakeText(c.text.c_str(), {10, 30}, c.height);
+        text->SetTextColor(0x0000C0);
+        TestProxy proxy(c.pixelsPerMm, 40);
+        QImage shown(200, 80, QImage::Format_RGB32);
+        shown.fill(background);
+        {
+            plat::Dc dc(shown);
+            text->Draw(proxy, dc, DrawMode::Normal);
+        }
+        // How far a pixel lies from the background, by its most changed channel.
+        const auto distance = [background](QRgb pixel) {
+            return std::max({std::abs(qRed(pixel) - qRed(background)),
+                             std::abs(qGreen(pixel) - qGreen(background)),
+                             std::abs(qBlue(pixel) - qBlue(background))});
+        };
+        const int fullInk = distance(qRgb(0xC0, 0, 0));
+        int inked = 0;
+        int faint = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                if (!plat::IsInkedPixel(pixel, background))
+                    continue;
+                ++inked;
+                faint += distance(pixel) < fullInk / 2;
+                EXPECT_EQ(text->HitTestPixel(proxy, x, y, 1), 1) << x << ", " << y;
+            }
+        }
+        EXPECT_GT(inked, 10);
+        EXPECT_GT(faint, 0);
+        const QPoint away = proxy.PaperToLP({10, 40});
+        EXPECT_EQ(text->HitTestPixel(proxy, away.x(), away.y(), 4), 0);
+    }
+    CDispColorManager::SetBlackBackground(wasBlack);
 }
 
 TEST_F(TextShapeDrawingTest, XorFeedbackTakesItselfAway) {
