@@ -151,6 +151,15 @@ void CBrivelDoc::ResetTool() {
         GetCurrentTool()->Reset(this);
 }
 
+// The current tool's selection, pending shapes and handles belong to the current page and
+// sheet. When the user goes to another, the tool lets them go, hiding them while they are
+// still drawn where they were, so that no command acts on shapes out of sight. Without a
+// current page there is nothing to leave.
+void CBrivelDoc::EndToolBeforeLeaving(ViewNotify notify) {
+    if (notify == ViewNotify::Yes && m_currentPage)
+        ResetTool();
+}
+
 CObjectPtr<CCadPage> CBrivelDoc::GetPage(int index) const {
     if (index < 0 || index >= GetPageCount())
         return {};
@@ -395,6 +404,8 @@ int CBrivelDoc::RemoveSheet(CObjectPtr<CCadSheet>& result, CCadSheet* sheet) {
     if (!page || !page->ContainsSheet(sheet) || IndexOfPage(page.Get()) < 0)
         return 0;
     const CObjectPtr<CCadSheet> removed(sheet);
+    if (page.Get() == m_currentPage.Get() && page->GetCurrentSheet() == sheet)
+        EndToolBeforeLeaving(ViewNotify::Yes);
     CObjectPtr<CCadSheet> following = page->RemoveSheet(this, sheet);
     RecordUndo(std::make_unique<CUndoRemoveSheetNode>(page.Get(), following.Get(), sheet));
     SendSheetHint(*this, kSheetHintRemoved, sheet, nullptr);
@@ -408,6 +419,7 @@ int CBrivelDoc::NewPage(CObjectPtr<CCadPage>& result, int index, const char* nam
     if (index < 0 || index > GetPageCount())
         index = GetPageCount();
     const CObjectPtr<CCadPage> displaced = GetPage(index);
+    EndToolBeforeLeaving(ViewNotify::Yes);
     m_pages.insert(m_pages.begin() + index, page);
     m_currentPage = page;
     RecordUndo(std::make_unique<CUndoAddCadPageNode>(page.Get()));
@@ -420,6 +432,7 @@ int CBrivelDoc::InsertPage(CCadPage* position, CCadPage* page) {
     if (!page || IndexOfPage(page) >= 0)
         return 0;
     const int index = IndexOfPage(position);
+    EndToolBeforeLeaving(ViewNotify::Yes);
     m_pages.insert(index < 0 ? m_pages.end() : m_pages.begin() + index, CObjectPtr<CCadPage>(page));
     page->AttachAllShapes(this, DocumentAttach::Attach);
     m_currentPage = page;
@@ -454,8 +467,7 @@ int CBrivelDoc::SetCurrentPage(CCadPage* page, ViewNotify notify, PageSwitch mod
         return 1;
     if (IndexOfPage(page) < 0)
         return 0;
-    if (notify == ViewNotify::Yes)
-        ResetTool();
+    EndToolBeforeLeaving(notify);
     const CObjectPtr<CCadPage> previous = m_currentPage;
     m_currentPage = page;
     page->CommandAllShapes(this, kCommandPageCurrent, 0);
@@ -472,6 +484,7 @@ int CBrivelDoc::SetCurrentSheet(CCadSheet* sheet, ViewNotify notify) {
         return 0;
     const CObjectPtr<CCadSheet> previous(page->GetCurrentSheet());
     if (previous.Get() != sheet) {
+        EndToolBeforeLeaving(notify);
         page->SetCurrentSheet(sheet);
         if (notify == ViewNotify::Yes)
             SendSheetHint(*this, kSheetHintCurrentChanged, previous.Get(), sheet);

@@ -360,6 +360,8 @@ private:
     void WatchOpenPack();
     void DeactivateTool();
     void ResetTool();
+    // Called before the current page or sheet changes for the user (notify Yes).
+    void EndToolBeforeLeaving(ViewNotify notify);
     void RecordUndo(std::unique_ptr<CUndoNode> node);
     int IndexOfPage(const CCadPage* page) const;
     void MakeDefaultPage();
