@@ -21,9 +21,11 @@
 #include "platform/KeyLocks.h"
 #include "platform/Profile.h"
 #include "pluginhost/PluginManager.h"
+#include "tools/CadTool.h"
 #include "tools/CadToolHelpers.h"
 #include "tools/CadToolManager.h"
 #include "tools/CurrentAttributes.h"
+#include "tools/ToolOption.h"
 #include "tools/ToolTable.h"
 
 #include <QCloseEvent>
@@ -39,6 +41,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -65,18 +68,21 @@ constexpr int kLeftColumnWidth = 160;
 constexpr int kPagesHeight = 320;
 constexpr int kOverviewHeight = 160;
 
-// The controls of a typical option bar: the height of a bar made of them is the least height
-// of the option bar.
-constexpr COptionBarControl kTypicalBarControls[] = {
-    {OptionControlKind::CheckBox, 1, "X"},
-    {OptionControlKind::EditCombo, 2, nullptr},
-    {OptionControlKind::PushButton, 3, "X"},
-};
+// The program's own tools. A plug-in's bar is made only while its tool is current: the
+// plug-in's code runs then and not before.
+std::vector<CToolOptionOwner*> BuiltinToolsOfManager() {
+    std::vector<CToolOptionOwner*> tools;
+    for (const BuiltinToolInfo& row : BuiltinTools())
+        if (CCadTool* tool = GetToolManager().FindTool(row.commandId))
+            tools.push_back(tool);
+    return tools;
+}
 
 // The current tool's option bar in a dock at the top of the main window. It can be moved and
 // floated but not closed, and it keeps its place while a tool has no options. It keeps one
-// height too, with a bar or without, so the drawing below it stays where it is when another
-// tool is chosen; only a bar taller than any before makes it grow, once.
+// height too, with a bar or without, that of the tallest of the program's tools' bars, so the
+// drawing below it stays where it is when another tool is chosen, the first time included;
+// only a plug-in's bar taller still makes it grow, once.
 class COptionBarDock : public CToolOptionBarSite {
 public:
     explicit COptionBarDock(QMainWindow& frame)
@@ -84,9 +90,7 @@ public:
           m_empty(new QWidget(m_dock)) {
         m_dock->setObjectName(QString::number(kOptionBarCaption));
         m_dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-        CToolOptionDialogBar typical(nullptr, 0, kTypicalBarControls);
-        typical.CreateBar(nullptr);
-        m_height = typical.sizeHint().height();
+        m_height = TallestOptionBarHeight(BuiltinToolsOfManager());
         m_empty->setFixedHeight(m_height);
         m_dock->setWidget(m_empty);
         frame.addDockWidget(Qt::TopDockWidgetArea, m_dock);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,10 +39,23 @@ public:
     }
     // The text counts as taken: a later focus loss commits only what is typed after it.
     void Commit() {
+        const bool typed = HasPendingText();
         TakeText();
-        if (m_handlers.commit)
+        if (!m_handlers.commit)
+            return;
+        if (!typed) {
             m_handlers.commit();
+            return;
+        }
+        // The commit may take the field away, and this watcher with it.
+        const QPointer<EditComboWatcher> alive(this);
+        m_typedText = m_combo.currentText();
+        m_handlers.commit();
+        if (alive)
+            m_typedText.reset();
     }
+    // The owner, committing what the user typed, shows that same text again.
+    bool IsCommittingTypedText(const QString& text) const { return m_typedText == text; }
     void Pick(int index) {
         if (index < 0)
             return;
@@ -97,16 +111,20 @@ private:
         event.accept();
         if (event.isAutoRepeat())
             return true;
-        if (IsEnter(event.key()))
+        if (IsEnter(event.key())) {
             Commit();
-        else if (m_handlers.revert)
+        } else if (m_handlers.revert) {
+            // What was typed is given up: the value put back is not typing.
+            TakeText();
             m_handlers.revert();
+        }
         return true;
     }
 
     QComboBox& m_combo;
     EditCommit m_when;
     EditComboHandlers m_handlers;
+    std::optional<QString> m_typedText; // while the typed text is being committed
 };
 
 EditComboWatcher* FindWatcher(QComboBox& combo) {
@@ -141,10 +159,15 @@ void ReleaseEditCombo(QComboBox& combo) {
 // A commit may take other fields away (a tool's bar, for one): each is looked at only while
 // it still exists.
 void SetEditTextFromStart(QComboBox& combo, const QString& text) {
-    combo.setEditText(text);
-    // A field the user is typing in keeps the cursor at the end, where typing goes on.
+    // A field the user is typing in, or has just confirmed the typed text in, keeps the
+    // cursor at the end, where typing goes on. Any other text is the program's: a value it
+    // puts back (Esc, a refused text) included.
     QLineEdit* edit = combo.lineEdit();
-    if (edit && !combo.hasFocus() && !edit->hasFocus())
+    const EditComboWatcher* watcher = FindWatcher(combo);
+    const bool typing = edit && (combo.hasFocus() || edit->hasFocus()) &&
+                        (edit->isModified() || (watcher && watcher->IsCommittingTypedText(text)));
+    combo.setEditText(text);
+    if (edit && !typing)
         edit->setCursorPosition(0);
 }
 

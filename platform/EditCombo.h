@@ -43,9 +43,11 @@ void SetUpEditCombo(QComboBox& combo, EditCommit when, EditComboHandlers handler
 // calls it first: Qt tells a widget it is destroying that it lost the focus.
 void ReleaseEditCombo(QComboBox& combo);
 
-// Puts text into the editable combo's field, shown from its first character unless the field
-// has the focus: a number longer than a narrow field shows its sign and leading digits, not
-// its end. The text counts as set, not typed.
+// Puts text into the editable combo's field, shown from its first character: a number longer
+// than a narrow field shows its sign and leading digits, not its end, also when the field has
+// the focus and Esc, or Enter on a text nobody typed, puts the value back. Only a field the
+// user is typing in, or whose typed text is being confirmed as it stands, keeps the cursor
+// at the end. The text counts as set, not typed.
 void SetEditTextFromStart(QComboBox& combo, const QString& text);
 
 // Commits every field set up with EditCommit::Immediately below root (root included) whose

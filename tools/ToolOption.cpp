@@ -236,6 +236,14 @@ void CToolOptionValueInfoBase::DropRefusedText(CToolOptionOwner& tool, CToolOpti
     bar.SetControlText(m_valueControlId, inForce ? m_currentText : std::string());
 }
 
+bool CToolOptionValueInfoBase::KeepUntouchedValue(CToolOptionDialogBar& bar, int updateCheck) {
+    if (updateCheck || m_edit.open || !m_currentInForce ||
+        bar.GetControlText(m_valueControlId) != m_currentText)
+        return false;
+    bar.SetControlText(m_valueControlId, m_currentText);
+    return true;
+}
+
 template <class IsValid>
 void CToolOptionValueInfoBase::OnCheckClicked(CToolOptionOwner& tool, CToolOptionDialogBar& bar,
                                               IsValid isValid) {
@@ -313,6 +321,8 @@ int CToolOptionValueInfo::ApplyText(CToolOptionOwner& tool, const std::string& t
 // back, and the check box reports the refusal.
 void CToolOptionValueInfo::OnValueChanged(CToolOptionOwner& tool, CToolOptionDialogBar& bar,
                                           int commit, int updateCheck) {
+    if (commit && KeepUntouchedValue(bar, updateCheck))
+        return;
     if (!commit)
         BeginEdit(tool, bar);
     std::vector<OptionValue> records;
@@ -323,6 +333,7 @@ void CToolOptionValueInfo::OnValueChanged(CToolOptionOwner& tool, CToolOptionDia
     if (accepted && commit) {
         AddComboHistoryValues(bar, m_valueControlId, m_currentText, m_history.get(),
                               std::span(records).first(taken));
+        NoteCurrentInForce(true);
         EndEdit();
     }
     if (updateCheck || !accepted)
@@ -333,7 +344,10 @@ void CToolOptionValueInfo::OnValueChanged(CToolOptionOwner& tool, CToolOptionDia
 
 int CToolOptionValueInfo::ApplyCurrentText(CToolOptionOwner& tool) {
     std::vector<OptionValue> records;
-    return ApplyText(tool, m_currentText, records) > 0 ? 1 : 0;
+    if (ApplyText(tool, m_currentText, records) <= 0)
+        return 0;
+    NoteCurrentInForce(true);
+    return 1;
 }
 
 void CToolOptionValueInfo::UpdateControl(CToolOptionOwner& tool) {
@@ -341,8 +355,10 @@ void CToolOptionValueInfo::UpdateControl(CToolOptionOwner& tool) {
     if (!bar)
         return;
     std::vector<OptionValue> records = MakeRecords(1);
-    if (tool.GetValue(m_valueControlId, records.data(), m_valueCount))
+    if (tool.GetValue(m_valueControlId, records.data(), m_valueCount)) {
         AddComboHistoryValues(*bar, m_valueControlId, m_currentText, m_history.get(), records);
+        NoteCurrentInForce(true);
+    }
     ShowToolCheck(tool, *bar);
 }
 
@@ -358,6 +374,7 @@ void CToolOptionValueInfo::LoadProfile(CToolOptionOwner& tool) {
     EndEdit();
     LoadHistory(tool);
     m_currentText = ReadString(tool, kKeySelect, ToolValueText(tool));
+    NoteCurrentInForce(false);
     tool.SetInt(m_checkControlId, ReadInt(tool, kKeyCheck, 0));
     CToolOptionDialogBar* bar = tool.GetOptionBar();
     if (!bar || !bar->FindControl(m_valueControlId) || !m_history)
@@ -382,6 +399,8 @@ int CToolOptionStringInfo::OnControlChanged(CToolOptionOwner& tool, int controlI
     if (!bar)
         return 0;
     if (controlId == m_valueControlId) {
+        if (commit && KeepUntouchedValue(*bar, updateCheck))
+            return 1;
         if (!commit)
             BeginEdit(tool, *bar);
         std::string text = bar->GetControlText(m_valueControlId);
@@ -391,6 +410,7 @@ int CToolOptionStringInfo::OnControlChanged(CToolOptionOwner& tool, int controlI
         if (accepted && commit) {
             m_currentText = std::move(text);
             AddComboHistory(*bar, m_valueControlId, m_currentText, m_history.get());
+            NoteCurrentInForce(true);
             EndEdit();
         }
         if (updateCheck || !accepted)
@@ -426,7 +446,10 @@ int CToolOptionStringInfo::ApplyText(CToolOptionOwner& tool, const std::string& 
 }
 
 int CToolOptionStringInfo::ApplyCurrentText(CToolOptionOwner& tool) {
-    return ApplyText(tool, m_currentText);
+    if (!ApplyText(tool, m_currentText))
+        return 0;
+    NoteCurrentInForce(true);
+    return 1;
 }
 
 void CToolOptionStringInfo::UpdateControl(CToolOptionOwner& tool) {
@@ -435,6 +458,7 @@ void CToolOptionStringInfo::UpdateControl(CToolOptionOwner& tool) {
         return;
     m_currentText = ToolText(tool);
     AddComboHistory(*bar, m_valueControlId, m_currentText, m_history.get());
+    NoteCurrentInForce(true);
     ShowToolCheck(tool, *bar);
 }
 
@@ -442,6 +466,7 @@ void CToolOptionStringInfo::LoadProfile(CToolOptionOwner& tool) {
     EndEdit();
     LoadHistory(tool);
     m_currentText = ReadString(tool, kKeySelect, ToolText(tool));
+    NoteCurrentInForce(false);
     tool.SetInt(m_checkControlId, ReadInt(tool, kKeyCheck, 0));
     CToolOptionDialogBar* bar = tool.GetOptionBar();
     if (!bar || !bar->FindControl(m_valueControlId))
@@ -754,4 +779,17 @@ void CToolOptionOwner::SaveOptions() {
 
 void CToolOptionOwner::OnOptionBarInit() {
     LoadOptions();
+}
+
+int TallestOptionBarHeight(std::span<CToolOptionOwner* const> tools) {
+    int tallest = 0;
+    for (CToolOptionOwner* tool : tools) {
+        const std::unique_ptr<CToolOptionDialogBar> bar = tool ? tool->CreateOptionBar() : nullptr;
+        if (!bar)
+            continue;
+        bar->DetachTool();
+        bar->CreateBar(nullptr);
+        tallest = std::max(tallest, bar->sizeHint().height());
+    }
+    return tallest;
 }

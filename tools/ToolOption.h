@@ -133,9 +133,21 @@ protected:
     // the first keystroke of an edit notes the tool's check flag, to be put back by Esc.
     void BeginEdit(CToolOptionOwner& tool, CToolOptionDialogBar& bar);
     // The tool took a typed text during the edit.
-    void NoteTypedValueTaken() { m_edit.valueTaken = true; }
+    void NoteTypedValueTaken() {
+        m_edit.valueTaken = true;
+        m_currentInForce = false;
+    }
     // A commit the tool took: the edit is over.
     void EndEdit() { m_edit = {}; }
+    // Whether the tool holds the value currentText shows: so after the tool showed its value
+    // or took currentText; not so for a text loaded and not yet judged, nor once the tool took
+    // a typed value instead.
+    void NoteCurrentInForce(bool inForce) { m_currentInForce = inForce; }
+    // A commit of the text the field was given, with nothing typed since, when that text is
+    // the value in force: there is nothing new for the tool to judge (a result it shows, which
+    // it would refuse to take, included). The field shows it again from its first character;
+    // true when so. A choice from the list (updateCheck set) is always judged.
+    bool KeepUntouchedValue(CToolOptionDialogBar& bar, int updateCheck);
     // A committed text the tool refused: the value in force comes back into the tool and the
     // field; the check box keeps reporting the refusal.
     void DropRefusedText(CToolOptionOwner& tool, CToolOptionDialogBar& bar);
@@ -165,6 +177,7 @@ private:
         int check = 0;           // the tool's check flag before the first keystroke
     };
     Edit m_edit;
+    bool m_currentInForce = false;
 };
 
 // A numeric field holding valueCount numbers (arithmetic allowed).
@@ -368,3 +381,8 @@ private:
     // Owned; the pointer also notices when the bar's Qt parent deleted it first.
     QPointer<CToolOptionDialogBar> m_optionBar;
 };
+
+// The height of the tallest of the tools' option bars, as each lays itself out on its own.
+// Each bar is made for the question apart from its tool (nothing is loaded into it or read
+// from it) and let go again; 0 when none of the tools has a bar.
+int TallestOptionBarHeight(std::span<CToolOptionOwner* const> tools);

@@ -401,6 +401,21 @@ TEST_F(MainFrameTest, TheDrawingStaysPutWhateverToolIsChosen) {
     EXPECT_GE(withoutBar, 3u);
 }
 
+// The option bar is as tall as the tallest tool's bar from the start: the drawing does not
+// move when the selection tool's bar, with its row of buttons, first appears in a run.
+TEST_F(MainFrameTest, TheDrawingStaysPutWhenTheSelectToolsBarFirstAppears) {
+    ASSERT_EQ(Frame().size(), QSize(1024, 768));
+    QCoreApplication::processEvents();
+    const auto placeOfView = [this] {
+        return QRect(View()->mapTo(&Frame(), QPoint(0, 0)), View()->size());
+    };
+    const QRect place = placeOfView();
+    ASSERT_TRUE(Router().Route(ID_TOOL_SELECT));
+    ASSERT_NE(dynamic_cast<CSelectDialogBar*>(GetCurrentTool()->GetOptionBar()), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placeOfView(), place);
+}
+
 // At the size the program opens with, every button of every bar is in view: none is left
 // behind a bar's overflow arrow, none lies outside the window.
 TEST_F(MainFrameTest, EveryBarsButtonsAreInViewAtTheDefaultSize) {
