@@ -30,6 +30,7 @@ constexpr int kMaxLineTypeCode = 32;
 constexpr int kMaxWidthCode = 16;
 constexpr int kMaxFontCode = 1024;
 constexpr int kTypeNameSize = 64;
+constexpr int kSubFigureLocateKind = 20;
 constexpr int kLayerFlagsShown = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
 constexpr uint32_t kNoColour = 0x01000000;
 constexpr double kArrowSizeFactor = 2.5;
@@ -831,11 +832,14 @@ void CSXFRader::ReadSubFigures() {
             continue;
         auto figure = std::make_unique<CSubFigure>();
         const auto* fields = static_cast<const SubFigureRecord*>(record);
+        figure->name = fields->name;
         figure->type = fields->type;
-        const std::string name = fields->name;
+        figure->order = m_subFigures.size();
         SXFdelete_assembly(kAssemblySubFigure, record);
         ReadMembers(figure->members, true);
-        m_subFigures[name] = std::move(figure);
+        // A name that comes again keeps both: placements resolve by the order of the file.
+        m_subFiguresByName[figure->name].push_back(figure.get());
+        m_subFigures.push_back(std::move(figure));
     } while (!end);
 }
 
@@ -868,10 +872,13 @@ void CSXFRader::ReadSheets() {
         SXFdelete_assembly(kAssemblySheet, record);
         if (!damaged)
             SetPaperFromSheet(sheet);
-        const bool taken = damaged || DocumentObject(DOCPI_FIND_SHEET, sheet.name) != nullptr;
-        g_importSheet = DocumentObject<CCadSheet>(DOCPI_NEW_SHEET, taken ? nullptr : sheet.name);
-        double factor = 1.0;
-        Query(DocumentObject(DOCPI_GET_PAGE, nullptr), OBJPI_SET_SCALE, &factor, 1);
+        // The assembly's own sheet is made for the first feature that does not place a figure
+        // with a sheet of its own, so that a drawing whose sheets are all such figures gets no
+        // empty sheet besides them.
+        const char* const name = damaged ? nullptr : sheet.name;
+        g_importSheet = nullptr;
+        m_currentSheet = nullptr;
+        m_firstFigureSheet = nullptr;
         int featureEnd = 0;
         do {
             char typeName[kTypeNameSize] = {};
@@ -879,6 +886,8 @@ void CSXFRader::ReadSheets() {
             if (SXFread_next_feature(typeName, feature, &featureEnd) < 1)
                 continue;
             const CSXFShape holder(typeName, feature);
+            if (!PlacesSheetFigure(holder))
+                MakeAssemblySheet(name);
             int layerCode = 0;
             ObjectRef shape = ConvertFeature(&holder, layerCode);
             if (!shape)
@@ -886,10 +895,17 @@ void CSXFRader::ReadSheets() {
             PutOnLayer(layerCode);
             Document(DOCPI_ADD_SHAPE, shape.get());
         } while (!featureEnd);
+        // An assembly whose features made no sheet still is a sheet of the drawing; one whose
+        // figures made sheets leaves the first of them current.
+        if (!g_importSheet && !m_firstFigureSheet)
+            MakeAssemblySheet(name);
+        else if (!g_importSheet)
+            Document(DOCPI_SET_SHEET, m_firstFigureSheet, 1);
     } while (!end);
 }
 
 void CSXFRader::FreeAssemblies() {
+    m_subFiguresByName.clear();
     m_subFigures.clear();
     m_curves.clear();
 }
@@ -909,13 +925,21 @@ void CSXFRader::LeaveOutDamaged(const char* instanceName) {
 }
 
 void CSXFRader::CountUnplacedFigures() {
-    for (const auto& [name, figure] : m_subFigures)
-        if (!figure->members.empty() && !m_placed.contains(figure.get()))
+    for (const auto& figure : m_subFigures) {
+        if (figure->members.empty() || m_placed.contains(figure.get()))
+            continue;
+        if (m_subFiguresByName.at(figure->name).back() != figure.get())
+            ++m_hiddenFigures[figure->name];
+        else
             ++m_unplacedFigures;
+    }
 }
 
 std::string CSXFRader::LeftOutMessage() const {
     std::vector<import_names::LeftOutEntry> entries(m_leftOut.begin(), m_leftOut.end());
+    for (const auto& [name, count] : m_hiddenFigures)
+        entries.emplace_back("名前が重複して配置されなかった部分図「" + cp932::ToUtf8(name) + "」",
+                             count);
     entries.emplace_back("配置されていない部分図", m_unplacedFigures);
     entries.emplace_back("図形数の上限 (" + std::to_string(kMaxShapesPerImport) + ") を超えた要素",
                          m_beyondLimit);
@@ -1008,7 +1032,7 @@ ObjectRef CSXFRader::ConvertByKind(int kind, const void* record, int& layer) {
         return ConvertColourFill(record, layer);
     case 19:
         return ConvertTiles(record, layer);
-    case 20:
+    case kSubFigureLocateKind:
         return PlaceSubFigure(record, layer);
     default: // externally defined symbols and hatches, attributes
         return nullptr;
@@ -1017,10 +1041,10 @@ ObjectRef CSXFRader::ConvertByKind(int kind, const void* record, int& layer) {
 
 ObjectRef CSXFRader::PlaceSubFigure(const void* record, int& layerCode) {
     const auto& locate = *static_cast<const SubFigureLocateFeature*>(record);
-    const auto found = m_subFigures.find(locate.name);
-    if (found == m_subFigures.end())
+    const CSubFigure* found = FindSubFigure(locate.name);
+    if (!found)
         return nullptr;
-    const CSubFigure& figure = *found->second;
+    const CSubFigure& figure = *found;
     // A figure that would place itself, directly or through others, is not placed again.
     if (std::find(m_placing.begin(), m_placing.end(), &figure) != m_placing.end() ||
         static_cast<int>(m_placing.size()) >= kMaxPlacementDepth)
@@ -1047,10 +1071,61 @@ ObjectRef CSXFRader::PlaceSubFigure(const void* record, int& layerCode) {
     return result;
 }
 
+const CSubFigure* CSXFRader::FindSubFigure(const char* name) const {
+    const auto found = m_subFiguresByName.find(name);
+    if (found == m_subFiguresByName.end())
+        return nullptr;
+    const std::vector<const CSubFigure*>& figures = found->second;
+    if (!m_placing.empty()) {
+        const size_t placer = m_placing.back()->order;
+        for (auto it = figures.rbegin(); it != figures.rend(); ++it)
+            if ((*it)->order < placer)
+                return *it;
+    }
+    return figures.back();
+}
+
+bool CSXFRader::PlacesSheetFigure(const CSXFShape& holder) const {
+    if (FeatureKindOf(holder.TypeName()) != kSubFigureLocateKind || !holder.Record())
+        return false;
+    const CSubFigure* figure =
+        FindSubFigure(static_cast<const SubFigureLocateFeature*>(holder.Record())->name);
+    return figure && (figure->type == 1 || figure->type == 2);
+}
+
+namespace {
+// A new sheet of the name, or of a name the host picks when the page has one of it already
+// or the host refuses it; made current.
+CCadSheet* NewSheet(unsigned code, const char* name) {
+    const bool taken = !name || DocumentObject(DOCPI_FIND_SHEET, name) != nullptr;
+    auto* sheet = DocumentObject<CCadSheet>(code, taken ? nullptr : name);
+    return sheet || taken ? sheet : DocumentObject<CCadSheet>(code, nullptr);
+}
+} // namespace
+
+void CSXFRader::MakeAssemblySheet(const char* name) {
+    if (g_importSheet)
+        return;
+    // Sheets keep the order of the file: the assembly's sheet goes before those of the figures
+    // it placed before its first shape.
+    const bool before = m_firstFigureSheet && Document(DOCPI_SET_SHEET, m_firstFigureSheet, 0) != 0;
+    g_importSheet = NewSheet(before ? DOCPI_INSERT_SHEET : DOCPI_NEW_SHEET, name);
+    if (!g_importSheet)
+        return;
+    m_currentSheet = g_importSheet;
+    double factor = 1.0;
+    Query(DocumentObject(DOCPI_GET_PAGE, nullptr), OBJPI_SET_SCALE, &factor, 1);
+}
+
 ObjectRef CSXFRader::PlaceSheetFigure(const CSubFigure& figure, const void* record) {
     const auto& locate = *static_cast<const SubFigureLocateFeature*>(record);
-    const bool taken = DocumentObject(DOCPI_FIND_SHEET, locate.name) != nullptr;
-    DocumentObject(DOCPI_NEW_SHEET, taken ? nullptr : locate.name);
+    CCadSheet* const outer = m_currentSheet;
+    CCadSheet* const sheet = NewSheet(DOCPI_NEW_SHEET, locate.name);
+    if (!sheet)
+        return nullptr; // counted as left out
+    if (!g_importSheet && !m_firstFigureSheet)
+        m_firstFigureSheet = sheet;
+    m_currentSheet = sheet;
     // A scale that is no scale is taken as 1.
     double scaleX = CC_FLOAT_GT(locate.scaleX, 0) ? locate.scaleX : 1.0;
     Query(DocumentObject(DOCPI_GET_PAGE, nullptr), OBJPI_SET_SCALE, &scaleX, 0);
@@ -1078,7 +1153,11 @@ ObjectRef CSXFRader::PlaceSheetFigure(const CSubFigure& figure, const void* reco
         }
         Document(DOCPI_ADD_SHAPE, shape.get());
     }
-    Document(DOCPI_SET_SHEET, g_importSheet, 0);
+    // The sheet that placed the figure takes the following shapes; before the sheet assembly
+    // has a sheet of its own, the figure's sheet stays current.
+    m_currentSheet = outer;
+    if (outer)
+        Document(DOCPI_SET_SHEET, outer, 0);
     m_accounted = true; // the members went into the document, or were counted themselves
     return nullptr;
 }

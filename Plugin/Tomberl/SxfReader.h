@@ -49,7 +49,9 @@ struct CCompositeCurve {
 };
 
 struct CSubFigure {
+    std::string name;
     int type = 0;
+    size_t order = 0; // its place among the file's sub-figures
     ShapeHolders members;
 };
 
@@ -83,11 +85,22 @@ private:
     // Counts a table entry or assembly head that the library could not read, under the name
     // its instances carry in the file, and takes its fault off the library's queue.
     void LeaveOutDamaged(const char* instanceName);
-    // Counts the sub-figures with members that nothing placed.
+    // Counts the sub-figures with members that nothing placed; one that a later sub-figure
+    // of its name hid is counted under that name.
     void CountUnplacedFigures();
     // The message of what was left out; empty when nothing was.
     std::string LeftOutMessage() const;
     void ReadMembers(ShapeHolders& members, bool reportFailures);
+
+    // The sub-figure a placement of the name means, as the file orders them: inside a
+    // sub-figure the last of the name defined before that one (the last of all when none
+    // was), elsewhere the last of the name. Null when there is none.
+    const CSubFigure* FindSubFigure(const char* name) const;
+    // True when the feature places a sub-figure that gets a sheet of its own.
+    bool PlacesSheetFigure(const CSXFShape& holder) const;
+    // Makes the sheet of the sheet assembly being read and makes it current, once: ahead of
+    // the sheets its figures made before it, at scale 1. Null for a name the host picks.
+    void MakeAssemblySheet(const char* name);
 
     void SetLayer(int code, const char* name, int displayFlag);
     void SetPaperFromSheet(const sxf::SheetRecord& sheet);
@@ -121,7 +134,10 @@ private:
     std::array<int, 33> m_lineStyles{};
     std::array<double, 17> m_widths{};
     std::vector<std::string> m_fonts;
-    std::map<std::string, std::unique_ptr<CSubFigure>> m_subFigures;
+    // Every sub-figure in file order, and those of each name in file order: a name may come
+    // more than once.
+    std::vector<std::unique_ptr<CSubFigure>> m_subFigures;
+    std::map<std::string, std::vector<const CSubFigure*>> m_subFiguresByName;
     std::map<int, std::unique_ptr<CCompositeCurve>> m_curves;
     CPluginTool* m_tool;
     CCadLayer* m_fallbackLayer = nullptr;
@@ -134,6 +150,12 @@ private:
     std::map<std::string, long> m_leftOut;
     long m_unplacedFigures = 0;
     long m_beyondLimit = 0;
+    // Sub-figures that nothing placed and a later one of their name hides, by name.
+    std::map<std::string, long> m_hiddenFigures;
+    // The sheet the reader made current last (null before the sheet assembly has a sheet),
+    // and the first sheet that a figure made while the assembly had none of its own.
+    CCadSheet* m_currentSheet = nullptr;
+    CCadSheet* m_firstFigureSheet = nullptr;
     // Set by a converter whose null result loses nothing (its shapes went into the document
     // directly, or it had none) or whose loss it counted itself.
     bool m_accounted = false;

@@ -476,12 +476,15 @@ private:
     }
     bool RadiusDimension() {
         const auto style = StyleOf<RadiusStyleData>(s, PROP_RADIUS_STYLE);
+        CircleDimensionData block;
         RadiusLayout l{};
-        if (!Query(s, OBJPI_GET_RADIUS_LAYOUT, &l))
+        if (!GetData(s, block) || !Query(s, OBJPI_GET_RADIUS_LAYOUT, &l))
             return true;
         RadiusDimensionFeature f;
         f.attr = Header();
-        f.lineStart = Unscaled(l.start);
+        // The record's line starts at the centre. The drawn line may start elsewhere: with
+        // the text beyond the arc it is a stub inside the circle.
+        f.lineStart = Unscaled(block.p0);
         f.lineEnd = Unscaled(l.outer);
         f.arrow = ArrowAt(style.arrowKind, style.arrowSize, l.end, l.outer);
         f.text = TextBlockOf(l.text, style.fontName, 2, false);

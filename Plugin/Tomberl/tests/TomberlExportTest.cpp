@@ -483,10 +483,8 @@ TEST_F(TomberlExportTest, DimensionsAndLabelsComeBackWithTheirLayoutTextAndArrow
     const std::string shown = HostText(dimension);
 
     ASSERT_EQ(Import(ExportAndName("dimensions.sfc")), 1);
-    // The first sheet is the one the sheet assembly made; the drawing's sheet follows it.
-    ASSERT_TRUE(Page().GetFirstSheet()->GetNext());
     std::vector<CCadShape*> sizes, labels;
-    for (CCadShape* shape : Shapes(Page().GetFirstSheet()->GetNext())) {
+    for (CCadShape* shape : FirstSheetShapes()) {
         if (Query(shape, OBJPI_GET_TYPE) == kTypeSize)
             sizes.push_back(shape);
         if (Query(shape, OBJPI_GET_TYPE) == kTypeLabel)

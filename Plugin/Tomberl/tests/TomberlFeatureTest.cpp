@@ -274,6 +274,52 @@ TEST_F(TomberlFeature, SubFiguresArePlacedByTheirTypeAndNeverThroughThemselves) 
     EXPECT_EQ(m_document.GetCurrentSheet().Get(), Page().GetFirstSheet());
 }
 
+// The sheet assembly gets a sheet of its own only for shapes of its own: one that only places
+// figures with sheets of their own leaves the first of those current, with no empty sheet
+// beside them; one with a shape after such a placement has its sheet ahead of the figures',
+// current, at scale 1.
+TEST_F(TomberlFeature, TheSheetAssemblyMakesASheetOnlyForShapesOfItsOwn) {
+    const auto detail = [](SfcWriter& writer) {
+        AddAssembly(writer, Figure("detail", 1), {Line({0, 0}, {4, 0})});
+        AddAssembly(writer, Figure("plan", 1), {Line({0, 0}, {6, 0})});
+    };
+    const struct {
+        const char* what;
+        std::vector<FeatureRecord> features;
+        std::vector<std::string> sheets;
+        std::string current;
+    } cases[] = {
+        {"figures only", {Locate("detail", {}, 0.5), Locate("plan")}, {"detail", "plan"}, "detail"},
+        {"a line after a figure",
+         {Locate("detail", {}, 0.5), Line({0, 0}, {2, 0}), Locate("plan")},
+         {"S", "detail", "plan"},
+         "S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_boxTexts.clear();
+        ASSERT_EQ(Import(WriteFile("sheets.sfc", c.features, detail)), 1);
+        EXPECT_TRUE(m_boxTexts.empty());
+        std::vector<std::string> sheets;
+        for (CCadSheet* sheet = Page().GetFirstSheet(); sheet; sheet = sheet->GetNext())
+            sheets.push_back(sheet->GetName());
+        EXPECT_EQ(sheets, c.sheets);
+        const CObjectPtr<CCadSheet> current = m_document.GetCurrentSheet();
+        ASSERT_TRUE(current);
+        EXPECT_EQ(current->GetName(), c.current);
+        ASSERT_EQ(Shapes(current.Get()).size(), 1u);
+        // Every line keeps the length the file gives it on its sheet's scale.
+        for (CCadSheet* sheet = Page().GetFirstSheet(); sheet; sheet = sheet->GetNext()) {
+            const std::vector<CCadShape*> lines = Shapes(sheet);
+            ASSERT_EQ(lines.size(), 1u);
+            const LineShapeData line = DataOf<LineShapeData>(lines[0]);
+            const double length = sheet->GetName() == "S" ? 2 : sheet->GetName() == "plan" ? 6 : 4;
+            EXPECT_NEAR((line.p1.x - line.p0.x) / sheet->GetPaperScale().m_factor, length, 1e-9)
+                << sheet->GetName();
+        }
+    }
+}
+
 TEST_F(TomberlFeature, AColourFillJoinsItsCurvesIntoOneClosedPolygon) {
     ColourFillFeature fill;
     fill.layer = 1;

@@ -333,6 +333,61 @@ TEST_F(TomberlRoundTripTest, DimensionsKeepTheirLayoutTextAndArrowheads) {
     EXPECT_EQ(textless, 1) << "only the dimension without text shows none";
 }
 
+// Radius dimensions of R20 with the text inside the arc and beyond it, where the line inside
+// the circle is a stub of the jut's length or runs from the centre: each comes back with its
+// centre, radius, direction, text place and text, on the sheet that is current after the
+// import, the only one.
+TEST_F(TomberlRoundTripTest, RadiusDimensionsKeepCentreRadiusAndTextInsideAndOutsideTheArc) {
+    const struct {
+        const char* what;
+        double textPos;
+        int flag; // bit 0: the line starts at the centre also with the text outside
+    } cases[] = {
+        {"text inside", 0.5, 0},
+        {"text outside, a stub inside", 1.4, 0},
+        {"text outside, the line from the centre", 1.4, 1},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CircleDimensionData radius;
+        radius.p0 = {40.0 + 60 * static_cast<double>(i), 40};
+        radius.radius = 20;
+        radius.angle = 30 + 20 * static_cast<double>(i);
+        radius.textPos = cases[i].textPos;
+        radius.flag = 1;
+        RadiusStyleData style;
+        style.arrowKind = 1;
+        style.lineJut = 2;
+        style.textGap = 1;
+        style.fontHeight = 3;
+        style.flag = cases[i].flag;
+        AddDimension(kTypeRadius, radius, PROP_RADIUS_STYLE, kTypeRadiusStyle, style, "R20");
+    }
+    const std::vector<CCadShape*> before = Originals();
+    const std::vector<CCadShape*> after = RoundTrip("radius.sfc");
+    ASSERT_EQ(after.size(), std::size(cases));
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_EQ(Query(after[i], OBJPI_GET_TYPE), kTypeRadius);
+        const auto was = DataOf<CircleDimensionData>(before[i]);
+        const auto is = DataOf<CircleDimensionData>(after[i]);
+        ExpectPoints({is.p0}, {was.p0}, "centre");
+        EXPECT_NEAR(is.radius, was.radius, kTolerance);
+        EXPECT_NEAR(is.angle, was.angle, kTolerance);
+        EXPECT_NEAR(is.textPos, was.textPos, kTolerance);
+        EXPECT_EQ(ShownText(after[i]), "R20");
+        RadiusLayout wasLayout{}, isLayout{};
+        Query(before[i], OBJPI_GET_RADIUS_LAYOUT, &wasLayout);
+        Query(after[i], OBJPI_GET_RADIUS_LAYOUT, &isLayout);
+        ExpectPoints({isLayout.end, isLayout.outer, isLayout.text.anchor},
+                     {wasLayout.end, wasLayout.outer, wasLayout.text.anchor}, "layout");
+    }
+    std::vector<std::string> sheets;
+    for (CCadSheet* sheet = Page().GetFirstSheet(); sheet; sheet = sheet->GetNext())
+        sheets.push_back(sheet->GetName());
+    EXPECT_EQ(sheets, std::vector<std::string>{"S2"}) << "no empty sheet beside the drawing's";
+    EXPECT_EQ(Shapes(m_document.GetCurrentSheet().Get()).size(), std::size(cases));
+}
+
 CCadObject* Balloon(CFloatPoint from, CFloatPoint to, int arrowKind) {
     BalloonStyleData style;
     style.arrowKind = arrowKind;
@@ -473,14 +528,12 @@ TEST_F(TomberlRoundTripTest, PaperSheetsAndTheAuxiliaryColourComeBack) {
     EXPECT_DOUBLE_EQ(m_document.GetPaperSize().m_height, 210);
     EXPECT_EQ(m_document.GetPaperDirect(), 0);
 
-    // The sheet made for the sheet assembly, then the drawing's sheets by name and scale.
+    // The drawing's sheets by name and scale: S1 holds no shape and is not written.
     std::vector<std::pair<std::string, double>> sheets;
     for (CCadSheet* sheet = Page().GetFirstSheet(); sheet; sheet = sheet->GetNext())
         sheets.emplace_back(sheet->GetName(), sheet->GetPaperScale().m_factor);
-    ASSERT_EQ(sheets.size(), 2u) << "S1 holds no shape and is not written";
-    EXPECT_EQ(sheets[1].first, "S2");
-    EXPECT_DOUBLE_EQ(sheets[1].second, kHalfScale);
-    const std::vector<CCadShape*> lines = Shapes(Page().GetFirstSheet()->GetNext());
+    EXPECT_EQ(sheets, (std::vector<std::pair<std::string, double>>{{"S2", kHalfScale}}));
+    const std::vector<CCadShape*> lines = FirstSheetShapes();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(IntProperty(lines[0], PROP_LINE_COLOR)),
               PredefinedHostColour(NearestPredefinedCode(screen)));

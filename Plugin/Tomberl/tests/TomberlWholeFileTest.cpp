@@ -178,6 +178,21 @@ TEST_F(TomberlWholeFileTest, ADamagedTableEntryOrAssemblyHeadCostsOnlyItself) {
     }
 }
 
+// Three sub-figures share a name, the first placed by a figure defined before the others:
+// each placement takes the last definition of the name that the file gives before it, so
+// the sheet gets the third and the placing figure keeps the first. The second, which nothing
+// placed, is named in the message of what was left out.
+TEST_F(TomberlWholeFileTest, ARepeatedSubFigureNameLosesNoPlacedDefinitionAndNamesTheRest) {
+    ASSERT_EQ(Import(DataFile("sxf/repeated-sub-figure-name.sfc")), 1);
+    EXPECT_EQ(m_boxTexts, std::vector<std::string>{
+                              LeftOutBox({"名前が重複して配置されなかった部分図「part」: 1件"})});
+    std::vector<Placed> shapes;
+    for (CCadShape* shape : FirstSheetShapes())
+        shapes.push_back(PlacedOf(shape));
+    // The arc of the third "part"; the group of "user" around the line of the first.
+    EXPECT_EQ(shapes, (std::vector<Placed>{{kTypeGroup, {60, 0}}, {kTypeGroup, {0, 0}}}));
+}
+
 // An arc whose ends differ by whole turns is the whole circle or ellipse; one whose ends are
 // written alike is an arc of no sweep, as the file says.
 TEST_F(TomberlWholeFileTest, AnArcOfAWholeTurnIsTheWholeCircle) {
@@ -246,7 +261,7 @@ TEST_F(TomberlWholeFileTest, AnArcOfAlmostAWholeTurnKeepsItsSweep) {
                               0}));
     ASSERT_EQ(Import(ExportAndName("arcs.sfc")), 1);
     EXPECT_TRUE(m_boxTexts.empty());
-    const std::vector<CCadShape*> shapes = Shapes(Page().GetFirstSheet()->GetNext());
+    const std::vector<CCadShape*> shapes = FirstSheetShapes();
     ASSERT_EQ(shapes.size(), std::size(cases));
     for (size_t i = 0; i < shapes.size(); ++i) {
         const auto& c = cases[i];
@@ -299,8 +314,8 @@ TEST_F(TomberlWholeFileTest, GroupsDeeperThanTheImportPlacesComeBackFlattened) {
 
     ASSERT_EQ(Import(path), 1);
     EXPECT_TRUE(m_boxTexts.empty());
-    // The sheet's figure has its own sheet after the sheet of the file's sheet assembly.
-    const std::vector<CCadShape*> shapes = Shapes(Page().GetFirstSheet()->GetNext());
+    // The sheet's figure is the page's sheet.
+    const std::vector<CCadShape*> shapes = FirstSheetShapes();
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_EQ(CountShapes(shapes[0]), sxf::kMaxFigureDepth - 1 + 2);
 }
