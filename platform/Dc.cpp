@@ -1059,6 +1059,10 @@ void Dc::FillText(const QFont& font, const QTransform& transform, QPointF baseli
     m_painter->drawText(baseline, text);
 }
 
+bool Dc::WriteTextRun(const TextRun&) {
+    return false;
+}
+
 void Dc::FillPath(const QPainterPath& path, COLORREF color) {
     if (!IsValid() || IsAllClipped() || path.isEmpty()) {
         return;

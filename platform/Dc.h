@@ -43,6 +43,8 @@ class QPrinter;
 
 namespace plat {
 
+struct TextRun;
+
 // A colour word as a Qt colour and back; the top byte of the word is ignored.
 QColor ToQColor(COLORREF color);
 COLORREF FromQColor(const QColor& color);
@@ -162,6 +164,11 @@ public:
     // text where the device keeps it (a PDF file).
     void FillText(const QFont& font, const QTransform& transform, QPointF baseline,
                   const QString& text);
+    // Writes a line of text as text where the device keeps texts so (a metafile's text
+    // records), in the text colour on no background, the font and the run's baseline start
+    // taking the place of the selected font and the alignment flags. False, with nothing
+    // drawn, on a device that does not; the caller then draws the glyphs.
+    virtual bool WriteTextRun(const TextRun& run);
 
     // Sets the pixels (x, y) for every x of xs, in that order, exactly as SetPixel would one
     // by one; one call for a row of a grid's dots spares the checks of each pixel.

@@ -5,11 +5,13 @@
 #include "platform/Dc.h"
 #include "platform/TextCodec.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QStringList>
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace plat {
@@ -90,8 +92,16 @@ double FontInstance::Ascent() const {
     return QFontMetricsF(m_font).ascent() * m_scale;
 }
 
+double FontInstance::EmHeight() const {
+    return kReferencePixelSize * m_scale;
+}
+
 double FontInstance::AverageCharWidth() const {
     return QFontMetricsF(m_font).averageCharWidth() * m_xScale;
+}
+
+bool FontInstance::HasNaturalWidth() const {
+    return std::abs(QFontMetricsF(m_font).averageCharWidth() * (m_xScale - m_scale)) < 1;
 }
 
 QSizeF FontInstance::TextExtent(const QString& text) const {
@@ -162,30 +172,82 @@ QTransform TextPlacement(int x, int y, const LOGFONT& font, const FontInstance& 
     return placement;
 }
 
-} // namespace
-
-QPainterPath TextOutlineAt(int x, int y, const LOGFONT& font, const QString& text, unsigned align) {
-    const FontInstance instance(font);
+QPainterPath OutlineAt(int x, int y, const LOGFONT& font, const FontInstance& instance,
+                       const QString& text, unsigned align) {
     QPainterPath path =
         TextPlacement(x, y, font, instance, text, align).map(instance.Outline(text));
     path.setFillRule(Qt::WindingFill);
     return path;
 }
 
+// How far each character advances along the baseline: the steps between the rounded starts
+// of consecutive characters, so that the rounding never adds up along a long text.
+std::vector<int> CharacterAdvances(const FontInstance& instance, const QString& text) {
+    std::vector<int> advances(size_t(text.size()), 0);
+    int placed = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())
+            continue;
+        const qsizetype end = text.at(i).isHighSurrogate() && i + 1 < text.size() ? i + 2 : i + 1;
+        const int next = int(std::lround(instance.TextExtent(text.left(end)).width()));
+        advances[size_t(i)] = std::max(next - placed, 0);
+        placed = std::max(next, placed);
+    }
+    return advances;
+}
+
+TextRun MakeTextRun(int x, int y, const LOGFONT& font, const FontInstance& instance,
+                    const QString& text, unsigned align) {
+    const QTransform placement = TextPlacement(x, y, font, instance, text, align);
+    TextRun run;
+    run.font = font;
+    run.font.lfHeight = -std::max(1, int(std::lround(instance.EmHeight())));
+    run.font.lfWidth = instance.HasNaturalWidth() ? 0 : font.lfWidth;
+    run.font.lfOrientation = font.lfEscapement;
+    if (IsJapaneseFace(FaceOf(font).trimmed()))
+        run.font.lfCharSet = SHIFTJIS_CHARSET;
+    run.baselineStart = placement.map(QPointF(0, instance.Ascent())).toPoint();
+    run.text = text;
+    run.advances = CharacterAdvances(instance, text);
+    // The cell, and the glyphs where they reach out of it.
+    const QRectF cell = placement.mapRect(QRectF(QPointF(0, 0), instance.TextExtent(text)));
+    run.bounds = cell.united(placement.map(instance.Outline(text)).boundingRect()).toAlignedRect();
+    return run;
+}
+
+} // namespace
+
+bool IsJapaneseFace(const QString& face) {
+    const bool japaneseName =
+        std::any_of(face.begin(), face.end(), [](QChar c) { return c.unicode() > 0x7F; });
+    if (japaneseName)
+        return true;
+    const QStringList families = FamiliesFor(face);
+    return !face.isEmpty() && !families.isEmpty() &&
+           QFontDatabase::writingSystems(families.front()).contains(QFontDatabase::Japanese);
+}
+
+QPainterPath TextOutlineAt(int x, int y, const LOGFONT& font, const QString& text, unsigned align) {
+    return OutlineAt(x, y, font, FontInstance(font), text, align);
+}
+
 void DrawTextOutline(Dc& dc, int x, int y, const LOGFONT& font, const QString& text,
                      unsigned align) {
     if (text.isEmpty())
         return;
-    if (dc.IsPrinting()) {
-        const FontInstance instance(font);
-        if (!instance.IsVertical()) {
+    const FontInstance instance(font);
+    if (!instance.IsVertical()) {
+        if (dc.IsPrinting()) {
             dc.FillText(instance.ReferenceFont(),
                         instance.RecordScaling() * TextPlacement(x, y, font, instance, text, align),
                         instance.ReferenceBaseline(), text);
             return;
         }
+        if (dc.Kind() == DeviceKind::Metafile &&
+            dc.WriteTextRun(MakeTextRun(x, y, font, instance, text, align)))
+            return;
     }
-    dc.FillPath(TextOutlineAt(x, y, font, text, align), dc.GetTextColor());
+    dc.FillPath(OutlineAt(x, y, font, instance, text, align), dc.GetTextColor());
 }
 
 } // namespace plat

@@ -17,12 +17,15 @@
 
 #include <QFont>
 #include <QPainterPath>
+#include <QPoint>
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -32,6 +35,7 @@ inline constexpr int kLogFontFaceSize = 32;
 inline constexpr std::int32_t FW_NORMAL = 400;
 inline constexpr std::int32_t FW_BOLD = 700;
 inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
+inline constexpr std::uint8_t SHIFTJIS_CHARSET = 128;
 
 // The Win32 LOGFONTA record, 60 bytes. A positive height is the character cell height, a
 // negative one the character (em) height; 0 takes a default. A width of 0 is the font's
@@ -69,8 +73,12 @@ public:
     // Character cell height (ascent + descent) and ascent, in the record's units.
     double CellHeight() const;
     double Ascent() const;
+    // The em height, the height a negative record height gives, in the record's units.
+    double EmHeight() const;
     // The average character width at the record's width (its natural one for width 0).
     double AverageCharWidth() const;
+    // Whether the record's width is the font's natural one, to within a unit.
+    bool HasNaturalWidth() const;
     // The advance of the text along the writing direction and the cell height. Kerning is
     // off: a text measures as the sum of its characters.
     QSizeF TextExtent(const QString& text) const;
@@ -89,13 +97,34 @@ private:
     double m_xScale = 1;
 };
 
+// A line of text as a device that keeps texts as text writes it (Dc::WriteTextRun), in
+// logical pixels: the font the glyphs are drawn with, where the baseline starts (left
+// aligned), how far each character advances along the baseline, and the pixels the turned
+// character cell and the glyphs cover. The font is the drawing's record with the em height (a
+// negative height), a width only where the text is narrowed or widened, the escapement as
+// orientation too, and the Shift-JIS charset for a Japanese face, so that a player that lacks the
+// face picks one of the same kind.
+struct TextRun {
+    LOGFONT font;
+    QPoint baselineStart;
+    QString text;
+    // One per UTF-16 unit; the second unit of a surrogate pair advances 0.
+    std::vector<int> advances;
+    QRect bounds;
+};
+
+// Whether the face names a font with Japanese glyphs: a name written in Japanese, or a face
+// whose installed stand-in (or itself, when it has none) is a Japanese font.
+bool IsJapaneseFace(const QString& face);
+
 // Draws text as filled glyph outlines in dc's text colour at logical point (x, y), placed by
 // the alignment flags (TA_LEFT, TA_CENTER, TA_RIGHT with TA_TOP, TA_BOTTOM or TA_BASELINE)
 // and turned about that point by the escapement. The background is never filled; dc's pen,
 // brush and fill mode are left alone. The outlines are filled at their exact coordinates
 // (Dc::FillPath): anti-aliased when dc copies, whole pixels under XOR feedback. On a printer
-// the same glyphs are written as text, so that a PDF file keeps the words it shows
-// (horizontal writing only).
+// the same glyphs are written as text, so that a PDF file keeps the words it shows, and a
+// metafile records them as text records (Dc::WriteTextRun), so that other programs find the words;
+// both for horizontal writing only.
 void DrawTextOutline(Dc& dc, int x, int y, const LOGFONT& font, const QString& text,
                      unsigned align);
 // The outlines DrawTextOutline fills, in logical pixels.

@@ -1,6 +1,8 @@
 #include "platform/MetafileDc.h"
 
+#include "platform/LogFont.h"
 #include "platform/Printer.h"
+#include "platform/TextCodec.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -79,6 +81,38 @@ std::vector<std::uint16_t> ToUtf16(const QString& text) {
     std::vector<std::uint16_t> units(size_t(text.size()));
     std::copy(text.utf16(), text.utf16() + text.size(), units.begin());
     return units;
+}
+
+// A face name as the font records hold it: UTF-16, cut so that its terminating zero fits.
+std::array<std::uint16_t, U_LF_FACESIZE> FaceField(const QString& name) {
+    std::array<std::uint16_t, U_LF_FACESIZE> face{};
+    const QString cut = name.left(U_LF_FACESIZE - 1);
+    std::copy(cut.utf16(), cut.utf16() + cut.size(), face.begin());
+    return face;
+}
+
+// The font of a QFont sized in pixels: its em height, natural width, no turn.
+U_LOGFONT ToLogFont(const QFont& font) {
+    std::array<std::uint16_t, U_LF_FACESIZE> face = FaceField(font.family());
+    return logfont_set(-std::max(font.pixelSize(), 1), 0, 0, 0, font.weight(),
+                       font.italic() ? 1 : 0, font.underline() ? 1 : 0, font.strikeOut() ? 1 : 0,
+                       U_DEFAULT_CHARSET, U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS,
+                       U_NONANTIALIASED_QUALITY, U_DEFAULT_PITCH | U_FF_DONTCARE, face.data());
+}
+
+// The drawing's font record as it is, its CP932 face name in UTF-16.
+U_LOGFONT ToLogFont(const LOGFONT& font) {
+    const size_t length = strnlen(font.lfFaceName, sizeof font.lfFaceName);
+    std::array<std::uint16_t, U_LF_FACESIZE> face =
+        FaceField(ToQString(std::string_view(font.lfFaceName, length)));
+    return logfont_set(font.lfHeight, font.lfWidth, font.lfEscapement, font.lfOrientation,
+                       font.lfWeight, font.lfItalic, font.lfUnderline, font.lfStrikeOut,
+                       font.lfCharSet, font.lfOutPrecision, font.lfClipPrecision, font.lfQuality,
+                       font.lfPitchAndFamily, face.data());
+}
+
+bool SameLogFont(const U_LOGFONT& a, const U_LOGFONT& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // A paint engine that keeps nothing: the Dc base paints on it while the metafile records.
@@ -226,7 +260,9 @@ public:
     // Brings the recorded state to what the next drawing uses: the given pen, brush (either
     // left as recorded when null, for drawings that do not use it) and raster operation, and
     // the Dc's fill mode, background and clip.
-    void Sync(const Dc& dc, const Pen* pen, const Brush* brush, RasterOp rop) {
+    // bkMode, when given, stands for the Dc's background mode.
+    void Sync(const Dc& dc, const Pen* pen, const Brush* brush, RasterOp rop,
+              std::optional<BkMode> bkMode = std::nullopt) {
         if (pen) {
             SyncPen(*pen);
         }
@@ -236,18 +272,34 @@ public:
         SyncValue(m_rop, rop, [](RasterOp value) { return U_EMRSETROP2_set(value); });
         SyncValue(m_fillMode, dc.GetPolyFillMode(),
                   [](PolyFillMode value) { return U_EMRSETPOLYFILLMODE_set(value); });
-        SyncValue(m_bkMode, dc.GetBkMode(), [](BkMode value) { return U_EMRSETBKMODE_set(value); });
+        SyncValue(m_bkMode, bkMode.value_or(dc.GetBkMode()),
+                  [](BkMode value) { return U_EMRSETBKMODE_set(value); });
         SyncValue(m_bkColor, dc.GetBkColor(),
                   [](COLORREF value) { return U_EMRSETBKCOLOR_set(ToColorRef(value)); });
         SyncClip(dc.GetClipRegion());
     }
 
-    void SyncText(const Dc& dc, const QFont& deviceFont) {
-        SyncValue(m_textColor, dc.GetTextColor(),
+    void SyncText(COLORREF color, unsigned align, const U_LOGFONT& font) {
+        SyncValue(m_textColor, color,
                   [](COLORREF value) { return U_EMRSETTEXTCOLOR_set(ToColorRef(value)); });
-        SyncValue(m_textAlign, dc.GetTextAlign(),
-                  [](unsigned value) { return U_EMRSETTEXTALIGN_set(value); });
-        SyncFont(deviceFont);
+        SyncValue(m_textAlign, align, [](unsigned value) { return U_EMRSETTEXTALIGN_set(value); });
+        SyncFont(font);
+    }
+
+    // One EMR_EXTTEXTOUTW: the text at the reference point (device pixels), each character
+    // advancing as given, bounds the pixels it covers.
+    void AppendText(QPoint reference, const QRect& bounds, const QString& text,
+                    std::vector<std::uint32_t> advances) {
+        std::vector<std::uint16_t> units = ToUtf16(text);
+        advances.resize(units.size(), 0);
+        char* emrText = emrtext_set(ToPointL(reference), U_NUM_STR(units.size()), 2, units.data(),
+                                    U_ETO_NONE, {0, 0, -1, -1}, advances.data());
+        if (!emrText) {
+            return;
+        }
+        Append(U_EMREXTTEXTOUTW_set(ToRectL(bounds), U_GM_COMPATIBLE, m_textScale[0],
+                                    m_textScale[1], reinterpret_cast<PU_EMRTEXT>(emrText)));
+        free(emrText);
     }
 
     void MoveTo(QPoint device) {
@@ -257,8 +309,6 @@ public:
     }
     // Where the player's current position is after a record that moves it.
     void SetPosition(QPoint device) { m_position = device; }
-
-    std::array<float, 2> TextScale() const { return m_textScale; }
 
     std::unique_ptr<EnhMetafile> Finish() {
         EMFTRACK track{};
@@ -315,21 +365,20 @@ private:
         m_brush = brush;
     }
 
-    void SyncFont(const QFont& font) {
-        if (m_font == font) {
+    // The font is recorded with the full description players read (LOGFONT and the
+    // fields after it, left empty).
+    void SyncFont(const U_LOGFONT& font) {
+        if (m_font && SameLogFont(*m_font, font)) {
             return;
         }
-        std::array<std::uint16_t, U_LF_FACESIZE> face{};
-        const QString family = font.family().left(U_LF_FACESIZE - 1);
-        std::copy(family.utf16(), family.utf16() + family.size(), face.begin());
-        const U_LOGFONT logFont =
-            logfont_set(-std::max(font.pixelSize(), 1), 0, 0, 0, font.weight(),
-                        font.italic() ? 1 : 0, font.underline() ? 1 : 0, font.strikeOut() ? 1 : 0,
-                        U_DEFAULT_CHARSET, U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS,
-                        U_NONANTIALIASED_QUALITY, U_DEFAULT_PITCH | U_FF_DONTCARE, face.data());
+        std::array<std::uint16_t, U_LF_FULLFACESIZE> noName{};
+        const U_LOGFONT_PANOSE described =
+            logfont_panose_set(font, noName.data(), noName.data(), 0, U_PANOSE{});
         std::uint32_t handle = 0;
+        // libUEMF takes a bare LOGFONT as its third argument and the full description as
+        // its fourth.
         char* record = extcreatefontindirectw_set(&handle, m_handles, nullptr,
-                                                  reinterpret_cast<const char*>(&logFont));
+                                                  reinterpret_cast<const char*>(&described));
         Replace(m_fontHandle, handle, record);
         m_font = font;
     }
@@ -373,7 +422,7 @@ private:
     std::uint32_t m_penHandle = 0;
     std::optional<Brush> m_brush;
     std::uint32_t m_brushHandle = 0;
-    std::optional<QFont> m_font;
+    std::optional<U_LOGFONT> m_font;
     std::uint32_t m_fontHandle = 0;
     std::optional<RasterOp> m_rop;
     std::optional<PolyFillMode> m_fillMode;
@@ -613,17 +662,28 @@ void MetafileDc::TextOut(int x, int y, const QString& text) {
     const QPoint anchor = ToDevice({x, y});
     const QRect cell(anchor, QSize(std::max(placed, 1), int(std::ceil(metrics.height()))));
     m_recorder->Sync(*this, nullptr, nullptr, R2_COPYPEN);
-    m_recorder->SyncText(*this, font);
-    std::vector<std::uint16_t> units = ToUtf16(text);
-    char* emrText = emrtext_set(ToPointL(anchor), U_NUM_STR(units.size()), 2, units.data(),
-                                U_ETO_NONE, {0, 0, -1, -1}, advances.data());
-    if (!emrText) {
-        return;
+    m_recorder->SyncText(GetTextColor(), GetTextAlign(), ToLogFont(font));
+    m_recorder->AppendText(anchor, cell, text, std::move(advances));
+}
+
+// Placed by its baseline start alone, so that a player whose font is taller or shorter
+// still writes the text on the line the view draws it on; the background stays.
+bool MetafileDc::WriteTextRun(const TextRun& run) {
+    if (!m_recorder || run.text.isEmpty()) {
+        return true;
     }
-    const std::array<float, 2> scale = m_recorder->TextScale();
-    m_recorder->Append(U_EMREXTTEXTOUTW_set(ToRectL(cell), U_GM_COMPATIBLE, scale[0], scale[1],
-                                            reinterpret_cast<PU_EMRTEXT>(emrText)));
-    free(emrText);
+    m_recorder->Sync(*this, nullptr, nullptr, R2_COPYPEN, TRANSPARENT);
+    m_recorder->SyncText(GetTextColor(), TA_LEFT | TA_BASELINE, ToLogFont(run.font));
+    std::vector<std::uint32_t> advances;
+    advances.reserve(run.advances.size());
+    for (const int advance : run.advances) {
+        advances.push_back(std::uint32_t(std::max(advance, 0)));
+    }
+    m_recorder->AppendText(
+        ToDevice(run.baselineStart),
+        QRect(ToDevice(run.bounds.topLeft()), ToDevice(run.bounds.bottomRight())), run.text,
+        std::move(advances));
+    return true;
 }
 
 void MetafileDc::FillPath(const QPainterPath& path, COLORREF color) {

@@ -90,6 +90,10 @@ public:
     // Recorded as one EMR_POLYPOLYGON of the path's outlines at whole pixels, winding fill,
     // no outline.
     void FillPath(const QPainterPath& path, COLORREF color) override;
+    // Recorded as EMR_EXTTEXTOUTW at the run's baseline start (alignment TA_LEFT |
+    // TA_BASELINE, background TRANSPARENT, the text colour) with the run's font and a
+    // character advance for every UTF-16 unit. Always true: nothing else is drawn.
+    bool WriteTextRun(const TextRun& run) override;
     void SetPixelsInRow(int y, std::span<const int> xs, COLORREF color) override;
 
 private:

@@ -1,10 +1,18 @@
 #pragma once
 // Reading enhanced metafiles back in tests: the records of a metafile and the fields in them.
 
+#include "contract/BrivelFaces.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <uemf.h>
 #include <uemf_safe.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -98,6 +106,118 @@ inline std::vector<std::int32_t> PolyPoints(const Record& record) {
     if (record.type == kPolyPolyline || record.type == kPolyPolygon)
         return record.Ints(32 + 4 * size_t(record.Word(24)), 2 * size_t(record.Word(28)));
     return record.Ints(28, 2 * size_t(record.Word(24)));
+}
+
+// The string of an EMR_EXTTEXTOUTW, as UTF-16 code units.
+inline std::u16string TextString(const Record& record) {
+    std::u16string text(record.Word(44), u'\0');
+    const size_t offset = record.Word(48);
+    if (offset + 2 * text.size() <= record.bytes.size())
+        std::memcpy(text.data(), record.bytes.data() + offset, 2 * text.size());
+    return text;
+}
+
+// The character advances of an EMR_EXTTEXTOUTW, one per code unit.
+inline std::vector<std::int32_t> TextAdvances(const Record& record) {
+    return record.Ints(record.Word(72), record.Word(44));
+}
+
+// Where an EMR_EXTTEXTOUTW keeps its parts: the string right after the fixed fields (with the
+// clipping rectangle), padded to four bytes, then the advances, which end the record.
+inline void ExpectTextLayout(const Record& record) {
+    const size_t characters = record.Word(44);
+    const size_t stringOffset = 76;
+    EXPECT_EQ(record.Word(48), stringOffset);
+    const size_t advancesOffset = stringOffset + (2 * characters + 3) / 4 * 4;
+    EXPECT_EQ(record.Word(72), advancesOffset);
+    EXPECT_EQ(record.bytes.size(), advancesOffset + 4 * characters);
+}
+
+// The face name of an EMR_EXTCREATEFONTINDIRECTW, up to its terminating zero.
+inline std::u16string FontFace(const Record& font) {
+    std::u16string face(32, u'\0');
+    if (font.bytes.size() >= 40 + 64)
+        std::memcpy(face.data(), font.bytes.data() + 40, 64);
+    return face.substr(0, face.find(u'\0'));
+}
+
+// The last record of the type before the record at index, or null.
+inline const Record* LastBefore(const std::vector<Record>& records, size_t index,
+                                std::uint32_t type) {
+    const Record* found = nullptr;
+    for (size_t i = 0; i < index && i < records.size(); ++i)
+        if (records[i].type == type)
+            found = &records[i];
+    return found;
+}
+
+// The font record whose object is selected when the record at index is played.
+inline const Record* SelectedFont(const std::vector<Record>& records, size_t index) {
+    std::vector<const Record*> objects;
+    const Record* selected = nullptr;
+    for (size_t i = 0; i < index && i < records.size(); ++i) {
+        const Record& record = records[i];
+        const std::uint32_t handle = record.Word(8);
+        if (record.type == kExtCreateFont || record.type == kCreatePen ||
+            record.type == kCreateBrush) {
+            objects.resize(std::max<size_t>(objects.size(), handle + 1), nullptr);
+            objects[handle] = &record;
+        } else if (record.type == kSelectObject && handle < objects.size() && objects[handle] &&
+                   objects[handle]->type == kExtCreateFont) {
+            selected = objects[handle];
+        }
+    }
+    return selected;
+}
+
+// Plays the texts of a metafile into image (one pixel a record unit) as a player of text
+// records does, from the records alone: each EMR_EXTTEXTOUTW in the font selected for it (the
+// face or its stand-in, the em height, a width against the face's average, the escapement)
+// and the text colour, each character at the recorded advances along the baseline from the
+// reference point. The program's texts are placed by their baseline (TA_BASELINE); another
+// alignment fails the test.
+inline void PlayTexts(const std::vector<Record>& records, QImage& image) {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Record& text = records[i];
+        if (text.type != kExtTextOutW)
+            continue;
+        const Record* font = SelectedFont(records, i);
+        const Record* align = LastBefore(records, i, kSetTextAlign);
+        const Record* color = LastBefore(records, i, kSetTextColor);
+        if (!font || !align || align->Word(8) != 24) {
+            ADD_FAILURE() << "text record " << i << " without a font or not on its baseline";
+            continue;
+        }
+        QStringList families;
+        const std::u16string face = FontFace(*font);
+        for (const std::string& family :
+             FontFamiliesFor(QString::fromStdU16String(face).toStdString()))
+            families << QString::fromStdString(family);
+        QFont qfont;
+        qfont.setFamilies(families);
+        qfont.setPixelSize(std::max(1, std::abs(font->Int(12))));
+        qfont.setWeight(QFont::Weight(std::clamp(font->Int(28), 1, 1000)));
+        qfont.setKerning(false);
+        if (font->Int(16) > 0)
+            qfont.setStretch(
+                int(std::lround(font->Int(16) * 100 / QFontMetricsF(qfont).averageCharWidth())));
+        const std::uint32_t rgb = color ? color->Word(8) : 0;
+        painter.setPen(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+        painter.setFont(qfont);
+        painter.save();
+        painter.translate(text.Int(36), text.Int(40));
+        painter.rotate(-font->Int(20) / 10.0);
+        const std::u16string characters = TextString(text);
+        const std::vector<std::int32_t> advances = TextAdvances(text);
+        int along = 0;
+        for (size_t c = 0; c < characters.size() && c < advances.size(); ++c) {
+            painter.drawText(QPointF(along, 0), QString(QChar(characters[c])));
+            along += advances[c];
+        }
+        painter.restore();
+    }
 }
 
 // Checks what every metafile must be: a header first (signature " EMF", version 1.0, the

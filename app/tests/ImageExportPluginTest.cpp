@@ -3,15 +3,24 @@
 
 #include "DocumentTestSupport.h"
 
+#include "app/DocumentDrawing.h"
+#include "core/Geometry.h"
 #include "core/ScreenViewProxy.h"
+#include "core/ShapeCommands.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/LogFont.h"
 #include "platform/MetafileDc.h"
+#include "platform/TextCodec.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/TextShape.h"
 #include "tests/EmfRecords.h"
+#include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -177,6 +186,134 @@ TEST_F(ImageExportPlugin, BitmapFileHasTheHeadersAndTheLineWhereItIs) {
     EXPECT_EQ(pixel(25, kLineY), 0u);
     EXPECT_EQ(pixel(100, kLineY + 3), 0xFFFFFFu);
     EXPECT_EQ(pixel(10, kLineY), 0xFFFFFFu);
+}
+
+// The texts of an exported metafile are text records, so that other programs find and select
+// their words: each string in the font the drawing gives it (a Japanese face in the Shift-JIS
+// charset, turned, narrowed) with its baseline starting where the view draws it. Played back
+// from the file alone, they cover the glyphs the view draws, a small text among them.
+TEST_F(ImageExportPlugin, MetafileKeepsTextsAsTextWhereTheViewDrawsThem) {
+    const struct {
+        const char* text; // UTF-8
+        const char* face; // UTF-8
+        CFloatPoint at;
+        double height;
+        double angle;
+        double widthScale;
+        std::uint8_t charset;
+    } cases[] = {
+        {"TITLE BLOCK", "Arial", {20, 270}, 5, 0, 1, plat::DEFAULT_CHARSET},
+        {"平面図 縮尺1:100", "ＭＳ ゴシック", {20, 230}, 5, 0, 1, plat::SHIFTJIS_CHARSET},
+        {"回転 TURNED", "ＭＳ ゴシック", {40, 150}, 5, 30, 1, plat::SHIFTJIS_CHARSET},
+        {"NARROWED", "Arial", {20, 100}, 5, 0, 0.5, plat::DEFAULT_CHARSET},
+        {"注記 1.5mm", "ＭＳ 明朝", {120, 100}, 1.5, 0, 1, plat::SHIFTJIS_CHARSET},
+    };
+    std::vector<CObjectPtr<CTextShape>> shapes;
+    for (const auto& c : cases) {
+        const CObjectPtr<CTextShape> text(new CTextShape);
+        text->SetText(plat::Utf8ToCp932(c.text).c_str());
+        text->DoCommand(nullptr, kCommandRefreshDisplayText, 0);
+        text->SetFontName(plat::Utf8ToCp932(c.face).c_str());
+        text->SetTextPoint(c.at);
+        text->SetFontHeight(c.height);
+        text->SetTextAngle(c.angle);
+        text->SetFontWidthScale(c.widthScale);
+        m_document.AddShape(CShapeLocation(m_document.GetCurrentPage().Get(),
+                                           m_document.GetCurrentSheet().Get(),
+                                           m_document.GetCurrentLayer().Get(), nullptr),
+                            text.Get());
+        shapes.push_back(text);
+    }
+    const std::string path = FilePath("texts.emf");
+    ASSERT_TRUE(m_document.OnSaveDocument(path));
+    const std::vector<std::uint8_t> bytes = Bytes(path);
+    const std::vector<emf_test::Record> records = emf_test::SplitRecords(bytes);
+    emf_test::ExpectWellFormed(bytes, records);
+    EXPECT_TRUE(emf_test::OfType(records, emf_test::kPolyPolygon).empty()) << "no text as outlines";
+    ASSERT_EQ(emf_test::OfType(records, emf_test::kExtTextOutW).size(), std::size(cases));
+
+    // The view the export draws through: 1:1 on the reference device, the paper's top-left
+    // corner on the picture's pixel (0, 0).
+    CScreenView view;
+    view.SetDocument(&m_document);
+    const plat::MetafileReference reference = plat::DefaultMetafileReference();
+    QImage probe(1, 1, QImage::Format_RGB32);
+    const plat::Dc referenceDc(probe, plat::DeviceKind::Image, reference.resolution);
+    CScreenViewProxy proxy(&view, &referenceDc);
+    const plat::PixelRect paper = proxy.PaperToLPRect(CFloatRect(0, 297, 210, 0));
+    const QPoint origin(std::min(paper.left, paper.right), std::min(paper.top, paper.bottom));
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.text);
+        const std::u16string string = QString::fromUtf8(c.text).toStdU16String();
+        const auto found = std::find_if(records.begin(), records.end(), [&](const auto& record) {
+            return record.type == emf_test::kExtTextOutW && emf_test::TextString(record) == string;
+        });
+        ASSERT_NE(found, records.end());
+        emf_test::ExpectTextLayout(*found);
+        // The view draws the glyphs from the turned top-left corner of the text's box, the
+        // baseline one ascent further down the turned text.
+        plat::LOGFONT drawn;
+        TextBoxCorners corners;
+        ASSERT_TRUE(shapes[i]->GetDrawLayout(proxy, drawn, corners));
+        const QPoint topLeft = proxy.PaperToLP(corners[0]) - origin;
+        const double ascent = plat::FontInstance(drawn).Ascent();
+        const double turn = DegToRad(c.angle);
+        EXPECT_NEAR(found->Int(36), topLeft.x() + ascent * std::sin(turn), 1);
+        EXPECT_NEAR(found->Int(40), topLeft.y() + ascent * std::cos(turn), 1);
+
+        const emf_test::Record* font =
+            emf_test::SelectedFont(records, size_t(found - records.begin()));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(emf_test::FontFace(*font), QString::fromUtf8(c.face).toStdU16String());
+        EXPECT_EQ(font->Int(20), int(c.angle * 10)) << "escapement";
+        EXPECT_EQ(font->Int(24), int(c.angle * 10)) << "orientation";
+        EXPECT_EQ(font->bytes[35], c.charset);
+        plat::LOGFONT natural = drawn;
+        natural.lfWidth = 0;
+        const double naturalWidth = plat::FontInstance(natural).AverageCharWidth();
+        EXPECT_NEAR(font->Int(16) / naturalWidth, c.widthScale == 1 ? 0 : c.widthScale, 0.1)
+            << "width";
+    }
+
+    // Played back from the records alone, each text inks the place where the view inks it:
+    // the pixels that are not paper around each text span the same box, to a pixel or two.
+    const QSize size(std::abs(paper.right - paper.left) + 1,
+                     std::abs(paper.bottom - paper.top) + 1);
+    QImage played(size, QImage::Format_RGB32);
+    played.fill(Qt::white);
+    emf_test::PlayTexts(records, played);
+    QImage viewed(size, QImage::Format_RGB32);
+    viewed.fill(Qt::white);
+    {
+        plat::Dc dc(viewed, plat::DeviceKind::Image, reference.resolution);
+        dc.SetWindowOrg(origin.x(), origin.y());
+        DrawCurrentPage(proxy, dc, OTHERLAYER_NORMAL, 1.0, PageOutput::Print);
+    }
+    const auto inkedBox = [](const QImage& image, const QRect& around) {
+        QRect box;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 224)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    for (const emf_test::Record* text : emf_test::OfType(records, emf_test::kExtTextOutW)) {
+        SCOPED_TRACE(QString::fromStdU16String(emf_test::TextString(*text)).toStdString());
+        const std::vector<std::int32_t> bounds = text->Ints(8, 4);
+        const QRect around = QRect(QPoint(bounds[0], bounds[1]), QPoint(bounds[2], bounds[3]))
+                                 .adjusted(-4, -4, 4, 4);
+        const QRect fromFile = inkedBox(played, around);
+        const QRect inView = inkedBox(viewed, around);
+        ASSERT_FALSE(inView.isEmpty());
+        ASSERT_FALSE(fromFile.isEmpty());
+        const int tolerance = 2 + inView.height() / 10;
+        EXPECT_NEAR(fromFile.left(), inView.left(), tolerance);
+        EXPECT_NEAR(fromFile.right(), inView.right(), tolerance);
+        EXPECT_NEAR(fromFile.top(), inView.top(), tolerance);
+        EXPECT_NEAR(fromFile.bottom(), inView.bottom(), tolerance);
+    }
 }
 
 TEST_F(ImageExportPlugin, FileThatCannotBeCreatedFailsTheSave) {

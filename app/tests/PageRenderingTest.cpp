@@ -148,9 +148,9 @@ TEST_F(PageRendering, DocumentMetafileIsFramedAtThePaperSize) {
 }
 
 // A dimension-sized text, 2.5 mm or about nine pixels high: the bitmap has its glyphs with
-// smooth edges, shades between the paper and the ink; the metafile has their outlines as one
-// polygon record, sharp as a metafile keeps them.
-TEST_F(PageRendering, ASmallTextIsSmoothInTheBitmapAndOnePolygonRecordInTheMetafile) {
+// smooth edges, shades between the paper and the ink; the metafile has it as one text
+// record, which a player draws at whatever resolution it shows the picture.
+TEST_F(PageRendering, ASmallTextIsSmoothInTheBitmapAndOneTextRecordInTheMetafile) {
     const CObjectPtr<CTextShape> text(new CTextShape);
     text->SetText("DESIGNED BY:");
     text->DoCommand(nullptr, kCommandRefreshDisplayText, 0);
@@ -181,7 +181,11 @@ TEST_F(PageRendering, ASmallTextIsSmoothInTheBitmapAndOnePolygonRecordInTheMetaf
     const plat::MetafileReference screen{{96, 96}, {1920, 1080}, {508, 286}};
     const std::unique_ptr<plat::EnhMetafile> metafile = RenderPageMetafile(m_document, screen);
     ASSERT_TRUE(metafile);
-    EXPECT_EQ(OfType(SplitRecords(metafile->GetBytes()), kPolyPolygon).size(), 1u);
+    const std::vector<Record> records = SplitRecords(metafile->GetBytes());
+    EXPECT_TRUE(OfType(records, kPolyPolygon).empty());
+    const std::vector<const Record*> texts = OfType(records, kExtTextOutW);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(TextString(*texts.front()), u"DESIGNED BY:");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/MetafileDc.h"
 #include "platform/LogFont.h"
+#include "platform/TextCodec.h"
 
 #include "tests/EmfRecords.h"
 
@@ -9,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <numbers>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <vector>
@@ -181,7 +185,7 @@ TEST(MetafileDc, DrawingIsRecordedInPicturePixels) {
     }
 }
 
-// A filled path, text outlines among them, is recorded as one polygon record of its outlines
+// A filled path is recorded as one polygon record of its outlines
 // at whole pixels, with no pen, a solid brush of its colour and winding fill; the pen, brush
 // and fill mode selected before stay selected.
 TEST(MetafileDc, AFilledPathIsRecordedAsPolygonsAtWholePixels) {
@@ -214,20 +218,124 @@ TEST(MetafileDc, AFilledPathIsRecordedAsPolygonsAtWholePixels) {
     ExpectWellFormed(filled.bytes, filled.records);
     EXPECT_EQ(filled.bytes, asPolygons.bytes);
     EXPECT_EQ(OfType(filled.records, kPolyPolygon).size(), 1u);
+}
 
+// A text is recorded as a text record: its string, its font as the drawing describes it (em
+// height, turned, narrowed, a Japanese face in the Shift-JIS charset) and the start of its
+// baseline where the outlines have it, with every character's advance; the text colour on
+// no background. Vertical writing, which the faces of players may not turn, stays outlines.
+TEST(MetafileDc, ATextIsRecordedAsTextAtTheStartOfItsBaseline) {
+    struct Case {
+        const char* name;
+        const char* face; // UTF-8
+        QString text;
+        int escapement;
+        double widthScale; // of the natural width
+        unsigned align;
+        std::uint8_t charset;
+    };
+    const Case cases[] = {
+        {"latin", "Arial", QStringLiteral("Ei_"), 0, 1, TA_LEFT | TA_TOP, DEFAULT_CHARSET},
+        {"japanese", "ＭＳ ゴシック", QStringLiteral("図面 A-1"), 0, 1, TA_LEFT | TA_TOP,
+         SHIFTJIS_CHARSET},
+        {"japanese face named in latin", "MS Mincho", QStringLiteral("寸法"), 0, 1,
+         TA_LEFT | TA_TOP, SHIFTJIS_CHARSET},
+        {"turned", "Arial", QStringLiteral("Turned"), 300, 1, TA_LEFT | TA_TOP, DEFAULT_CHARSET},
+        {"narrowed", "Arial", QStringLiteral("Narrow"), 0, 0.5, TA_LEFT | TA_TOP, DEFAULT_CHARSET},
+        {"centred on the bottom", "Arial", QStringLiteral("Mid"), 450, 1, TA_CENTER | TA_BOTTOM,
+         DEFAULT_CHARSET},
+    };
+    const QPoint anchor(60, 70);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LOGFONT font;
+        font.lfHeight = 24;
+        font.lfEscapement = font.lfOrientation = c.escapement;
+        font.lfCharSet = DEFAULT_CHARSET;
+        SetFaceName(font, Utf8ToCp932(c.face));
+        const double natural = FontInstance(font).AverageCharWidth();
+        font.lfWidth = int(std::lround(natural * c.widthScale));
+        const FontInstance instance(font);
+        const Recording recording = Record([&](Dc& dc) {
+            dc.SetTextColor(RGB(0, 128, 0));
+            DrawTextOutline(dc, anchor.x(), anchor.y(), font, c.text, c.align);
+        });
+        ExpectWellFormed(recording.bytes, recording.records);
+        EXPECT_TRUE(OfType(recording.records, kPolyPolygon).empty());
+        const std::vector<const emf_test::Record*> texts = OfType(recording.records, kExtTextOutW);
+        ASSERT_EQ(texts.size(), 1u);
+        const emf_test::Record& text = *texts.front();
+        ExpectTextLayout(text);
+        EXPECT_EQ(TextString(text), c.text.toStdU16String());
+
+        // The baseline starts where the outlines put the text's cell, one ascent down from
+        // its top edge, turned with it; the record is in picture pixels.
+        const QPainterPath outline = TextOutlineAt(anchor.x(), anchor.y(), font, c.text, c.align);
+        const double turn = c.escapement / 10.0 * std::numbers::pi / 180;
+        const QSizeF extent = instance.TextExtent(c.text);
+        const double alongStart = (c.align & TA_CENTER) == TA_CENTER ? -extent.width() / 2 : 0;
+        const double downToBaseline =
+            (c.align & TA_BOTTOM) ? instance.Ascent() - extent.height() : instance.Ascent();
+        const QPointF baseline(
+            anchor.x() + alongStart * std::cos(turn) + downToBaseline * std::sin(turn) - 10,
+            anchor.y() - alongStart * std::sin(turn) + downToBaseline * std::cos(turn) - 20);
+        EXPECT_NEAR(text.Int(36), baseline.x(), 1);
+        EXPECT_NEAR(text.Int(40), baseline.y(), 1);
+        const std::vector<std::int32_t> bounds = text.Ints(8, 4);
+        const QRectF inked = outline.boundingRect().translated(-10, -20);
+        EXPECT_LE(bounds[0], inked.left() + 1);
+        EXPECT_LE(bounds[1], inked.top() + 1);
+        EXPECT_GE(bounds[2], inked.right() - 1);
+        EXPECT_GE(bounds[3], inked.bottom() - 1);
+        // The characters advance as the outlines' text does, in sum to its length.
+        const std::vector<std::int32_t> advances = TextAdvances(text);
+        ASSERT_EQ(advances.size(), size_t(c.text.size()));
+        EXPECT_NEAR(std::accumulate(advances.begin(), advances.end(), 0), extent.width(), 1);
+
+        const size_t at = size_t(&text - recording.records.data());
+        const emf_test::Record* fontRecord = SelectedFont(recording.records, at);
+        ASSERT_NE(fontRecord, nullptr);
+        // The font's full description: its handle, LOGFONT, full name, style and the rest.
+        EXPECT_EQ(fontRecord->bytes.size(), 12u + 320u);
+        EXPECT_EQ(fontRecord->Int(12), -std::lround(instance.EmHeight())) << "em height";
+        EXPECT_EQ(fontRecord->Int(16), c.widthScale == 1 ? 0 : font.lfWidth) << "width";
+        EXPECT_EQ(fontRecord->Ints(20, 2), (std::vector<std::int32_t>{c.escapement, c.escapement}));
+        EXPECT_EQ(fontRecord->bytes[35], c.charset);
+        EXPECT_EQ(FontFace(*fontRecord), QString::fromUtf8(c.face).toStdU16String());
+        EXPECT_EQ(LastBefore(recording.records, at, kSetTextAlign)->Word(8), TA_BASELINE);
+        EXPECT_EQ(LastBefore(recording.records, at, kSetBkMode)->Word(8), unsigned(TRANSPARENT));
+        EXPECT_EQ(LastBefore(recording.records, at, kSetTextColor)->Word(8), 0x008000u);
+    }
+
+    LOGFONT vertical;
+    vertical.lfHeight = 24;
+    vertical.lfEscapement = vertical.lfOrientation = -900;
+    SetFaceName(vertical, Utf8ToCp932("@ＭＳ ゴシック"));
+    const Recording upright = Record([&](Dc& dc) {
+        DrawTextOutline(dc, 60, 70, vertical, QStringLiteral("縦書き"), TA_LEFT | TA_TOP);
+    });
+    EXPECT_TRUE(OfType(upright.records, kExtTextOutW).empty());
+    EXPECT_EQ(OfType(upright.records, kPolyPolygon).size(), 1u);
+}
+
+// Texts in one font share its record; the font replaced is deleted.
+TEST(MetafileDc, TextsInOneFontShareItsRecord) {
     LOGFONT font;
-    font.lfHeight = 12;
+    font.lfHeight = 20;
     SetFaceName(font, "Arial");
-    const Recording text = Record([&](Dc& dc) {
-        dc.SetTextColor(RGB(0, 128, 0));
-        DrawTextOutline(dc, 20, 30, font, QStringLiteral("Ei_"), TA_LEFT | TA_TOP);
+    LOGFONT bold = font;
+    bold.lfWeight = FW_BOLD;
+    const Recording recording = Record([&](Dc& dc) {
+        DrawTextOutline(dc, 20, 30, font, QStringLiteral("one"), TA_LEFT | TA_TOP);
+        DrawTextOutline(dc, 20, 60, font, QStringLiteral("two"), TA_LEFT | TA_TOP);
+        DrawTextOutline(dc, 20, 90, bold, QStringLiteral("three"), TA_LEFT | TA_TOP);
     });
-    const Recording textPath = Record([&](Dc& dc) {
-        dc.FillPath(TextOutlineAt(20, 30, font, QStringLiteral("Ei_"), TA_LEFT | TA_TOP),
-                    RGB(0, 128, 0));
-    });
-    EXPECT_EQ(text.bytes, textPath.bytes);
-    EXPECT_EQ(OfType(text.records, kPolyPolygon).size(), 1u);
+    ExpectWellFormed(recording.bytes, recording.records);
+    EXPECT_EQ(OfType(recording.records, kExtTextOutW).size(), 3u);
+    const std::vector<const emf_test::Record*> fonts = OfType(recording.records, kExtCreateFont);
+    ASSERT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(fonts[1]->Int(28), FW_BOLD);
+    EXPECT_EQ(OfType(recording.records, kDeleteObject).size(), 1u);
 }
 
 TEST(MetafileDc, PensAndBrushesAreRecordedWhenTheyChangeAndRestoresAreFollowed) {

@@ -4,14 +4,18 @@
 
 #include "tools/tests/SnapPickTestSupport.h"
 
+#include "core/ShapeCommands.h"
 #include "core/ShapeList.h"
 #include "core/SnapPoint.h"
 #include "core/Undo.h"
 #include "platform/Archive.h"
 #include "platform/CommandRouter.h"
+#include "platform/TextCodec.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/CadParts.h"
 #include "shapes/GroupShape.h"
+#include "shapes/TextShape.h"
+#include "tests/EmfRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,25 @@ TEST_F(SelectToolClipboardTest, CopyWritesTheSelectTextAndThePictures) {
             dark = dark || qGray(data.bitmap.pixel(x, y)) < 128;
     EXPECT_TRUE(dark);
     EXPECT_EQ(document.Count(document.CurrentLayer()), 2);
+}
+
+// The picture on the clipboard keeps a text as a text record, so that the program it is
+// pasted into has the words.
+TEST_F(SelectToolClipboardTest, ACopiedTextIsTextInThePicture) {
+    auto* text = new CTextShape;
+    text->SetText(plat::Utf8ToCp932("寸法 A-1").c_str());
+    text->DoCommand(nullptr, kCommandRefreshDisplayText, 0);
+    text->SetTextPoint({20, 30});
+    Pick(document.Add(text), document.CurrentLayer());
+    Copied();
+    const std::vector<std::uint8_t>& metafile = clipboard.sets.back().metafile;
+    const std::vector<emf_test::Record> records = emf_test::SplitRecords(metafile);
+    emf_test::ExpectWellFormed(metafile, records);
+    EXPECT_TRUE(emf_test::OfType(records, emf_test::kPolyPolygon).empty());
+    const std::vector<const emf_test::Record*> texts =
+        emf_test::OfType(records, emf_test::kExtTextOutW);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(emf_test::TextString(*texts.front()), u"寸法 A-1");
 }
 
 TEST_F(SelectToolClipboardTest, CopyAndCutNeedASelection) {
