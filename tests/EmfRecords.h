@@ -108,13 +108,20 @@ inline std::vector<std::int32_t> PolyPoints(const Record& record) {
     return record.Ints(28, 2 * size_t(record.Word(24)));
 }
 
+// The UTF-16 string of a record whose count of code units stands at countAt and whose offset
+// from the record's start stands at offsetAt; empty where it would run past the record.
+inline std::u16string Utf16String(const Record& record, size_t countAt, size_t offsetAt) {
+    std::u16string text(record.Word(countAt), u'\0');
+    const size_t offset = record.Word(offsetAt);
+    if (offset + 2 * text.size() > record.bytes.size())
+        return {};
+    std::memcpy(text.data(), record.bytes.data() + offset, 2 * text.size());
+    return text;
+}
+
 // The string of an EMR_EXTTEXTOUTW, as UTF-16 code units.
 inline std::u16string TextString(const Record& record) {
-    std::u16string text(record.Word(44), u'\0');
-    const size_t offset = record.Word(48);
-    if (offset + 2 * text.size() <= record.bytes.size())
-        std::memcpy(text.data(), record.bytes.data() + offset, 2 * text.size());
-    return text;
+    return Utf16String(record, 44, 48);
 }
 
 // The character advances of an EMR_EXTTEXTOUTW, one per code unit.
@@ -241,11 +248,7 @@ inline void ExpectWellFormed(std::span<const std::uint8_t> bytes,
 
 // The header's description: UTF-16 code units.
 inline std::u16string Description(const Record& header) {
-    std::u16string text(header.Word(60), u'\0');
-    const size_t offset = header.Word(64);
-    if (offset + 2 * text.size() <= header.bytes.size())
-        std::memcpy(text.data(), header.bytes.data() + offset, 2 * text.size());
-    return text;
+    return Utf16String(header, 60, 64);
 }
 
 } // namespace emf_test
