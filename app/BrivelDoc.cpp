@@ -345,6 +345,9 @@ int CBrivelDoc::RemoveLayer(CObjectPtr<CCadLayer>& result, CCadLayer* layer) {
     if (!page || !page->ContainsLayer(layer) || IndexOfPage(page.Get()) < 0)
         return 0;
     const CObjectPtr<CCadLayer> removed(layer);
+    // The tool may hold shapes of the layer, which would then be out of the drawing.
+    if (page.Get() == m_currentPage.Get())
+        EndToolBeforeLeaving(ViewNotify::Yes);
     CObjectPtr<CCadLayer> following = page->RemoveLayer(this, layer);
     RecordUndo(std::make_unique<CUndoRemoveLayerNode>(page.Get(), following.Get(), layer));
     SendLayerHint(*this, kLayerHintRemoved, layer, nullptr);

@@ -123,3 +123,23 @@ TEST_F(LeavingSelectionGui, ThePlaceLeftBehindKeepsItsPickedShapesAndShowsNoHand
         EXPECT_EQ(ShapeCount(*sheet, layer.Get()), 2);
     }
 }
+
+// Deleting the layer the picked shapes are on lets them go too: Delete then removes nothing,
+// and one 元に戻す brings the layer back with both shapes.
+TEST_F(LeavingSelectionGui, ADeletedLayerTakesItsPickedShapesAlongWhole) {
+    CObjectPtr<CCadLayer> second;
+    ASSERT_EQ(Document().AddLayer(second, nullptr, nullptr, 7), 1);
+    ASSERT_EQ(Document().SetCurrentLayer(second.Get(), ViewNotify::Yes), 1);
+    const CObjectPtr<CCadSheet> sheet = Document().GetCurrentSheet();
+    CSelectTool* tool = PickTwoLinesWithABand();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->GetPickCount(), 2);
+
+    TriggerMenuEntry(ID_LAYER_DELETE);
+    ASSERT_FALSE(Document().GetCurrentPage()->ContainsLayer(second.Get()));
+    EXPECT_EQ(tool->GetPickCount(), 0);
+    PressDeleteInTheView();
+    TriggerMenuEntry(ID_EDIT_UNDO);
+    ASSERT_TRUE(Document().GetCurrentPage()->ContainsLayer(second.Get()));
+    EXPECT_EQ(ShapeCount(*sheet, second.Get()), 2);
+}
