@@ -45,6 +45,13 @@ protected:
         file.Layer("L", count).Lines(lines).Add("[EOF]");
         return Import(file);
     }
+    // Imports a file of tests/data/fuzz/corvane/malformed; the messages shown are in m_shown.
+    int ImportMalformed(const char* file) {
+        m_shown.clear();
+        return kvd::ImportDrawing(
+            (std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "corvane" / "malformed" / file)
+                .string());
+    }
 };
 
 } // namespace
@@ -484,12 +491,9 @@ TEST_F(CorvaneImport, ADamagedOrUnknownRecordCostsOnlyItself) {
          {kTypeLine, kTypeLine, kTypeLine},
          "知らないキーワードの 1 個のレコードを読み飛ばしました(最初は 23 行目の「BOGUS」)"},
     };
-    const std::filesystem::path malformed =
-        std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "corvane" / "malformed";
     for (const auto& row : cases) {
         SCOPED_TRACE(row.file);
-        m_shown.clear();
-        ASSERT_EQ(kvd::ImportDrawing((malformed / row.file).string()), 1);
+        ASSERT_EQ(ImportMalformed(row.file), 1);
         EXPECT_EQ(m_shown, std::vector<std::string>{row.message});
         std::vector<int> types;
         for (CCadObject* shape : LastLayerShapes())
@@ -515,12 +519,9 @@ TEST_F(CorvaneImport, RecordsPastTheLayerCountAreReadAndCounted) {
         {"layer-count-zero.kvd", 2,
          std::string(kRead) + "2 個のレコードも読み込みました(最初は 21 行目、レイヤー「L」)"},
     };
-    const std::filesystem::path malformed =
-        std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "corvane" / "malformed";
     for (const auto& row : cases) {
         SCOPED_TRACE(row.file);
-        m_shown.clear();
-        ASSERT_EQ(kvd::ImportDrawing((malformed / row.file).string()), 1);
+        ASSERT_EQ(ImportMalformed(row.file), 1);
         EXPECT_EQ(m_shown, std::vector<std::string>{row.message});
         const auto shapes = LastLayerShapes();
         ASSERT_EQ(shapes.size(), row.lines);
