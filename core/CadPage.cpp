@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -77,20 +78,30 @@ int EnumerateList(CCadPage* page, T* first, T* current, int flags, const EnumFla
 
 template <class T>
 struct CCadPage::NamesRead {
-    explicit NamesRead(T* first) {
-        for (T* element = first; element; element = element->GetNext())
+    explicit NamesRead(const CCadPage& page) : page(page) {
+        for (T* element = First(); element; element = element->GetNext())
             before.insert(element);
+    }
+
+    T* First() const {
+        if constexpr (std::is_same_v<T, CCadSheet>)
+            return page.GetFirstSheet();
+        else
+            return page.GetFirstLayer();
+    }
+    static const char* Prefix() {
+        return std::is_same_v<T, CCadSheet> ? kSheetNamePrefix : kLayerNamePrefix;
     }
 
     // Names the objects of the list that were read (those not there before), so that names
     // stay unique: each takes the name the file gives it unless an object before it in the
     // list already has that name. The rest, those the file leaves unnamed and those whose
-    // name was taken, get "<prefix><n>" with the smallest n whose name no object has and the
-    // file gives none. Answers how many objects lost their name to an earlier one.
-    int GiveNames(T* first, const char* prefix) const {
+    // name was taken, get "sheet<n>" ("Layer<n>") with the smallest n whose name no object
+    // has and the file gives none. Answers how many objects lost their name to an earlier one.
+    int GiveNames() const {
         std::set<std::string> taken;
         std::vector<T*> read;
-        for (T* element = first; element; element = element->GetNext()) {
+        for (T* element = First(); element; element = element->GetNext()) {
             if (before.contains(element))
                 taken.insert(element->GetName());
             else
@@ -112,7 +123,7 @@ struct CCadPage::NamesRead {
         for (const auto& entry : given)
             fileNames.insert(entry.second);
         for (T* element : unnamed) {
-            std::string name = MakeFreeName(prefix, [&](const std::string& candidate) {
+            std::string name = MakeFreeName(Prefix(), [&](const std::string& candidate) {
                 return taken.contains(candidate) || fileNames.contains(candidate);
             });
             taken.insert(name);
@@ -121,15 +132,29 @@ struct CCadPage::NamesRead {
         return collisions;
     }
 
+    // Runs read, then names the objects it added and counts the renamed ones in the lexer,
+    // also when read fails: names stay unique either way.
+    template <class Read>
+    void ReadThenName(CBrivelLex& lexer, Read&& read) const {
+        try {
+            read();
+        } catch (...) {
+            lexer.CountRenamedObjects(GiveNames());
+            throw;
+        }
+        lexer.CountRenamedObjects(GiveNames());
+    }
+
     // The first object read that the file leaves unnamed.
-    T* FirstUnnamed(T* first) const {
-        for (T* element = first; element; element = element->GetNext()) {
+    T* FirstUnnamed() const {
+        for (T* element = First(); element; element = element->GetNext()) {
             if (!before.contains(element) && !given.contains(element))
                 return element;
         }
         return nullptr;
     }
 
+    const CCadPage& page;
     std::set<const T*> before;
     std::map<const T*, std::string> given;
 };
@@ -491,18 +516,10 @@ void CCadPage::WriteSheets(CCadDocument* document, plat::Archive& archive) const
 // a generated name never takes one of them.
 void CCadPage::ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
     m_currentSheet = nullptr;
-    SheetNamesRead sheetNames(GetFirstSheet());
+    SheetNamesRead sheetNames(*this);
     LastUsedNames lastUsed;
-    const auto nameSheets = [&] {
-        lexer.CountRenamedObjects(sheetNames.GiveNames(GetFirstSheet(), kSheetNamePrefix));
-    };
-    try {
-        ReadBody(document, archive, lexer, sheetNames, lastUsed);
-    } catch (...) {
-        nameSheets();
-        throw;
-    }
-    nameSheets();
+    sheetNames.ReadThenName(lexer,
+                            [&] { ReadBody(document, archive, lexer, sheetNames, lastUsed); });
     MakeLastUsedCurrent(lastUsed, sheetNames);
 }
 
@@ -545,8 +562,7 @@ void CCadPage::ReadBody(CCadDocument* document, plat::Archive& archive, CBrivelL
 void CCadPage::MakeLastUsedCurrent(const LastUsedNames& lastUsed, const SheetNamesRead& names) {
     CCadSheet* sheet = nullptr;
     if (lastUsed.sheet)
-        sheet = lastUsed.sheet->empty() ? names.FirstUnnamed(GetFirstSheet())
-                                        : FindSheetByName(*lastUsed.sheet);
+        sheet = lastUsed.sheet->empty() ? names.FirstUnnamed() : FindSheetByName(*lastUsed.sheet);
     if (sheet)
         SetCurrentSheet(sheet);
     if (CCadLayer* layer = FindLayerByName(lastUsed.layer); layer && !lastUsed.layer.empty())
@@ -556,22 +572,15 @@ void CCadPage::MakeLastUsedCurrent(const LastUsedNames& lastUsed, const SheetNam
 // The layers are named at the end of their block, before the sheets' entries look them up by
 // name.
 void CCadPage::ReadLayers(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    LayerNamesRead names(GetFirstLayer());
-    const auto nameLayers = [&] {
-        lexer.CountRenamedObjects(names.GiveNames(GetFirstLayer(), kLayerNamePrefix));
-    };
-    try {
+    LayerNamesRead names(*this);
+    names.ReadThenName(lexer, [&] {
         ReadBlock(archive, lexer, [&](const std::string& key) {
             if (key != "LAYER")
                 return false;
             ReadLayer(document, archive, lexer, names);
             return true;
         });
-    } catch (...) {
-        nameLayers();
-        throw;
-    }
-    nameLayers();
+    });
 }
 
 // The layer enters the page under a generated name before its body is read, so that older

@@ -181,17 +181,19 @@ QPainterPath OutlineAt(int x, int y, const LOGFONT& font, const FontInstance& in
 }
 
 // How far each character advances along the baseline: the steps between the rounded starts
-// of consecutive characters, so that the rounding never adds up along a long text.
+// of consecutive characters, so that the rounding never adds up along a long text. A text
+// measures as the sum of its characters; the second unit of a surrogate pair advances 0.
 std::vector<int> CharacterAdvances(const FontInstance& instance, const QString& text) {
     std::vector<int> advances(size_t(text.size()), 0);
+    double end = 0;
     int placed = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())
-            continue;
-        const qsizetype end = text.at(i).isHighSurrogate() && i + 1 < text.size() ? i + 2 : i + 1;
-        const int next = int(std::lround(instance.TextExtent(text.left(end)).width()));
-        advances[size_t(i)] = std::max(next - placed, 0);
-        placed = std::max(next, placed);
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        end += instance.TextExtent(text.mid(i, units)).width();
+        const int next = std::max(int(std::lround(end)), placed);
+        advances[size_t(i)] = next - placed;
+        placed = next;
+        i += units;
     }
     return advances;
 }

@@ -48,13 +48,19 @@ bool HasMagic(kvd::Input& input, const char* magic) {
 // shown, in bytes.
 constexpr std::size_t kShownTextBytes = 64;
 
-// One line of the end message about records of one kind that were left out, naming the first
-// one's line and what follows it there.
+// One line of the end message about records of one kind, what was done with them (done),
+// naming the first one's line and what follows it there.
+std::string RecordsText(const SkippedRecords& records, std::string_view kind, std::string_view done,
+                        std::string_view detail) {
+    return std::string(kind) + " " + std::to_string(records.count) + " 個のレコード" +
+           std::string(done) + "(最初は " + std::to_string(records.firstLine) + " 行目" +
+           std::string(detail) + ")";
+}
+
+// The same about records that were left out.
 std::string SkippedText(const SkippedRecords& records, std::string_view kind,
                         std::string_view detail) {
-    return std::string(kind) + " " + std::to_string(records.count) +
-           " 個のレコードを読み飛ばしました(最初は " + std::to_string(records.firstLine) + " 行目" +
-           std::string(detail) + ")";
+    return RecordsText(records, kind, "を読み飛ばしました", detail);
 }
 
 // What the user is told after a read, in one message: the fault and its line for a damaged
@@ -108,11 +114,10 @@ int CCorvaneReader::Read(const std::string& pageName) {
         result = 0;
     std::vector<std::string> read;
     if (m_beyondCount.count > 0)
-        read.push_back("レイヤーのレコード数を超える " + std::to_string(m_beyondCount.count) +
-                       " 個のレコードも読み込みました(最初は " +
-                       std::to_string(m_beyondCount.firstLine) + " 行目、レイヤー「" +
-                       cp932::ToUtf8(cp932::CutToFit(m_beyondCount.first, kShownTextBytes)) +
-                       "」)");
+        read.push_back(RecordsText(
+            m_beyondCount, "レイヤーのレコード数を超える", "も読み込みました",
+            "、レイヤー「" + cp932::ToUtf8(cp932::CutToFit(m_beyondCount.first, kShownTextBytes)) +
+                "」"));
     return Finish(*this, m_input, result, read);
 }
 

@@ -4,7 +4,6 @@
 
 #include "RunningAppPluginFixture.h"
 
-#include "app/BrivelDocManager.h"
 #include "app/CommandIds.h"
 #include "app/PageSheetPane.h"
 #include "core/CadPage.h"
@@ -12,10 +11,6 @@
 #include "tools/CadTool.h"
 #include "tools/LineTool.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -26,28 +21,6 @@ namespace {
 class ExportSheetsGui : public RunningAppWithPlugins {
 protected:
     ExportSheetsGui() : RunningAppWithPlugins({"Pallomar.so"}) {}
-
-    void TearDown() override {
-        CBrivelDocManager::SetDialogHook({});
-        RunningAppWithPlugins::TearDown();
-    }
-
-    // Save As through the menu command; the file dialog is given the name and accepted, and
-    // any message box on the way is closed.
-    void SaveAs(const std::string& path) {
-        CBrivelDocManager::SetDialogHook([path](QFileDialog& dialog) {
-            dialog.selectFile(QString::fromStdString(path));
-            QTimer::singleShot(0, &dialog, &QDialog::accept);
-        });
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->accept();
-        });
-        closer.start();
-        ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_SAVE_AS));
-    }
 
     static int ShapeCount(const CCadSheet& sheet, const CCadLayer& layer) {
         const CObjectPtr<CShapeList> list = sheet.GetShapeList(&layer);

@@ -5,7 +5,14 @@
 
 #include "RunningAppFixture.h"
 
+#include "app/BrivelDocManager.h"
+#include "app/CommandIds.h"
 #include "pluginhost/PluginManager.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <filesystem>
 #include <string>
@@ -30,11 +37,29 @@ protected:
                 << module;
     }
     void TearDown() override {
+        CBrivelDocManager::SetDialogHook({});
         // A module's tool may be the current one: it is let go before its module goes.
         if (m_app)
             ActivateSelectTool(m_app->GetDocument());
         GetPluginManager().RemoveAllPlugins();
         RunningAppTest::TearDown();
+    }
+
+    // Save As through the menu command; the file dialog is given the name and accepted, and
+    // any message box on the way is closed.
+    void SaveAs(const std::string& path) {
+        CBrivelDocManager::SetDialogHook([path](QFileDialog& dialog) {
+            dialog.selectFile(QString::fromStdString(path));
+            QTimer::singleShot(0, &dialog, &QDialog::accept);
+        });
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        closer.start();
+        ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_SAVE_AS));
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "tools/RadiusTool.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -98,7 +99,10 @@ TEST_F(SxfReopenGui, RadiusDimensionsOfAFilletComeBackOnTheCurrentSheet) {
     EXPECT_EQ(texts, (std::vector<std::string>{"R20", "R20"}));
 
     const std::string saved = Root() + "/fillet.sfc";
-    ASSERT_TRUE(Document().OnSaveDocument(saved));
+    SaveAs(saved);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    // A drawing saved in another format is still unsaved in its own; the question that asks
+    // about it on the reopen is not what this test is about.
     Document().SetModifiedFlag(false);
     ASSERT_TRUE(m_app->OpenDocumentFile(saved));
 

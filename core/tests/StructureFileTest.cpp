@@ -283,28 +283,29 @@ TEST_F(StructureFile, NamesFromTheFileAreKept) {
 
 // A page whose block breaks off still has unique names, and the renaming is counted.
 TEST_F(StructureFile, NamesStayUniqueInAPageCutOff) {
-    CTestDocument reader;
-    int renamed = 0;
-    EXPECT_EQ(ReadOutcome([&] {
-                  ReadPage(reader,
-                           "PAGE(LAYERS(LAYER(NAME(\"Layer2\"))LAYER(NAME(\"Layer2\"))LAYER(5)))",
-                           &renamed);
-              }),
-              plat::ArchiveException::kMalformed);
-    EXPECT_EQ(NamesOf(reader.m_pages.back()->GetFirstLayer()),
-              (std::vector<std::string>{"Layer2", "Layer1", "Layer3"}));
-    EXPECT_EQ(renamed, 1);
-
-    CTestDocument sheets;
-    EXPECT_EQ(ReadOutcome([&] {
-                  ReadPage(sheets,
-                           "PAGE(SHEETS(SHEET()SHEET(NAME(\"sheet1\"))SHEET(NAME(\"sheet1\")5)))",
-                           &renamed);
-              }),
-              plat::ArchiveException::kMalformed);
-    EXPECT_EQ(NamesOf(sheets.m_pages.back()->GetFirstSheet()),
-              (std::vector<std::string>{"sheet2", "sheet1", "sheet3"}));
-    EXPECT_EQ(renamed, 1);
+    const struct {
+        const char* page;
+        bool sheets;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"PAGE(LAYERS(LAYER(NAME(\"Layer2\"))LAYER(NAME(\"Layer2\"))LAYER(5)))",
+         false,
+         {"Layer2", "Layer1", "Layer3"}},
+        {"PAGE(SHEETS(SHEET()SHEET(NAME(\"sheet1\"))SHEET(NAME(\"sheet1\")5)))",
+         true,
+         {"sheet2", "sheet1", "sheet3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        CTestDocument reader;
+        int renamed = 0;
+        EXPECT_EQ(ReadOutcome([&] { ReadPage(reader, c.page, &renamed); }),
+                  plat::ArchiveException::kMalformed);
+        const CCadPage& page = *reader.m_pages.back();
+        EXPECT_EQ(c.sheets ? NamesOf(page.GetFirstSheet()) : NamesOf(page.GetFirstLayer()),
+                  c.names);
+        EXPECT_EQ(renamed, 1);
+    }
 }
 
 TEST_F(StructureFile, MalformedPageBodiesRaiseCauseFive) {

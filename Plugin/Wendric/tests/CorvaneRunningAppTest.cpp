@@ -110,30 +110,29 @@ TEST_F(CorvaneInTheProgram, AFailedOpenIsReportedOnce) {
     }
 }
 
-// A drawing with one damaged binary block opens with every other record, and the module tells
-// the user once which record it left out; the program adds no message of its own.
-TEST_F(CorvaneInTheProgram, ADamagedBlockLeavesOutOnlyItsRecord) {
-    const ModuleBoxCloser moduleBoxes;
-    const MessageRecorder programBoxes;
-    ASSERT_TRUE(m_app->OpenDocumentFile(std::string(BRIVEL_TEST_DATA_DIR) +
-                                        "/fuzz/corvane/malformed/damaged-block-short.kvd"));
-    EXPECT_EQ(LayerShapes().size(), 3u);
-    ASSERT_EQ(moduleBoxes.Texts().size(), 1);
-    EXPECT_TRUE(moduleBoxes.Texts().front().contains(
-        QString::fromUtf8("壊れたバイナリデータを含む 1 個のレコード")));
-    EXPECT_TRUE(programBoxes.Texts().empty());
-}
-
-// A drawing whose layer holds more records than its count says opens with all of them, and the
-// module tells the user once how many it read past the count.
-TEST_F(CorvaneInTheProgram, RecordsPastALayerCountOpenAndAreCounted) {
-    const ModuleBoxCloser moduleBoxes;
-    const MessageRecorder programBoxes;
-    ASSERT_TRUE(m_app->OpenDocumentFile(std::string(BRIVEL_TEST_DATA_DIR) +
-                                        "/fuzz/corvane/malformed/layer-count-short.kvd"));
-    EXPECT_EQ(LayerShapes().size(), 3u);
-    ASSERT_EQ(moduleBoxes.Texts().size(), 1);
-    EXPECT_TRUE(moduleBoxes.Texts().front().contains(
-        QString::fromUtf8("レイヤーのレコード数を超える 1 個のレコードも読み込みました")));
-    EXPECT_TRUE(programBoxes.Texts().empty());
+// A drawing with one damaged binary block opens with every other record; one whose layer holds
+// more records than its count says opens with all of them. Either way the module tells the user
+// once what it left out or read past the count, and the program adds no message of its own.
+TEST_F(CorvaneInTheProgram, ADamagedOrMiscountedDrawingOpensWithWhatItHoldsAndOneMessage) {
+    const struct {
+        const char* file;
+        const char* moduleSays;
+    } cases[] = {
+        {"damaged-block-short.kvd", "壊れたバイナリデータを含む 1 個のレコード"},
+        {"layer-count-short.kvd", "レイヤーのレコード数を超える 1 個のレコードも読み込みました"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.file);
+        // Each file opens in a program of its own, as at a start.
+        TearDown();
+        SetUp();
+        const ModuleBoxCloser moduleBoxes;
+        const MessageRecorder programBoxes;
+        ASSERT_TRUE(m_app->OpenDocumentFile(std::string(BRIVEL_TEST_DATA_DIR) +
+                                            "/fuzz/corvane/malformed/" + row.file));
+        EXPECT_EQ(LayerShapes().size(), 3u);
+        ASSERT_EQ(moduleBoxes.Texts().size(), 1);
+        EXPECT_TRUE(moduleBoxes.Texts().front().contains(QString::fromUtf8(row.moduleSays)));
+        EXPECT_TRUE(programBoxes.Texts().empty());
+    }
 }
