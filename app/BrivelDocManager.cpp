@@ -8,6 +8,7 @@
 #include <QFileDialog>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -39,24 +40,54 @@ QString FilterExtension(const FileFilter& filter) {
     return pattern.mid(1);
 }
 
-// A file name without an extension gets the chosen filter's, or the native one when the
-// chosen filter has none (all files).
-std::string WithFilterExtension(const std::string& fileName, const FileFilter& chosen,
-                                const FileFilter& native) {
-    if (!std::filesystem::path(fileName).extension().empty())
-        return fileName;
-    QString extension = FilterExtension(chosen);
-    if (extension.isEmpty())
-        extension = FilterExtension(native);
-    return fileName + extension.toStdString();
+// The folder a remembered path names: the path itself when it is a folder, else the folder
+// of the file when that exists; empty when neither exists.
+std::filesystem::path ExistingFolderOf(const std::string& path) {
+    std::error_code error;
+    if (path.empty())
+        return {};
+    if (std::filesystem::is_directory(path, error))
+        return path;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && std::filesystem::is_directory(folder, error))
+        return folder;
+    return {};
 }
 
-std::string WithoutExtension(const std::string& path) {
-    std::filesystem::path p(path);
-    if (!p.has_extension())
-        return path;
-    return (p.parent_path() / p.stem()).string();
-}
+// The save dialog. A name typed without an extension takes the chosen type's before the
+// dialog looks for the file, so that its question about replacing a file names the file
+// that will be written. The dialog is always Qt's own: a platform dialog asks about the
+// name as typed and adds the extension only after it has closed.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* parent, const QString& title, std::vector<FileFilter> filters)
+        : QFileDialog(parent, title), m_filters(std::move(filters)) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+    }
+
+protected:
+    void accept() override {
+        setDefaultSuffix(ChosenExtension());
+        QFileDialog::accept();
+    }
+
+private:
+    // The chosen filter's extension without its dot, or the native one when the chosen
+    // filter has none (all files).
+    QString ChosenExtension() const {
+        const qsizetype chosen = nameFilters().indexOf(selectedNameFilter());
+        QString extension;
+        if (chosen >= 0 && size_t(chosen) < m_filters.size())
+            extension = FilterExtension(m_filters[size_t(chosen)]);
+        if (extension.isEmpty())
+            extension = FilterExtension(m_filters.front());
+        return extension.mid(1);
+    }
+
+    std::vector<FileFilter> m_filters;
+};
 
 // The native filter, the plug-ins' filters of the entry kind, and all files.
 std::vector<FileFilter> FiltersOfKind(int entryKind) {
@@ -101,37 +132,57 @@ bool CBrivelDocManager::DoPromptFileName(std::string& fileName, int titleId, boo
     for (const FileFilter& filter : filters)
         nameFilters << QtNameFilter(filter);
 
-    QFileDialog dialog(parent, QString::fromUtf8(plat::LoadStringUtf8(titleId)));
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setDirectory(QDir::currentPath());
-    dialog.setNameFilters(nameFilters);
-    // A saved name without an extension takes the chosen filter's after the dialog, so
-    // that a plug-in's type chosen in the dialog is the type written.
-    if (open)
-        dialog.setDefaultSuffix(TemplateField(4).mid(1));
+    const QString title = QString::fromUtf8(plat::LoadStringUtf8(titleId));
+    std::unique_ptr<QFileDialog> dialog;
+    if (open) {
+        dialog = std::make_unique<QFileDialog>(parent, title);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setDefaultSuffix(TemplateField(4).mid(1));
+    } else {
+        dialog = std::make_unique<SaveFileDialog>(parent, title, filters);
+    }
+    dialog->setNameFilters(nameFilters);
     int preselected = open ? g_lastOpenFilter : 1;
     if (preselected < 1 || preselected > static_cast<int>(nameFilters.size()))
         preselected = static_cast<int>(nameFilters.size());
-    dialog.selectNameFilter(nameFilters[preselected - 1]);
-    if (!fileName.empty())
-        dialog.selectFile(QString::fromStdString(WithoutExtension(fileName)));
+    dialog->selectNameFilter(nameFilters[preselected - 1]);
+    if (open) {
+        dialog->setDirectory(QDir::currentPath());
+        if (!fileName.empty())
+            dialog->selectFile(QString::fromStdString(fileName));
+    } else {
+        // The whole name is proposed, so that saving it as it stands writes the same file.
+        dialog->setDirectory(QString::fromStdString(SaveFolder(fileName).string()));
+        dialog->selectFile(
+            QString::fromStdString(std::filesystem::path(fileName).filename().string()));
+    }
     if (g_dialogHook)
-        g_dialogHook(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        g_dialogHook(*dialog);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
 
-    fileName = dialog.selectedFiles().first().toStdString();
-    if (!open) {
-        const qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter());
-        fileName = WithFilterExtension(
-            fileName, chosen >= 0 ? filters[size_t(chosen)] : filters.front(), filters.front());
-    }
+    fileName = dialog->selectedFiles().first().toStdString();
+    m_lastFolder = std::filesystem::path(fileName).parent_path();
     if (open) {
-        int chosen = static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
+        int chosen = static_cast<int>(nameFilters.indexOf(dialog->selectedNameFilter())) + 1;
         g_lastOpenFilter = chosen == static_cast<int>(nameFilters.size()) ? -1 : chosen;
     }
     return true;
+}
+
+// The drawing's own folder; for a name without one, the folder a file dialog chose last, else
+// the folder of the drawing opened last, else the current folder.
+std::filesystem::path CBrivelDocManager::SaveFolder(const std::string& fileName) const {
+    std::error_code error;
+    for (const std::filesystem::path& folder :
+         {std::filesystem::path(fileName).parent_path(), m_lastFolder}) {
+        if (!folder.empty() && std::filesystem::is_directory(folder, error))
+            return folder;
+    }
+    const std::filesystem::path opened =
+        ExistingFolderOf(plat::GetProfileString(kPathSection, kLastOpenKey, {}));
+    return opened.empty() ? std::filesystem::current_path(error) : opened;
 }
 
 void CBrivelDocManager::OnFileOpen(QWidget* parent,
@@ -141,19 +192,12 @@ void CBrivelDocManager::OnFileOpen(QWidget* parent,
     if (error)
         savedFolder.clear();
 
-    std::string initial = plat::GetProfileString(kPathSection, kLastOpenKey, {});
-    if (!initial.empty()) {
-        if (std::filesystem::is_directory(initial, error)) {
-            std::filesystem::current_path(initial, error);
-        } else {
-            std::filesystem::path folder = std::filesystem::path(initial).parent_path();
-            if (std::filesystem::is_directory(folder, error))
-                std::filesystem::current_path(folder, error);
-        }
-        initial.clear();
-    }
+    const std::filesystem::path remembered =
+        ExistingFolderOf(plat::GetProfileString(kPathSection, kLastOpenKey, {}));
+    if (!remembered.empty())
+        std::filesystem::current_path(remembered, error);
 
-    std::string path = initial;
+    std::string path;
     if (DoPromptFileName(path, kOpenTitleString, true, parent)) {
         g_openFilterInProgress = g_lastOpenFilter;
         bool opened = opener(path);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,8 +38,10 @@ public:
     // The same for the import-parts command, with the plug-ins' parts-import filters.
     static std::vector<FileFilter> BuildPartsFilters();
 
-    // Runs the file dialog. fileName is the proposed name on entry (its extension is
-    // dropped) and the chosen path on OK. Returns true only for OK.
+    // Runs the file dialog. fileName is the proposed name on entry and the chosen path on OK;
+    // a save dialog starts in the proposed name's folder, or for a name without one in the
+    // folder last used. A name typed in a save dialog without an extension takes the chosen
+    // type's, and the dialog asks before it names an existing file. Returns true only for OK.
     bool DoPromptFileName(std::string& fileName, int titleId, bool open, QWidget* parent);
     // File Open: the dialog in the remembered folder; opens the chosen file through opener
     // and remembers its path when that succeeds.
@@ -52,4 +55,10 @@ public:
 
     // Test seam: called with the dialog just before it runs.
     static void SetDialogHook(std::function<void(QFileDialog&)> hook);
+
+private:
+    std::filesystem::path SaveFolder(const std::string& fileName) const;
+
+    // The folder of the file a dialog chose last.
+    std::filesystem::path m_lastFolder;
 };

@@ -182,24 +182,46 @@ TEST_F(FileDialogs, OpenStartsInTheRememberedFolderWhileItExists) {
     }
 }
 
-TEST_F(FileDialogs, SaveAsProposesTheNameWithoutItsExtension) {
-    std::string name = A("drawing.bvx");
+// The whole name is proposed in the drawing's folder, so that OK writes the drawing's own
+// file, whatever the case of its extension.
+TEST_F(FileDialogs, SaveAsProposesTheWholeNameInTheDrawingsFolder) {
+    std::string name = A("PLAN.BVX");
     AnswerNextDialog(Choice::Accept);
     ASSERT_TRUE(m_docManager.DoPromptFileName(name, 61441, false, nullptr));
-    EXPECT_EQ(m_visit.proposedName, QStringLiteral("drawing"));
+    EXPECT_EQ(m_visit.proposedName, QStringLiteral("PLAN.BVX"));
     EXPECT_EQ(m_visit.folder, Canonical(Root() + "/a"));
     EXPECT_EQ(m_visit.nameFilters, QStringList({kNativeFilter, kAllFilesFilter}));
     EXPECT_EQ(m_visit.selectedFilter, kNativeFilter);
-    // The native extension comes back on a name given without one.
-    EXPECT_EQ(name, A("drawing.bvx"));
+    EXPECT_EQ(name, A("PLAN.BVX"));
 
     AnswerNextDialog(Choice::Cancel);
     EXPECT_FALSE(m_docManager.DoPromptFileName(name, 61441, false, nullptr));
 }
 
+// A name without a folder (a drawing never saved) is proposed in the folder a dialog chose
+// last, else in the folder of the drawing opened last, else in the current folder.
+TEST_F(FileDialogs, SaveAsOfADrawingWithoutAFolderStartsInTheFolderLastUsed) {
+    fs::current_path(Root());
+    const auto shownFolder = [this] {
+        std::string name = "untitled";
+        AnswerNextDialog(Choice::Cancel);
+        m_docManager.DoPromptFileName(name, 61441, false, nullptr);
+        EXPECT_EQ(m_visit.proposedName, QStringLiteral("untitled"));
+        return m_visit.folder;
+    };
+    EXPECT_EQ(shownFolder(), Canonical(Root()));
+    plat::WriteProfileString("FILEPATH", "LASTOPEN", B("two.dxf"));
+    EXPECT_EQ(shownFolder(), Canonical(Root() + "/b"));
+
+    std::string name = A("one.bvx");
+    AnswerNextDialog(Choice::Accept, A("other"));
+    ASSERT_TRUE(m_docManager.DoPromptFileName(name, 61441, false, nullptr));
+    EXPECT_EQ(shownFolder(), Canonical(Root() + "/a"));
+}
+
 // A name typed without an extension takes the chosen filter's: a plug-in's type gives its
 // extension, the native and the all-files filters give the native one, and a typed
-// extension stays.
+// extension stays as it is typed.
 TEST_F(FileDialogs, SaveAsGivesANameWithoutExtensionTheChosenTypesExtension) {
     CBrivelDocManager::SetPluginFilterSource([](std::vector<FileFilter>& filters, int kind, int) {
         if (kind == kEntryKindSave)
@@ -211,10 +233,9 @@ TEST_F(FileDialogs, SaveAsGivesANameWithoutExtensionTheChosenTypesExtension) {
         std::string saved;
     };
     const Case cases[] = {
-        {"plan", kPluginFilter, "plan.dxf"},
-        {"plan", kNativeFilter, "plan.bvx"},
-        {"plan", kAllFilesFilter, "plan.bvx"},
-        {"plan.bvx", kPluginFilter, "plan.bvx"},
+        {"plan", kPluginFilter, "plan.dxf"},     {"plan", kNativeFilter, "plan.bvx"},
+        {"plan", kAllFilesFilter, "plan.bvx"},   {"plan.bvx", kPluginFilter, "plan.bvx"},
+        {"PLAN.BVX", kNativeFilter, "PLAN.BVX"}, {"Plan.Dxf", kPluginFilter, "Plan.Dxf"},
     };
     for (const Case& c : cases) {
         std::string name = A("drawing.bvx");

@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -79,15 +78,6 @@ protected:
 
     static QString Item(int number, const std::string& path) {
         return QStringLiteral("&%1 %2").arg(number).arg(QString::fromStdString(path));
-    }
-
-    // The names of the entries in the folder, sorted.
-    static std::vector<std::string> FolderListing(const fs::path& folder) {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     // The shapes of the current page, on every sheet and layer.
