@@ -39,6 +39,9 @@ constexpr int kPointMarkCode = 0;
 constexpr double kMarkSize = 1.25;
 constexpr double kAngleUnit = 1.0 / 65536; // degrees per file unit
 constexpr double kFlatnessUnit = 0.0001;
+// The height (mm) of a text whose text type has none: old files carry presets of height 0,
+// which would give texts that cannot be seen.
+constexpr double kStandInTextHeight = 2.0;
 // Base points of a text, as its box is seen on paper at angle 0.
 constexpr int kLeftBase = 0;
 constexpr int kTopBase = 0;
@@ -112,20 +115,59 @@ int ReportDamage(const char* title, const char* path, const jwc::ParseError& err
     return 0;
 }
 
-// Tells, once the drawing is in, which layer groups in use were taken at 1:1 because the file
-// holds no positive scale for them; each named with the sheet it became and the value stored.
-void TellGroupsTakenAtOneToOne(const jwc::Drawing& drawing, const std::vector<int>& groups) {
+std::string ValueText(double value) {
+    char text[32] = {};
+    std::to_chars(text, text + sizeof text - 1, value);
+    return text;
+}
+
+// The layer groups in use that were taken at 1:1 because the file holds no positive scale for
+// them; each named with the sheet it became and the value stored.
+std::string GroupScalesText(const jwc::Drawing& drawing, const std::vector<int>& groups) {
     std::vector<std::string> lines;
-    for (const int group : groups) {
-        char value[32] = {};
-        std::to_chars(value, value + sizeof value - 1, drawing.groupScales[group]);
+    for (const int group : groups)
         lines.push_back("画層グループ " + std::to_string(group) + " (シート " +
-                        std::to_string(group + 1) + "): 縮尺 " + value);
-    }
-    const std::string text = import_names::ListMessage(
+                        std::to_string(group + 1) + "): 縮尺 " +
+                        ValueText(drawing.groupScales[group]));
+    return import_names::ListMessage(
         "次の画層グループは縮尺が正の数ではないため、1:1 として読み込みました", lines);
+}
+
+// The drawing's own scale, which one-sheet mode gives its sheet, when it was taken at 1:1.
+std::string HeaderScaleText(const jwc::Drawing& drawing) {
+    if (jwc::IsUsableScale(drawing.scaleDenominator))
+        return {};
+    return import_names::ListMessage(
+        "図面の縮尺が正の数ではないため、1:1 として読み込みました",
+        {"ヘッダーの 10 番目の値: 縮尺 " + ValueText(drawing.scaleDenominator)});
+}
+
+using TextTypeCounts = std::array<int, jwc::kTextTypeCount>;
+
+// The text types without a height whose texts were given the stand-in height, with the
+// height stored and the number of texts.
+std::string TextTypesText(const std::array<jwc::TextType, jwc::kTextTypeCount>& types,
+                          const TextTypeCounts& texts) {
+    std::vector<std::string> lines;
+    for (int type = 0; type < jwc::kTextTypeCount; ++type)
+        if (texts[type] > 0)
+            lines.push_back("文字種 " + std::to_string(type) + ": 高さ " +
+                            ValueText(types[type].height) + " (文字 " +
+                            std::to_string(texts[type]) + " 個)");
+    return import_names::ListMessage("次の文字種は高さが正の数ではないため、高さ " +
+                                         ValueText(kStandInTextHeight) + " mm として読み込みました",
+                                     lines);
+}
+
+// Tells, once the file is in, what was taken otherwise than the file gives it: the parts in
+// one message.
+void TellTakenValues(const char* title, const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts)
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n") + part;
     if (!text.empty())
-        QMessageBox::information(MainWindow(), QString::fromUtf8(kDrawingImportTitle),
+        QMessageBox::information(MainWindow(), QString::fromUtf8(title),
                                  QString::fromStdString(text));
 }
 
@@ -159,6 +201,9 @@ public:
             for (const TextRecord& text : shapes.texts)
                 MakeText(text);
     }
+
+    // The texts made with the stand-in height, by text type.
+    const TextTypeCounts& TextsWithoutHeight() const { return m_textsWithoutHeight; }
 
     void MakeMarker(const jwc::Marker& marker) {
         MakeMark({marker.x, marker.y}, marker.layer, MarkStyle(kMarkerMarkCode), 1,
@@ -251,7 +296,10 @@ private:
         CC_ObjectParametersInfo(shape, OBJPI_SET_TEXT, const_cast<char*>(record.text.c_str()), 0);
         SetProperty(shape, PROP_TEXT_COLOR, PropValue::FromInt(static_cast<int32_t>(textColour)));
         ApplyAttributes(shape, type.colour, lineType);
-        double height[2] = {0, type.height};
+        const bool hasHeight = type.height > 0;
+        if (!hasHeight)
+            ++m_textsWithoutHeight[record.type];
+        double height[2] = {0, hasHeight ? type.height : kStandInTextHeight};
         CC_DocumentParametersInfo(DOCPI_FIXED_TO_PAPER, height, 2);
         SetProperty(shape, PROP_FONT_HEIGHT, PropValue::FromDouble(height[1]));
         SetProperty(shape, PROP_FONT_NAME, PropValue::FromString(kFontName));
@@ -276,6 +324,7 @@ private:
     int m_lineStyles[9] = {};
     Owned m_markerStyle;
     Owned m_pointStyle;
+    TextTypeCounts m_textsWithoutHeight{};
 };
 
 std::string LayerSlotName(int group, int layer) {
@@ -371,8 +420,7 @@ private:
             }
             // A scale the file cannot give (old files leave 0) is taken at 1:1 and named at
             // the end of the import.
-            const double denominator = m_drawing.groupScales[group];
-            double factor = std::isfinite(denominator) && denominator > 0 ? 1 / denominator : 1;
+            double factor = jwc::ScaleFactorOf(m_drawing.groupScales[group]);
             CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(
                                         CC_DocumentParametersInfo(DOCPI_GET_PAGE, nullptr, 0)),
                                     OBJPI_SET_SCALE, &factor, 0);
@@ -386,8 +434,9 @@ private:
     std::array<CCadObject*, jwc::kGroupCount> m_sheets{};
 };
 
-void BuildDrawing(const jwc::Drawing& drawing, const ImportSettings& settings,
-                  const std::string& name) {
+// Builds the drawing into a new page; the texts given the stand-in height, by text type.
+TextTypeCounts BuildDrawing(const jwc::Drawing& drawing, const ImportSettings& settings,
+                            const std::string& name) {
     g_textTypes = drawing.textTypes;
     // A name CP932 cannot hold comes empty: the host names the page then.
     CC_DocumentParametersInfo(DOCPI_NEW_PAGE,
@@ -399,7 +448,8 @@ void BuildDrawing(const jwc::Drawing& drawing, const ImportSettings& settings,
     CC_DocumentParametersInfo(DOCPI_SET_PAPER, sides, 0);
     const double factor = paper[0] / drawing.paperUnits;
     if (!settings.groupMode) {
-        double scale = 1 / drawing.scaleDenominator;
+        // A scale the file cannot give is taken at 1:1 and named at the end of the import.
+        double scale = jwc::ScaleFactorOf(drawing.scaleDenominator);
         CC_ObjectParametersInfo(
             reinterpret_cast<CCadObject*>(CC_DocumentParametersInfo(DOCPI_GET_PAGE, nullptr, 0)),
             OBJPI_SET_SCALE, &scale, 0);
@@ -411,6 +461,7 @@ void BuildDrawing(const jwc::Drawing& drawing, const ImportSettings& settings,
     builder.MakeFirstLayerOfEmptyFile();
     if (!settings.groupMode)
         builder.NameLayers();
+    return builder.TextsWithoutHeight();
 }
 
 // Collects every shape of a symbol into one group.
@@ -459,9 +510,12 @@ int ImportDrawing(CPluginTool* tool, const char* path, intptr_t status) {
     jwc::ParseError error;
     if (!jwc::ParseDrawing(*bytes, drawing, error))
         return ReportDamage(kDrawingImportTitle, path, error, status);
-    BuildDrawing(drawing, settings, import_names::PageNameOf(path));
-    if (settings.groupMode)
-        TellGroupsTakenAtOneToOne(drawing, jwc::UnusableGroupScales(drawing));
+    const TextTypeCounts texts = BuildDrawing(drawing, settings, import_names::PageNameOf(path));
+    TellTakenValues(kDrawingImportTitle,
+                    {settings.groupMode
+                         ? GroupScalesText(drawing, jwc::UnusableGroupScales(drawing))
+                         : HeaderScaleText(drawing),
+                     TextTypesText(drawing.textTypes, texts)});
     return 1;
 }
 
@@ -489,6 +543,7 @@ int ImportSymbol(CPluginTool* tool, const char* path, intptr_t status) {
                           builder.Group()};
         CC_DocumentParametersInfo(DOCPI_NEW_PARTS, &parts, 0);
     }
+    TellTakenValues(kSymbolImportTitle, {TextTypesText(g_textTypes, builder.TextsWithoutHeight())});
     return 1;
 }
 

@@ -394,7 +394,9 @@ bool ReadDrawingHeader(Cursor& cursor, std::span<const std::uint8_t> block, Draw
     if (counts[4] > std::size_t(kMaxMarkers))
         return cursor.Fail(kHeaderOffset,
                            "マーカーの数 " + std::to_string(counts[4]) + " が 100 を超えています");
-    const std::optional<double> scale = header.Positive(kTokenScale);
+    // Old files leave the scale at 0: the drawing is read all the same, at 1:1 where its scale
+    // is used.
+    const std::optional<double> scale = header.Real(kTokenScale);
     const std::optional<long long> paper = scale ? header.Integer(kTokenPaper) : std::nullopt;
     if (!scale || !paper)
         return false;
@@ -464,6 +466,14 @@ bool ParseDrawing(std::span<const std::uint8_t> bytes, Drawing& drawing, ParseEr
     return !cursor.Failed();
 }
 
+bool IsUsableScale(double denominator) {
+    return std::isfinite(denominator) && denominator > 0 && std::isfinite(1 / denominator);
+}
+
+double ScaleFactorOf(double denominator) {
+    return IsUsableScale(denominator) ? 1 / denominator : 1;
+}
+
 std::vector<int> UnusableGroupScales(const Drawing& drawing) {
     std::array<bool, kGroupCount> used{};
     const auto use = [&](std::uint8_t layer) { used[GroupOf(layer)] = true; };
@@ -479,8 +489,7 @@ std::vector<int> UnusableGroupScales(const Drawing& drawing) {
         use(point.layer);
     std::vector<int> unusable;
     for (int group = 0; group < kGroupCount; ++group) {
-        const double scale = drawing.groupScales[group];
-        if (used[group] && !(std::isfinite(scale) && scale > 0))
+        if (used[group] && !IsUsableScale(drawing.groupScales[group]))
             unusable.push_back(group);
     }
     return unusable;

@@ -13,6 +13,12 @@ namespace jwc {
 // False, with error telling where and what, when the bytes are no sound drawing file.
 bool ParseDrawing(std::span<const std::uint8_t> bytes, Drawing& drawing, ParseError& error);
 
+// True for a scale denominator that gives a scale: a positive finite value whose scale is
+// finite too.
+bool IsUsableScale(double denominator);
+// The scale 1/denominator, or 1:1 for a denominator that gives none.
+double ScaleFactorOf(double denominator);
+
 // A drawing read in group mode uses the scale of every layer group that holds a shape or a
 // marker: those of them whose stored scale is no positive finite value (old files leave 0
 // there), in group order.

@@ -112,7 +112,7 @@ enum class Version { RealScales, ShortScales, FixedUnit };
 
 struct Drawing {
     Version version = Version::ShortScales;
-    double scaleDenominator = 100; // header token 10
+    double scaleDenominator = 100; // header token 10; any finite value, old files leave 0
     int paperCode = 3;
     int paperUnits = kFixedPaperUnits;
     std::vector<Marker> markers; // entries 1 to the marker count

@@ -22,7 +22,7 @@ constexpr std::size_t kMagicLimit = 80;
 constexpr int kFirstRefusedPartsVersion = 3;
 constexpr int kNewLayerFlags = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
 
-enum class Section { None, Paper, Origin, Grid, Tool, Tools, Layers, Layer, End, Unlisted };
+enum class Section { Paper, Origin, Grid, Tool, Tools, Layers, Layer, End, Unlisted };
 
 const std::map<std::string, Section, std::less<>>& DrawingSections() {
     static const std::map<std::string, Section, std::less<>> sections = {
@@ -31,12 +31,6 @@ const std::map<std::string, Section, std::less<>>& DrawingSections() {
         {"LAYER", Section::Layer}, {"EOF", Section::End},
     };
     return sections;
-}
-
-// The name of a section header line: from its second byte up to the first "]".
-std::string SectionName(const std::string& line) {
-    const std::size_t end = line.find(']', 1);
-    return line.substr(1, end == std::string::npos ? std::string::npos : end - 1);
 }
 
 bool HasMagic(kvd::Input& input, const char* magic) {
@@ -83,6 +77,9 @@ int Finish(const CCorvaneReaderBase& reader, const kvd::Input& input, int result
             unknown, "知らないキーワードの",
             "の「" + cp932::ToUtf8(cp932::CutToFit(unknown.first, kShownTextBytes)) + "」"));
     lines.insert(lines.end(), read.begin(), read.end());
+    if (const SkippedRecords& shortTexts = reader.ShortTextRecords(); shortTexts.count > 0)
+        lines.push_back(RecordsText(shortTexts, "テキストの行が行数に足りない",
+                                    "を、ある行だけで読み込みました", ""));
     std::string text;
     for (const std::string& line : lines)
         text += (text.empty() ? "" : "\n") + line;
@@ -126,12 +123,14 @@ int CCorvaneReader::ReadBody() {
     BuildKeywordMap();
     while (!m_input.AtEnd() && !m_input.Bad()) {
         m_input.SkipCommentLine();
-        Section section = Section::None;
-        if (m_input.Peek() == '[') {
-            const auto& sections = DrawingSections();
-            const auto found = sections.find(SectionName(m_input.ReadLineText()));
-            section = found == sections.end() ? Section::Unlisted : found->second;
+        if (!AtHeaderLine()) {
+            ReadRecords();
+            RecoverFromMalformed();
+            continue;
         }
+        const auto& sections = DrawingSections();
+        const auto found = sections.find(SectionNameOf(m_input.ReadLineText()));
+        const Section section = found == sections.end() ? Section::Unlisted : found->second;
         double values[2] = {};
         int integers[2] = {};
         switch (section) {
@@ -161,19 +160,10 @@ int CCorvaneReader::ReadBody() {
             break;
         case Section::Tools:
             break;
-        case Section::None:
-            m_input.SkipRestOfLine();
-            break;
         }
         RecoverFromMalformed();
     }
     return 1;
-}
-
-// An unlisted header takes its one line of data with it, but never a header that follows.
-void CCorvaneReader::SkipUnlistedSection() {
-    if (!m_input.AtEnd() && m_input.Peek() != '[')
-        m_input.SkipRestOfLine();
 }
 
 void CCorvaneReader::ReadPaper() {
@@ -214,40 +204,62 @@ void CCorvaneReader::ReadValuesOfLine(Number (&values)[Count]) {
 }
 
 // The name is the rest of its own line after the blanks that lead it: an empty name line
-// stays the layer's name line rather than taking the flags line's place.
+// stays the layer's name line rather than taking the flags line's place. The name, the flags
+// and the record count are lines of their own, each missing when a header or a record stands
+// there; a layer without a name line takes the host's. Neither number is needed: a count that
+// cannot be read is no count.
 void CCorvaneReader::ReadLayer() {
-    m_input.RestOfLineIsBlank();
-    const std::string name = m_input.ReadLineText();
-    int flags = 0;
-    int count = 0;
-    m_input.ReadInt(flags);
-    m_input.SkipRestOfLine();
-    m_input.ReadInt(count);
-    m_input.SkipRestOfLine();
+    std::optional<std::string> name;
+    if (m_input.Good() && !AtFirstColumnHeaderOrKeyword()) {
+        m_input.RestOfLineIsBlank();
+        name = m_input.ReadLineText();
+    }
+    std::optional<int> numbers[2]; // the flags (not used) and the record count
+    for (std::optional<int>& number : numbers) {
+        if (!m_input.Good() || AtHeaderOrKeywordLine())
+            break;
+        kvd::Input line(m_input.ReadLineText());
+        int value = 0;
+        if (line.ReadInt(value))
+            number = value;
+    }
     if (m_input.Failed())
         return;
-    if (!kvd::DocQuery(DOCPI_NEW_LAYER, const_cast<char*>(name.c_str()), kNewLayerFlags))
+    if (!name || !kvd::DocQuery(DOCPI_NEW_LAYER, name->data(), kNewLayerFlags))
         kvd::DocQuery(DOCPI_NEW_LAYER, nullptr, kNewLayerFlags);
-    // A record that cannot be read is dropped and the next one read. The layer's records run
-    // up to the next section header, whatever the count says: one that holds fewer ends there,
-    // and records past the count (files that miscount, or count 0) are read as well, and
-    // counted for the user.
+    m_layer = {true, name.value_or(""), numbers[1], 0};
+    ReadRecords();
+}
+
+// Reads records into the current layer up to the next header. A record that cannot be read is
+// dropped and the next one read. A layer's records run up to the next section header whatever
+// its count says, and on after an unlisted section: one that holds fewer ends there, and
+// records past the count (files that miscount, or count 0) are read as well, and counted for
+// the user. Records before the first layer go to a layer of the host's name.
+void CCorvaneReader::ReadRecords() {
     const int leftOutBefore = LeftOutRecords();
-    for (int i = 0; m_input.Good() && m_input.Peek() != '['; ++i) {
+    while (m_input.Good() && !AtHeaderLine()) {
+        const int leftOut = LeftOutRecords();
         kvd::ObjectRef shape(ReadObject());
         if (shape) {
+            if (!m_layer.made) {
+                kvd::DocQuery(DOCPI_NEW_LAYER, nullptr, kNewLayerFlags);
+                m_layer.made = true;
+            }
             kvd::DocQuery(DOCPI_ADD_SHAPE, shape.Get());
             ++m_shapesRead;
-            if (i >= count)
-                m_beyondCount.Add(LastRecordLine(), name);
+            if (m_layer.count && m_layer.records >= *m_layer.count)
+                m_beyondCount.Add(LastRecordLine(), m_layer.name);
         } else {
             RecoverFromMalformed();
         }
+        if (shape || LeftOutRecords() != leftOut)
+            ++m_layer.records;
     }
     m_recordsLeftOut += LeftOutRecords() - leftOutBefore;
 }
 
-int CPartsReader::Read() {
+int CPartsReader::Read(const std::string& fileName) {
     if (!HasMagic(m_input, kPartsMagic))
         return 0;
     int version = 0;
@@ -255,32 +267,42 @@ int CPartsReader::Read() {
         return 0;
     m_input.SkipRestOfLine();
     m_input.SkipWhitespace();
-    if (FindSection("NAME")) {
+    // The parts group is made first, wherever its name stands, so that every part goes into it.
+    const std::size_t body = m_input.Tell();
+    if (FindSection("NAME") && !AtFirstColumnHeaderOrKeyword()) {
         const std::string name = m_input.ReadStringLine(true);
         if (!name.empty()) {
             PartsGroupParams group{sizeof(PartsGroupParams), name.c_str(), 0};
             kvd::DocQuery(DOCPI_NEW_PARTS_GROUP, &group);
         }
     }
-    if (FindSection("SIZE"))
-        m_input.ReadLineText();
     m_input.ClearFailure();
+    m_input.Seek(body);
     BuildLineTypeMap();
     BuildKeywordMap();
+    // Records before the first part make a part named after the file.
+    m_part = {fileName, 1, {}};
     while (!m_input.AtEnd() && !m_input.Bad()) {
-        if (m_input.Peek() == '[') {
-            const std::string name = SectionName(m_input.ReadLineText());
+        m_input.SkipCommentLine();
+        if (!AtHeaderLine()) {
+            ReadPartRecords();
+        } else {
+            const std::string name = SectionNameOf(m_input.ReadLineText());
             if (name == "EOF")
                 break;
-            if (name == "PARTS")
-                ReadPart();
-            else if (!m_input.AtEnd() && m_input.Peek() != '[')
-                m_input.SkipRestOfLine();
-        } else {
-            m_input.SkipRestOfLine();
+            if (name == "PARTS") {
+                AddPart();
+                BeginPart();
+            } else if (name == "NAME" || name == "SIZE") {
+                if (m_input.Good() && !AtFirstColumnHeaderOrKeyword())
+                    m_input.SkipRestOfLine();
+            } else {
+                SkipUnlistedSection();
+            }
         }
         RecoverFromMalformed();
     }
+    AddPart();
     return Finish(*this, m_input, 1);
 }
 
@@ -288,12 +310,12 @@ int CPartsReader::Read() {
 // a file without it still gives its parts.
 bool CPartsReader::FindSection(const char* name) {
     const std::size_t start = m_input.Tell();
-    while (!m_input.AtEnd() && !m_input.Bad()) {
-        if (m_input.Peek() != '[') {
+    while (m_input.Good()) {
+        if (!AtHeaderLine()) {
             m_input.SkipRestOfLine();
             continue;
         }
-        if (SectionName(m_input.ReadLineText()) == name)
+        if (SectionNameOf(m_input.ReadLineText()) == name)
             return true;
     }
     m_input.ClearFailure();
@@ -301,24 +323,53 @@ bool CPartsReader::FindSection(const char* name) {
     return false;
 }
 
-void CPartsReader::ReadPart() {
-    const std::string name = m_input.ReadStringLine(true);
-    kvd::Input scaleLine(m_input.ReadLineText());
-    if (m_input.Failed())
+// A part's name line, then a line of a number not used and its scale factor (1 when missing),
+// each missing when a header or a record stands there.
+void CPartsReader::BeginPart() {
+    m_part = {{}, 1, {}};
+    if (m_input.Good() && !AtFirstColumnHeaderOrKeyword())
+        m_part.name = m_input.ReadStringLine(true);
+    if (!m_input.Good() || AtHeaderOrKeywordLine())
         return;
+    kvd::Input scaleLine(m_input.ReadLineText());
     int unused = 0;
     double scale = 1;
-    if (!scaleLine.ReadInt(unused) || !scaleLine.ReadReal(scale) || scale <= 0)
-        scale = 1;
-    kvd::ObjectRef shape(ReadObject());
-    if (!shape)
+    if (scaleLine.ReadInt(unused) && scaleLine.ReadReal(scale) && scale > 0)
+        m_part.scale = scale;
+}
+
+// The records of the part up to the next header: every one that can be read is the part's.
+void CPartsReader::ReadPartRecords() {
+    while (m_input.Good() && !AtHeaderLine()) {
+        kvd::ObjectRef shape(ReadObject());
+        if (shape)
+            m_part.shapes.push_back(std::move(shape));
+        else
+            RecoverFromMalformed();
+    }
+}
+
+// Hands the part read so far to the host: its one shape, or a group of its shapes, with the
+// base point at the centre of their bounds. A part without shapes gives nothing.
+void CPartsReader::AddPart() {
+    std::vector<kvd::ObjectRef> shapes = std::move(m_part.shapes);
+    m_part.shapes.clear();
+    if (shapes.empty())
         return;
+    kvd::ObjectRef shape;
+    if (shapes.size() == 1) {
+        shape = std::move(shapes.front());
+    } else {
+        shape = kvd::ObjectRef(CC_CreateObject(kTypeGroup, nullptr, 0));
+        for (const kvd::ObjectRef& member : shapes)
+            kvd::Query(shape.Get(), OBJPI_GROUP_ADD, member.Get());
+    }
     double bounds[4] = {};
     kvd::Query(shape.Get(), OBJPI_GET_BOUNDS, bounds);
     PartsParams part{};
     part.size = sizeof(PartsParams);
-    part.name = name.c_str();
-    part.scale = scale;
+    part.name = m_part.name.c_str();
+    part.scale = m_part.scale;
     part.base = {(bounds[0] + bounds[2]) / 2, (bounds[1] + bounds[3]) / 2};
     part.object = shape.Get();
     kvd::DocQuery(DOCPI_NEW_PARTS, &part);
@@ -361,7 +412,7 @@ int ImportDrawing(const std::string& path) {
 }
 
 int ImportParts(const std::string& path) {
-    return ImportFile<CPartsReader>(path);
+    return ImportFile<CPartsReader>(path, import_names::PageNameOf(path));
 }
 
 } // namespace kvd

@@ -5,7 +5,9 @@
 #include "CorvaneReaderBase.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Reads one KVD drawing into a new page named pageName (CP932; empty for the host's name).
 class CCorvaneReader : public CCorvaneReaderBase {
@@ -15,29 +17,49 @@ public:
     int Read(const std::string& pageName);
 
 private:
+    // The layer that records go to: none before the first one, which a record then makes.
+    struct Layer {
+        bool made = false;
+        std::string name;
+        std::optional<int> count; // none when the file's count cannot be read
+        int records = 0;          // records of the layer read or left out so far
+    };
+
     int ReadBody();
     void ReadPaper();
     template <class Number, std::size_t Count>
     void ReadValuesOfLine(Number (&values)[Count]);
     void ReadLayer();
-    void SkipUnlistedSection();
+    void ReadRecords();
 
+    Layer m_layer;
     int m_shapesRead = 0;
-    // The records of the layers that were left out, for whatever reason.
+    // The records that were left out, for whatever reason.
     int m_recordsLeftOut = 0;
     // Records read after as many as their layer's count gave, with the first one's layer name.
     SkippedRecords m_beyondCount;
 };
 
-// Reads one KVP parts file: a parts group named after its [NAME], one part per [PARTS].
+// Reads one KVP parts file: a parts group named after its [NAME], one part per [PARTS] of
+// every record under it. Records before the first [PARTS] make a part named fileName (CP932).
 class CPartsReader : public CCorvaneReaderBase {
 public:
     explicit CPartsReader(kvd::Input& input) : CCorvaneReaderBase(input) {}
-    int Read();
+    int Read(const std::string& fileName = {});
 
 private:
+    struct Part {
+        std::string name;
+        double scale = 1;
+        std::vector<kvd::ObjectRef> shapes;
+    };
+
     bool FindSection(const char* name);
-    void ReadPart();
+    void BeginPart();
+    void ReadPartRecords();
+    void AddPart();
+
+    Part m_part;
 };
 
 namespace kvd {

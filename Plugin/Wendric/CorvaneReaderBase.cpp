@@ -30,6 +30,31 @@ bool IsBlank(int c) {
     return c == ' ' || c == '\t';
 }
 
+// The line without the blanks, TABs and CRs around it.
+std::string_view Trimmed(std::string_view line) {
+    constexpr char kAround[] = " \t\r";
+    const std::size_t first = line.find_first_not_of(kAround);
+    if (first == std::string_view::npos)
+        return {};
+    return line.substr(first, line.find_last_not_of(kAround) - first + 1);
+}
+
+bool IsHeaderText(std::string_view line) {
+    const std::string_view text = Trimmed(line);
+    return !text.empty() && text.front() == '[';
+}
+
+bool BeginsInFirstColumn(std::string_view line) {
+    return !line.empty() && !IsBlank(static_cast<unsigned char>(line.front()));
+}
+
+// A line that holds one integer and nothing else: the count line that ends a group.
+bool IsIntegerLine(std::string_view line) {
+    kvd::Input numbers{std::string(Trimmed(line))};
+    int value = 0;
+    return numbers.ReadInt(value) && numbers.AtEnd();
+}
+
 double DegreesOf(double radians) {
     return CC_RadToDeg(radians);
 }
@@ -148,9 +173,63 @@ void CCorvaneReaderBase::BuildKeywordMap() {
     m_keywords.clear();
     for (const KeywordRow& row : kRows)
         m_keywords.emplace(row.keyword, static_cast<Record>(row.record));
-    // A block shorter than its count ends at the next record rather than reading it as data.
+    // A block shorter than its count, and a text of fewer lines than its count, end at the
+    // next record rather than reading it as data. Data and text lines are written indented.
     m_input.SetDataLineEnd(
-        [this](std::string_view line) { return m_keywords.find(line) != m_keywords.end(); });
+        [this](std::string_view line) { return BeginsInFirstColumn(line) && IsKeywordLine(line); });
+}
+
+std::string CCorvaneReaderBase::SectionNameOf(std::string_view line) {
+    line = Trimmed(line);
+    if (line.empty())
+        return {};
+    const std::size_t end = line.find(']', 1);
+    std::string name(line.substr(1, end == std::string_view::npos ? end : end - 1));
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+bool CCorvaneReaderBase::IsKeywordLine(std::string_view line) const {
+    return m_keywords.find(Trimmed(line)) != m_keywords.end();
+}
+
+bool CCorvaneReaderBase::IsHeaderOrKeywordLine(std::string_view line) const {
+    return IsHeaderText(line) || IsKeywordLine(line);
+}
+
+bool CCorvaneReaderBase::AtHeaderLine() const {
+    return IsHeaderText(m_input.PeekLine());
+}
+
+bool CCorvaneReaderBase::AtHeaderOrKeywordLine() const {
+    return IsHeaderOrKeywordLine(m_input.PeekLine());
+}
+
+bool CCorvaneReaderBase::AtFirstColumnHeaderOrKeyword() const {
+    const std::string_view line = m_input.PeekLine();
+    return BeginsInFirstColumn(line) && IsHeaderOrKeywordLine(line);
+}
+
+// The line that ends a group's members: its count of lines to skip, which the writer puts in
+// the first column. Past the members' count it may be indented too.
+bool CCorvaneReaderBase::AtGroupEnd(bool anyIndent) const {
+    const std::string_view line = m_input.PeekLine();
+    return (anyIndent || BeginsInFirstColumn(line)) && IsIntegerLine(line);
+}
+
+// An unlisted section's lines, whatever they hold, up to the next header or record.
+void CCorvaneReaderBase::SkipUnlistedSection() {
+    while (m_input.Good() && !AtHeaderOrKeywordLine())
+        m_input.SkipRestOfLine();
+}
+
+bool CCorvaneReaderBase::ReadTextBlock(std::string& text) {
+    const bool read = m_input.ReadMultiLineText(text);
+    if (m_input.TextEndedEarly())
+        m_textEndedEarly = true;
+    return read;
 }
 
 void SkippedRecords::Add(int line, std::string_view what) {
@@ -162,23 +241,34 @@ void SkippedRecords::Add(int line, std::string_view what) {
 
 CCadObject* CCorvaneReaderBase::ReadObject() {
     while (m_input.Good()) {
-        if (m_input.Peek() == '[')
+        if (AtHeaderLine())
             return nullptr;
         const int line = m_input.CurrentLine();
-        const std::string keyword = m_input.ReadStringLine(false);
-        if (keyword.empty() || IsBlank(static_cast<unsigned char>(keyword[0])))
+        const std::string text = m_input.ReadStringLine(false);
+        const std::string_view keyword = Trimmed(text);
+        if (keyword.empty())
             continue;
         const auto found = m_keywords.find(keyword);
         if (found == m_keywords.end()) {
-            m_unknown.Add(line, keyword);
+            if (!BeginsInFirstColumn(text))
+                continue; // a line of data
+            m_unknown.Add(line, text);
             return nullptr;
         }
         m_recordLine = line;
+        // A group's members tell of their own short texts.
+        const bool enclosingTextEndedEarly = m_textEndedEarly;
+        m_textEndedEarly = false;
         ObjectRef shape = ReadRecord(found->second);
+        const bool textEndedEarly = m_textEndedEarly;
+        m_textEndedEarly = enclosingTextEndedEarly;
         if (m_input.Failed())
             return nullptr;
-        if (shape)
+        if (shape) {
             m_lastRecordLine = line;
+            if (textEndedEarly)
+                m_shortTexts.Add(line);
+        }
         return shape.Release();
     }
     return nullptr;
@@ -193,7 +283,12 @@ void CCorvaneReaderBase::RecoverFromMalformed() {
     } else {
         const int line = m_recordLine > 0 ? m_recordLine : m_input.CurrentLine();
         m_input.ClearFailure();
-        m_input.SkipRestOfLine();
+        // The rest of a line of data is skipped. A header or a record's keyword line that the
+        // read stopped at, a record short of numbers running into the next, is read next.
+        if (m_input.AtFirstTokenOfLine() && IsHeaderOrKeywordLine(m_input.WholeLine()))
+            m_input.SeekLineStart();
+        else if (!m_input.AtLineStart())
+            m_input.SkipRestOfLine();
         m_input.ClearFailure();
         m_malformed.Add(line);
     }
@@ -607,7 +702,7 @@ ObjectRef CCorvaneReaderBase::ReadGroupRecord() {
     if (!m_input.ReadInt(count))
         return {};
     m_input.SkipRestOfLine();
-    if (IsBlank(m_input.Peek())) {
+    if (IsBlank(m_input.Peek()) && !AtHeaderOrKeywordLine()) {
         int flags = 0;
         CFloatPoint reference;
         m_input.ReadInt(flags) && m_input.ReadReal(reference.x) && m_input.ReadReal(reference.y);
@@ -616,7 +711,7 @@ ObjectRef CCorvaneReaderBase::ReadGroupRecord() {
     ObjectRef group(CC_CreateObject(kTypeGroup, nullptr, 0));
     // A member that cannot be read is left out and counted as a record of its own; the group
     // keeps the others.
-    for (int i = 0; i < count && m_input.Good() && m_input.Peek() != '['; ++i) {
+    for (int i = 0; i < count && m_input.Good() && !AtHeaderLine() && !AtGroupEnd(false); ++i) {
         ObjectRef member(ReadObject());
         if (member)
             kvd::Query(group.Get(), OBJPI_GROUP_ADD, member.Get());
@@ -625,10 +720,11 @@ ObjectRef CCorvaneReaderBase::ReadGroupRecord() {
     }
     if (m_input.Failed())
         return {};
+    // The count of lines after the members; a record that follows without it is not one.
     int trailing = 0;
-    if (m_input.Good() && m_input.Peek() != '[' && m_input.ReadInt(trailing)) {
+    if (m_input.Good() && AtGroupEnd(true) && m_input.ReadInt(trailing)) {
         m_input.SkipRestOfLine();
-        for (int i = 0; i < trailing && !m_input.AtEnd() && !m_input.Failed(); ++i)
+        for (int i = 0; i < trailing && m_input.Good() && !AtHeaderOrKeywordLine(); ++i)
             m_input.SkipRestOfLine();
     }
     return group;
@@ -678,7 +774,7 @@ bool CCorvaneReaderBase::ReadTextFields(TextFields& fields) {
         fields.attributes = {};
     fields.face = ReadFace(tail);
     fields.fontName = m_input.ReadStringLine(true);
-    return m_input.ReadMultiLineText(fields.text);
+    return ReadTextBlock(fields.text);
 }
 
 // Properties in the order the format's texts have them; the alignment only for multi-line
@@ -761,7 +857,7 @@ bool CCorvaneReaderBase::ReadLeaderHead(LeaderFields& fields) {
 }
 
 bool CCorvaneReaderBase::ReadLeaderTexts(LeaderFields& fields) {
-    return m_input.ReadMultiLineText(fields.text) && m_input.ReadMultiLineText(fields.fontName) &&
+    return ReadTextBlock(fields.text) && ReadTextBlock(fields.fontName) &&
            ReadLength(fields.height) && m_input.ReadUnsigned(fields.style);
 }
 
@@ -959,7 +1055,7 @@ bool CCorvaneReaderBase::ReadDimensionFields(bool read, DimensionFields& fields)
     if (read)
         fields.face = ReadFace(m_input);
     m_input.SkipRestOfLine();
-    read = read && ReadDimensionStyle(fields.style) && m_input.ReadMultiLineText(fields.text);
+    read = read && ReadDimensionStyle(fields.style) && ReadTextBlock(fields.text);
     return read && !m_input.Failed();
 }
 

@@ -40,8 +40,22 @@ public:
     // The next record as a shape carrying one reference for the caller, or null: for an
     // unknown keyword (its line consumed and the record counted), a malformed record or one
     // with a damaged binary block (the input left failed), the end of the input, or a section
-    // header (left unread).
+    // header (left unread). A keyword line may be indented and end in blanks; the data lines
+    // of a record begin with a blank or TAB.
     CCadObject* ReadObject();
+
+    // The upper-case name of a section header line: from the byte after its "[" up to the
+    // first "]".
+    static std::string SectionNameOf(std::string_view line);
+    // True when the line at the read position is a section header: its first byte after any
+    // blanks is "[".
+    bool AtHeaderLine() const;
+    // True when the line at the read position is a header or a record's keyword line, which
+    // a line of data never is.
+    bool AtHeaderOrKeywordLine() const;
+    // True when the line at the read position begins in the first column and is a header or
+    // a keyword line. Name lines are written indented, so such a line is never one.
+    bool AtFirstColumnHeaderOrKeyword() const;
 
     // After a malformed record: the failed state is cleared, the rest of the line skipped and
     // the record counted. After a damaged block the read position already stands at a line
@@ -52,6 +66,8 @@ public:
     const SkippedRecords& MalformedRecords() const { return m_malformed; }
     const SkippedRecords& DamagedRecords() const { return m_damaged; }
     const SkippedRecords& UnknownRecords() const { return m_unknown; }
+    // The records read whose text had fewer lines than its count, up to the next record.
+    const SkippedRecords& ShortTextRecords() const { return m_shortTexts; }
     int LeftOutRecords() const { return m_malformed.count + m_damaged.count + m_unknown.count; }
     // The line of the keyword of the last record that ReadObject turned into a shape.
     int LastRecordLine() const { return m_lastRecordLine; }
@@ -82,6 +98,10 @@ protected:
     };
 
     kvd::Input& m_input;
+
+    // Skips the lines of a section the format does not have, whatever they hold, up to the
+    // next header or record.
+    void SkipUnlistedSection();
 
 private:
     struct LineAttributes {
@@ -137,6 +157,10 @@ private:
     };
 
     kvd::ObjectRef ReadRecord(Record record);
+    bool IsKeywordLine(std::string_view line) const;
+    bool IsHeaderOrKeywordLine(std::string_view line) const;
+    bool ReadTextBlock(std::string& text);
+    bool AtGroupEnd(bool anyIndent) const;
     bool ReadLeaderHead(LeaderFields& fields);
     bool ReadLeaderTexts(LeaderFields& fields);
     template <class Style>
@@ -192,9 +216,12 @@ private:
     int m_groupDepth = 0;
     int m_recordLine = 0;
     int m_lastRecordLine = 0;
+    // Set when a text of the record being read ended before its count.
+    bool m_textEndedEarly = false;
     SkippedRecords m_malformed;
     SkippedRecords m_damaged;
     SkippedRecords m_unknown;
+    SkippedRecords m_shortTexts;
 };
 
 // Corvane arrow code to the host's arrow kind, and the size of the host's arrow.

@@ -226,6 +226,40 @@ bool Input::ReadReal(double& value) {
     return true;
 }
 
+std::size_t Input::LineStart() const {
+    const std::size_t newline = m_pos == 0 ? std::string::npos : m_bytes.rfind('\n', m_pos - 1);
+    return newline == std::string::npos ? 0 : newline + 1;
+}
+
+bool Input::AtFirstTokenOfLine() const {
+    const std::size_t start = LineStart();
+    return std::all_of(m_bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                       m_bytes.begin() + static_cast<std::ptrdiff_t>(m_pos),
+                       [](char c) { return c == ' ' || c == '\t'; });
+}
+
+namespace {
+
+std::string_view LineFrom(std::string_view bytes, std::size_t start) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos)
+        end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+} // namespace
+
+std::string_view Input::PeekLine() const {
+    return LineFrom(m_bytes, m_pos);
+}
+
+std::string_view Input::WholeLine() const {
+    return LineFrom(m_bytes, LineStart());
+}
+
 bool Input::RestOfLineIsBlank() {
     while (!AtEnd() && Peek() != '\n' && IsSpace(Peek()))
         ++m_pos;
@@ -277,11 +311,23 @@ bool Input::ReadMultiLineText(std::string& text) {
         return false;
     }
     text.clear();
+    m_textEndedEarly = false;
+    // The length of the text up to its last line that was not empty in the file.
+    std::size_t written = 0;
     for (int i = 0; i < count && !Failed(); ++i) {
+        if (AtDataEnd()) {
+            m_textEndedEarly = true;
+            text.resize(written);
+            break;
+        }
         if (i > 0)
             text += '\n';
-        Get();
+        const bool empty = PeekLine().empty();
+        if (!empty)
+            Get();
         text += ReadLineText();
+        if (!empty)
+            written = text.size();
     }
     return !Failed();
 }
@@ -325,19 +371,11 @@ std::optional<std::vector<std::uint8_t>> Input::ReadBinaryBlock() {
 }
 
 bool Input::AtDataEnd() const {
-    if (AtEnd() || (m_pos > 0 && m_bytes[m_pos - 1] != '\n'))
+    if (AtEnd() || !AtLineStart())
         return false;
     if (Peek() == '[')
         return true;
-    if (!m_endsData)
-        return false;
-    std::size_t end = m_bytes.find('\n', m_pos);
-    if (end == std::string::npos)
-        end = m_bytes.size();
-    std::string_view line = std::string_view(m_bytes).substr(m_pos, end - m_pos);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return m_endsData(line);
+    return m_endsData && m_endsData(PeekLine());
 }
 
 // The next data line without the blanks and CRs around it; false, with the block damaged, when

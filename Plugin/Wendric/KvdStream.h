@@ -69,6 +69,15 @@ public:
 
     // The next byte, or -1 at the end.
     int Peek() const { return AtEnd() ? -1 : static_cast<unsigned char>(m_bytes[m_pos]); }
+    // The rest of the current line from the read position, without its end and a trailing CR.
+    std::string_view PeekLine() const;
+    // The whole line that holds the read position, without its end and a trailing CR.
+    std::string_view WholeLine() const;
+    bool AtLineStart() const { return m_pos == 0 || m_bytes[m_pos - 1] == '\n'; }
+    // True when nothing but blanks and TABs stands before the read position on its line.
+    bool AtFirstTokenOfLine() const;
+    // Moves back to the start of the line that holds the read position.
+    void SeekLineStart() { m_pos = LineStart(); }
     // Takes one byte; -1 (and the failed state) at the end.
     int Get();
     void SkipWhitespace();
@@ -89,8 +98,12 @@ public:
     // As ReadLineText, after taking one byte off when skipFirst is set.
     std::string ReadStringLine(bool skipFirst);
     void SkipRestOfLine() { ReadLineText(); }
-    // A count line and that many lines, each without its lead byte, joined with "\n".
+    // A count line and that many lines, each without its lead byte, joined with "\n". An empty
+    // line has no lead byte. The lines end early, before the count is reached, at a line that
+    // ends a block's data lines (see SetDataLineEnd): the text then holds the lines read, less
+    // empty ones that stood last, and TextEndedEarly tells so until the next text is read.
     bool ReadMultiLineText(std::string& text);
+    bool TextEndedEarly() const { return m_textEndedEarly; }
     // One binary block: nullopt for a count of 0 or less and for an unknown encoding (only
     // the header line is consumed). Blanks, TABs and CRs that end a data line are no part of
     // its data. A character that is no digit of the block's form counts as 0, as the format
@@ -113,6 +126,7 @@ private:
     // True when the line at the read position begins in the first column and ends a block's
     // data lines.
     bool AtDataEnd() const;
+    std::size_t LineStart() const;
     // The line, counted from 1, of a position.
     int LineAt(std::size_t position) const;
     bool NextDataLine(std::string& line);
@@ -134,6 +148,7 @@ private:
     int m_blockFaultLine = 0;
     std::function<bool(std::string_view)> m_endsData;
     std::size_t m_dataLineStart = 0;
+    bool m_textEndedEarly = false;
     int m_strayLines = 0;
     int m_firstStrayLine = 0;
     // Where CurrentLine counted up to, and the line there.

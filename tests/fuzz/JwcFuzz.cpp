@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (jwc::ParseDrawing(bytes, drawing, error)) {
         for (const int group : jwc::UnusableGroupScales(drawing))
             Check(group >= 0 && group < jwc::kGroupCount &&
-                  !(drawing.groupScales[group] > 0 && std::isfinite(drawing.groupScales[group])));
+                  !jwc::IsUsableScale(drawing.groupScales[group]));
+        Check(std::isfinite(jwc::ScaleFactorOf(drawing.scaleDenominator)));
         RoundTrip(drawing);
     } else {
         Check(error.offset <= size && !error.what.empty());

@@ -340,50 +340,120 @@ TEST_F(JwcImport, DamagedFilesLeaveTheDocumentAsItWas) {
     EXPECT_EQ(m_status, PLUGIN_STATUS_OK);
 }
 
-// A layer group in use whose scale the file gives as 0 (as old files do), or as no positive
-// number at all, costs the file nothing: in group mode its sheet is taken at 1:1, every shape
-// comes in and the groups are named once the drawing is in. One-sheet mode uses no group scale
-// and says nothing.
-TEST_F(JwcImport, GroupsInUseWithoutAScaleAreTakenAtOneToOneAndNamed) {
-    const QString heading =
+// A scale the file gives as 0 (as old files do), or as no positive number at all, costs the
+// file nothing where it is used: the sheet is taken at 1:1, every shape comes in and the scales
+// so taken are named once the drawing is in. Group mode uses the layer groups' scales in use,
+// one-sheet mode the drawing's own (the header's tenth value); neither says anything of the
+// scales it does not use.
+TEST_F(JwcImport, ScalesThatGiveNoneAreTakenAtOneToOneAndNamed) {
+    const QString groups =
         QString::fromUtf8("次の画層グループは縮尺が正の数ではないため、1:1 として読み込みました\n");
+    const QString drawing = QString::fromUtf8(
+        "図面の縮尺が正の数ではないため、1:1 として読み込みました\nヘッダーの 10 番目の値: 縮尺 ");
     const struct {
         const char* file;
-        std::vector<double> factors; // of the sheets of groups 0, 2 and 12
-        QString message;
+        bool groupMode;
+        std::vector<double> factors; // of the sheets, in order
+        QString message;             // empty: none
     } cases[] = {
         {"drawing-group-scale-zero.jwc",
+         true,
          {0.01, 1, 0.01},
-         heading + QString::fromUtf8("画層グループ 2 (シート 3): 縮尺 0")},
+         groups + QString::fromUtf8("画層グループ 2 (シート 3): 縮尺 0")},
+        {"drawing-group-scale-zero.jwc", false, {0.01}, {}},
         {"drawing-group-scales-unusable.jwc",
+         true,
          {1, 0.01, 1},
-         heading + QString::fromUtf8("画層グループ 0 (シート 1): 縮尺 -50\n"
-                                     "画層グループ 12 (シート 13): 縮尺 nan")},
+         groups + QString::fromUtf8("画層グループ 0 (シート 1): 縮尺 -50\n"
+                                    "画層グループ 12 (シート 13): 縮尺 nan")},
+        {"drawing-group-scales-unusable.jwc", false, {0.01}, {}},
+        {"drawing-header-scale-zero.jwc", false, {1}, drawing + "0"},
+        {"drawing-header-scale-zero.jwc", true, {0.01, 0.01, 0.01}, {}},
+        {"drawing-header-scale-minus-one.jwc", false, {1}, drawing + "-1"},
+        {"drawing-header-scale-minus-one.jwc", true, {0.01, 0.01, 0.01}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + (c.groupMode ? " group mode" : " one sheet"));
         const std::string bytes =
             ReadFile(BRIVEL_TEST_DATA_DIR "/fuzz/jwc/seeds/" + std::string(c.file));
-        for (const bool groupMode : {true, false}) {
-            SCOPED_TRACE(groupMode);
-            const std::size_t shown = m_driver.Messages().size();
-            m_driver.Script({ModalDriver::SetLayerGroup(groupMode)});
-            ASSERT_EQ(Import(kDrawingImport, "old.jwc", bytes), 1);
-            EXPECT_EQ(m_status, PLUGIN_STATUS_OK);
-            const CCadPage& page = *m_document.GetCurrentPage();
-            EXPECT_EQ(AllShapes(page).size(), 8u);
-            if (!groupMode) {
-                EXPECT_EQ(m_driver.Messages().size(), shown);
-                continue;
-            }
-            ASSERT_EQ(m_driver.Messages().size(), shown + 1);
-            EXPECT_EQ(m_driver.Messages().back(), c.message);
-            EXPECT_EQ(m_driver.MessageTitles().back(), QString::fromUtf8("JWCファイル読み込み"));
+        const std::size_t shown = m_driver.Messages().size();
+        m_driver.Script({ModalDriver::SetLayerGroup(c.groupMode)});
+        ASSERT_EQ(Import(kDrawingImport, "old.jwc", bytes), 1);
+        EXPECT_EQ(m_status, PLUGIN_STATUS_OK);
+        const CCadPage& page = *m_document.GetCurrentPage();
+        EXPECT_EQ(AllShapes(page).size(), 8u);
+        std::vector<double> factors;
+        for (CCadSheet* sheet = page.GetFirstSheet(); sheet; sheet = sheet->GetNext())
+            factors.push_back(sheet->GetPaperScale().m_factor);
+        EXPECT_EQ(factors, c.factors);
+        if (c.groupMode)
             EXPECT_EQ(SheetNames(page), (std::vector<std::string>{"1", "3", "13"}));
-            std::vector<double> factors;
-            for (CCadSheet* sheet = page.GetFirstSheet(); sheet; sheet = sheet->GetNext())
-                factors.push_back(sheet->GetPaperScale().m_factor);
-            EXPECT_EQ(factors, c.factors);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(m_driver.Messages().size(), shown);
+            continue;
         }
+        ASSERT_EQ(m_driver.Messages().size(), shown + 1);
+        EXPECT_EQ(m_driver.Messages().back(), c.message);
+        EXPECT_EQ(m_driver.MessageTitles().back(), QString::fromUtf8("JWCファイル読み込み"));
     }
+}
+
+// Old files carry text types of height 0 (here type 3; type 9 of a negative height): their
+// texts come in at 2 mm, which can be read, and the types so taken are named once the file is
+// in, in the one message that names a scale taken at 1:1 too. A symbol read after such a
+// drawing uses its text types, and says so as well.
+TEST_F(JwcImport, TextTypesWithoutAHeightGiveReadableTextsAndAreNamed) {
+    UsePartsGroup();
+    const QString heading =
+        QString::fromUtf8("次の文字種は高さが正の数ではないため、高さ 2 mm として読み込みました\n");
+    const QString types = heading + QString::fromUtf8("文字種 3: 高さ 0 (文字 1 個)\n"
+                                                      "文字種 9: 高さ -0.5 (文字 1 個)");
+    const std::string bytes =
+        ReadFile(BRIVEL_TEST_DATA_DIR "/fuzz/jwc/seeds/drawing-text-heights-zero.jwc");
+    for (const bool groupMode : {false, true}) {
+        SCOPED_TRACE(groupMode);
+        m_driver.Script({ModalDriver::SetLayerGroup(groupMode)});
+        const std::size_t shown = m_driver.Messages().size();
+        ASSERT_EQ(Import(kDrawingImport, "old.jwc", bytes), 1);
+        std::vector<double> heights;
+        for (CCadShape* shape : AllShapes(*m_document.GetCurrentPage()))
+            if (TypeOf(shape) == kTypeText)
+                heights.push_back(PropertyOf(shape, PROP_FONT_HEIGHT).GetDouble());
+        EXPECT_EQ(heights, (std::vector<double>{2, 2}));
+        ASSERT_EQ(m_driver.Messages().size(), shown + 1);
+        EXPECT_EQ(m_driver.Messages().back(), types);
+    }
+
+    // With the drawing's scale 0 as well: one message of both.
+    const QString scale =
+        QString::fromUtf8("図面の縮尺が正の数ではないため、1:1 として読み込みました\nヘッダーの 10 "
+                          "番目の値: 縮尺 0\n");
+    jwc_test::Drawing file;
+    file.scale = "0";
+    file.texts = {{0, 0, 30, 0, "A", 3}, {0, 10, 30, 10, "B", 3}, {0, 20, 30, 20, "C", 1}};
+    file.textTypes[22 + 3] = 0;
+    m_driver.Script({ModalDriver::SetLayerGroup(false)});
+    const std::size_t shown = m_driver.Messages().size();
+    ASSERT_EQ(Import(kDrawingImport, "old.jwc", file.Bytes()), 1);
+    ASSERT_EQ(m_driver.Messages().size(), shown + 1);
+    EXPECT_EQ(m_driver.Messages().back(),
+              scale + heading + QString::fromUtf8("文字種 3: 高さ 0 (文字 2 個)"));
+
+    // The symbol's text of type 9 takes the drawing's types: 2 mm, named under its own title.
+    jwc_test::Symbol symbol;
+    symbol.texts = {{0, 0, 10, 0, "X", 9}};
+    ASSERT_EQ(Import(kDrawingImport, "old.jwc", bytes), 1);
+    ASSERT_EQ(Import(kSymbolImport, "valve.jwk", symbol.Bytes()), 1);
+    EXPECT_EQ(m_driver.Messages().back(),
+              heading + QString::fromUtf8("文字種 9: 高さ -0.5 (文字 1 個)"));
+    EXPECT_EQ(m_driver.MessageTitles().back(), QString::fromUtf8("JWKファイル読み込み"));
+    const CObjectPtr<CCadShape> group =
+        m_document.GetCurrentPartsGroup()->GetParts(0)->CreateShape(&m_document);
+    auto* text = reinterpret_cast<CCadShape*>(
+        CC_ObjectParametersInfo(group.Get(), OBJPI_GROUP_GET, nullptr, 0));
+    ASSERT_EQ(TypeOf(text), kTypeText);
+    EXPECT_DOUBLE_EQ(PropertyOf(text, PROP_FONT_HEIGHT).GetDouble(), 2);
+
+    // A sound drawing gives the text types back their heights, for the imports after it.
+    ASSERT_EQ(Import(kDrawingImport, "plan.jwc", jwc_test::Drawing().Bytes()), 1);
 }

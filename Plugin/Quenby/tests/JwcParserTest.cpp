@@ -143,7 +143,7 @@ TEST(JwcParser, DamagedDrawingsFailWithOffsetAndReason) {
          "4 番目の値がありません"},
         {"no paper unit token", withTokens([](auto& t) { t.resize(30); }), 200,
          "31 番目の値がありません"},
-        {"zero scale", withTokens([](auto& t) { t[9] = "0"; }), 200, "10 番目の値が正の数"},
+        {"scale a word", withTokens([](auto& t) { t[9] = "x"; }), 200, "10 番目の値が有限"},
         {"infinite scale", withTokens([](auto& t) { t[9] = "inf"; }), 200, "10 番目の値が有限"},
         {"zero unit count", withTokens([](auto& t) { t[30] = "0"; }), 200, "31 番目の値が正の数"},
         {"NaN coordinate",

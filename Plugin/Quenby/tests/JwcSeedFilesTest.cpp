@@ -70,6 +70,11 @@ std::vector<NamedFile> Files() {
     unusableGroupScales.version = jwc_test::kRealScales;
     unusableGroupScales.groupScales[0] = -50;
     unusableGroupScales.groupScales[12] = std::numeric_limits<double>::quiet_NaN();
+    // Old files leave the drawing's scale at 0, and text types of height 0 (here type 3; type
+    // 9, which a text uses too, of a negative height).
+    jwc_test::Drawing zeroHeights = EveryKind();
+    zeroHeights.textTypes[22 + 3] = 0;
+    zeroHeights.textTypes[22 + 9] = -5;
     const std::string sound = EveryKind().Bytes();
     return {
         {"seeds/drawing-short-scales.jwc", sound},
@@ -80,11 +85,13 @@ std::vector<NamedFile> Files() {
         {"seeds/empty-drawing.jwc", jwc_test::Drawing().Bytes()},
         {"seeds/drawing-group-scale-zero.jwc", zeroGroupScale.Bytes()},
         {"seeds/drawing-group-scales-unusable.jwc", unusableGroupScales.Bytes()},
+        {"seeds/drawing-header-scale-zero.jwc", WithTokens(EveryKind(), 9, "0")},
+        {"seeds/drawing-header-scale-minus-one.jwc", WithTokens(EveryKind(), 9, "-1")},
+        {"seeds/drawing-text-heights-zero.jwc", zeroHeights.Bytes()},
         {"malformed/truncated.jwc", sound.substr(0, sound.size() - 10)},
         {"malformed/count-minus-one.jwc", WithTokens(EveryKind(), 0, "-1")},
         {"malformed/count-max.jwc", WithTokens(EveryKind(), 1, "2147483647")},
         {"malformed/markers-200.jwc", WithTokens(EveryKind(), 4, "200")},
-        {"malformed/zero-scale.jwc", WithTokens(EveryKind(), 9, "0")},
         {"malformed/text-type-50.jwc", badType.Bytes()},
         {"malformed/nan-coordinate.jwc", nan.Bytes()},
         {"malformed/area-end-before-start.jwc",

@@ -6,9 +6,11 @@
 
 #include "shapes/CadParts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -45,12 +47,19 @@ protected:
         file.Layer("L", count).Lines(lines).Add("[EOF]");
         return Import(file);
     }
+    static std::string MalformedPath(const char* file) {
+        return (std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "corvane" / "malformed" /
+                file)
+            .string();
+    }
     // Imports a file of tests/data/fuzz/corvane/malformed; the messages shown are in m_shown.
     int ImportMalformed(const char* file) {
         m_shown.clear();
-        return kvd::ImportDrawing(
-            (std::filesystem::path(BRIVEL_TEST_DATA_DIR) / "fuzz" / "corvane" / "malformed" / file)
-                .string());
+        return kvd::ImportDrawing(MalformedPath(file));
+    }
+    // The messages shown: none for an empty text, else that one.
+    static std::vector<std::string> Shown(const std::string& message) {
+        return message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message};
     }
 };
 
@@ -359,6 +368,8 @@ TEST_F(CorvaneImport, DamagedFilesFailWithTheirLineOrDropTheirRecords) {
          "6\n[LAYER]\n\tL\n\t7\n\t2\nLINE\n\t1e300 0 1 "
          "1 0 0 0 0 3 0 3\nMARK\n\t0 0 1\n",
          1},
+        {"a keyword without its data and line end last",
+         "[LAYER]\n\tL\n\t7\n\t2\nMARK\n\t0 0 1\nLINE", 1},
         {"corrupt compressed block",
          "[LAYER]\n\tL\n\t7\n\t1\nOLE2\n\t0 0 1 1\n\t100 BASE64 1\n\teJzLSM3JyVco\n", 0},
     };
@@ -462,46 +473,100 @@ TEST_F(CorvaneImport, HandMadeFilesReadAsTheFormatMeansThem) {
     }
 }
 
-// Hand-made files with one damaged binary block among sound records, and one with a record of a
-// keyword the format does not have: that record is left out and counted with the line where
-// its fault shows, every other record is read.
+// Hand-made files with one damaged binary block among sound records, a record of a keyword the
+// format does not have, and the forms of other writers and of damage that our writer never
+// makes: keyword lines indented, headers in lower case, records outside a layer's own lines or
+// after an unlisted header in it, a layer count that cannot be read, texts whose line count
+// runs past their lines. Every record that can be read comes in on its layer, and the one
+// message counts exactly those that could not, each kind with the line where the first stands.
 TEST_F(CorvaneImport, ADamagedOrUnknownRecordCostsOnlyItself) {
     constexpr char kDamaged[] = "壊れたバイナリデータを含む 1 個のレコードを読み飛ばしました";
+    constexpr int kLine = kTypeLine;
     const struct {
         const char* file;
-        std::vector<int> types;
-        std::string message;
+        std::vector<std::vector<int>> layers; // the types of each layer's shapes, in order
+        std::string message;                  // empty: none
     } cases[] = {
         {"damaged-zlib-stream.kvd",
-         {kTypeLine, kTypeLine},
+         {{kLine, kLine}},
          std::string(kDamaged) + "(最初は 12 行目: 圧縮されたバイナリブロックが壊れています)"},
         {"damaged-stray-in-compressed.kvd",
-         {kTypeLine, kTypeLine},
+         {{kLine, kLine}},
          std::string(kDamaged) + "(最初は 17 行目: 圧縮されたバイナリブロックが壊れています)"},
         {"damaged-block-short.kvd",
-         {kTypeLine, kTypeLine, kTypeCircle},
+         {{kLine, kLine, kTypeCircle}},
          std::string(kDamaged) + "(最初は 13 行目: バイナリブロックが途中で終わっています)"},
         {"damaged-block-long.kvd",
-         {kTypeLine, kTypeLine},
+         {{kLine, kLine}},
          std::string(kDamaged) + "(最初は 12 行目: バイナリブロックの大きさが合いません)"},
         {"damaged-member-in-group.kvd",
-         {kTypeGroup, kTypeLine},
+         {{kTypeGroup, kLine}},
          std::string(kDamaged) + "(最初は 17 行目: バイナリブロックが途中で終わっています)"},
         {"unknown-keyword-between.kvd",
-         {kTypeLine, kTypeLine, kTypeLine},
+         {{kLine, kLine, kLine}},
          "知らないキーワードの 1 個のレコードを読み飛ばしました(最初は 23 行目の「BOGUS」)"},
+        {"keywords-indented.kvd", {{kLine, kTypeCircle, kTypeMark, kTypeText, kTypeGroup}}, ""},
+        {"layer-header-lower-case.kvd", {{kLine, kLine}, {kLine}}, ""},
+        {"records-before-first-layer.kvd", {{kLine, kTypeCircle}, {kLine}}, ""},
+        {"records-after-unknown-header.kvd", {{kLine, kLine, kLine}, {kLine}}, ""},
+        {"layer-count-unreadable.kvd", {{kLine, kLine}, {kLine, kLine}, {kLine}}, ""},
+        {"text-count-past-lines.kvd",
+         {{kTypeText, kLine, kTypeMultiText, kLine, kTypeSize, kLine, kLine, kLine, kTypeText}},
+         "読めない数値を含む 2 個のレコードを読み飛ばしました(最初は 33 行目)\n"
+         "テキストの行が行数に足りない 4 個のレコードを、ある行だけで読み込みました(最初は 7 "
+         "行目)"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.file);
         ASSERT_EQ(ImportMalformed(row.file), 1);
-        EXPECT_EQ(m_shown, std::vector<std::string>{row.message});
-        std::vector<int> types;
-        for (CCadObject* shape : LastLayerShapes())
-            types.push_back(TypeOf(shape));
-        EXPECT_EQ(types, row.types);
-        if (types.front() == kTypeGroup)
-            EXPECT_EQ(kvd::Query(LastLayerShapes().front(), OBJPI_GROUP_COUNT), 1);
+        EXPECT_EQ(m_shown, Shown(row.message));
+        std::vector<std::vector<int>> layers;
+        for (CCadLayer* layer : Layers()) {
+            layers.emplace_back();
+            for (CCadObject* shape : Shapes(layer))
+                layers.back().push_back(TypeOf(shape));
+        }
+        EXPECT_EQ(layers, row.layers);
+        const auto last = Layers().empty() ? std::vector<CCadObject*>() : LastLayerShapes();
+        if (!last.empty() && TypeOf(last.front()) == kTypeGroup)
+            EXPECT_EQ(kvd::Query(last.front(), OBJPI_GROUP_COUNT), 1);
     }
+}
+
+namespace {
+
+// The text a shape shows.
+std::string ShownText(CCadObject* shape) {
+    const intptr_t size = kvd::Query(shape, OBJPI_GET_SHOWN_TEXT, nullptr, 0);
+    std::string text(static_cast<std::size_t>(std::max<intptr_t>(size, 1)), '\0');
+    kvd::Query(shape, OBJPI_GET_SHOWN_TEXT, text.data(), size);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+} // namespace
+
+// A text whose count runs past its lines ends at the next record or header: it holds the lines
+// it has, less the empty line the format puts after a record's text, and an empty line in the
+// file is a text line without its lead byte rather than the end of the line before the next.
+TEST_F(CorvaneImport, ATextShortOfItsLineCountEndsAtTheNextRecord) {
+    ASSERT_EQ(ImportMalformed("text-count-past-lines.kvd"), 1);
+    std::vector<std::string> texts;
+    for (CCadObject* shape : LastLayerShapes())
+        if (TypeOf(shape) != kTypeLine)
+            texts.push_back(ShownText(shape));
+    EXPECT_EQ(texts, (std::vector<std::string>{"abc", "ab\ncd", "10", "last"}));
+
+    KvdBuilder file = KvdBuilder::Drawing(LineEnd::CrLf);
+    file.Layer("L", 2).Add("TEXT").Data("1 1 4 -2 2.5 0 0 0 0 0 0 0 0 16777216").Data("F");
+    file.Data("3").Data("a").Add("").Data("c").Add("").Add("MARK").Data("0 0 1").Add("[EOF]");
+    m_shown.clear();
+    ASSERT_EQ(Import(file), 1);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+    const auto shapes = LastLayerShapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(ShownText(shapes[0]), "a\n\nc");
+    EXPECT_EQ(TypeOf(shapes[1]), kTypeMark);
 }
 
 // Records after as many as the layer's count gives (three LINE records under a count of 2, two
@@ -615,6 +680,75 @@ TEST_F(CorvanePartsImport, AFileWithoutNameOrSizeStillGivesItsParts) {
     ASSERT_EQ(kvd::ImportParts(WriteInput(file.Bytes(), "plain.kvp")), 1);
     ASSERT_EQ(m_document.GetPartsGroupCount(), 1);
     EXPECT_EQ(m_document.GetPartsGroup(0)->GetCount(), 1);
+}
+
+namespace {
+
+// A part as the tests see it: its name and the types of its group's members, or of its one
+// shape.
+struct Part {
+    std::string name;
+    std::vector<int> types;
+    bool operator==(const Part&) const = default;
+};
+
+void PrintTo(const Part& part, std::ostream* out) {
+    *out << part.name << " {";
+    for (const int type : part.types)
+        *out << " " << type;
+    *out << " }";
+}
+
+} // namespace
+
+// Hand-made parts files: every record under a [PARTS] header is the part's, several making a
+// group, records before the first part make one named after the file, and a record that cannot
+// be read, or of a keyword the format does not have, costs only itself: the one message counts
+// them with the line where the first stands.
+TEST_F(CorvanePartsImport, EveryRecordThatCanBeReadComesInAsAPart) {
+    const struct {
+        const char* file;
+        std::vector<Part> parts;
+        std::string message; // empty: none
+    } cases[] = {
+        {"parts-several-records.kvp",
+         {{"first", {kTypeLine, kTypeCircle, kTypeMark}}, {"second", {kTypeLine}}},
+         ""},
+        {"parts-records-before-first.kvp",
+         {{"parts-records-before-first", {kTypeLine, kTypeCircle, kTypeMark}},
+          {"only", {kTypeLine}}},
+         ""},
+        {"parts-record-unreadable.kvp",
+         {{"third", {kTypeMark}}},
+         "読めない数値を含む 2 個のレコードを読み飛ばしました(最初は 10 行目)"},
+        {"parts-unknown-keyword.kvp",
+         {{"first", {kTypeLine, kTypeLine}}, {"second", {kTypeLine}}},
+         "知らないキーワードの 2 個のレコードを読み飛ばしました(最初は 8 行目の「BOGUS」)"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.file);
+        const int groups = m_document.GetPartsGroupCount();
+        m_shown.clear();
+        ASSERT_EQ(kvd::ImportParts(MalformedPath(row.file)), 1);
+        EXPECT_EQ(m_shown, Shown(row.message));
+        ASSERT_EQ(m_document.GetPartsGroupCount(), groups + 1);
+        const CPartsGroup* group = m_document.GetPartsGroup(groups);
+        std::vector<Part> parts;
+        for (int i = 0; i < group->GetCount(); ++i) {
+            const CObjectPtr<CCadParts> part = group->GetParts(i);
+            const CObjectPtr<CCadShape> shape = part->CreateShape(&m_document);
+            ASSERT_TRUE(shape);
+            parts.push_back({part->GetName(), {}});
+            if (TypeOf(shape.Get()) != kTypeGroup) {
+                parts.back().types.push_back(TypeOf(shape.Get()));
+                continue;
+            }
+            for (int k = 0; k < kvd::Query(shape.Get(), OBJPI_GROUP_COUNT); ++k)
+                parts.back().types.push_back(TypeOf(reinterpret_cast<CCadObject*>(
+                    kvd::Query(shape.Get(), OBJPI_GROUP_GET, nullptr, k))));
+        }
+        EXPECT_EQ(parts, row.parts);
+    }
 }
 
 TEST_F(CorvanePartsImport, VersionsFromThreeOnAreRefused) {
