@@ -73,8 +73,9 @@ public:
     virtual ~CSXFRader();
 
     // Reads the file into a new page named baseName: 1, or 0 (with the error box) when the
-    // file cannot be opened or closing fails. When something of the file could not be placed
-    // in the drawing, one message says what and how much.
+    // file cannot be opened or closing fails. When the file was cut short, or something of it
+    // that could have been drawn was left out, one message says where it ends, and what and
+    // how much was left.
     int Import(const char* path, const char* baseName);
 
     // The host colour word of an SXF colour code; -1 for a code beyond the table.

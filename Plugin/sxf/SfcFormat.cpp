@@ -547,16 +547,18 @@ private:
         fault.token = std::string(m_bytes.substr(at, end - at));
         return fault;
     }
-    // The line of a place, counted on from the place asked before when it lies after it, so
-    // that the faults of a file with many are found in one pass.
+    // The line of a place, counted from the place asked before, so that the faults of a file
+    // with many are found in about one pass.
     int LineOf(size_t at) const {
-        if (at < m_linesCountedTo) {
-            m_linesCountedTo = 0;
-            m_linesBefore = 0;
-        }
-        m_linesBefore += static_cast<int>(
-            std::count(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_linesCountedTo),
-                       m_bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        const auto breaks = [&](size_t from, size_t to) {
+            return static_cast<int>(std::count(m_bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                               m_bytes.begin() + static_cast<std::ptrdiff_t>(to),
+                                               '\n'));
+        };
+        if (at >= m_linesCountedTo)
+            m_linesBefore += breaks(m_linesCountedTo, at);
+        else
+            m_linesBefore -= breaks(at, m_linesCountedTo);
         m_linesCountedTo = at;
         return 1 + m_linesBefore;
     }
@@ -832,18 +834,23 @@ private:
     size_t DamagedBlockEnd(size_t start) const {
         size_t from = start + kBlockOpening.size();
         const std::string closing = BlockClosing(from);
-        const size_t next = m_bytes.find(kBlockOpening, from);
-        const size_t dataEnd = DataEndLine(from);
-        size_t closed = m_bytes.find(closing, from);
-        if (closed != std::string_view::npos && closed < std::min(next, dataEnd))
-            return closed + closing.size();
-        return std::min(next, dataEnd);
+        const size_t limit = std::min(m_bytes.find(kBlockOpening, from), DataEndLine(from));
+        const size_t closed =
+            m_bytes.substr(from, limit == std::string_view::npos ? limit : limit - from)
+                .find(closing);
+        return closed == std::string_view::npos ? limit : from + closed + closing.size();
     }
 
-    // The start of the first line from pos on that ends the data section; npos for none.
+    // The start of the first line from pos on that ends the data section; npos for none. The
+    // answer is kept for the places after pos that it holds for.
     size_t DataEndLine(size_t pos) const {
-        const size_t found = m_bytes.find(kDataEndLine, pos);
-        return found == std::string_view::npos ? found : found + 1;
+        if (pos < m_dataEndSearchedFrom ||
+            (m_dataEndLine != std::string_view::npos && m_dataEndLine <= pos)) {
+            const size_t found = m_bytes.find(kDataEndLine, pos);
+            m_dataEndLine = found == std::string_view::npos ? found : found + 1;
+            m_dataEndSearchedFrom = pos;
+        }
+        return m_dataEndLine;
     }
 
     // Text between blocks that is neither a block nor a comment, up to the next of either or
@@ -1129,6 +1136,10 @@ private:
     long m_wholeInstances = 0;
     mutable size_t m_linesCountedTo = 0;
     mutable int m_linesBefore = 0; // line breaks before m_linesCountedTo
+    // The answer of DataEndLine for the places from m_dataEndSearchedFrom on; searched first
+    // when the data section is read.
+    mutable size_t m_dataEndSearchedFrom = std::string_view::npos;
+    mutable size_t m_dataEndLine = 0;
     TableCoder m_coder;
     FeatureRecord m_feature; // the feature being read, reused for each one
     std::vector<StoredFeature> m_pending;
