@@ -53,8 +53,8 @@ constexpr int32_t kDimensionOwnText = 0x1;
 
 // Host colours of the predefined SXF colours 1 to 16 (red, green, blue). SXF white comes in
 // as black, the convention of drawings made on black screens, and SXF black as black too, so
-// that every line is seen on paper and on either background (which shows black as white on
-// black).
+// that every line is seen on paper and on screen, where the black background shows black as
+// white.
 constexpr uint8_t kPredefinedColours[16][3] = {
     {0, 0, 0},     {255, 0, 0},    {0, 255, 0},     {0, 0, 255},    {255, 255, 0}, {255, 0, 255},
     {0, 255, 255}, {0, 0, 0},      {192, 0, 128},   {192, 128, 64}, {255, 128, 0}, {128, 192, 128},
@@ -1087,7 +1087,7 @@ ObjectRef CSXFRader::ConvertByKind(int kind, const void* record, int& layer) {
         // The title block's data: nothing of it is drawn, so nothing is lost.
         m_accounted = true;
         return nullptr;
-    default: // ConvertsToNothing
+    default: // externally defined symbols and hatches
         return nullptr;
     }
 }
@@ -1116,7 +1116,7 @@ bool CSXFRader::LandsNothing(const CSXFShape& holder) {
     VisitAsAlternative<FeatureRecord>(record, static_cast<size_t>(kind), [&](const auto& fields) {
         if constexpr (requires { fields.outerBoundary; }) {
             fill = true;
-            bounded = OuterCurve(fields.outerBoundary) != nullptr;
+            bounded = CurveWithMembers(fields.outerBoundary) != nullptr;
         }
     });
     if (fill)
@@ -1297,14 +1297,14 @@ void CSXFRader::AppendCurveShapes(const CCompositeCurve& curve, CCadObject* arra
     }
 }
 
-const CCompositeCurve* CSXFRader::OuterCurve(int identifier) const {
+const CCompositeCurve* CSXFRader::CurveWithMembers(int identifier) const {
     const auto found = m_curves.find(identifier);
     return found == m_curves.end() || found->second->members.empty() ? nullptr
                                                                      : found->second.get();
 }
 
 ObjectRef CSXFRader::CollectBoundary(int outer, const std::vector<int>& inner, bool withInner) {
-    const CCompositeCurve* outerCurve = OuterCurve(outer);
+    const CCompositeCurve* outerCurve = CurveWithMembers(outer);
     if (!outerCurve)
         return nullptr;
     ObjectRef array = Create(kTypeShapeArray, nullptr, 0);
@@ -1313,7 +1313,7 @@ ObjectRef CSXFRader::CollectBoundary(int outer, const std::vector<int>& inner, b
     AppendCurveShapes(*outerCurve, array.get());
     if (withInner)
         for (int id : inner)
-            if (const CCompositeCurve* curve = OuterCurve(id))
+            if (const CCompositeCurve* curve = CurveWithMembers(id))
                 AppendCurveShapes(*curve, array.get());
     return array;
 }

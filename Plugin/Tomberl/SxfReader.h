@@ -147,7 +147,7 @@ private:
     // outer curve is missing or empty.
     ObjectRef CollectBoundary(int outer, const std::vector<int>& inner, bool withInner);
     // The composite curve of the identifier when it has members; null otherwise.
-    const CCompositeCurve* OuterCurve(int identifier) const;
+    const CCompositeCurve* CurveWithMembers(int identifier) const;
     void AppendCurveShapes(const CCompositeCurve& curve, CCadObject* array);
     ObjectRef FinishFill(int outer, CCadObject* boundary, ObjectRef fill);
 
