@@ -2,6 +2,7 @@
 
 #include "Cp932Text.h"
 #include "ErrorBox.h"
+#include "HostText.h"
 #include "ImportNames.h"
 #include "SfcFormat.h"
 #include "SxfAngles.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <numbers>
 #include <type_traits>
 
@@ -30,21 +32,33 @@ constexpr int kMaxLineTypeCode = 32;
 constexpr int kMaxWidthCode = 16;
 constexpr int kMaxFontCode = 1024;
 constexpr int kTypeNameSize = 64;
-constexpr int kSubFigureLocateKind = 20;
+constexpr int kSubFigureLocateKind = kFeatureKind<SubFigureLocateFeature>;
+constexpr int kAttributeKind = kFeatureKind<AttributeFeature>;
+// Features that make no shape: externally defined symbols and hatches, drawn from libraries
+// this import lacks, and attributes, the title block's data.
+bool ConvertsToNothing(int kind) {
+    return kind == kFeatureKind<ExternalSymbolFeature> ||
+           kind == kFeatureKind<ExternalHatchFeature> || kind == kFeatureKind<AttributeFeature>;
+}
+// What the message of what was left out calls an instance whose name could not be read.
+constexpr char kUnreadableText[] = "読み取れない記述";
 constexpr int kLayerFlagsShown = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
 constexpr uint32_t kNoColour = 0x01000000;
 constexpr double kArrowSizeFactor = 2.5;
 constexpr double kMarkSizeFactor = 1.25;
 constexpr double kWidthScaleTolerance = 0.05;
 constexpr double kItalicSlant = 3.0;
+// Bit 0 of a dimension block's flag word: the dimension shows its own text.
+constexpr int32_t kDimensionOwnText = 0x1;
 
-// Host colours of the predefined SXF colours 1 to 16 (red, green, blue); SXF black and white
-// are exchanged, since the host draws on black.
+// Host colours of the predefined SXF colours 1 to 16 (red, green, blue). SXF white comes in
+// as black, the convention of drawings made on black screens, and SXF black as black too, so
+// that every line is seen on paper and on screen, where the black background shows black as
+// white.
 constexpr uint8_t kPredefinedColours[16][3] = {
-    {255, 255, 255}, {255, 0, 0},    {0, 255, 0},     {0, 0, 255},
-    {255, 255, 0},   {255, 0, 255},  {0, 255, 255},   {0, 0, 0},
-    {192, 0, 128},   {192, 128, 64}, {255, 128, 0},   {128, 192, 128},
-    {0, 128, 255},   {128, 64, 255}, {192, 192, 192}, {128, 128, 128}};
+    {0, 0, 0},     {255, 0, 0},    {0, 255, 0},     {0, 0, 255},    {255, 255, 0}, {255, 0, 255},
+    {0, 255, 255}, {0, 0, 0},      {192, 0, 128},   {192, 128, 64}, {255, 128, 0}, {128, 192, 128},
+    {0, 128, 255}, {128, 64, 255}, {192, 192, 192}, {128, 128, 128}};
 constexpr double kStandardWidths[9] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
 
 constexpr int kArrowKinds[12] = {0, 6, 7, 4, 4, 8, 2, 5, 3, 1, 3, 6};
@@ -322,9 +336,18 @@ private:
         if (const char* name = r.FontName(code))
             SetString(shape, PROP_FONT_NAME, name);
     }
-    // Dimension shapes: own text, the value text, italic by the slant.
-    static void FinishDimension(CCadObject* shape, const DimensionText& text) {
-        Query(shape, OBJPI_USE_OWN_TEXT, nullptr, 1);
+    // Dimension shapes: the value text, italic by the slant. A text that is not the value the
+    // dimension measures is its own, kept through every later change and shown in its dialog;
+    // one that is shows once as the file gives it and then follows the measure.
+    template <class Block>
+    static void FinishDimension(CCadObject* shape, Block block, const DimensionText& text) {
+        if (text.flag != 0 && !(block.flag & kDimensionOwnText) &&
+            host_text::ShownText(shape) != text.text) {
+            block.flag |= kDimensionOwnText;
+            Query(shape, OBJPI_SET_DATA, &block, sizeof block);
+        } else {
+            Query(shape, OBJPI_USE_OWN_TEXT, nullptr, 1);
+        }
         Query(shape, OBJPI_SET_TEXT, const_cast<char*>(text.text));
         SetItalic(shape, text.slant);
     }
@@ -451,7 +474,7 @@ ObjectRef ImportConverters::LinearDimension(const LinearDimensionFeature& f, int
     style.textGap = DotProduct(normal, reference - foot) < 0 ? -offset.Length() : offset.Length();
     style.fontWidthScale = 0;
     SetStyle(shape.get(), PROP_SIZE_STYLE, kTypeSizeStyle, &style, sizeof style);
-    FinishDimension(shape.get(), t);
+    FinishDimension(shape.get(), block, t);
     return shape;
 }
 
@@ -508,7 +531,7 @@ ObjectRef ImportConverters::AngularDimension(const AngularDimensionFeature& f, i
     style.lineDrop = std::min(Distance(se1, sa1), Distance(se2, sa2));
     style.textGap = std::fabs(Distance(reference, sc) - block.radius) - style.fontHeight / 2;
     SetStyle(shape.get(), PROP_ANGLE_STYLE, kTypeAngleStyle, &style, sizeof style);
-    FinishDimension(shape.get(), t);
+    FinishDimension(shape.get(), block, t);
     return shape;
 }
 
@@ -555,7 +578,7 @@ ObjectRef ImportConverters::RadiusDimension(const RadiusDimensionFeature& f, int
     if (t.font > 0)
         CopyFontName(style.fontName, r.FontName(t.font));
     SetStyle(shape.get(), PROP_RADIUS_STYLE, kTypeRadiusStyle, &style, sizeof style);
-    FinishDimension(shape.get(), t);
+    FinishDimension(shape.get(), block, t);
     return shape;
 }
 
@@ -590,7 +613,7 @@ ObjectRef ImportConverters::DiameterDimension(const DiameterDimensionFeature& f,
     style.lineJut = std::min(Distance(a1, d1), Distance(a2, d2));
     style.textGap = Distance(foot, reference);
     SetStyle(shape.get(), PROP_DIAMETER_STYLE, kTypeDiameterStyle, &style, sizeof style);
-    FinishDimension(shape.get(), t);
+    FinishDimension(shape.get(), block, t);
     return shape;
 }
 
@@ -689,15 +712,13 @@ void ReadTable(int table, Handle handle, Damaged damaged) {
     } while (!end);
 }
 
-// The colour word of a user colour: white and black are exchanged as for the predefined ones.
+// The colour word of a user colour: white comes in as black, as for the predefined ones.
 uint32_t UserColourWord(const UserColourRecord& c) {
     const int red = c.red & 0xFF;
     const int green = c.green & 0xFF;
     const int blue = c.blue & 0xFF;
     if (red == 255 && green == 255 && blue == 255)
-        return 0;
-    if (red == 0 && green == 0 && blue == 0)
-        return ColourWord(255, 255, 255);
+        return ColourWord(0, 0, 0);
     return ColourWord(red, green, blue);
 }
 } // namespace
@@ -872,9 +893,10 @@ void CSXFRader::ReadSheets() {
         SXFdelete_assembly(kAssemblySheet, record);
         if (!damaged)
             SetPaperFromSheet(sheet);
-        // The assembly's own sheet is made for the first feature that does not place a figure
-        // with a sheet of its own, so that a drawing whose sheets are all such figures gets no
-        // empty sheet besides them.
+        // The assembly's own sheet is made for the first feature that lands a shape on it (not
+        // one that places a figure with a sheet of its own, nor one that lands nothing), so
+        // that a drawing whose sheets are all such figures gets no empty sheet besides them.
+        // It is made before that feature is converted, which takes the sheet's scale.
         const char* const name = damaged ? nullptr : sheet.name;
         g_importSheet = nullptr;
         m_currentSheet = nullptr;
@@ -886,7 +908,7 @@ void CSXFRader::ReadSheets() {
             if (SXFread_next_feature(typeName, feature, &featureEnd) < 1)
                 continue;
             const CSXFShape holder(typeName, feature);
-            if (!PlacesSheetFigure(holder))
+            if (!g_importSheet && !PlacesSheetFigure(holder) && !LandsNothing(holder))
                 MakeAssemblySheet(name);
             int layerCode = 0;
             ObjectRef shape = ConvertFeature(&holder, layerCode);
@@ -911,28 +933,49 @@ void CSXFRader::FreeAssemblies() {
 }
 
 void CSXFRader::LeaveOut(const std::string& typeName) {
-    ++m_leftOut[typeName];
+    ++m_leftOut[typeName == kUnreadableInstance ? kUnreadableText : typeName];
 }
 
 void CSXFRader::LeaveOutDamaged(const char* instanceName) {
     LeaveOut(instanceName ? instanceName : "");
     // The library queued the entry's fault; the message of what was left out names it, so
     // it must not show as the fault of a later failure.
+    TakeLibraryMessage();
+}
+
+LibraryMessage CSXFRader::TakeLibraryMessage() {
+    LibraryMessage message;
     char* text = nullptr;
     char* token = nullptr;
-    int line = 0;
-    SXFPopMsg(text, &line, token);
+    if (SXFPopMsg(text, &message.line, token) == 1) {
+        message.text = text;
+        message.token = token;
+    }
+    return message;
 }
 
 void CSXFRader::CountUnplacedFigures() {
+    const auto isAttribute = [](const std::unique_ptr<CSXFShape>& member) {
+        return FeatureKindOf(member->TypeName()) == kAttributeKind;
+    };
     for (const auto& figure : m_subFigures) {
-        if (figure->members.empty() || m_placed.contains(figure.get()))
+        // A figure of attributes alone would have drawn nothing.
+        if (m_placed.contains(figure.get()) ||
+            std::all_of(figure->members.begin(), figure->members.end(), isAttribute))
             continue;
         if (m_subFiguresByName.at(figure->name).back() != figure.get())
             ++m_hiddenFigures[figure->name];
         else
             ++m_unplacedFigures;
     }
+}
+
+std::string CSXFRader::CutMessage(const char* path) const {
+    if (!m_cut)
+        return {};
+    return "SXF ファイル " + std::filesystem::path(path).filename().string() +
+           " は途中で切れています。\n" + std::to_string(m_cut->line) +
+           " 行目: " + cp932::ToUtf8(m_cut->text) + "\nそこまでの図形を読み込みました。";
 }
 
 std::string CSXFRader::LeftOutMessage() const {
@@ -949,11 +992,14 @@ std::string CSXFRader::LeftOutMessage() const {
 int CSXFRader::Import(const char* path, const char* baseName) {
     std::string pathCopy = path ? path : "";
     char buffers[4][260] = {};
-    if (SXFopen_part21(pathCopy.data(), 0, 0.001, 0.001, 0.0, 2, 1, buffers[0], buffers[1],
-                       buffers[2], buffers[3]) < 0) {
+    const int opened = SXFopen_part21(pathCopy.data(), 0, 0.001, 0.001, 0.0, 2, 1, buffers[0],
+                                      buffers[1], buffers[2], buffers[3]);
+    if (opened < 0) {
         ReportError();
         return 0;
     }
+    if (opened > 0)
+        m_cut = TakeLibraryMessage();
     Document(DOCPI_NEW_PAGE, const_cast<char*>(baseName));
     g_importSheet = nullptr;
     InitTables();
@@ -963,8 +1009,11 @@ int CSXFRader::Import(const char* path, const char* baseName) {
     ReadSheets();
     CountUnplacedFigures();
     FreeAssemblies();
+    std::string message = CutMessage(pathCopy.c_str());
     if (const std::string leftOut = LeftOutMessage(); !leftOut.empty())
-        ShowMessageBox(leftOut);
+        message += (message.empty() ? "" : "\n") + leftOut;
+    if (!message.empty())
+        ShowMessageBox(message);
     if (SXFclose_part21() < 0) {
         ReportError();
         return 0;
@@ -1034,21 +1083,62 @@ ObjectRef CSXFRader::ConvertByKind(int kind, const void* record, int& layer) {
         return ConvertTiles(record, layer);
     case kSubFigureLocateKind:
         return PlaceSubFigure(record, layer);
-    default: // externally defined symbols and hatches, attributes
+    case kAttributeKind:
+        // The title block's data: nothing of it is drawn, so nothing is lost.
+        m_accounted = true;
+        return nullptr;
+    default: // externally defined symbols and hatches
         return nullptr;
     }
 }
 
+bool CSXFRader::LandsNothing(const CSXFShape& holder) {
+    const int kind = FeatureKindOf(holder.TypeName());
+    const void* record = holder.Record();
+    if (kind < 0 || !record)
+        return true;
+    if (kind == kSubFigureLocateKind) {
+        const CSubFigure* figure =
+            PlaceableFigure(static_cast<const SubFigureLocateFeature*>(record)->name);
+        if (!figure || figure->type < 1 || figure->type > 4)
+            return true;
+        if (figure->type != 3)
+            return false;
+        m_placing.push_back(figure);
+        const bool nothing =
+            std::all_of(figure->members.begin(), figure->members.end(),
+                        [this](const auto& member) { return LandsNothing(*member); });
+        m_placing.pop_back();
+        return nothing;
+    }
+    bool fill = false;
+    bool bounded = false;
+    VisitAsAlternative<FeatureRecord>(record, static_cast<size_t>(kind), [&](const auto& fields) {
+        if constexpr (requires { fields.outerBoundary; }) {
+            fill = true;
+            bounded = CurveWithMembers(fields.outerBoundary) != nullptr;
+        }
+    });
+    if (fill)
+        return !bounded;
+    return ConvertsToNothing(kind);
+}
+
+const CSubFigure* CSXFRader::PlaceableFigure(const char* name) const {
+    const CSubFigure* figure = FindSubFigure(name);
+    // A figure that would place itself, directly or through others, is not placed again.
+    if (!figure || std::find(m_placing.begin(), m_placing.end(), figure) != m_placing.end() ||
+        static_cast<int>(m_placing.size()) >= kMaxPlacementDepth)
+        return nullptr;
+    return figure;
+}
+
 ObjectRef CSXFRader::PlaceSubFigure(const void* record, int& layerCode) {
     const auto& locate = *static_cast<const SubFigureLocateFeature*>(record);
-    const CSubFigure* found = FindSubFigure(locate.name);
+    const CSubFigure* found = PlaceableFigure(locate.name);
     if (!found)
         return nullptr;
     const CSubFigure& figure = *found;
-    // A figure that would place itself, directly or through others, is not placed again.
-    if (std::find(m_placing.begin(), m_placing.end(), &figure) != m_placing.end() ||
-        static_cast<int>(m_placing.size()) >= kMaxPlacementDepth)
-        return nullptr;
     m_placing.push_back(&figure);
     if (figure.type >= 1 && figure.type <= 4)
         m_placed.insert(&figure);
@@ -1207,20 +1297,24 @@ void CSXFRader::AppendCurveShapes(const CCompositeCurve& curve, CCadObject* arra
     }
 }
 
+const CCompositeCurve* CSXFRader::CurveWithMembers(int identifier) const {
+    const auto found = m_curves.find(identifier);
+    return found == m_curves.end() || found->second->members.empty() ? nullptr
+                                                                     : found->second.get();
+}
+
 ObjectRef CSXFRader::CollectBoundary(int outer, const std::vector<int>& inner, bool withInner) {
-    const auto found = m_curves.find(outer);
-    if (found == m_curves.end() || found->second->members.empty())
+    const CCompositeCurve* outerCurve = CurveWithMembers(outer);
+    if (!outerCurve)
         return nullptr;
     ObjectRef array = Create(kTypeShapeArray, nullptr, 0);
     if (!array)
         return nullptr;
-    AppendCurveShapes(*found->second, array.get());
+    AppendCurveShapes(*outerCurve, array.get());
     if (withInner)
-        for (int id : inner) {
-            const auto curve = m_curves.find(id);
-            if (curve != m_curves.end() && !curve->second->members.empty())
-                AppendCurveShapes(*curve->second, array.get());
-        }
+        for (int id : inner)
+            if (const CCompositeCurve* curve = CurveWithMembers(id))
+                AppendCurveShapes(*curve, array.get());
     return array;
 }
 

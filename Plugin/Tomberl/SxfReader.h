@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,13 @@ struct CSubFigure {
     ShapeHolders members;
 };
 
+// A message the SXF library queued: its text (CP932), line and token.
+struct LibraryMessage {
+    std::string text;
+    int line = 0;
+    std::string token;
+};
+
 // Limits of one import: how deep sub-figures may place others and how many shapes it makes.
 inline constexpr int kMaxPlacementDepth = sxf::kMaxFigureDepth;
 inline constexpr long kMaxShapesPerImport = 1000000;
@@ -65,8 +73,9 @@ public:
     virtual ~CSXFRader();
 
     // Reads the file into a new page named baseName: 1, or 0 (with the error box) when the
-    // file cannot be opened or closing fails. When something of the file could not be placed
-    // in the drawing, one message says what and how much.
+    // file cannot be opened or closing fails. When the file was cut short, or something of it
+    // that could have been drawn was left out, one message says where it ends, and what and
+    // how much was left.
     int Import(const char* path, const char* baseName);
 
     // The host colour word of an SXF colour code; -1 for a code beyond the table.
@@ -85,19 +94,30 @@ private:
     // Counts a table entry or assembly head that the library could not read, under the name
     // its instances carry in the file, and takes its fault off the library's queue.
     void LeaveOutDamaged(const char* instanceName);
-    // Counts the sub-figures with members that nothing placed; one that a later sub-figure
-    // of its name hid is counted under that name.
+    // Takes the oldest message off the library's queue (empty when there is none).
+    static LibraryMessage TakeLibraryMessage();
+    // Counts the sub-figures with members other than attributes that nothing placed; one that
+    // a later sub-figure of its name hid is counted under that name.
     void CountUnplacedFigures();
     // The message of what was left out; empty when nothing was.
     std::string LeftOutMessage() const;
+    // The message that the file at path was cut short and where; empty for a whole file.
+    std::string CutMessage(const char* path) const;
     void ReadMembers(ShapeHolders& members, bool reportFailures);
 
     // The sub-figure a placement of the name means, as the file orders them: inside a
     // sub-figure the last of the name defined before that one (the last of all when none
     // was), elsewhere the last of the name. Null when there is none.
     const CSubFigure* FindSubFigure(const char* name) const;
+    // The figure a placement of the name places: null when there is none, or when it is being
+    // placed already or the placements are as deep as they may go.
+    const CSubFigure* PlaceableFigure(const char* name) const;
     // True when the feature places a sub-figure that gets a sheet of its own.
     bool PlacesSheetFigure(const CSXFShape& holder) const;
+    // True when the feature certainly lands no shape: it has no record or is of a kind that
+    // makes none, it places no figure or a group figure whose members all land nothing, or it
+    // fills a boundary curve that is missing or empty.
+    bool LandsNothing(const CSXFShape& holder);
     // Makes the sheet of the sheet assembly being read and makes it current, once: ahead of
     // the sheets its figures made before it, at scale 1. Null for a name the host picks.
     void MakeAssemblySheet(const char* name);
@@ -126,6 +146,8 @@ private:
     // The boundary array of a fill over the outer curve and the inner ones; null when the
     // outer curve is missing or empty.
     ObjectRef CollectBoundary(int outer, const std::vector<int>& inner, bool withInner);
+    // The composite curve of the identifier when it has members; null otherwise.
+    const CCompositeCurve* CurveWithMembers(int identifier) const;
     void AppendCurveShapes(const CCompositeCurve& curve, CCadObject* array);
     ObjectRef FinishFill(int outer, CCadObject* boundary, ObjectRef fill);
 
@@ -156,6 +178,8 @@ private:
     // and the first sheet that a figure made while the assembly had none of its own.
     CCadSheet* m_currentSheet = nullptr;
     CCadSheet* m_firstFigureSheet = nullptr;
+    // Where the file ends when it was cut short.
+    std::optional<LibraryMessage> m_cut;
     // Set by a converter whose null result loses nothing (its shapes went into the document
     // directly, or it had none) or whose loss it counted itself.
     bool m_accounted = false;

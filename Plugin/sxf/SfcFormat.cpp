@@ -93,12 +93,23 @@ constexpr size_t kMaxTokenLength = 40;
 // Longer names of unknown features are cut to fit the type name a feature is served under.
 constexpr size_t kMaxUnknownNameLength = 63;
 constexpr std::string_view kBlockOpening = "/*SXF";
+constexpr std::string_view kDataEnd = "ENDSEC;";
+constexpr std::string_view kDataEndLine = "\nENDSEC;";
+constexpr std::string_view kFileEnd = "END-ISO-10303-21;";
 
 template <size_t N>
 int IndexOfName(const char* const (&names)[N], std::string_view name) {
     for (size_t i = 0; i < N; ++i)
         if (name == names[i])
             return static_cast<int>(i);
+    return -1;
+}
+
+// The kind of a feature by the name its instances carry in the file; -1 for none.
+int FeatureKindOfFileName(std::string_view name) {
+    for (int kind = 0; kind < kFeatureKindCount; ++kind)
+        if (name == kFeatureNames[kind].fileName)
+            return kind;
     return -1;
 }
 
@@ -109,7 +120,8 @@ bool IsTrailByte(unsigned char byte) {
     return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
 
-// A text as a quoted parameter, appended to out: an apostrophe doubled, a backslash escaped.
+// A text as a quoted parameter, appended to out: an apostrophe doubled, a backslash and a line
+// break escaped.
 // A two-byte character stays whole, so its second byte is never taken for an escape; a lead
 // byte without its second byte is escaped so that it cannot swallow the closing quote.
 void AppendQuoted(std::string& out, std::string_view text) {
@@ -122,6 +134,9 @@ void AppendQuoted(std::string& out, std::string_view text) {
             ++i;
         } else if (byte == '\'') {
             out += "''";
+        } else if (byte == '\r' || byte == '\n') {
+            // A line break in a text is written as its escape: a reader drops the file's own.
+            out += byte == '\r' ? "\\X\\0D" : "\\X\\0A";
         } else {
             if (byte == '\\' || IsLeadByte(byte))
                 out += '\\';
@@ -458,28 +473,17 @@ public:
     Parser(std::string_view bytes, SfcError& error) : m_bytes(bytes), m_error(error) {}
 
     bool Run(SfcFile& file) {
-        if (!ReadHeader() || !Expect("DATA;"))
+        if (!ReadHeader() || !Expect("DATA;") || !ReadData(file))
             return false;
-        while (true) {
-            SkipSpace();
-            if (AtEnd())
-                return Fail(kMsgUnexpectedEnd, m_pos);
-            if (StartsWith("ENDSEC;")) {
-                m_pos += 7;
-                break;
+        if (file.cut.message) {
+            // A file cut short opens with what came whole before the cut; one that held
+            // nothing whole has nothing to open.
+            if (m_wholeInstances == 0) {
+                m_error = file.cut;
+                return false;
             }
-            if (StartsWith(kBlockOpening)) {
-                if (!ReadBlock(file))
-                    return false;
-            } else if (StartsWith("/*")) {
-                if (!SkipComment())
-                    return false;
-            } else {
-                return Fail(kMsgSyntax, m_pos);
-            }
+            CloseCutFile(file);
         }
-        if (!Expect("END-ISO-10303-21;"))
-            return false;
         if (file.assemblies[kAssemblySheet - 1].empty())
             return Fail(kMsgNoSheet, m_bytes.size());
         GiveOutLeftovers(file);
@@ -535,15 +539,28 @@ private:
         at = std::min(at, m_bytes.size());
         SfcError fault;
         fault.message = message;
-        fault.line =
-            1 + static_cast<int>(std::count(
-                    m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        fault.line = LineOf(at);
         size_t end = at;
         while (end < m_bytes.size() && end - at < kMaxTokenLength && m_bytes[end] != '\r' &&
                m_bytes[end] != '\n' && m_bytes[end] != ' ')
             ++end;
         fault.token = std::string(m_bytes.substr(at, end - at));
         return fault;
+    }
+    // The line of a place, counted from the place asked before, so that the faults of a file
+    // with many are found in about one pass.
+    int LineOf(size_t at) const {
+        const auto breaks = [&](size_t from, size_t to) {
+            return static_cast<int>(std::count(m_bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                               m_bytes.begin() + static_cast<std::ptrdiff_t>(to),
+                                               '\n'));
+        };
+        if (at >= m_linesCountedTo)
+            m_linesBefore += breaks(m_linesCountedTo, at);
+        else
+            m_linesBefore -= breaks(at, m_linesCountedTo);
+        m_linesCountedTo = at;
+        return 1 + m_linesBefore;
     }
     SfcError FaultAt(const char* message, size_t at, std::string_view token) const {
         SfcError fault = FaultAt(message, at);
@@ -552,13 +569,16 @@ private:
     }
     bool Fail(const char* message, size_t at) {
         m_error = FaultAt(message, at);
+        m_errorAt = at;
         return false;
     }
 
     // A quoted text at m_pos, plain ('...') or with backslashed apostrophes (\'...\'), decoded
     // into out. In both an apostrophe doubled stands for one; a plain text ends at its first
     // single apostrophe, a backslashed one only at a backslashed apostrophe. Both halves of a
-    // two-byte character are taken as they are, so that a second byte 0x5C is no escape.
+    // two-byte character are taken as they are, so that a second byte 0x5C is no escape. Line
+    // breaks carry no meaning in the clear-text form: a text (a list of coordinates among
+    // them) that a writer wrapped onto the next line reads as one.
     bool ReadQuoted(std::string& out) {
         const size_t start = m_pos;
         const bool backslashed = At(m_pos) == '\\';
@@ -589,6 +609,8 @@ private:
                 if (length == 0)
                     return Fail(kMsgSyntax, m_pos);
                 m_pos += length;
+            } else if (byte == '\r' || byte == '\n') {
+                ++m_pos;
             } else {
                 out += m_bytes[m_pos++];
             }
@@ -717,15 +739,20 @@ private:
         return true;
     }
 
+    // The closing mark of the block whose opening ends at pos, "SXF*/" or with the version
+    // the opening names ("SXF3.1*/"); pos moves past the version.
+    std::string BlockClosing(size_t& pos) const {
+        const size_t version = pos;
+        while (pos < m_bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(m_bytes[pos])) || m_bytes[pos] == '.'))
+            ++pos;
+        return "SXF" + std::string(m_bytes.substr(version, pos - version)) + "*/";
+    }
+
     // A block "/*SXF" or "/*SXF3.1" holding one instance, closed by "SXF*/" or "SXF3.1*/".
     bool ReadBlock(SfcFile& file) {
         m_pos += kBlockOpening.size();
-        const size_t version = m_pos;
-        while (!AtEnd() &&
-               (std::isdigit(static_cast<unsigned char>(m_bytes[m_pos])) || m_bytes[m_pos] == '.'))
-            ++m_pos;
-        const std::string closing =
-            "SXF" + std::string(m_bytes.substr(version, m_pos - version)) + "*/";
+        const std::string closing = BlockClosing(m_pos);
         Instance instance;
         if (!ReadInstanceName(instance))
             return false;
@@ -744,10 +771,150 @@ private:
         return Dispatch(instance, file);
     }
 
+    // The data section, block by block, up to its end; false on a fault after it. A block whose
+    // instance cannot be read costs only itself. A file that ends before its data section
+    // does is cut: file.cut says where, and what came whole before is kept.
+    bool ReadData(SfcFile& file) {
+        while (!file.cut.message) {
+            SkipSpace();
+            if (AtEnd()) {
+                file.cut = FaultAt(kMsgUnexpectedEnd, m_pos);
+            } else if (StartsWith(kDataEnd)) {
+                m_pos += kDataEnd.size();
+                return ReadFileEnd();
+            } else if (StartsWith(kBlockOpening)) {
+                ReadBlockOrDamage(file);
+            } else if (StartsWith("/*")) {
+                if (!SkipComment())
+                    file.cut = std::exchange(m_error, SfcError());
+            } else {
+                SkipStrayText(file);
+            }
+        }
+        return true;
+    }
+
+    // The file's last line; a file whose data section is whole lacks nothing when it is cut
+    // within that line.
+    bool ReadFileEnd() {
+        const std::string_view rest = TrimEnd(m_bytes.substr(std::min(m_pos, m_bytes.size())));
+        const size_t blank = rest.find_first_not_of(" \t\r\n");
+        if (blank == std::string_view::npos || kFileEnd.starts_with(rest.substr(blank)))
+            return true;
+        return Expect(kFileEnd);
+    }
+
+    void ReadBlockOrDamage(SfcFile& file) {
+        const size_t start = m_pos;
+        if (ReadBlock(file)) {
+            ++m_wholeInstances;
+            return;
+        }
+        SfcError fault = std::exchange(m_error, SfcError());
+        const size_t faultAt = m_errorAt;
+        const size_t end = DamagedBlockEnd(start);
+        const std::string name = NameWithin(start, std::min(end, m_bytes.size()));
+        if (end == std::string_view::npos) {
+            file.cut = FaultAt(kMsgUnexpectedEnd, start, name);
+            fault = file.cut;
+            m_pos = m_bytes.size();
+        } else {
+            // A block that closes is no end of the file: what ran past the close, or found
+            // the file's end, broke the instance's form.
+            if (faultAt >= end || fault.message == kMsgUnexpectedEnd)
+                fault = faultAt < end ? FaultAt(kMsgSyntax, faultAt) : FaultAt(kMsgSyntax, start);
+            m_pos = end;
+        }
+        KeepDamaged(name, fault, file);
+    }
+
+    // Where a block that could not be read ends: after its closing mark, or where the next
+    // block or the end of the data section begins, whichever comes first; npos when the file
+    // ends first.
+    size_t DamagedBlockEnd(size_t start) const {
+        size_t from = start + kBlockOpening.size();
+        const std::string closing = BlockClosing(from);
+        const size_t limit = std::min(m_bytes.find(kBlockOpening, from), DataEndLine(from));
+        const size_t closed =
+            m_bytes.substr(from, limit == std::string_view::npos ? limit : limit - from)
+                .find(closing);
+        return closed == std::string_view::npos ? limit : from + closed + closing.size();
+    }
+
+    // The start of the first line from pos on that ends the data section; npos for none. The
+    // answer is kept for the places after pos that it holds for.
+    size_t DataEndLine(size_t pos) const {
+        if (pos < m_dataEndSearchedFrom ||
+            (m_dataEndLine != std::string_view::npos && m_dataEndLine <= pos)) {
+            const size_t found = m_bytes.find(kDataEndLine, pos);
+            m_dataEndLine = found == std::string_view::npos ? found : found + 1;
+            m_dataEndSearchedFrom = pos;
+        }
+        return m_dataEndLine;
+    }
+
+    // Text between blocks that is neither a block nor a comment, up to the next of either or
+    // the end of the data section: kept as the instance it names, damaged.
+    void SkipStrayText(SfcFile& file) {
+        const size_t start = m_pos;
+        m_pos = std::min({m_bytes.find("/*", start), DataEndLine(start), m_bytes.size()});
+        KeepDamaged(NameWithin(start, m_pos), FaultAt(kMsgSyntax, start), file);
+    }
+
+    // The name of the instance "#n = name(" that damaged text holds; empty when it holds none.
+    std::string NameWithin(size_t from, size_t to) const {
+        const std::string_view text = m_bytes.substr(from, to - from);
+        const auto skipBlanks = [&](size_t at) {
+            while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+                ++at;
+            return at;
+        };
+        for (size_t hash = text.find('#'); hash != std::string_view::npos;
+             hash = text.find('#', hash + 1)) {
+            size_t at = hash + 1;
+            while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+                ++at;
+            if (at == hash + 1 || (at = skipBlanks(at)) >= text.size() || text[at] != '=')
+                continue;
+            const size_t nameAt = skipBlanks(at + 1);
+            size_t nameEnd = nameAt;
+            while (nameEnd < text.size() && IsNameByte(text[nameEnd]))
+                ++nameEnd;
+            const size_t open = skipBlanks(nameEnd);
+            if (nameEnd > nameAt && open < text.size() && text[open] == '(')
+                return std::string(text.substr(nameAt, nameEnd - nameAt));
+        }
+        return {};
+    }
+    static bool IsNameByte(char byte) {
+        return std::isalnum(static_cast<unsigned char>(byte)) || byte == '_';
+    }
+
+    // An instance that could not be read keeps its place with its fault: a table entry passes
+    // over its code, an assembly head takes the members before it, a feature is kept damaged
+    // among them, and an instance of a name the library does not know, or of none that can be
+    // read, is kept as unknown.
+    void KeepDamaged(const std::string& name, const SfcError& fault, SfcFile& file) {
+        if (const int table = IndexOfName(kTableNames, name); table >= 0) {
+            TableEntry entry;
+            EmplaceIndex(entry.record, static_cast<size_t>(table));
+            entry.damage = fault;
+            AddTableEntry(std::move(entry), file);
+        } else if (const int type = IndexOfName(kAssemblyNames, name); type >= 0) {
+            Assembly assembly;
+            EmplaceIndex(assembly.record, static_cast<size_t>(type));
+            assembly.damage = fault;
+            AddAssembly(std::move(assembly), file);
+        } else if (const int kind = FeatureKindOfFileName(name); kind >= 0) {
+            m_pending.push_back(StoredFeature::Damaged(kind));
+        } else {
+            m_pending.push_back(StoredFeature::Unknown(name.empty() ? kUnreadableInstance : name));
+        }
+    }
+
     static bool IsKnownName(std::string_view name) {
         return IndexOfName(kTableNames, name) >= 0 || IndexOfName(kAssemblyNames, name) >= 0 ||
-               std::any_of(std::begin(kFeatureNames), std::end(kFeatureNames),
-                           [&](const FeatureName& feature) { return name == feature.fileName; });
+               FeatureKindOfFileName(name) >= 0;
     }
 
     // Fills the record from the instance's parameters; the reader tells the fault, if any.
@@ -772,7 +939,6 @@ private:
         return FaultAt(reader.message, instance.nameAt, instance.name);
     }
 
-    // A table entry takes its code; a damaged one passes over the code its place had.
     void ReadTableEntry(const Instance& instance, size_t table, SfcFile& file) {
         TableEntry entry;
         EmplaceIndex(entry.record, table);
@@ -783,21 +949,31 @@ private:
             if (entry.code < 0)
                 entry.damage = FaultAt(message, instance.nameAt, instance.name);
         }
+        AddTableEntry(std::move(entry), file);
+    }
+
+    // A table entry takes its code; a damaged one passes over the code its place had.
+    void AddTableEntry(TableEntry entry, SfcFile& file) {
         if (entry.IsDamaged()) {
             entry.code = 0;
             m_coder.PassOver(entry.record);
         }
-        file.tables[table].push_back(std::move(entry));
+        file.tables[entry.record.index()].push_back(std::move(entry));
+    }
+
+    void ReadAssembly(const Instance& instance, size_t type, SfcFile& file) {
+        Assembly assembly;
+        EmplaceIndex(assembly.record, type);
+        assembly.damage = ReadRecord(instance, assembly.record);
+        AddAssembly(std::move(assembly), file);
     }
 
     // An assembly takes the features read since the one before it, also when its head is
     // damaged.
-    void ReadAssembly(const Instance& instance, size_t type, SfcFile& file) {
+    void AddAssembly(Assembly assembly, SfcFile& file) {
+        const size_t type = assembly.record.index();
         auto& list = file.assemblies[type];
-        Assembly assembly;
         assembly.identifier = static_cast<int>(list.size()) + 1;
-        EmplaceIndex(assembly.record, type);
-        assembly.damage = ReadRecord(instance, assembly.record);
         assembly.members = std::move(m_pending);
         m_pending.clear();
         list.push_back(std::move(assembly));
@@ -813,17 +989,55 @@ private:
             ReadAssembly(instance, static_cast<size_t>(type), file);
             return true;
         }
-        for (int kind = 0; kind < kFeatureKindCount; ++kind) {
-            if (instance.name != kFeatureNames[kind].fileName)
-                continue;
+        if (const int kind = FeatureKindOfFileName(instance.name); kind >= 0) {
             EmplaceIndex(m_feature, static_cast<size_t>(kind));
             if (FillRecord(instance, m_feature).message)
                 m_pending.push_back(StoredFeature::Damaged(kind));
             else
                 m_pending.emplace_back(std::move(m_feature));
-            return true;
         }
         return true;
+    }
+
+    // The features of a cut file after its last org feature belonged to an assembly that the
+    // cut took, and a file cut before its sheet has none: they go to a sheet whose head is
+    // lost, with a placement of every sheet figure that nothing places, so that what came
+    // whole before the cut is drawn.
+    void CloseCutFile(SfcFile& file) {
+        const bool sheetless = file.assemblies[kAssemblySheet - 1].empty();
+        if (!sheetless && m_pending.empty())
+            return;
+        if (sheetless)
+            PlaceUnplacedSheetFigures(file);
+        Assembly sheet;
+        EmplaceIndex(sheet.record, kAssemblySheet - 1);
+        sheet.damage = file.cut;
+        AddAssembly(std::move(sheet), file);
+    }
+
+    void PlaceUnplacedSheetFigures(const SfcFile& file) {
+        std::set<std::string> placed;
+        const auto notePlacements = [&](const std::vector<StoredFeature>& features) {
+            for (const StoredFeature& feature : features)
+                if (feature.Kind() == kFeatureKind<SubFigureLocateFeature> && feature.Record())
+                    placed.insert(
+                        static_cast<const SubFigureLocateFeature*>(feature.Record())->name);
+        };
+        for (const auto& list : file.assemblies)
+            for (const Assembly& assembly : list)
+                notePlacements(assembly.members);
+        notePlacements(m_pending);
+        for (const Assembly& figure : file.assemblies[kAssemblySubFigure - 1]) {
+            const auto& record = std::get<SubFigureRecord>(figure.record);
+            if (figure.IsDamaged() || (record.type != 1 && record.type != 2) ||
+                !placed.insert(record.name).second)
+                continue;
+            SubFigureLocateFeature locate;
+            std::memcpy(locate.name, record.name, sizeof locate.name);
+            locate.scaleX = 1;
+            locate.scaleY = 1;
+            m_pending.emplace_back(FeatureRecord(locate));
+        }
     }
 
     // Composite curves wait for the sheet or sub-figure that follows them.
@@ -917,7 +1131,15 @@ private:
 
     std::string_view m_bytes;
     SfcError& m_error;
+    size_t m_errorAt = 0; // where m_error was found
     size_t m_pos = 0;
+    long m_wholeInstances = 0;
+    mutable size_t m_linesCountedTo = 0;
+    mutable int m_linesBefore = 0; // line breaks before m_linesCountedTo
+    // The answer of DataEndLine for the places from m_dataEndSearchedFrom on; searched first
+    // when the data section is read.
+    mutable size_t m_dataEndSearchedFrom = std::string_view::npos;
+    mutable size_t m_dataEndLine = 0;
     TableCoder m_coder;
     FeatureRecord m_feature; // the feature being read, reused for each one
     std::vector<StoredFeature> m_pending;

@@ -8,9 +8,11 @@
 // inside its quotes. An assembly's members come before its org feature.
 //
 // ParseSfc turns a byte buffer into an SfcFile; SfcWriter builds the text of one. Both check
-// every limit of the format, so that a file the writer makes is one the parser accepts.
+// every limit of the format, so that a file the writer makes is one the parser accepts. Line
+// breaks carry no meaning inside an instance, as in every clear-text file of ISO 10303-21.
 
 #include "SxfRecords.h"
+#include "VariantIndex.h"
 
 #include <array>
 #include <iosfwd>
@@ -32,6 +34,13 @@ using FeatureRecord =
                  HatchingFeature, ExternalHatchFeature, ColourFillFeature, TilesFeature,
                  SubFigureLocateFeature, AttributeFeature>;
 inline constexpr int kFeatureKindCount = static_cast<int>(std::variant_size_v<FeatureRecord>);
+template <class Feature>
+inline constexpr int kFeatureKind = static_cast<int>(kAlternativeIndex<FeatureRecord, Feature>);
+static_assert(kFeatureKind<SubFigureLocateFeature> == 20 && kFeatureKind<AttributeFeature> == 21);
+
+// The type name an instance is served under when the name it carries cannot be read: a block
+// or a line of the data section whose form is broken before its name.
+inline constexpr char kUnreadableInstance[] = "#unreadable";
 
 // The table records; the index is the table number minus 1.
 using TableRecord =
@@ -147,10 +156,27 @@ struct Assembly {
 struct SfcFile {
     std::array<std::vector<TableEntry>, kTableCount> tables;
     std::array<std::vector<Assembly>, kAssemblyTypeCount> assemblies;
+    // Where a file cut short ends (the instance the cut broke, or the end of the file);
+    // message null for a whole file.
+    SfcError cut;
 };
 
-// Reads a whole file. False with error filled on a syntax fault (the header, the blocks, the
-// form of an instance), the entity form or a file without a sheet assembly.
+// Reads a whole file. False with error filled on a fault of the file's frame (its header, what
+// follows the end of its data section), the entity form, a file without a sheet assembly, or a
+// file cut short before any instance came whole.
+//
+// An instance whose form is broken (a parenthesis too many or too few, a stray line in its
+// block, an unquoted value, a quote never closed, a block never closed) costs only itself: its
+// block ends at its closing mark, or where the next block or the end of the data section
+// begins. It is kept in its place as damaged, under the name it carries (as far as "#n = name("
+// can be found in it; text between blocks likewise), or as an unknown feature named
+// kUnreadableInstance when none can be read.
+//
+// A file that ends before its data section does is cut: it is read up to the cut, file.cut
+// says where, and the instance the cut broke is kept as damaged. The features after the last
+// org feature, and a file cut before its sheet assembly, go to a sheet assembly whose head is
+// damaged with the cut's fault; without a sheet assembly in the file, that one also places
+// every sheet figure (type 1 or 2) that nothing places, at scale 1.
 //
 // A table entry or assembly head whose parameters do not make its record (a value out of its
 // range, a text too long, a parameter too many or too few), or whose code is beyond what its
@@ -159,16 +185,17 @@ struct SfcFile {
 // A feature of a known kind whose parameters do not make its record (a count that disagrees
 // with its list, a parameter too many or too few, a value out of its range) costs only itself:
 // it is kept as damaged in the assembly it comes before, and so are the known features after
-// the last org feature, which no assembly takes; they go to the last sheet or sub-figure.
+// the last org feature of a whole file, which no assembly takes; they go to the last sheet or
+// sub-figure.
 //
 // Texts are read quoted plainly ('...') or with a backslash before each apostrophe (\'...\'),
-// their escapes decoded into CP932. Blocks are marked /*SXF ... SXF*/ or with a version,
-// /*SXF3.1 ... SXF3.1*/. Instances of names the library does not know are kept as unknown
-// features of the assembly they come before; those after the last org feature go to the last
-// sheet or sub-figure. A visible composite curve that no fill names as a boundary is also
-// given, as copies of its members drawn with the curve's colour, line type and width, to the
-// sheet or sub-figure that follows it in the file (the last one when none follows), ahead of
-// that assembly's own members.
+// their escapes decoded into CP932; line breaks in them carry no meaning. Blocks are marked
+// /*SXF ... SXF*/ or with a version, /*SXF3.1 ... SXF3.1*/. Instances of names the library does
+// not know are kept as unknown features of the assembly they come before; those after the last
+// org feature go to the last sheet or sub-figure. A visible composite curve that no fill names
+// as a boundary is also given, as copies of its members drawn with the curve's colour, line
+// type and width, to the sheet or sub-figure that follows it in the file (the last one when
+// none follows), ahead of that assembly's own members.
 bool ParseSfc(std::string_view bytes, SfcFile& file, SfcError& error);
 
 // A text that only grows at its end, kept in blocks so that a large one is never copied as it

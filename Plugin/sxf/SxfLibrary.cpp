@@ -55,11 +55,15 @@ LibraryState& State() {
     return state;
 }
 
-int Fail(const char* text, int line = 0, std::string token = {}) {
+void Queue(const char* text, int line, std::string token) {
     auto& messages = State().messages;
     if (messages.size() >= kMaxQueuedMessages)
         messages.pop_front();
     messages.push_back({text, line, std::move(token)});
+}
+
+int Fail(const char* text, int line = 0, std::string token = {}) {
+    Queue(text, line, std::move(token));
     return -1;
 }
 
@@ -109,7 +113,11 @@ int OpenForReading(const char* path) {
     if (!ParseSfc(bytes, state.file, parseError))
         return Fail(parseError.message, parseError.line, parseError.token);
     state.mode = kModeRead;
-    return 0;
+    const SfcError& cut = state.file.cut;
+    if (!cut.message)
+        return 0;
+    Queue(cut.message, cut.line, cut.token);
+    return 1;
 }
 
 int OpenForWriting(const char* path, const char* author, const char* organisation) {

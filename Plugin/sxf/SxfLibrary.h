@@ -3,14 +3,14 @@
 // One file is open at a time, for reading (mode 0) or writing (mode 1).
 //
 // Reading: the open parses the whole file and refuses one whose frame is damaged (its header,
-// its blocks, the form of an instance); a damaged table entry, assembly head or feature costs
-// only itself. Tables, assemblies and features are then served in order: every read sets *end
-// when it answers the last entry (also when it answers 0 for an empty table or assembly, and
-// on errors other than a damaged entry or head, which leave the rest to be read).
-// Assemblies are served by type whatever their order in the file, the members of each in file
-// order.
-// Records handed out by SXFread_assembly_name and SXFread_next_feature belong to the
-// library's user until they are given back with SXFdelete_assembly and SXFdelete_feature.
+// what follows its data section); a damaged instance (its form broken, or its record not
+// readable) costs only itself. A file cut short is read up to the cut (see ParseSfc). Tables,
+// assemblies and features are then served in order: every read sets *end when it answers the last
+// entry (also when it answers 0 for an empty table or assembly, and on errors other than a damaged
+// entry or head, which leave the rest to be read). Assemblies are served by type whatever their
+// order in the file, the members of each in file order. Records handed out by SXFread_assembly_name
+// and SXFread_next_feature belong to the library's user until they are given back with
+// SXFdelete_assembly and SXFdelete_feature.
 //
 // Writing: records passed in stay the caller's. A feature belongs to the assembly opened
 // last; the file is written to a temporary file beside the target at close and only then
@@ -22,7 +22,9 @@
 // The records are those of SxfRecords.h: table n takes the n-th record of sxf::TableRecord,
 // assembly type n the n-th of sxf::AssemblyRecord, and a feature the record of its type name.
 
-// Opens path for reading (mode 0) or writing (mode 1): >= 0 on success. The reals, the
+// Opens path for reading (mode 0) or writing (mode 1): >= 0 on success; 1 for a file cut
+// short, which opens with what came whole before the cut and queues a message that says where
+// it ends. The reals, the
 // integers, text1 and text4 are not used; text3 is the author and text2 the organisation
 // written into a new file's header. Null texts are allowed.
 int SXFopen_part21(char path[], int mode, double tolerance1, double tolerance2, double angle,
@@ -54,7 +56,8 @@ int SXFwrite_assembly_name(int type, void* record);
 // The next member of the assembly read last: its ordinal (> 0) with its type name in
 // typeName (64 bytes) and a new record; 0 for an assembly without members; < 0 on error.
 // A feature of a name the library does not know comes with the file's name for it in lower
-// case ("clothoid_feature") and a null record, so that its reader can say what it left out;
+// case ("clothoid_feature"), or sxf::kUnreadableInstance when its name cannot be read, and a
+// null record, so that its reader can say what it left out;
 // so does a damaged feature (one whose record could not be read, or that followed the last
 // sheet or sub-figure), under its own type name ("LINE").
 // A visible composite curve that no fill uses as a boundary is also served as copies of its

@@ -42,7 +42,24 @@ template <class Variant, std::size_t... I>
 constexpr auto MakeDeleters(std::index_sequence<I...>) {
     return std::array<void (*)(void*), sizeof...(I)>{&DeleteAs<Variant, I>...};
 }
+
+template <class Variant, class T>
+struct AlternativeIndex;
+template <class T, class... Alternatives>
+struct AlternativeIndex<std::variant<Alternatives...>, T> {
+    static constexpr std::size_t Find() {
+        constexpr bool matches[] = {std::is_same_v<T, Alternatives>...};
+        for (std::size_t i = 0; i < sizeof...(Alternatives); ++i)
+            if (matches[i])
+                return i;
+        return sizeof...(Alternatives);
+    }
+};
 } // namespace detail
+
+// The index of the alternative T in the variant.
+template <class Variant, class T>
+inline constexpr std::size_t kAlternativeIndex = detail::AlternativeIndex<Variant, T>::Find();
 
 // Makes the variant hold a value-initialised alternative of that index; false (the variant
 // unchanged) for an index out of range.

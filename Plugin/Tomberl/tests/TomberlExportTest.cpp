@@ -59,6 +59,48 @@ TEST_F(TomberlExportTest, ShapesBecomeFeaturesWithTheirCodes) {
     ASSERT_EQ(file.sheetMembers.size(), 1u);
 }
 
+// SXF black (colour 1, or the user colour 0, 0, 0) comes in as black, as SXF white (colour 8,
+// or the user colour 255, 255, 255) does, so that every line is seen on paper and on either
+// background; black and white shapes are written as SXF white and black, as before.
+TEST_F(TomberlExportTest, SxfBlackAndWhiteComeInAsBlackAndGoOutAsBefore) {
+    std::vector<sxf::FeatureRecord> features;
+    for (int colour : {1, 8, 17, 18}) {
+        sxf::LineFeature line;
+        line.attr = {1, colour, 1, 1};
+        line.end = {10, 0};
+        features.push_back(line);
+    }
+    sxf::TextFeature text;
+    text.layer = 1;
+    text.colour = 1;
+    text.height = 3;
+    text.width = 6;
+    SetText(text.text, "x");
+    features.push_back(text);
+    const std::string path = WriteFile("colours.sfc", features, [](sxf::SfcWriter& writer) {
+        const char* message = nullptr;
+        writer.AddTable(sxf::UserColourRecord{0, 0, 0}, message);       // code 17
+        writer.AddTable(sxf::UserColourRecord{255, 255, 255}, message); // code 18
+    });
+    ASSERT_EQ(Import(path), 1);
+    const std::vector<CCadShape*> shapes = FirstSheetShapes();
+    ASSERT_EQ(shapes.size(), features.size());
+    for (size_t i = 0; i + 1 < shapes.size(); ++i)
+        EXPECT_EQ(IntProperty(shapes[i], PROP_LINE_COLOR), 0x000000) << i;
+    EXPECT_EQ(IntProperty(shapes.back(), PROP_TEXT_COLOR), 0x000000);
+
+    Line({0, 9}, {10, 9}, 0xFFFFFF);
+    ReadBack file = ReadBackFile(ExportAndName("again.sfc"));
+    std::vector<int> codes;
+    for (const sxf::LineFeature& line : file.All<sxf::LineFeature>())
+        codes.push_back(line.attr.colour);
+    EXPECT_EQ(codes, (std::vector<int>{8, 8, 8, 8, 1}));
+    const auto texts = file.All<sxf::TextFeature>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].colour, 8);
+    EXPECT_EQ(file.tables[3].size(), 0u) << "no user colour is needed";
+}
+
 // Single shapes and the records they become, each drawn on a page of its own.
 TEST_F(TomberlExportTest, ShapesBecomeTheRecordsTheirKindsCallFor) {
     struct Case {
@@ -356,7 +398,7 @@ TEST_F(TomberlExportTest, APageComesBackAsItWasExported) {
     EXPECT_NEAR(DoubleProperty(a[0], PROP_LINE_WIDTH), 0.3, 1e-9);
     EXPECT_EQ(IntProperty(a[0], PROP_LINE_STYLE), 2);
     EXPECT_EQ(IntProperty(a[1], PROP_LINE_COLOR), 0x000000);
-    EXPECT_EQ(IntProperty(a[2], PROP_LINE_COLOR), 0xFFFFFF);
+    EXPECT_EQ(IntProperty(a[2], PROP_LINE_COLOR), 0x000000); // SXF black comes in as black
     EXPECT_EQ(IntProperty(a[3], PROP_LINE_COLOR), 0x123456);
 
     const auto circle = DataOf<EllipseRecord>(a[4]);

@@ -276,30 +276,48 @@ TEST_F(TomberlFeature, SubFiguresArePlacedByTheirTypeAndNeverThroughThemselves) 
 
 // The sheet assembly gets a sheet of its own only for shapes of its own: one that only places
 // figures with sheets of their own leaves the first of those current, with no empty sheet
-// beside them; one with a shape after such a placement has its sheet ahead of the figures',
-// current, at scale 1.
+// beside them, also when it holds a feature that lands nothing (a placement of a missing
+// figure, an externally defined symbol, an attribute, a group of attributes); one with a shape
+// after such a placement has its sheet ahead of the figures', current, at scale 1. An
+// attribute carries no drawing, and is no loss.
 TEST_F(TomberlFeature, TheSheetAssemblyMakesASheetOnlyForShapesOfItsOwn) {
     const auto detail = [](SfcWriter& writer) {
         AddAssembly(writer, Figure("detail", 1), {Line({0, 0}, {4, 0})});
         AddAssembly(writer, Figure("plan", 1), {Line({0, 0}, {6, 0})});
+        AddAssembly(writer, Figure("title", 3), {AttributeFeature{}});
     };
+    const auto figuresAfter = [](FeatureRecord first) {
+        return std::vector<FeatureRecord>{std::move(first), Locate("detail", {}, 0.5),
+                                          Locate("plan")};
+    };
+    const std::vector<std::string> figureSheets{"detail", "plan"};
     const struct {
         const char* what;
         std::vector<FeatureRecord> features;
         std::vector<std::string> sheets;
         std::string current;
+        std::string leftOut;
     } cases[] = {
-        {"figures only", {Locate("detail", {}, 0.5), Locate("plan")}, {"detail", "plan"}, "detail"},
+        {"figures only", {Locate("detail", {}, 0.5), Locate("plan")}, figureSheets, "detail", {}},
         {"a line after a figure",
          {Locate("detail", {}, 0.5), Line({0, 0}, {2, 0}), Locate("plan")},
          {"S", "detail", "plan"},
-         "S"},
+         "S",
+         {}},
+        {"a missing figure", figuresAfter(Locate("missing")), figureSheets, "detail",
+         "SFIG_LOCATE: 1件"},
+        {"an externally defined symbol", figuresAfter(ExternalSymbolFeature{}), figureSheets,
+         "detail", "EXTERNALLY_DEFINED_SYMBOL: 1件"},
+        {"an attribute", figuresAfter(AttributeFeature{}), figureSheets, "detail", {}},
+        {"a group of attributes", figuresAfter(Locate("title")), figureSheets, "detail", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_boxTexts.clear();
         ASSERT_EQ(Import(WriteFile("sheets.sfc", c.features, detail)), 1);
-        EXPECT_TRUE(m_boxTexts.empty());
+        EXPECT_EQ(m_boxTexts, c.leftOut.empty()
+                                  ? std::vector<std::string>{}
+                                  : std::vector<std::string>{LeftOutBox({c.leftOut})});
         std::vector<std::string> sheets;
         for (CCadSheet* sheet = Page().GetFirstSheet(); sheet; sheet = sheet->GetNext())
             sheets.push_back(sheet->GetName());
@@ -416,7 +434,7 @@ TEST_F(TomberlFeature, TableCodesResolveToTheirEntriesOrTheirDefaults) {
                            writer.AddTable(dashes, message); // code 17
                        });
     ASSERT_EQ(shapes.size(), 3u);
-    EXPECT_EQ(IntProperty(shapes[0], PROP_LINE_COLOR), 0xFFFFFF); // user black shows white
+    EXPECT_EQ(IntProperty(shapes[0], PROP_LINE_COLOR), 0x000000); // user black stays black
     EXPECT_EQ(IntProperty(shapes[1], PROP_LINE_COLOR), 0x1E140A); // red in the lowest byte
     // Two user line types of one dash pattern match the same host style.
     EXPECT_EQ(IntProperty(shapes[0], PROP_LINE_STYLE), IntProperty(shapes[1], PROP_LINE_STYLE));

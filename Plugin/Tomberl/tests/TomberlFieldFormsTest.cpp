@@ -118,7 +118,7 @@ TEST_F(TomberlTest, FilesInTheFormsOfOtherProgramsOpenWhole) {
          {"L"},
          {{"S",
            {"CIRCLE (50,60) r=20 f=0.5 a=30 c=0000ff w=0.13",
-            "LINE (0,0)-(10,0) c=ffffff w=0.13"}}},
+            "LINE (0,0)-(10,0) c=000000 w=0.13"}}},
          {"clothoid_feature: 2件"}},
         // Sub-figures of kinds 1 and 2 on sheets of their own at the scale 2, turned and
         // moved alike; a group; a symbol turned, scaled and moved; one of each kind that
@@ -126,10 +126,10 @@ TEST_F(TomberlTest, FilesInTheFormsOfOtherProgramsOpenWhole) {
         {"sub-figures.sfc",
          {"L"},
          {{"S",
-           {"GROUP[LINE (0,0)-(5,0) c=ffffff w=0.13]",
-            "GROUP[LINE (50,50)-(50,58) c=ffffff w=0.13]"}},
-          {"part1", {"LINE (100,50)-(100,70) c=ffffff w=0.13"}},
-          {"part2", {"LINE (100,50)-(100,70) c=ffffff w=0.13"}}},
+           {"GROUP[LINE (0,0)-(5,0) c=000000 w=0.13]",
+            "GROUP[LINE (50,50)-(50,58) c=000000 w=0.13]"}},
+          {"part1", {"LINE (100,50)-(100,70) c=000000 w=0.13"}},
+          {"part2", {"LINE (100,50)-(100,70) c=000000 w=0.13"}}},
          {"配置されていない部分図: 4件"}},
         // A visible curve without a fill is drawn as its segments in its own colour and
         // width; a hidden one is not; the filled one has its outline and its fill.

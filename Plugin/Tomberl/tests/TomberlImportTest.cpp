@@ -99,11 +99,11 @@ TEST_F(TomberlTest, TheHandWrittenFileBecomesAPageWithItsLayersSheetsAndShapes) 
     // group (which lies on its last member's layer) and the text.
     const std::vector<CCadShape*> shapes = FirstSheetShapes();
     ASSERT_EQ(shapes.size(), 8u);
-    auto* white = dynamic_cast<CLineShape*>(shapes[0]);
-    ASSERT_NE(white, nullptr);
-    EXPECT_EQ(IntProperty(white, PROP_LINE_COLOR), 0xFFFFFF); // SXF black, code 1
-    EXPECT_EQ(IntProperty(white, PROP_LINE_STYLE), 0);
-    EXPECT_DOUBLE_EQ(DoubleProperty(white, PROP_LINE_WIDTH), 0.25); // from the width table
+    auto* first = dynamic_cast<CLineShape*>(shapes[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(IntProperty(first, PROP_LINE_COLOR), 0x000000); // SXF black, code 1
+    EXPECT_EQ(IntProperty(first, PROP_LINE_STYLE), 0);
+    EXPECT_DOUBLE_EQ(DoubleProperty(first, PROP_LINE_WIDTH), 0.25); // from the width table
     for (int index : {1, 2, 3, 6})
         EXPECT_NE(dynamic_cast<CGroupShape*>(shapes[index]), nullptr) << index;
     // The hatching's visible outline holds the curve's line and arc and the hatch lines.
@@ -141,11 +141,13 @@ TEST_F(TomberlTest, AFileThatCannotBeReadGivesTheErrorBoxAndNoPage) {
          "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab\xe3\x82\x92"
          "\xe9\x96\x8b\xe3\x81\x91\xe3\x81\xbe\xe3\x81\x9b\xe3\x82\x93:0:" +
              FilePath("missing.sfc")},
-        // "ファイルが途中で終わっています" (the file ends too early): a text never closed
-        {malformed + "open-text.sfc",
+        // "ファイルが途中で終わっています" (the file ends too early): cut in its header
+        {malformed + "cut-in-header.sfc",
          "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab\xe3\x81\x8c\xe9\x80\x94\xe4\xb8\xad"
          "\xe3\x81\xa7\xe7\xb5\x82\xe3\x82\x8f\xe3\x81\xa3\xe3\x81\xa6\xe3\x81\x84\xe3\x81\xbe"
-         "\xe3\x81\x99:9:'abc,1)"},
+         "\xe3\x81\x99:5:FILE_SCH"},
+        // "用紙の集合要素がありません" (no sheet): the only instance, a layer, is damaged
+        {malformed + "open-text.sfc", "用紙の集合要素がありません:13:"},
         {malformed + "entity-form.sfc",
          "entity files are not supported:3:FILE_DESCRIPTION(('entity_mode'),'2;1');"},
     };

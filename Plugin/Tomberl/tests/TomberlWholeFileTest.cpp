@@ -116,6 +116,92 @@ TEST_F(TomberlWholeFileTest, ADamagedFeatureCostsOnlyItself) {
     }
 }
 
+// Files holding instances whose form is broken among good ones (a parenthesis too many or too
+// few, a stray line in a block or between blocks, unquoted values, a quote never closed, a
+// sheet head so broken): the good shapes arrive where the file puts them, and one message
+// counts what was left by kind.
+TEST_F(TomberlWholeFileTest, AnInstanceWhoseFormIsBrokenCostsOnlyItself) {
+    const Placed line{kTypeLine, {0, 0}};
+    const Placed circle{kTypeCircle, {40, 20}};
+    const struct {
+        const char* file;
+        std::vector<std::string> leftOut;
+    } cases[] = {
+        {"extra-parenthesis.sfc", {"POLYLINE: 1件"}},
+        {"missing-parenthesis.sfc", {"TEXT: 1件"}},
+        {"stray-line-in-block.sfc", {"ARC: 1件"}},
+        {"unquoted-values.sfc", {"LINE: 1件"}},
+        {"unbalanced-quote.sfc", {"ELLIPSE: 1件"}},
+        {"stray-line-between-blocks.sfc", {"読み取れない記述: 1件"}},
+        {"sheet-head-extra-parenthesis.sfc", {"drawing_sheet_feature: 1件"}},
+        {"several-damaged.sfc", {"LINE: 2件", "TEXT: 1件"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_boxTexts.clear();
+        ASSERT_EQ(Import(DataFile(std::string("fuzz/sfc/malformed/") + c.file)), 1);
+        EXPECT_EQ(m_boxTexts, std::vector<std::string>{LeftOutBox(c.leftOut)});
+        std::vector<Placed> shapes;
+        for (CCadShape* shape : FirstSheetShapes())
+            shapes.push_back(PlacedOf(shape));
+        EXPECT_EQ(shapes, (std::vector<Placed>{line, circle}));
+    }
+}
+
+// Files cut at several places open with every instance that came whole before the cut, and one
+// message says where the file ends and counts what the cut took: the instance it broke, and
+// the sheet feature when it came after the cut. The members of the sheet figure whose head was
+// cut off land on a sheet of the host's naming; the placement of a figure comes with its
+// scale, and without one the figure is placed at 1. A file whose data section is whole
+// opens without a word.
+TEST_F(TomberlWholeFileTest, ACutFileOpensWithWhatCameWholeAndSaysWhereItEnds) {
+    const auto placedAt = [](double scale) {
+        return std::vector<Placed>{{kTypeLine, {0, 0}},
+                                   {kTypeCircle, {40 * scale, 20 * scale}},
+                                   {kTypeGroup, {20 * scale, 0}},
+                                   {kTypeArc, {60 * scale, 0}}};
+    };
+    const struct {
+        const char* file;
+        int line; // where the message says the file ends; 0 for none
+        std::vector<std::string> leftOut;
+        std::string sheet; // the name of the only sheet; empty: the host's
+        std::vector<Placed> shapes;
+    } cases[] = {
+        {"cut-in-sheet-figure.sfc",
+         26,
+         {"ARC: 1件", "drawing_sheet_feature: 1件"},
+         "",
+         {{kTypeLine, {0, 0}}, {kTypeCircle, {40, 20}}, {kTypeGroup, {20, 0}}}},
+        {"cut-before-sheet.sfc", 35, {"drawing_sheet_feature: 1件"}, "sheet1", placedAt(0.5)},
+        {"cut-before-placement.sfc", 32, {"drawing_sheet_feature: 1件"}, "sheet1", placedAt(1)},
+        {"cut-after-sheet.sfc", 38, {}, "sheet1", placedAt(0.5)},
+        {"cut-in-file-end.sfc", 0, {}, "sheet1", placedAt(0.5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_boxTexts.clear();
+        ASSERT_EQ(Import(DataFile(std::string("fuzz/sfc/malformed/") + c.file)), 1);
+        std::string box;
+        if (c.line)
+            box = "SXF ファイル " + std::string(c.file) + " は途中で切れています。\n" +
+                  std::to_string(c.line) +
+                  " 行目: ファイルが途中で終わっています\nそこまでの図形を読み込みました。";
+        if (!c.leftOut.empty())
+            box += "\n" + LeftOutBox(c.leftOut);
+        EXPECT_EQ(m_boxTexts, box.empty() ? std::vector<std::string>{} : std::vector{box});
+        const CCadSheet* sheet = Page().GetFirstSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->GetNext(), nullptr) << "no empty sheet beside the drawing's";
+        if (!c.sheet.empty())
+            EXPECT_EQ(sheet->GetName(), c.sheet);
+        std::vector<Placed> shapes;
+        for (CCadShape* shape : FirstSheetShapes())
+            shapes.push_back(PlacedOf(shape));
+        EXPECT_EQ(shapes, c.shapes);
+    }
+}
+
 // Each file holds one damaged definition-table entry or assembly head among good ones: the
 // good entries keep the codes their places give them, the features that name the damaged one
 // take what an undefined code gives, and the damaged one is named in the message. A sub-figure

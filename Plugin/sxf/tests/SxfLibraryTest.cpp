@@ -26,9 +26,10 @@ namespace fs = std::filesystem;
 using namespace sxf;
 
 // An apostrophe, a backslash, a two-byte character whose second byte is a backslash ("ソ"),
-// the end mark of a block, what looks like escapes of the clear-text form and "日本".
-constexpr char kAwkwardText[] =
-    "it's C:\\dir \x83\x5c SXF*/ \\X2\\30C6\\X0\\ \\S\\a \\' \x93\xfa\x96\x7b end";
+// the end mark of a block, what looks like escapes of the clear-text form, "日本" and line
+// breaks.
+constexpr char kAwkwardText[] = "it's C:\\dir \x83\x5c SXF*/ \\X2\\30C6\\X0\\ \\S\\a \\' "
+                                "\x93\xfa\x96\x7b two\r\nlines\n end";
 
 template <size_t N>
 void SetText(char (&field)[N], std::string_view text) {
@@ -606,21 +607,33 @@ TEST_F(SxfLibrary, FilesOfOtherProgramsServeTheirSheetsMembers) {
     }
 }
 
-// A feature whose record cannot be read, or that follows the last sheet, costs only itself:
-// the file opens and serves it under its type name without a record, among the good ones.
+// A feature whose record cannot be read, whose form is broken (whatever broke it), or that
+// follows the last sheet, costs only itself: the file opens and serves it under its type name
+// without a record, among the good ones, and text that names no instance as kUnreadableInstance.
 TEST_F(SxfLibrary, ADamagedFeatureIsServedByItsNameWithoutARecord) {
+    const std::string broken = "fuzz/sfc/malformed/";
     const struct {
-        const char* file;
+        std::string file;
         std::vector<std::string> members;
-        std::string damaged;
+        std::vector<std::string> damaged;
     } cases[] = {
-        {"fuzz/sfc/malformed/count-beyond-list.sfc", {"POLYLINE"}, "POLYLINE"},
-        {"fuzz/sfc/malformed/five-patterns.sfc",
-         {"FILL_AREA_STYLE_HATCHING"},
-         "FILL_AREA_STYLE_HATCHING"},
-        {"fuzz/sfc/malformed/feature-after-last-org.sfc", {"LINE"}, "LINE"},
-        {"sxf/bad-parameter-too-few.sfc", {"LINE", "TEXT", "CIRCLE"}, "TEXT"},
-        {"sxf/bad-feature-after-last-sheet.sfc", {"LINE", "CIRCLE", "ARC"}, "ARC"},
+        {broken + "count-beyond-list.sfc", {"POLYLINE"}, {"POLYLINE"}},
+        {broken + "five-patterns.sfc", {"FILL_AREA_STYLE_HATCHING"}, {"FILL_AREA_STYLE_HATCHING"}},
+        {broken + "feature-after-last-org.sfc", {"LINE"}, {"LINE"}},
+        {"sxf/bad-parameter-too-few.sfc", {"LINE", "TEXT", "CIRCLE"}, {"TEXT"}},
+        {"sxf/bad-feature-after-last-sheet.sfc", {"LINE", "CIRCLE", "ARC"}, {"ARC"}},
+        {broken + "extra-parenthesis.sfc", {"LINE", "POLYLINE", "CIRCLE"}, {"POLYLINE"}},
+        {broken + "missing-parenthesis.sfc", {"LINE", "TEXT", "CIRCLE"}, {"TEXT"}},
+        {broken + "stray-line-in-block.sfc", {"LINE", "ARC", "CIRCLE"}, {"ARC"}},
+        {broken + "unquoted-values.sfc", {"LINE", "LINE", "CIRCLE"}, {"LINE"}},
+        {broken + "unbalanced-quote.sfc", {"LINE", "ELLIPSE", "CIRCLE"}, {"ELLIPSE"}},
+        {broken + "stray-line-between-blocks.sfc",
+         {"LINE", kUnreadableInstance, "CIRCLE"},
+         {kUnreadableInstance}},
+        {broken + "sxf31-block-never-closed.sfc", {"ELLIPSE"}, {"ELLIPSE"}},
+        {broken + "several-damaged.sfc",
+         {"LINE", "LINE", "TEXT", "CIRCLE", "LINE"},
+         {"LINE", "TEXT", "LINE"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -633,7 +646,7 @@ TEST_F(SxfLibrary, ADamagedFeatureIsServedByItsNameWithoutARecord) {
                     damaged.push_back(name);
             });
         EXPECT_EQ(names, c.members);
-        EXPECT_EQ(damaged, std::vector<std::string>{c.damaged});
+        EXPECT_EQ(damaged, c.damaged);
         EXPECT_EQ(SXFclose_part21(), 0);
         EXPECT_FALSE(PopMessage().has_value());
     }
@@ -666,6 +679,19 @@ TEST_F(SxfLibrary, ADamagedTableEntryOrAssemblyHeadIsAnsweredWithItsFault) {
         {"sxf/bad-font-name.sfc", kTableTextFont, 0, {1, -1, 3}, kMsgTextTooLong, 15},
         {"sxf/bad-sub-figure-head.sfc", 0, kAssemblySubFigure, {1, -1}, kMsgSyntax, 21},
         {"sxf/bad-sheet-head.sfc", 0, kAssemblySheet, {-1}, kMsgSyntax, 18, {"LINE", "CIRCLE"}},
+        // Instances whose form is broken: the block ends at its closing mark, or where the
+        // next block begins.
+        {"fuzz/sfc/malformed/missing-end-mark.sfc", kTableLayer, 0, {-1}, kMsgSyntax, 8},
+        {"fuzz/sfc/malformed/unbalanced-backslash-quote.sfc", kTableLayer, 0, {-1}, kMsgSyntax, 9},
+        {"fuzz/sfc/malformed/encoded-odd-digits.sfc", kTableLayer, 0, {-1}, kMsgSyntax, 9},
+        {"fuzz/sfc/malformed/encoded-without-end.sfc", kTableLayer, 0, {-1}, kMsgSyntax, 9},
+        {"fuzz/sfc/malformed/sheet-head-extra-parenthesis.sfc",
+         0,
+         kAssemblySheet,
+         {-1},
+         kMsgSyntax,
+         18,
+         {"LINE", "CIRCLE"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -708,24 +734,22 @@ TEST_F(SxfLibrary, ADamagedTableEntryOrAssemblyHeadIsAnsweredWithItsFault) {
     }
 }
 
-// The files of the malformed collection, each refused at open with its message and line.
+// The files of the malformed collection whose frame is broken, each refused at open with its
+// message and line: a file cut before any instance came whole, one without a sheet (here its
+// only instance is damaged) and one of another form.
 TEST_F(SxfLibrary, MalformedFilesAreRefusedAtOpenWithAMessage) {
     const struct {
         const char* file;
         const char* message;
         int line; // 0: not checked
     } cases[] = {
-        {"truncated-block.sfc", kMsgUnexpectedEnd, 0},
-        {"open-text.sfc", kMsgUnexpectedEnd, 9},
+        {"truncated-block.sfc", kMsgUnexpectedEnd, 8},
+        {"cut-in-header.sfc", kMsgUnexpectedEnd, 5},
+        {"open-text.sfc", kMsgNoSheet, 0},
         {"no-sheet.sfc", kMsgNoSheet, 0},
         {"entity-form.sfc", kMsgEntityForm, 3},
         {"empty.sfc", kMsgUnexpectedEnd, 1},
         {"random-bytes.sfc", kMsgSyntax, 1},
-        {"missing-end-mark.sfc", kMsgSyntax, 10},
-        {"unbalanced-backslash-quote.sfc", kMsgUnexpectedEnd, 9},
-        {"encoded-odd-digits.sfc", kMsgSyntax, 9},
-        {"encoded-without-end.sfc", kMsgSyntax, 9},
-        {"sxf31-block-never-closed.sfc", kMsgSyntax, 10},
     };
     const fs::path folder = fs::path(BRIVEL_TEST_DATA_DIR) / "fuzz/sfc/malformed";
     for (const auto& c : cases) {
@@ -743,6 +767,101 @@ TEST_F(SxfLibrary, MalformedFilesAreRefusedAtOpenWithAMessage) {
         EXPECT_LT(SXFclose_part21(), 0);
         PopMessage();
     }
+}
+
+// A file cut short opens with every instance that came whole before the cut and says where it
+// ends. The members after the last org feature, and a file cut before its sheet, go to a sheet
+// whose head is lost with the cut; without a sheet in the file, that one places the sheet
+// figures nothing places, at scale 1. A file whose data section is whole lacks nothing.
+TEST_F(SxfLibrary, ACutFileOpensWithWhatCameWholeBeforeTheCut) {
+    struct Sheet {
+        int answer;
+        std::vector<std::string> members;
+    };
+    const struct {
+        const char* file;
+        int line; // where the cut is; 0 for none
+        std::string token;
+        std::vector<int> figures; // the answers for the sub-figures
+        std::vector<Sheet> sheets;
+        double placedScale = 0; // of the sheet figure's placement
+    } cases[] = {
+        {"cut-in-sheet-figure.sfc",
+         26,
+         "arc_feature",
+         {1},
+         {{-1, {"LINE", "CIRCLE", "SFIG_LOCATE", "ARC"}}}},
+        {"cut-before-sheet.sfc", 35, "", {1, 2}, {{-1, {"SFIG_LOCATE"}}}, 0.5},
+        {"cut-before-placement.sfc", 32, "", {1, 2}, {{-1, {"SFIG_LOCATE"}}}, 1},
+        {"cut-after-sheet.sfc", 38, "", {1, 2}, {{1, {"SFIG_LOCATE"}}}, 0.5},
+        {"cut-in-file-end.sfc", 0, "", {1, 2}, {{1, {"SFIG_LOCATE"}}}, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(Open(std::string(BRIVEL_TEST_DATA_DIR) + "/fuzz/sfc/malformed/" + c.file, 0),
+                  c.line ? 1 : 0);
+        int line = 0;
+        std::string token;
+        if (c.line) {
+            EXPECT_EQ(PopMessage(&line, &token).value_or(""), kMsgUnexpectedEnd);
+            EXPECT_EQ(line, c.line);
+            EXPECT_EQ(token, c.token);
+        }
+        EXPECT_FALSE(PopMessage().has_value());
+        std::vector<int> figures;
+        for (int end = 0; !end;) {
+            void* record = nullptr;
+            figures.push_back(SXFread_assembly_name(kAssemblySubFigure, record, &end));
+            SXFdelete_assembly(kAssemblySubFigure, record);
+        }
+        EXPECT_EQ(figures, c.figures);
+        for (const Sheet& expected : c.sheets) {
+            void* record = nullptr;
+            int end = 0;
+            EXPECT_EQ(SXFread_assembly_name(kAssemblySheet, record, &end), expected.answer);
+            if (expected.answer < 0)
+                EXPECT_EQ(PopMessage(&line).value_or(""), kMsgUnexpectedEnd);
+            SXFdelete_assembly(kAssemblySheet, record);
+            std::vector<std::string> names;
+            for (int featureEnd = 0; !featureEnd;) {
+                char typeName[64] = {};
+                if (SXFread_next_feature(typeName, record, &featureEnd) <= 0)
+                    break;
+                names.emplace_back(typeName);
+                if (names.back() == "SFIG_LOCATE" && c.placedScale > 0) {
+                    const auto* locate = static_cast<const SubFigureLocateFeature*>(record);
+                    EXPECT_EQ(locate->scaleX, c.placedScale);
+                    EXPECT_EQ(locate->scaleY, c.placedScale);
+                }
+                SXFdelete_feature(typeName, record);
+            }
+            EXPECT_EQ(names, expected.members);
+        }
+        EXPECT_EQ(SXFclose_part21(), 0);
+        EXPECT_FALSE(PopMessage().has_value());
+    }
+}
+
+// Line breaks carry no meaning in an instance: a list of coordinates and a text that another
+// writer wrapped onto the next line are read whole.
+TEST_F(SxfLibrary, AListOrTextWrappedOntoTheNextLineIsReadWhole) {
+    ASSERT_EQ(Open(std::string(BRIVEL_TEST_DATA_DIR) + "/sxf/wrapped-lines.sfc", 0), 0)
+        << PopMessage().value_or("");
+    std::vector<double> xs, ys;
+    std::string text;
+    FirstSheetMembers([&](const std::string& name, const void* record) {
+        ASSERT_NE(record, nullptr) << name;
+        if (name == "POLYLINE") {
+            const auto& points = static_cast<const PolylineFeature*>(record)->points;
+            xs = points.x;
+            ys = points.y;
+        } else {
+            text = static_cast<const TextFeature*>(record)->text;
+        }
+    });
+    EXPECT_EQ(xs, (std::vector<double>{0, 10, 20, 30}));
+    EXPECT_EQ(ys, (std::vector<double>{0, 5, 0, 5}));
+    EXPECT_EQ(text, "ABCDEF");
 }
 
 } // namespace
