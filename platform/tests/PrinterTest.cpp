@@ -1,5 +1,5 @@
 // The program's one printer: usable only when it leads somewhere, and the device that
-// metafiles are made for when it is; the text a printer is given stays text.
+// metafiles are made for when it is a system printer; the text a printer is given stays text.
 
 #include "platform/Printer.h"
 #include "platform/Dc.h"
@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
-TEST(Printer, APdfFileIsAPrinterWhoseAreaMetafilesAreMadeFor) {
+// A PDF file is a printer to print on, but no device to make metafiles for: they are made for
+// a printer of 1200 dots per inch on A4 paper, the same before and after a PDF file is named.
+TEST(Printer, APdfFileIsAPrinterButNotTheDeviceOfMetafiles) {
     QPrinter& printer = plat::GetAppPrinter();
     const QPageLayout saved = printer.pageLayout();
     const QPrinter::OutputFormat savedFormat = printer.outputFormat();
@@ -23,6 +25,7 @@ TEST(Printer, APdfFileIsAPrinterWhoseAreaMetafilesAreMadeFor) {
     printer.setOutputFileName({});
     EXPECT_FALSE(plat::HasUsablePrinter());
     EXPECT_TRUE(plat::PrintableSizeMm().isEmpty());
+    const plat::MetafileReference withoutFile = plat::DefaultMetafileReference();
 
     QTemporaryDir folder;
     printer.setOutputFileName(folder.filePath(QStringLiteral("out.pdf")));
@@ -32,9 +35,15 @@ TEST(Printer, APdfFileIsAPrinterWhoseAreaMetafilesAreMadeFor) {
     const QSizeF printable = plat::PrintableSizeMm();
     EXPECT_NEAR(printable.width(), 277, 1e-6);
     EXPECT_NEAR(printable.height(), 190, 1e-6);
+    EXPECT_FALSE(plat::HasSystemPrinter());
     const plat::MetafileReference reference = plat::DefaultMetafileReference();
-    EXPECT_EQ(reference.millimetres, QSize(277, 190));
-    EXPECT_EQ(reference.resolution.x, printer.resolution());
+    EXPECT_EQ(reference.millimetres, QSize(210, 297));
+    EXPECT_EQ(reference.pixels, QSize(9921, 14031));
+    EXPECT_EQ(reference.resolution.x, 1200);
+    EXPECT_EQ(reference.resolution.y, 1200);
+    EXPECT_EQ(withoutFile.millimetres, reference.millimetres);
+    EXPECT_EQ(withoutFile.pixels, reference.pixels);
+    EXPECT_EQ(withoutFile.resolution.x, reference.resolution.x);
 
     printer.setOutputFileName(savedFile);
     printer.setOutputFormat(savedFormat);
