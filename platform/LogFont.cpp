@@ -36,6 +36,9 @@ constexpr double kEmboldenReach = 1.0 / 48;
 // edges, and the slant of a face made italic by the font engine (a shear of about 12 degrees).
 constexpr double kInkMarginShare = 0.1;
 constexpr double kSlantShare = 0.25;
+// A width this close to the natural one is the natural width: the width a text is measured
+// with is whole units of a font 100 units high, half a unit off at most.
+constexpr double kNaturalWidthShare = 0.02;
 // Where the OS/2 table of a TrueType face keeps usWeightClass.
 constexpr int kOs2WeightOffset = 4;
 
@@ -262,7 +265,9 @@ double FontInstance::AverageCharWidth() const {
 }
 
 bool FontInstance::HasNaturalWidth() const {
-    return std::abs(QFontMetricsF(m_font).averageCharWidth() * (m_xScale - m_scale)) < 1;
+    const double difference = std::abs(m_xScale - m_scale);
+    return QFontMetricsF(m_font).averageCharWidth() * difference < 1 ||
+           difference < kNaturalWidthShare * m_scale;
 }
 
 QSizeF FontInstance::TextExtent(const QString& text) const {

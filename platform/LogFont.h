@@ -96,7 +96,7 @@ public:
     double EmHeight() const;
     // The average character width at the record's width (its natural one for width 0).
     double AverageCharWidth() const;
-    // Whether the record's width is the font's natural one, to within a unit.
+    // Whether the record's width is the font's natural one, to within a unit or 2 %.
     bool HasNaturalWidth() const;
     // The advance of the text along the writing direction and the cell height. Kerning is
     // off: a text measures as the sum of its characters.

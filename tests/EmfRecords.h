@@ -189,10 +189,11 @@ inline bool IsFullWidth(char16_t c) {
 // in a vertical face the full-width characters upright)
 // and the text colour, each character at the recorded advances along the baseline from the
 // reference point. The program's texts are placed by their baseline (TA_BASELINE); another
-// alignment fails the test.
-inline void PlayTexts(const std::vector<Record>& records, QImage& image) {
+// alignment fails the test. The image's top-left pixel is the picture's pixel at origin.
+inline void PlayTexts(const std::vector<Record>& records, QImage& image, QPoint origin = {}) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-origin);
     for (size_t i = 0; i < records.size(); ++i) {
         const Record& text = records[i];
         if (text.type != kExtTextOutW)
