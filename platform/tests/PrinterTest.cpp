@@ -5,6 +5,7 @@
 #include "platform/Dc.h"
 #include "platform/LogFont.h"
 #include "platform/MetafileDc.h"
+#include "platform/TextCodec.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -87,22 +88,27 @@ QString PdfText(const QString& pdf) {
 } // namespace
 
 // On a printer a text keeps its words (a PDF file can be searched), and its glyphs cover
-// what its outlines cover on other devices: placed, turned and narrowed alike.
+// what its outlines cover on other devices: placed, turned and narrowed alike, and in a
+// vertical face with its characters standing one under the other.
 TEST(Printer, TextIsWrittenAsTextWhereItsOutlinesLie) {
     struct Case {
         const char* name;
+        const char* face; // UTF-8; empty for the default
+        QString text;
         int escapement;
         int width;
         unsigned align;
     };
+    const QString latin = QStringLiteral("Brivel");
     const Case cases[] = {
-        {"plain", 0, 0, plat::TA_LEFT | plat::TA_TOP},
-        {"turned", 300, 0, plat::TA_CENTER | plat::TA_BASELINE},
-        {"narrowed", 0, 20, plat::TA_RIGHT | plat::TA_BOTTOM},
+        {"plain", "", latin, 0, 0, plat::TA_LEFT | plat::TA_TOP},
+        {"turned", "", latin, 300, 0, plat::TA_CENTER | plat::TA_BASELINE},
+        {"narrowed", "", latin, 0, 20, plat::TA_RIGHT | plat::TA_BOTTOM},
+        {"vertical", "@ＭＳ ゴシック", QStringLiteral("押入れ収納"), -900, 0,
+         plat::TA_LEFT | plat::TA_TOP},
     };
     constexpr int kResolution = 300;
     constexpr int kRenderDpi = 150;
-    const QString text = QStringLiteral("Brivel");
     QTemporaryDir folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +123,8 @@ TEST(Printer, TextIsWrittenAsTextWhereItsOutlinesLie) {
         font.lfHeight = -100;
         font.lfWidth = c.width;
         font.lfEscapement = c.escapement;
+        plat::SetFaceName(font, plat::Utf8ToCp932(c.face));
+        const QString& text = c.text;
         const QPoint at(1200, 1500);
         const QPoint viewport(-200, 100);
         {
@@ -126,7 +134,7 @@ TEST(Printer, TextIsWrittenAsTextWhereItsOutlinesLie) {
             dc.SetTextColor(0);
             plat::DrawTextOutline(dc, at.x(), at.y(), font, text, c.align);
         }
-        EXPECT_TRUE(PdfText(pdf).contains(text));
+        EXPECT_TRUE(PdfText(pdf).remove(QLatin1Char('\n')).contains(text));
         const QRectF outline = plat::TextOutlineAt(at.x(), at.y(), font, text, c.align)
                                    .boundingRect()
                                    .translated(viewport);
