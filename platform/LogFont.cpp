@@ -7,8 +7,12 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QStringList>
+#include <QTextLayout>
 #include <QTransform>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +27,20 @@ namespace {
 constexpr int kReferencePixelSize = 1000;
 // The cell height of a record whose height is 0.
 constexpr double kDefaultCellHeight = 16;
+// A face asked for at this weight or heavier and lighter itself is emboldened.
+constexpr int kEmboldenFromWeight = QFont::DemiBold;
+// How far an emboldened glyph grows on every side, in ems: in all one twenty-fourth of the em
+// wider and taller, as FreeType's emboldening and printers' simulated bold do.
+constexpr double kEmboldenReach = 1.0 / 48;
+// What the boxes of glyphs that faces state may leave out, in cells: strokes over the cell's
+// edges, and the slant of a face made italic by the font engine (a shear of about 12 degrees).
+constexpr double kInkMarginShare = 0.1;
+constexpr double kSlantShare = 0.25;
+// A width this close to the natural one is the natural width: the width a text is measured
+// with is whole units of a font 100 units high, half a unit off at most.
+constexpr double kNaturalWidthShare = 0.02;
+// Where the OS/2 table of a TrueType face keeps usWeightClass.
+constexpr int kOs2WeightOffset = 4;
 
 QStringList FamiliesFor(const QString& face) {
     QStringList families;
@@ -47,6 +65,149 @@ QString FaceOf(const LOGFONT& font) {
     return ToQString(std::string_view(font.lfFaceName, length));
 }
 
+// The weight of the face the glyphs come from, as the face itself states it (its OS/2 table);
+// regular when it does not say.
+int FaceWeight(const QRawFont& face) {
+    const QByteArray os2 = face.fontTable("OS/2");
+    if (os2.size() < kOs2WeightOffset + 2)
+        return QFont::Normal;
+    return qFromBigEndian<quint16>(os2.constData() + kOs2WeightOffset);
+}
+
+// The outline grown by reach on every side, as FreeType emboldens: every point, control points
+// included, moves outwards along the bisector of its two edges so far that both edges move by
+// reach; where a corner turns inwards, no further than its shorter edge. Outward is told by
+// the orientation of the whole outline, so that the holes of a glyph shrink.
+QPainterPath Emboldened(QPainterPath path, double reach) {
+    const int count = path.elementCount();
+    std::vector<std::pair<int, int>> contours; // first element, element count
+    for (int i = 0; i < count; ++i) {
+        if (path.elementAt(i).isMoveTo() || contours.empty())
+            contours.push_back({i, 0});
+        ++contours.back().second;
+    }
+    const auto at = [&](int i) { return QPointF(path.elementAt(i)); };
+    double area = 0;
+    for (const auto& [first, size] : contours)
+        for (int k = 0; k < size; ++k) {
+            const QPointF a = at(first + k);
+            const QPointF b = at(first + (k + 1) % size);
+            area += a.x() * b.y() - b.x() * a.y();
+        }
+    if (area == 0)
+        return path;
+    const double side = area > 0 ? 1 : -1;
+    const auto outward = [side](QPointF d) { return QPointF(d.y(), -d.x()) * side; };
+    for (const auto& [first, size] : contours) {
+        std::vector<QPointF> moved(static_cast<size_t>(size));
+        for (int k = 0; k < size; ++k) {
+            const QPointF point = at(first + k);
+            moved[size_t(k)] = point;
+            // The nearest points before and after that are not this one.
+            int before = k;
+            int after = k;
+            for (int step = 1; step < size && at(first + before) == point; ++step)
+                before = (k - step + size) % size;
+            for (int step = 1; step < size && at(first + after) == point; ++step)
+                after = (k + step) % size;
+            const QPointF in = point - at(first + before);
+            const QPointF out = at(first + after) - point;
+            const double inLength = std::hypot(in.x(), in.y());
+            const double outLength = std::hypot(out.x(), out.y());
+            if (inLength == 0 || outLength == 0)
+                continue;
+            const QPointF inUnit = in / inLength;
+            const QPointF outUnit = out / outLength;
+            const double turn = 1 + QPointF::dotProduct(inUnit, outUnit);
+            // A spike that runs back on itself stays where it is.
+            if (turn < 1.0 / 16)
+                continue;
+            const double inwards = -side * (inUnit.x() * outUnit.y() - inUnit.y() * outUnit.x());
+            const double shorter = std::min(inLength, outLength);
+            const double stretch =
+                reach * inwards <= shorter * turn ? reach / turn : shorter / inwards;
+            moved[size_t(k)] = point + (outward(inUnit) + outward(outUnit)) * stretch;
+        }
+        for (int k = 0; k < size; ++k)
+            path.setElementPositionAt(first + k, moved[size_t(k)].x(), moved[size_t(k)].y());
+    }
+    return path;
+}
+
+// The glyphs of text as QPainterPath::addText gives them, the baseline starting at (x,
+// baseline), but with the glyphs of each face that lacks the weight asked for emboldened.
+QPainterPath TextGlyphs(const QFont& font, double x, double baseline, const QString& text) {
+    QPainterPath path;
+    if (font.weight() < kEmboldenFromWeight) {
+        path.addText(x, baseline, font, text);
+        return path;
+    }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return path;
+    const QPointF start(x, baseline - line.ascent());
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont face = run.rawFont();
+        const bool embolden = FaceWeight(face) < kEmboldenFromWeight;
+        const double reach = face.pixelSize() * kEmboldenReach;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            QPainterPath glyph = face.pathForGlyph(glyphs[i]);
+            if (embolden)
+                glyph = Emboldened(glyph, reach);
+            glyph.translate(start + positions[i]);
+            path.addPath(glyph);
+        }
+    }
+    // The lines QPainterPath::addText draws with the glyphs.
+    const QFontMetricsF metrics(font);
+    const double width = line.naturalTextWidth();
+    if (font.underline())
+        path.addRect(x, baseline + metrics.underlinePos(), width, metrics.lineWidth());
+    if (font.strikeOut())
+        path.addRect(x, baseline - metrics.strikeOutPos(), width, metrics.lineWidth());
+    return path;
+}
+
+// One character of a vertical text: where it starts along the line, in units of the font, and
+// how it is turned. A full-width character turns a quarter counter-clockwise about its cell's
+// centre, so that it stands upright once the line is turned to run downwards; others lie along
+// the line.
+struct VerticalCharacter {
+    QString text;
+    double x = 0;
+    QTransform turn;
+};
+
+std::vector<VerticalCharacter> VerticalCharacters(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    const double cell = metrics.ascent() + metrics.descent();
+    std::vector<VerticalCharacter> characters;
+    double x = 0;
+    for (uint c : text.toUcs4()) {
+        VerticalCharacter character;
+        character.text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        character.x = x;
+        const double advance = metrics.horizontalAdvance(character.text);
+        if (IsWideCharacter(c)) {
+            const QPointF centre(x + advance / 2, cell / 2);
+            character.turn.translate(centre.x(), centre.y());
+            character.turn.rotate(-90);
+            character.turn.translate(-centre.x(), -centre.y());
+        }
+        characters.push_back(std::move(character));
+        x += advance;
+    }
+    return characters;
+}
+
 } // namespace
 
 void SetFaceName(LOGFONT& font, std::string_view name) {
@@ -55,7 +216,10 @@ void SetFaceName(LOGFONT& font, std::string_view name) {
     std::memcpy(font.lfFaceName, name.data(), length);
 }
 
-FontInstance::FontInstance(const LOGFONT& font) {
+FontInstance::FontInstance(const LOGFONT& font) : FontInstance(SizedFont(font)) {}
+
+FontInstance::FontInstance(const SizedFont& sized) {
+    const LOGFONT& font = sized.record;
     QString face = FaceOf(font).trimmed();
     if (face.startsWith(QLatin1Char('@'))) {
         m_vertical = true;
@@ -73,14 +237,14 @@ FontInstance::FontInstance(const LOGFONT& font) {
 
     const QFontMetricsF metrics(m_font);
     const double cell = metrics.ascent() + metrics.descent();
-    if (font.lfHeight > 0)
-        m_scale = font.lfHeight / cell;
-    else if (font.lfHeight < 0)
-        m_scale = -double(font.lfHeight) / kReferencePixelSize;
+    if (sized.height > 0)
+        m_scale = sized.height / cell;
+    else if (sized.height < 0)
+        m_scale = -sized.height / kReferencePixelSize;
     else
         m_scale = kDefaultCellHeight / cell;
     const double average = metrics.averageCharWidth();
-    m_xScale = font.lfWidth > 0 && average > 0 ? font.lfWidth / average : m_scale;
+    m_xScale = sized.width > 0 && average > 0 ? sized.width / average : m_scale;
 }
 
 double FontInstance::CellHeight() const {
@@ -101,7 +265,9 @@ double FontInstance::AverageCharWidth() const {
 }
 
 bool FontInstance::HasNaturalWidth() const {
-    return std::abs(QFontMetricsF(m_font).averageCharWidth() * (m_xScale - m_scale)) < 1;
+    const double difference = std::abs(m_xScale - m_scale);
+    return QFontMetricsF(m_font).averageCharWidth() * difference < 1 ||
+           difference < kNaturalWidthShare * m_scale;
 }
 
 QSizeF FontInstance::TextExtent(const QString& text) const {
@@ -109,35 +275,47 @@ QSizeF FontInstance::TextExtent(const QString& text) const {
 }
 
 QPainterPath FontInstance::Outline(const QString& text) const {
-    const QFontMetricsF metrics(m_font);
+    const double ascent = QFontMetricsF(m_font).ascent();
     QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
     if (!m_vertical) {
-        path.addText(0, metrics.ascent(), m_font, text);
+        path = TextGlyphs(m_font, 0, ascent, text);
     } else {
-        // Each full-width character is turned a quarter counter-clockwise about its cell's
-        // centre, so that it stands upright once the line is turned to run downwards.
-        const double cell = metrics.ascent() + metrics.descent();
-        const QList<uint> characters = text.toUcs4();
-        double x = 0;
-        for (uint c : characters) {
-            const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-            const double advance = metrics.horizontalAdvance(one);
-            QPainterPath glyph;
-            glyph.addText(x, metrics.ascent(), m_font, one);
-            if (IsWideCharacter(c)) {
-                const QPointF centre(x + advance / 2, cell / 2);
-                QTransform turn;
-                turn.translate(centre.x(), centre.y());
-                turn.rotate(-90);
-                turn.translate(-centre.x(), -centre.y());
-                glyph = turn.map(glyph);
-            }
-            path.addPath(glyph);
-            x += advance;
-        }
+        for (const VerticalCharacter& character : VerticalCharacters(m_font, text))
+            path.addPath(
+                character.turn.map(TextGlyphs(m_font, character.x, ascent, character.text)));
     }
+    path.setFillRule(Qt::WindingFill);
     return RecordScaling().map(path);
+}
+
+QRectF FontInstance::InkBounds(const QString& text) const {
+    const QFontMetricsF metrics(m_font);
+    const double ascent = metrics.ascent();
+    const double cell = ascent + metrics.descent();
+    QRectF ink;
+    const auto add = [&](const QString& characters, double x, const QTransform& turn) {
+        const QRectF glyphs = metrics.boundingRect(characters).translated(x, ascent);
+        const QRectF box(x, 0, metrics.horizontalAdvance(characters), cell);
+        ink |= turn.mapRect(glyphs | box);
+    };
+    if (!m_vertical) {
+        add(text, 0, {});
+    } else {
+        for (const VerticalCharacter& character : VerticalCharacters(m_font, text))
+            add(character.text, character.x, character.turn);
+    }
+    double across = kInkMarginShare * cell;
+    double along = across;
+    if (m_font.weight() >= kEmboldenFromWeight) {
+        across += m_font.pixelSize() * kEmboldenReach;
+        along += m_font.pixelSize() * kEmboldenReach;
+    }
+    if (m_font.italic())
+        along += kSlantShare * cell;
+    // Turned upright, a vertical text's characters lean across the line.
+    if (m_vertical)
+        across = along = std::max(across, along);
+    return RecordScaling().mapRect(ink.adjusted(-along, -across, along, across));
 }
 
 QTransform FontInstance::RecordScaling() const {
@@ -204,9 +382,13 @@ TextRun MakeTextRun(int x, int y, const LOGFONT& font, const FontInstance& insta
     TextRun run;
     run.font = font;
     run.font.lfHeight = -std::max(1, int(std::lround(instance.EmHeight())));
-    run.font.lfWidth = instance.HasNaturalWidth() ? 0 : font.lfWidth;
+    run.font.lfWidth =
+        instance.HasNaturalWidth() ? 0 : std::max(1, int(std::lround(instance.AverageCharWidth())));
     run.font.lfOrientation = font.lfEscapement;
-    if (IsJapaneseFace(FaceOf(font).trimmed()))
+    QString face = FaceOf(font).trimmed();
+    if (face.startsWith(QLatin1Char('@')))
+        face.remove(0, 1);
+    if (IsJapaneseFace(face))
         run.font.lfCharSet = SHIFTJIS_CHARSET;
     run.baselineStart = placement.map(QPointF(0, instance.Ascent())).toPoint();
     run.text = text;
@@ -229,26 +411,47 @@ bool IsJapaneseFace(const QString& face) {
            QFontDatabase::writingSystems(families.front()).contains(QFontDatabase::Japanese);
 }
 
+QRectF TextInkBoundsAt(int x, int y, const LOGFONT& font, const QString& text, unsigned align) {
+    const FontInstance instance(font);
+    return TextPlacement(x, y, font, instance, text, align).mapRect(instance.InkBounds(text));
+}
+
 QPainterPath TextOutlineAt(int x, int y, const LOGFONT& font, const QString& text, unsigned align) {
-    return OutlineAt(x, y, font, FontInstance(font), text, align);
+    return TextOutlineAt(x, y, SizedFont(font), text, align);
+}
+
+QPainterPath TextOutlineAt(int x, int y, const SizedFont& font, const QString& text,
+                           unsigned align) {
+    return OutlineAt(x, y, font.record, FontInstance(font), text, align);
 }
 
 void DrawTextOutline(Dc& dc, int x, int y, const LOGFONT& font, const QString& text,
                      unsigned align) {
+    DrawTextOutline(dc, x, y, SizedFont(font), text, align);
+}
+
+void DrawTextOutline(Dc& dc, int x, int y, const SizedFont& sized, const QString& text,
+                     unsigned align) {
     if (text.isEmpty())
         return;
-    const FontInstance instance(font);
-    if (!instance.IsVertical()) {
-        if (dc.IsPrinting()) {
-            dc.FillText(instance.ReferenceFont(),
-                        instance.RecordScaling() * TextPlacement(x, y, font, instance, text, align),
-                        instance.ReferenceBaseline(), text);
+    const LOGFONT& font = sized.record;
+    const FontInstance instance(sized);
+    if (dc.IsPrinting()) {
+        const QTransform toDevice =
+            instance.RecordScaling() * TextPlacement(x, y, font, instance, text, align);
+        if (!instance.IsVertical()) {
+            dc.FillText(instance.ReferenceFont(), toDevice, instance.ReferenceBaseline(), text);
             return;
         }
-        if (dc.Kind() == DeviceKind::Metafile &&
-            dc.WriteTextRun(MakeTextRun(x, y, font, instance, text, align)))
-            return;
+        for (const VerticalCharacter& character :
+             VerticalCharacters(instance.ReferenceFont(), text))
+            dc.FillText(instance.ReferenceFont(), character.turn * toDevice,
+                        instance.ReferenceBaseline() + QPointF(character.x, 0), character.text);
+        return;
     }
+    if (dc.Kind() == DeviceKind::Metafile &&
+        dc.WriteTextRun(MakeTextRun(x, y, font, instance, text, align)))
+        return;
     dc.FillPath(OutlineAt(x, y, font, instance, text, align), dc.GetTextColor());
 }
 

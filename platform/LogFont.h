@@ -62,10 +62,29 @@ static_assert(sizeof(LOGFONT) == 60);
 // terminating zero.
 void SetFaceName(LOGFONT& font, std::string_view name);
 
+// A font description whose height and width are finer than the record's whole units: a text
+// laid out on paper is drawn at its exact size on every device, so that its glyphs fill the
+// box it was measured in at any zoom. height and width read as lfHeight and lfWidth (a positive
+// height the cell, a negative one the em; width 0 the natural width); the record keeps the
+// rounded values for whoever needs whole units.
+struct SizedFont {
+    SizedFont() = default;
+    explicit SizedFont(const LOGFONT& font)
+        : record(font), height(font.lfHeight), width(font.lfWidth) {}
+    LOGFONT record;
+    double height = 0;
+    double width = 0;
+};
+
 // A font description resolved to an installed font.
+//
+// Bold and italic: a face that has no bold style of its own is emboldened, as printers and
+// other programs do with such a face, glyph by glyph (a text may take glyphs from several
+// faces); a face without an italic style is slanted by the font engine.
 class FontInstance {
 public:
     explicit FontInstance(const LOGFONT& font);
+    explicit FontInstance(const SizedFont& font);
 
     // The resolved Qt font at the reference size (for tests and diagnostics).
     const QFont& ReferenceFont() const { return m_font; }
@@ -77,13 +96,18 @@ public:
     double EmHeight() const;
     // The average character width at the record's width (its natural one for width 0).
     double AverageCharWidth() const;
-    // Whether the record's width is the font's natural one, to within a unit.
+    // Whether the record's width is the font's natural one, to within a unit or 2 %.
     bool HasNaturalWidth() const;
     // The advance of the text along the writing direction and the cell height. Kerning is
     // off: a text measures as the sum of its characters.
     QSizeF TextExtent(const QString& text) const;
     // The glyph outlines with the top-left of the text's cell at (0, 0), y down, unturned.
     QPainterPath Outline(const QString& text) const;
+    // A rectangle in the same frame that holds every pixel the outlines ink: the cell, the
+    // glyphs' boxes as the faces state them, and room for what such boxes leave out (a glyph
+    // reaching over the cell, the emboldening and the slant of a face without that style).
+    // Worked out from metrics alone, at about the cost of measuring the text.
+    QRectF InkBounds(const QString& text) const;
     // Maps the reference font's units to the record's, as Outline does.
     QTransform RecordScaling() const;
     // Where the reference font's baseline starts, in its own units.
@@ -124,10 +148,17 @@ bool IsJapaneseFace(const QString& face);
 // (Dc::FillPath): anti-aliased when dc copies, whole pixels under XOR feedback. On a printer
 // the same glyphs are written as text, so that a PDF file keeps the words it shows, and a
 // metafile records them as text records (Dc::WriteTextRun), so that other programs find the words;
-// both for horizontal writing only.
+// a vertical text in its vertical face, as the view draws it.
 void DrawTextOutline(Dc& dc, int x, int y, const LOGFONT& font, const QString& text,
                      unsigned align);
+void DrawTextOutline(Dc& dc, int x, int y, const SizedFont& font, const QString& text,
+                     unsigned align);
+// A rectangle that holds what DrawTextOutline inks, in logical pixels (FontInstance::InkBounds
+// placed and turned as the text is drawn).
+QRectF TextInkBoundsAt(int x, int y, const LOGFONT& font, const QString& text, unsigned align);
 // The outlines DrawTextOutline fills, in logical pixels.
 QPainterPath TextOutlineAt(int x, int y, const LOGFONT& font, const QString& text, unsigned align);
+QPainterPath TextOutlineAt(int x, int y, const SizedFont& font, const QString& text,
+                           unsigned align);
 
 } // namespace plat

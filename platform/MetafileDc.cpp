@@ -5,14 +5,12 @@
 #include "platform/TextCodec.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QPrinter>
-#include <QScreen>
 
 #include <uemf.h>
 
@@ -31,8 +29,11 @@ constexpr double kMillimetresPerInch = 25.4;
 // Device coordinates stay well inside the records' 32-bit range, so bounds grown by a pen
 // width cannot overflow.
 constexpr qint64 kDeviceCoordinateLimit = qint64(1) << 30;
-// The screen used as the reference device when no screen is known.
-constexpr QSize kFallbackScreenPixels{1920, 1080};
+// The device metafiles are made for when the program's printer is no system printer: a
+// printer of the resolution the program prints PDF files at, on A4 paper. It does not change
+// in a run, whether or not a PDF file was printed meanwhile.
+constexpr int kMetafileResolution = 1200;
+constexpr QSize kMetafilePaperMm{210, 297};
 // EMR_EXTSELECTCLIPRGN with no region data: the clip becomes the whole device again.
 constexpr std::uint32_t kEmptyClipRecordSize = 16;
 // A picture holds three objects at a time; the table grows by this many slots when needed.
@@ -196,7 +197,7 @@ RecordingSurfaceHolder::~RecordingSurfaceHolder() = default;
 } // namespace detail
 
 MetafileReference DefaultMetafileReference() {
-    if (HasUsablePrinter()) {
+    if (HasSystemPrinter()) {
         const QPrinter& printer = GetAppPrinter();
         const int dpi = printer.resolution();
         const QRect pixels = printer.pageLayout().paintRectPixels(dpi);
@@ -207,16 +208,10 @@ MetafileReference DefaultMetafileReference() {
                     QSize(qRound(millimetres.width()), qRound(millimetres.height()))};
         }
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    QSize pixels = screen ? screen->geometry().size() : kFallbackScreenPixels;
-    if (pixels.isEmpty()) {
-        pixels = kFallbackScreenPixels;
-    }
-    // The screen's millimetres follow from the resolution the program draws it at.
-    return {{kScreenDpi, kScreenDpi},
-            pixels,
-            QSize(qRound(pixels.width() * kMillimetresPerInch / kScreenDpi),
-                  qRound(pixels.height() * kMillimetresPerInch / kScreenDpi))};
+    return {{kMetafileResolution, kMetafileResolution},
+            QSize(qRound(kMetafilePaperMm.width() * kMetafileResolution / kMillimetresPerInch),
+                  qRound(kMetafilePaperMm.height() * kMetafileResolution / kMillimetresPerInch)),
+            kMetafilePaperMm};
 }
 
 // The record buffer, the object handles and the state the records leave the player in.

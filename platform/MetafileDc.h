@@ -32,8 +32,9 @@ struct MetafileReference {
     QSize millimetres; // HORZSIZE x VERTSIZE
 };
 
-// The printable area of the program's printer (Printer.h) when it is usable, else the primary
-// screen at kScreenDpi.
+// The printable area of the program's printer (Printer.h) when it is a system printer, else a
+// printer of 1200 dots per inch on A4 paper. A PDF file is no device to make a picture for:
+// printing one leaves the metafiles of the run as they were.
 MetafileReference DefaultMetafileReference();
 
 // An enhanced metafile in memory: the records from EMR_HEADER to EMR_EOF, byte for byte what

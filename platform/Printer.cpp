@@ -12,11 +12,15 @@ QPrinter& GetAppPrinter() {
 
 bool HasUsablePrinter() {
     const QPrinter& printer = GetAppPrinter();
-    if (!printer.isValid())
-        return false;
-    if (printer.outputFormat() == QPrinter::PdfFormat)
+    if (printer.isValid() && printer.outputFormat() == QPrinter::PdfFormat)
         return !printer.outputFileName().isEmpty();
-    return !printer.printerName().isEmpty();
+    return HasSystemPrinter();
+}
+
+bool HasSystemPrinter() {
+    const QPrinter& printer = GetAppPrinter();
+    return printer.isValid() && printer.outputFormat() == QPrinter::NativeFormat &&
+           !printer.printerName().isEmpty();
 }
 
 QSizeF PrintableSizeMm() {

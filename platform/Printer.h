@@ -16,6 +16,9 @@ QPrinter& GetAppPrinter();
 // output is PDF with a file name.
 bool HasUsablePrinter();
 
+// True when the program's printer is a printer of the system, not a PDF file.
+bool HasSystemPrinter();
+
 // The printable size of the program's printer in millimetres; empty when there is no
 // usable printer.
 QSizeF PrintableSizeMm();

@@ -406,6 +406,20 @@ CFloatRect CMultiTextShape::CalcBoundRect(CCadDocument* document) const {
     return rect;
 }
 
+CFloatRect CMultiTextShape::CalcDrawRect(CCadDocument* document) const {
+    CFloatRect rect = CTextShapeBase::CalcDrawRect(document);
+    int style = 0;
+    GetTextStyle(style);
+    plat::LOGFONT measure;
+    // Wrapped lines are clipped to the box.
+    if ((style & kTextStyleWrap) || !GetMeasureFont(document, measure))
+        return rect;
+    const MultiTextLayout layout = LayoutLines(document);
+    for (size_t i = 0; i < layout.lines.size(); ++i)
+        rect.UniteBounds(GlyphInkRect(measure, layout.positions[i], layout.lines[i], layout.align));
+    return rect;
+}
+
 int CMultiTextShape::GetSnapCount(CCadDocument* document) const {
     return kMultiTextSnapCount;
 }
@@ -469,7 +483,8 @@ void CMultiTextShape::DragHandle(CCadDocument* document, int& index, const CFloa
     SetTextPoint(corner);
 }
 
-void CMultiTextShape::DrawLines(CViewProxy& proxy, plat::Dc& dc, const plat::LOGFONT& font) const {
+void CMultiTextShape::DrawLines(CViewProxy& proxy, plat::Dc& dc,
+                                const plat::SizedFont& font) const {
     const MultiTextLayout layout = LayoutLines(proxy.GetDocument());
     const int saved = dc.SaveDC();
     dc.SetTextAlign(layout.align);
@@ -499,14 +514,15 @@ void CMultiTextShape::DrawFrame(CViewProxy& proxy, plat::Dc& dc, int lineStyle,
 namespace {
 
 // The font the lines are drawn with on proxy's device; false when nothing is to be drawn.
-bool DeviceFontOf(const CMultiTextShape& shape, CViewProxy& proxy, plat::LOGFONT& font) {
-    return shape.GetMeasureFont(proxy.GetDocument(), font) && shape.ToDeviceFont(proxy, font);
+bool DeviceFontOf(const CMultiTextShape& shape, CViewProxy& proxy, plat::SizedFont& font) {
+    return shape.GetMeasureFont(proxy.GetDocument(), font.record) &&
+           shape.ToDeviceFont(proxy, font);
 }
 
 } // namespace
 
 int CMultiTextShape::DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const {
-    plat::LOGFONT font;
+    plat::SizedFont font;
     if (!DeviceFontOf(*this, proxy, font))
         return 0;
     const plat::COLORREF grey = CDispColorManager::GetGrayColor();
@@ -525,7 +541,7 @@ int CMultiTextShape::DrawGreyed(CViewProxy& proxy, plat::Dc& dc) const {
 }
 
 void CMultiTextShape::DrawForHitTest(CViewProxy& proxy, plat::Dc& dc) const {
-    plat::LOGFONT font;
+    plat::SizedFont font;
     if (!DeviceFontOf(*this, proxy, font))
         return;
     int textColor = 0;
@@ -543,7 +559,7 @@ void CMultiTextShape::DrawForHitTest(CViewProxy& proxy, plat::Dc& dc) const {
 }
 
 void CMultiTextShape::DrawXor(CViewProxy& proxy, plat::Dc& dc) const {
-    plat::LOGFONT font;
+    plat::SizedFont font;
     if (!DeviceFontOf(*this, proxy, font))
         return;
     // The glyphs filled with the pen's colour under dc's raster operation, then the box.
@@ -558,7 +574,7 @@ void CMultiTextShape::DrawXor(CViewProxy& proxy, plat::Dc& dc) const {
 }
 
 int CMultiTextShape::DrawShape(CViewProxy& proxy, plat::Dc& dc) const {
-    plat::LOGFONT font;
+    plat::SizedFont font;
     if (!DeviceFontOf(*this, proxy, font))
         return 0;
     FillFace(proxy, dc, Corners());

@@ -67,6 +67,8 @@ public:
     void GetCenter(CFloatPoint& center) const override;
     int IntersectsShape(CCadDocument* document, CCadShape& other) override;
     CFloatRect CalcBoundRect(CCadDocument* document) const override;
+    // The box and, unless the lines wrap inside it, whatever their glyphs ink beyond it.
+    CFloatRect CalcDrawRect(CCadDocument* document) const override;
     // The corners (end points) and the box centre.
     int GetSnapCount(CCadDocument* document) const override;
     uint32_t GetSnapPoint(CCadDocument* document, int index, CFloatPoint& point) const override;
@@ -92,7 +94,7 @@ public:
 private:
     std::array<CFloatPoint, 4> Corners() const;
     // Draws the laid-out lines in dc's text colour with font; with wrap, clipped to the box.
-    void DrawLines(CViewProxy& proxy, plat::Dc& dc, const plat::LOGFONT& font) const;
+    void DrawLines(CViewProxy& proxy, plat::Dc& dc, const plat::SizedFont& font) const;
     void DrawFrame(CViewProxy& proxy, plat::Dc& dc, int lineStyle, uint32_t colour) const;
 
     MultiTextShapeData m_record;

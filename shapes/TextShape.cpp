@@ -184,6 +184,18 @@ CFloatRect CTextShape::CalcBoundRect(CCadDocument* document) const {
     return rect;
 }
 
+CFloatRect CTextShape::CalcDrawRect(CCadDocument* document) const {
+    CFloatRect rect = CTextShapeBase::CalcDrawRect(document);
+    plat::LOGFONT measure;
+    TextBox box;
+    if (!GetTextBox(document, measure, box))
+        return rect;
+    const TextBoxCorners corners = TurnedBoxCorners(box, m_record.point, GetDrawingAngle());
+    rect.UniteBounds(
+        GlyphInkRect(measure, corners[0], DisplayText(), plat::TA_LEFT | plat::TA_TOP));
+    return rect;
+}
+
 int CTextShape::GetSnapCount(CCadDocument* document) const {
     return kTextSnapCount;
 }
@@ -240,7 +252,7 @@ void CTextShape::DrawForHitTest(CViewProxy& proxy, plat::Dc& dc) const {
 }
 
 void CTextShape::DrawXor(CViewProxy& proxy, plat::Dc& dc) const {
-    plat::LOGFONT font;
+    plat::SizedFont font;
     TextBoxCorners corners;
     if (!GetDrawLayout(proxy, font, corners))
         return;

@@ -43,6 +43,8 @@ public:
     void GetCenter(CFloatPoint& center) const override;
     int IntersectsShape(CCadDocument* document, CCadShape& other) override;
     CFloatRect CalcBoundRect(CCadDocument* document) const override;
+    // The box and whatever the glyphs ink beyond it.
+    CFloatRect CalcDrawRect(CCadDocument* document) const override;
     // The box's corners, edge midpoints and centre.
     int GetSnapCount(CCadDocument* document) const override;
     uint32_t GetSnapPoint(CCadDocument* document, int index, CFloatPoint& point) const override;

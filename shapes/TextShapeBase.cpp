@@ -259,31 +259,50 @@ double CTextShapeBase::GetDrawingAngle() const {
     return IsVertical() ? angle - std::numbers::pi / 2 : angle;
 }
 
-bool CTextShapeBase::ToDeviceFont(CViewProxy& proxy, plat::LOGFONT& font) const {
+bool CTextShapeBase::ToDeviceFont(CViewProxy& proxy, plat::SizedFont& font) const {
+    plat::LOGFONT& record = font.record;
     const double width =
-        font.lfHeight != 0 ? double(font.lfWidth) / font.lfHeight * m_fontHeight : 0;
+        record.lfHeight != 0 ? double(record.lfWidth) / record.lfHeight * m_fontHeight : 0;
     const QSize device = proxy.PaperToLPSize({width, m_fontHeight});
     if ((!FloatEq(m_fontWidthScale, 0) && device.width() == 0) || device.height() == 0)
         return false;
     // The proxy's y scale is negative: the cell height is the size's magnitude.
-    font.lfHeight = std::abs(device.height());
-    font.lfWidth = std::abs(device.width());
+    record.lfHeight = std::abs(device.height());
+    record.lfWidth = std::abs(device.width());
+    font.height = std::abs(m_fontHeight * proxy.GetScaleY());
+    font.width = std::abs(width * proxy.GetScaleX());
     return true;
 }
 
-bool CTextShapeBase::GetDrawLayout(CViewProxy& proxy, plat::LOGFONT& font,
+bool CTextShapeBase::GetDrawLayout(CViewProxy& proxy, plat::SizedFont& font,
                                    TextBoxCorners& corners) const {
     TextBox box;
-    if (!GetTextBox(proxy.GetDocument(), font, box) || !ToDeviceFont(proxy, font))
+    if (!GetTextBox(proxy.GetDocument(), font.record, box) || !ToDeviceFont(proxy, font))
         return false;
     corners = TurnedBoxCorners(box, GetTextPoint(), GetDrawingAngle());
     return true;
 }
 
+CFloatRect CTextShapeBase::GlyphInkRect(const plat::LOGFONT& measure, const CFloatPoint& anchor,
+                                        const std::string& text, unsigned align) const {
+    if (text.empty())
+        return {};
+    // Measuring units, y down, about the anchor; the escapement turns them as it turns the
+    // glyphs drawn.
+    const QRectF ink = plat::TextInkBoundsAt(0, 0, measure, plat::ToQString(text), align);
+    if (ink.isEmpty())
+        return {};
+    const double unit = m_fontHeight / kMeasureFontHeight;
+    CFloatRect rect;
+    rect.SetFromCorners(anchor + CFloatPoint(ink.left() * unit, -ink.bottom() * unit),
+                        anchor + CFloatPoint(ink.right() * unit, -ink.top() * unit));
+    return rect;
+}
+
 void CTextShapeBase::RenderText(CViewProxy& proxy, plat::Dc& dc, uint32_t textColor,
                                 uint32_t frameColor, int lineStyle, double lineWidth,
                                 const CFaceColor* faceColor, int fillMode) const {
-    plat::LOGFONT font;
+    plat::SizedFont font;
     TextBoxCorners corners;
     if (!GetDrawLayout(proxy, font, corners))
         return;

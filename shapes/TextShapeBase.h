@@ -99,7 +99,7 @@ public:
     // The device font for proxy and the box's four corners on paper, turned about the anchor
     // by the drawing angle. False when the text is too small for the device (or cannot be
     // measured): nothing of it is to be drawn.
-    bool GetDrawLayout(CViewProxy& proxy, plat::LOGFONT& font, TextBoxCorners& corners) const;
+    bool GetDrawLayout(CViewProxy& proxy, plat::SizedFont& font, TextBoxCorners& corners) const;
     // Draws the fill (only when the shape has a face colour; with faceColor), the frame (with
     // the frame bit and a visible line colour) and the display text. Visibility is decided by
     // the shape's own colours; the colours drawn are the arguments.
@@ -109,8 +109,17 @@ public:
     // The angle of the writing direction on paper, radians: the text angle, less a quarter
     // turn for vertical writing.
     double GetDrawingAngle() const;
-    // Sizes a measuring font for proxy's device: false when the text is too small to draw.
-    bool ToDeviceFont(CViewProxy& proxy, plat::LOGFONT& font) const;
+    // Sizes a measuring font (font's record) for proxy's device: the record in whole device
+    // units, the sizes drawn with exact, so that the glyphs fill the measured box at every
+    // zoom. False when the text is too small to draw.
+    bool ToDeviceFont(CViewProxy& proxy, plat::SizedFont& font) const;
+    // The paper rectangle (normalised) that the glyphs of text ink when it is drawn from the
+    // anchor with the text-alignment flags, measured in the measuring font: glyphs reach out
+    // of their measured box (a bold or italic glyph, an overhanging stroke) by a part of the
+    // font's size, which grows with the font like the box, so the rectangle holds on every
+    // device. All-zero for an empty text.
+    CFloatRect GlyphInkRect(const plat::LOGFONT& measure, const CFloatPoint& anchor,
+                            const std::string& text, unsigned align) const;
 
 protected:
     CTextShapeBase(const CTextShapeBase& other) = default;

@@ -86,6 +86,20 @@ using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryClo
 using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceCloser>;
 using PatternPtr = std::unique_ptr<FcPattern, PatternCloser>;
 
+// OS/2 weight classes: a face asked for bold that is lighter than demibold is emboldened.
+constexpr FT_UShort kRegularWeight = 400;
+constexpr FT_UShort kEmboldenFromWeight = 600;
+constexpr FT_UShort kBoldWeight = 700;
+
+// The weight the face states in its OS/2 table; regular or bold by its style flags when it
+// has none.
+FT_UShort FaceWeight(FT_Face face) {
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF)
+        return os2->usWeightClass;
+    return (face->style_flags & FT_STYLE_FLAG_BOLD) ? kBoldWeight : kRegularWeight;
+}
+
 // A TrueType face of the family and what of the asked style it lacks.
 struct OpenFace {
     FacePtr face;
@@ -127,12 +141,11 @@ OpenFace OpenFamily(FT_Library library, const std::string& family, const Outline
     if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) != 0)
         return open;
     open.face.reset(face);
-    int weight = FC_WEIGHT_REGULAR;
-    int slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
-    open.emboldenLater = font.bold && weight < FC_WEIGHT_DEMIBOLD;
-    open.slantLater = font.italic && slant == FC_SLANT_ROMAN;
+    // What the face file is, not what fontconfig answers: for a family without a bold or
+    // italic face it answers the regular one with the asked weight and slant, to be made
+    // bold or slanted by whoever draws it.
+    open.emboldenLater = font.bold && FaceWeight(face) < kEmboldenFromWeight;
+    open.slantLater = font.italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
     FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_CELL, 0,
                                static_cast<FT_Long>(kCellHeight * kFontUnits), 0, 0};
     if (FT_Request_Size(face, &request) != 0)

@@ -2,6 +2,7 @@
 // driven by the document's save dispatch, and checked in the files they write.
 
 #include "DocumentTestSupport.h"
+#include "MetafileViewSupport.h"
 
 #include "app/DocumentDrawing.h"
 #include "core/Geometry.h"
@@ -232,16 +233,8 @@ TEST_F(ImageExportPlugin, MetafileKeepsTextsAsTextWhereTheViewDrawsThem) {
     EXPECT_TRUE(emf_test::OfType(records, emf_test::kPolyPolygon).empty()) << "no text as outlines";
     ASSERT_EQ(emf_test::OfType(records, emf_test::kExtTextOutW).size(), std::size(cases));
 
-    // The view the export draws through: 1:1 on the reference device, the paper's top-left
-    // corner on the picture's pixel (0, 0).
-    CScreenView view;
-    view.SetDocument(&m_document);
-    const plat::MetafileReference reference = plat::DefaultMetafileReference();
-    QImage probe(1, 1, QImage::Format_RGB32);
-    const plat::Dc referenceDc(probe, plat::DeviceKind::Image, reference.resolution);
-    CScreenViewProxy proxy(&view, &referenceDc);
-    const plat::PixelRect paper = proxy.PaperToLPRect(CFloatRect(0, 297, 210, 0));
-    const QPoint origin(std::min(paper.left, paper.right), std::min(paper.top, paper.bottom));
+    MetafileView exportView(m_document);
+    CScreenViewProxy& proxy = exportView.Proxy();
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -254,10 +247,10 @@ TEST_F(ImageExportPlugin, MetafileKeepsTextsAsTextWhereTheViewDrawsThem) {
         emf_test::ExpectTextLayout(*found);
         // The view draws the glyphs from the turned top-left corner of the text's box, the
         // baseline one ascent further down the turned text.
-        plat::LOGFONT drawn;
+        plat::SizedFont drawn;
         TextBoxCorners corners;
         ASSERT_TRUE(shapes[i]->GetDrawLayout(proxy, drawn, corners));
-        const QPoint topLeft = proxy.PaperToLP(corners[0]) - origin;
+        const QPoint topLeft = exportView.ToPicture(proxy.PaperToLP(corners[0]));
         const double ascent = plat::FontInstance(drawn).Ascent();
         const double turn = DegToRad(c.angle);
         EXPECT_NEAR(found->Int(36), topLeft.x() + ascent * std::sin(turn), 1);
@@ -270,7 +263,7 @@ TEST_F(ImageExportPlugin, MetafileKeepsTextsAsTextWhereTheViewDrawsThem) {
         EXPECT_EQ(font->Int(20), int(c.angle * 10)) << "escapement";
         EXPECT_EQ(font->Int(24), int(c.angle * 10)) << "orientation";
         EXPECT_EQ(font->bytes[35], c.charset);
-        plat::LOGFONT natural = drawn;
+        plat::LOGFONT natural = drawn.record;
         natural.lfWidth = 0;
         const double naturalWidth = plat::FontInstance(natural).AverageCharWidth();
         EXPECT_NEAR(font->Int(16) / naturalWidth, c.widthScale == 1 ? 0 : c.widthScale, 0.1)
@@ -279,33 +272,11 @@ TEST_F(ImageExportPlugin, MetafileKeepsTextsAsTextWhereTheViewDrawsThem) {
 
     // Played back from the records alone, each text inks the place where the view inks it:
     // the pixels that are not paper around each text span the same box, to a pixel or two.
-    const QSize size(std::abs(paper.right - paper.left) + 1,
-                     std::abs(paper.bottom - paper.top) + 1);
-    QImage played(size, QImage::Format_RGB32);
-    played.fill(Qt::white);
-    emf_test::PlayTexts(records, played);
-    QImage viewed(size, QImage::Format_RGB32);
-    viewed.fill(Qt::white);
-    {
-        plat::Dc dc(viewed, plat::DeviceKind::Image, reference.resolution);
-        dc.SetWindowOrg(origin.x(), origin.y());
-        DrawCurrentPage(proxy, dc, OTHERLAYER_NORMAL, 1.0, PageOutput::Print);
-    }
-    const auto inkedBox = [](const QImage& image, const QRect& around) {
-        QRect box;
-        for (int y = around.top(); y <= around.bottom(); ++y)
-            for (int x = around.left(); x <= around.right(); ++x)
-                if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 224)
-                    box |= QRect(x, y, 1, 1);
-        return box;
-    };
     for (const emf_test::Record* text : emf_test::OfType(records, emf_test::kExtTextOutW)) {
         SCOPED_TRACE(QString::fromStdU16String(emf_test::TextString(*text)).toStdString());
-        const std::vector<std::int32_t> bounds = text->Ints(8, 4);
-        const QRect around = QRect(QPoint(bounds[0], bounds[1]), QPoint(bounds[2], bounds[3]))
-                                 .adjusted(-4, -4, 4, 4);
-        const QRect fromFile = inkedBox(played, around);
-        const QRect inView = inkedBox(viewed, around);
+        const QRect around = RecordBounds(*text).adjusted(-4, -4, 4, 4);
+        const QRect fromFile = InkedBox(MetafileView::Played(records, around));
+        const QRect inView = InkedBox(exportView.Viewed(around));
         ASSERT_FALSE(inView.isEmpty());
         ASSERT_FALSE(fromFile.isEmpty());
         const int tolerance = 2 + inView.height() / 10;

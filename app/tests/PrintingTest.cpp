@@ -13,8 +13,12 @@
 #include "app/PrintBWDialog.h"
 #include "core/SnapPoint.h"
 #include "core/UpdateHint.h"
+#include "platform/LogFont.h"
 #include "platform/Printer.h"
+#include "platform/StringTable.h"
+#include "pluginhost/PluginManager.h"
 #include "shapes/TextShape.h"
+#include "tests/EmfRecords.h"
 #include "tools/PrintAreaTool.h"
 
 #include <QButtonGroup>
@@ -33,6 +37,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <filesystem>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -401,6 +407,62 @@ TEST_F(Printing, WithoutAPrinterThePreviewShowsTheDrawingOnItsPaper) {
                                                          Document().GetCurrentSheet().Get(),
                                                          Document().GetCurrentLayer().Get(), line));
     }
+}
+
+// The EMF export makes its metafile for one device, fine enough for print, whether or not
+// anything was printed: exported before and after 印刷 to a PDF file, the same bytes, at 1200
+// dots per inch, a 2.5 mm text recorded at its height.
+TEST_F(Printing, TheMetafileExportIsTheSameBeforeAndAfterPrintingToPdf) {
+    LeaveWithoutPrinter();
+    ASSERT_EQ(GetPluginManager().LoadPlugin(
+                  (std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Ostrel.so").string(),
+                  GetToolManager()),
+              1);
+    AddRedLine({40, 100}, {140, 100});
+    auto* text = new CTextShape;
+    text->SetText("W900 D600");
+    text->SetDisplayText("W900 D600");
+    text->SetFontHeight(2.5);
+    text->SetTextPoint({40, 120});
+    ASSERT_FALSE(Document()
+                     .AddShape(CShapeLocation(Document().GetCurrentPage().Get(),
+                                              Document().GetCurrentSheet().Get(),
+                                              Document().GetCurrentLayer().Get(), nullptr),
+                               text)
+                     .IsEmpty());
+    const auto exported = [this](const char* name) {
+        const QString path = m_folder.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(Document().OnSaveDocument(path.toStdString()));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    const std::vector<std::uint8_t> before = exported("before.emf");
+    PrintToPdf(m_folder.filePath(QStringLiteral("printed.pdf")));
+    ASSERT_TRUE(plat::HasUsablePrinter());
+    const std::vector<std::uint8_t> after = exported("after.emf");
+    GetPluginManager().RemoveAllPlugins();
+    EXPECT_EQ(before, after);
+
+    const std::vector<emf_test::Record> records = emf_test::SplitRecords(after);
+    ASSERT_FALSE(records.empty());
+    // The header's reference device: its size in pixels and in millimetres.
+    const emf_test::Record& header = records.front();
+    EXPECT_NEAR(header.Int(72) * 25.4 / header.Int(80), 1200, 1);
+    EXPECT_NEAR(header.Int(76) * 25.4 / header.Int(84), 1200, 1);
+    const std::vector<const emf_test::Record*> texts =
+        emf_test::OfType(records, emf_test::kExtTextOutW);
+    ASSERT_EQ(texts.size(), 1u);
+    const emf_test::Record* font =
+        emf_test::SelectedFont(records, size_t(texts.front() - records.data()));
+    ASSERT_NE(font, nullptr);
+    // The em of a cell 2.5 mm high at 1200 dots per inch.
+    plat::LOGFONT cell;
+    cell.lfHeight = 1000;
+    plat::SetFaceName(cell, plat::LoadStringCp932(kDefaultFaceString));
+    const double em = plat::FontInstance(cell).EmHeight() / 1000 * 2.5 * 1200 / 25.4;
+    EXPECT_NEAR(-font->Int(12), em, 1);
 }
 
 // A label whose caption marks a key ("開始(&F):") leads to its field, so the "&" shows as

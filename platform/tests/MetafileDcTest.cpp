@@ -223,7 +223,7 @@ TEST(MetafileDc, AFilledPathIsRecordedAsPolygonsAtWholePixels) {
 // A text is recorded as a text record: its string, its font as the drawing describes it (em
 // height, turned, narrowed, a Japanese face in the Shift-JIS charset) and the start of its
 // baseline where the outlines have it, with every character's advance; the text colour on
-// no background. Vertical writing, which the faces of players may not turn, stays outlines.
+// no background; a vertical text in its vertical face, turned to run downwards.
 TEST(MetafileDc, ATextIsRecordedAsTextAtTheStartOfItsBaseline) {
     struct Case {
         const char* name;
@@ -244,6 +244,10 @@ TEST(MetafileDc, ATextIsRecordedAsTextAtTheStartOfItsBaseline) {
         {"narrowed", "Arial", QStringLiteral("Narrow"), 0, 0.5, TA_LEFT | TA_TOP, DEFAULT_CHARSET},
         {"centred on the bottom", "Arial", QStringLiteral("Mid"), 450, 1, TA_CENTER | TA_BOTTOM,
          DEFAULT_CHARSET},
+        {"vertical", "@ＭＳ ゴシック", QStringLiteral("押入れ収納"), -900, 1, TA_LEFT | TA_TOP,
+         SHIFTJIS_CHARSET},
+        {"vertical face named in latin", "@MS Gothic", QStringLiteral("縦 W900"), -900, 1,
+         TA_LEFT | TA_TOP, SHIFTJIS_CHARSET},
     };
     const QPoint anchor(60, 70);
     for (const Case& c : cases) {
@@ -306,16 +310,6 @@ TEST(MetafileDc, ATextIsRecordedAsTextAtTheStartOfItsBaseline) {
         EXPECT_EQ(LastBefore(recording.records, at, kSetBkMode)->Word(8), unsigned(TRANSPARENT));
         EXPECT_EQ(LastBefore(recording.records, at, kSetTextColor)->Word(8), 0x008000u);
     }
-
-    LOGFONT vertical;
-    vertical.lfHeight = 24;
-    vertical.lfEscapement = vertical.lfOrientation = -900;
-    SetFaceName(vertical, Utf8ToCp932("@ＭＳ ゴシック"));
-    const Recording upright = Record([&](Dc& dc) {
-        DrawTextOutline(dc, 60, 70, vertical, QStringLiteral("縦書き"), TA_LEFT | TA_TOP);
-    });
-    EXPECT_TRUE(OfType(upright.records, kExtTextOutW).empty());
-    EXPECT_EQ(OfType(upright.records, kPolyPolygon).size(), 1u);
 }
 
 // Texts in one font share its record; the font replaced is deleted.

@@ -1,10 +1,11 @@
 // The program's one printer: usable only when it leads somewhere, and the device that
-// metafiles are made for when it is; the text a printer is given stays text.
+// metafiles are made for when it is a system printer; the text a printer is given stays text.
 
 #include "platform/Printer.h"
 #include "platform/Dc.h"
 #include "platform/LogFont.h"
 #include "platform/MetafileDc.h"
+#include "platform/TextCodec.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
-TEST(Printer, APdfFileIsAPrinterWhoseAreaMetafilesAreMadeFor) {
+// A PDF file is a printer to print on, but no device to make metafiles for: they are made for
+// a printer of 1200 dots per inch on A4 paper, the same before and after a PDF file is named.
+TEST(Printer, APdfFileIsAPrinterButNotTheDeviceOfMetafiles) {
     QPrinter& printer = plat::GetAppPrinter();
     const QPageLayout saved = printer.pageLayout();
     const QPrinter::OutputFormat savedFormat = printer.outputFormat();
@@ -23,6 +26,7 @@ TEST(Printer, APdfFileIsAPrinterWhoseAreaMetafilesAreMadeFor) {
     printer.setOutputFileName({});
     EXPECT_FALSE(plat::HasUsablePrinter());
     EXPECT_TRUE(plat::PrintableSizeMm().isEmpty());
+    const plat::MetafileReference withoutFile = plat::DefaultMetafileReference();
 
     QTemporaryDir folder;
     printer.setOutputFileName(folder.filePath(QStringLiteral("out.pdf")));
@@ -32,9 +36,15 @@ TEST(Printer, APdfFileIsAPrinterWhoseAreaMetafilesAreMadeFor) {
     const QSizeF printable = plat::PrintableSizeMm();
     EXPECT_NEAR(printable.width(), 277, 1e-6);
     EXPECT_NEAR(printable.height(), 190, 1e-6);
+    EXPECT_FALSE(plat::HasSystemPrinter());
     const plat::MetafileReference reference = plat::DefaultMetafileReference();
-    EXPECT_EQ(reference.millimetres, QSize(277, 190));
-    EXPECT_EQ(reference.resolution.x, printer.resolution());
+    EXPECT_EQ(reference.millimetres, QSize(210, 297));
+    EXPECT_EQ(reference.pixels, QSize(9921, 14031));
+    EXPECT_EQ(reference.resolution.x, 1200);
+    EXPECT_EQ(reference.resolution.y, 1200);
+    EXPECT_EQ(withoutFile.millimetres, reference.millimetres);
+    EXPECT_EQ(withoutFile.pixels, reference.pixels);
+    EXPECT_EQ(withoutFile.resolution.x, reference.resolution.x);
 
     printer.setOutputFileName(savedFile);
     printer.setOutputFormat(savedFormat);
@@ -78,22 +88,27 @@ QString PdfText(const QString& pdf) {
 } // namespace
 
 // On a printer a text keeps its words (a PDF file can be searched), and its glyphs cover
-// what its outlines cover on other devices: placed, turned and narrowed alike.
+// what its outlines cover on other devices: placed, turned and narrowed alike, and in a
+// vertical face with its characters standing one under the other.
 TEST(Printer, TextIsWrittenAsTextWhereItsOutlinesLie) {
     struct Case {
         const char* name;
+        const char* face; // UTF-8; empty for the default
+        QString text;
         int escapement;
         int width;
         unsigned align;
     };
+    const QString latin = QStringLiteral("Brivel");
     const Case cases[] = {
-        {"plain", 0, 0, plat::TA_LEFT | plat::TA_TOP},
-        {"turned", 300, 0, plat::TA_CENTER | plat::TA_BASELINE},
-        {"narrowed", 0, 20, plat::TA_RIGHT | plat::TA_BOTTOM},
+        {"plain", "", latin, 0, 0, plat::TA_LEFT | plat::TA_TOP},
+        {"turned", "", latin, 300, 0, plat::TA_CENTER | plat::TA_BASELINE},
+        {"narrowed", "", latin, 0, 20, plat::TA_RIGHT | plat::TA_BOTTOM},
+        {"vertical", "@ＭＳ ゴシック", QStringLiteral("押入れ収納"), -900, 0,
+         plat::TA_LEFT | plat::TA_TOP},
     };
     constexpr int kResolution = 300;
     constexpr int kRenderDpi = 150;
-    const QString text = QStringLiteral("Brivel");
     QTemporaryDir folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +123,8 @@ TEST(Printer, TextIsWrittenAsTextWhereItsOutlinesLie) {
         font.lfHeight = -100;
         font.lfWidth = c.width;
         font.lfEscapement = c.escapement;
+        plat::SetFaceName(font, plat::Utf8ToCp932(c.face));
+        const QString& text = c.text;
         const QPoint at(1200, 1500);
         const QPoint viewport(-200, 100);
         {
@@ -117,7 +134,7 @@ TEST(Printer, TextIsWrittenAsTextWhereItsOutlinesLie) {
             dc.SetTextColor(0);
             plat::DrawTextOutline(dc, at.x(), at.y(), font, text, c.align);
         }
-        EXPECT_TRUE(PdfText(pdf).contains(text));
+        EXPECT_TRUE(PdfText(pdf).remove(QLatin1Char('\n')).contains(text));
         const QRectF outline = plat::TextOutlineAt(at.x(), at.y(), font, text, c.align)
                                    .boundingRect()
                                    .translated(viewport);

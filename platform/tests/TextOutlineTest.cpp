@@ -4,6 +4,7 @@
 
 #include "platform/Dc.h"
 #include "platform/LogFont.h"
+#include "platform/TextCodec.h"
 
 #include <QImage>
 
@@ -146,6 +147,72 @@ TEST(TextOutlineTest, XorFeedbackHasTheShapeOfTheGlyphs) {
         white.fill(Qt::white);
         EXPECT_EQ(xored, white);
     }
+}
+
+// What a text inks lies inside the rectangle worked out for it from metrics, whatever the face,
+// style, writing direction, turn and alignment; a bold text in a face without a bold style
+// inks more than the regular one, a face with its own bold style is not emboldened again.
+TEST(TextInk, TheInkBoundsHoldTheOutlinesAndBoldTakesMoreInk) {
+    struct Case {
+        const char* name;
+        const char* face; // UTF-8
+        std::int32_t weight;
+        bool italic;
+        int escapement;
+        unsigned align;
+        QString text;
+    };
+    const QString mixed = QStringLiteral("fクローゼット W900 折戸 j");
+    const Case cases[] = {
+        {"regular", "ＭＳ ゴシック", 0, false, 0, TA_LEFT | TA_TOP, mixed},
+        {"bold", "ＭＳ ゴシック", FW_BOLD, false, 300, TA_CENTER | TA_BOTTOM, mixed},
+        {"italic", "ＭＳ 明朝", 0, true, 0, TA_RIGHT | TA_BASELINE, mixed},
+        {"bold italic latin", "Arial", FW_BOLD, true, 1800, TA_LEFT | TA_TOP, mixed},
+        {"vertical bold italic", "@ＭＳ ゴシック", FW_BOLD, true, -900, TA_LEFT | TA_TOP,
+         QStringLiteral("押入れ収納 W900")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LOGFONT font;
+        font.lfHeight = 40;
+        font.lfWeight = c.weight;
+        font.lfItalic = c.italic ? 1 : 0;
+        font.lfEscapement = font.lfOrientation = c.escapement;
+        SetFaceName(font, Utf8ToCp932(c.face));
+        const QRectF outline = TextOutlineAt(300, 200, font, c.text, c.align).boundingRect();
+        const QRectF bounds = TextInkBoundsAt(300, 200, font, c.text, c.align);
+        ASSERT_FALSE(outline.isEmpty());
+        EXPECT_TRUE(bounds.contains(outline));
+        // Not much more than the glyphs: a fifth of the cell on each side at most beyond.
+        EXPECT_LT(bounds.width() + bounds.height(),
+                  outline.width() + outline.height() + 4 * 0.5 * font.lfHeight);
+    }
+
+    const auto ink = [](const char* face, std::int32_t weight,
+                        const QString& text = QStringLiteral("太字 Bold 123")) {
+        LOGFONT font;
+        font.lfHeight = 40;
+        font.lfWeight = weight;
+        SetFaceName(font, Utf8ToCp932(face));
+        QImage image(800, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        Dc dc(image, DeviceKind::Image);
+        dc.SetTextColor(RGB(0, 0, 0));
+        DrawTextOutline(dc, 5, 5, font, text, TA_LEFT | TA_TOP);
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += DarknessOf(image.pixel(x, y));
+        return sum;
+    };
+    EXPECT_GT(ink("ＭＳ ゴシック", FW_BOLD), 1.1 * ink("ＭＳ ゴシック", 0));
+    // Arial's stand-in has a bold face: its own bold letters, which ink 1.7 times what its
+    // regular ones do; emboldened again they would ink more than twice as much.
+    const QString latin = QStringLiteral("Bold 123");
+    const double regular = ink("Arial", 0, latin);
+    const double bold = ink("Arial", FW_BOLD, latin);
+    EXPECT_GT(bold, 1.1 * regular);
+    EXPECT_LT(bold, 1.8 * regular);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "GlyphOutline.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -79,6 +80,70 @@ TEST_F(FontOutline, DoubleByteCharactersAndMissingFacesStillGiveContours) {
     PropValue face = PropValue::FromString(missing.c_str());
     ASSERT_TRUE(m_tool->SetProperty(&m_document, PROP_FONT_NAME, &face));
     EXPECT_EQ(Outline("A").size(), 2u);
+}
+
+// The ink of outlines: the signed areas of their contours, holes against letters, summed.
+double InkArea(const std::vector<std::vector<CFloatPoint>>& polygons) {
+    double area = 0;
+    for (const std::vector<CFloatPoint>& polygon : polygons)
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const CFloatPoint& a = polygon[i];
+            const CFloatPoint& b = polygon[(i + 1) % polygon.size()];
+            area += (a.x * b.y - b.x * a.y) / 2;
+        }
+    return std::abs(area);
+}
+
+// How far the top of a contour leans right of its foot, per unit of its height.
+double Lean(const std::vector<CFloatPoint>& contour) {
+    double bottom = 1e9, top = -1e9;
+    for (CFloatPoint p : contour) {
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    const double band = (top - bottom) / 5;
+    double footX = 0, headX = 0;
+    int foot = 0, head = 0;
+    for (CFloatPoint p : contour) {
+        if (p.y <= bottom + band) {
+            footX += p.x;
+            ++foot;
+        } else if (p.y >= top - band) {
+            headX += p.x;
+            ++head;
+        }
+    }
+    return (headX / head - footX / foot) / (top - bottom);
+}
+
+// 太字 and 斜体 show in hollow letters as on screen and on paper: a face without a bold style
+// of its own is emboldened, one without an italic style slanted; a face that has the style
+// gives its own letters.
+TEST_F(FontOutline, BoldLettersTakeMoreInkAndItalicOnesLean) {
+    for (const char* face : {"ＭＳ ゴシック", "Arial"}) {
+        SCOPED_TRACE(face);
+        const std::string name = Cp932(face);
+        PropValue faceName = PropValue::FromString(name.c_str());
+        ASSERT_TRUE(m_tool->SetProperty(&m_document, PROP_FONT_NAME, &faceName));
+        const auto regular = Outline("I太");
+        UndoAll();
+        PropValue on = PropValue::FromInt(1);
+        PropValue off = PropValue::FromInt(0);
+        ASSERT_TRUE(m_tool->SetProperty(&m_document, PROP_BOLD, &on));
+        const auto bold = Outline("I太");
+        UndoAll();
+        ASSERT_TRUE(m_tool->SetProperty(&m_document, PROP_BOLD, &off));
+        ASSERT_TRUE(m_tool->SetProperty(&m_document, PROP_ITALIC, &on));
+        const auto italic = Outline("I太");
+        UndoAll();
+        ASSERT_TRUE(m_tool->SetProperty(&m_document, PROP_ITALIC, &off));
+        ASSERT_FALSE(regular.empty());
+        ASSERT_FALSE(bold.empty());
+        ASSERT_FALSE(italic.empty());
+        EXPECT_GT(InkArea(bold), InkArea(regular) * 1.08);
+        EXPECT_NEAR(Lean(regular.front()), 0, 0.02);
+        EXPECT_GT(Lean(italic.front()), 0.1);
+    }
 }
 
 TEST_F(FontOutline, AnEmptyTextIsRefusedAndThePreviousStays) {
