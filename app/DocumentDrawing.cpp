@@ -5,7 +5,9 @@
 #include "core/CadLayer.h"
 #include "core/CadPage.h"
 #include "core/CadSheet.h"
+#include "core/DispColorManager.h"
 #include "core/OptionManager.h"
+#include "core/PaperPicture.h"
 #include "core/ScreenViewProxy.h"
 #include "core/ShapeList.h"
 #include "core/ViewProxy.h"
@@ -71,8 +73,10 @@ void DrawLayers(CViewProxy& proxy, plat::Dc& dc, const CCadPage& page, const CCa
             DrawLayer(proxy, dc, sheet, *current, DrawMode::Normal);
         return;
     default: {
+        // The layers show through one another: masked into white paper, merged into black.
         const bool transparent = (drawFlags & kOtherLayerDisplayMask) == OTHERLAYER_TRANSPARENT;
-        const plat::RasterOp previous = transparent ? dc.SetROP2(plat::R2_MASKPEN) : dc.GetROP2();
+        const plat::RasterOp previous =
+            transparent ? dc.SetROP2(CDispColorManager::GetHighlightRop(dc)) : dc.GetROP2();
         ForEachLayer(page, [&](const CCadLayer& layer) {
             if (&layer == current || HasFlag(layer, LAYER_SHOW))
                 DrawLayer(proxy, dc, sheet, layer, DrawMode::Normal);
@@ -174,18 +178,18 @@ CObjectPtr<CDib> CreatePageDib(CCadDocument& document, int bitsPerPixel) {
     if (!IsUsableSide(width) || !IsUsableSide(height))
         return {};
     const QSize size(static_cast<int>(width), static_cast<int>(height));
-    QImage image(size, QImage::Format_RGB32);
     CObjectPtr<CDib> dib(new CDib(size.width(), size.height(), bitsPerPixel));
-    if (image.isNull() || !dib->CreateSection())
+    if (!dib->CreateSection())
         return {};
-    image.fill(Qt::white);
-    {
-        CScreenView view;
-        view.SetDocument(&document);
-        view.FitPaperRect(size, CFloatRect(0, paper.y, paper.x, 0));
-        plat::Dc dc(image, plat::DeviceKind::Image);
+    CScreenView view;
+    view.SetDocument(&document);
+    view.FitPaperRect(size, CFloatRect(0, paper.y, paper.x, 0));
+    // As on paper, whatever background the screen shows.
+    const QImage image = DrawPaperPicture(size, [&view](plat::Dc& dc) {
         DrawCurrentPage(*view.GetProxy(), dc, OTHERLAYER_NORMAL, 1.0, PageOutput::Print);
-    }
+    });
+    if (image.isNull())
+        return {};
     CopyImageToDib(image, *dib);
     return dib;
 }

@@ -3,9 +3,7 @@
 // drop-downs, and the saved bar layout.
 
 #include "app/AttributeBars.h"
-#include "app/AttributeControls.h"
 #include "app/BrivelApp.h"
-#include "app/BrivelDoc.h"
 #include "app/BrivelView.h"
 #include "app/ButtonStatusBar.h"
 #include "app/CommandIds.h"
@@ -19,7 +17,6 @@
 #include "tools/ToolTable.h"
 #include "tools/icons/ToolIcons.h"
 
-#include "core/UpdateHint.h"
 #include "tools/OriginTool.h"
 #include <QByteArray>
 #include <QPixmap>
@@ -30,28 +27,6 @@
 namespace {
 
 constexpr int kToolTipLength = 80;
-
-// Repaints the colour buttons of the bars when the display colours change (the black
-// background switched on or off): their samples show the colours as the drawing does.
-class CColorSampleWatcher : public QObject, public CDocumentView {
-public:
-    CColorSampleWatcher(CBrivelDoc& document, QWidget& frame)
-        : QObject(&frame), m_document(document), m_frame(frame) {
-        m_document.AddView(this);
-    }
-    ~CColorSampleWatcher() override { m_document.RemoveView(this); }
-
-    void OnUpdate(const void*, int hint, const CHintObject&) override {
-        if (hint != HINT_COLORS)
-            return;
-        for (CColorButton* button : m_frame.findChildren<CColorButton*>())
-            button->update();
-    }
-
-private:
-    CBrivelDoc& m_document;
-    QWidget& m_frame;
-};
 
 // The drop-down button beside each tool group's button, by group.
 constexpr int kGroupDropDownIds[kToolGroupCount] = {36866, 37232, 36867, 37360, 36878,
@@ -146,8 +121,6 @@ void CMainFrame::CreateToolBars() {
     attributes.style->setObjectName(QStringLiteral("4103"));
     attributes.text->setObjectName(QStringLiteral("4104"));
     attributes.layerDisplay->setObjectName(QStringLiteral("4097"));
-    if (CBrivelDoc* document = m_app.GetDocument())
-        new CColorSampleWatcher(*document, *this);
 }
 
 // The select tool, then per tool group a button showing the group's latest tool and a narrow

@@ -275,8 +275,9 @@ public:
     // A hit when the square of half-side tolerance (mm) about point meets the cached drawing
     // rectangle in more than the all-zero rectangle; shapes refine it.
     virtual int HitTest(CViewProxy& proxy, const CFloatPoint& point, double tolerance) const;
-    // HitTest first, then the shape drawn (DrawForHitTest) into a small image around the
-    // pixel: a hit when it touches the square of half-side tolerancePixels.
+    // HitTest first, then the shape drawn (DrawForHitTest) into a small white image around the
+    // pixel: a hit when it inks the square of half-side tolerancePixels. The image is the same
+    // whatever background the screen shows.
     virtual int HitTestPixel(CViewProxy& proxy, int x, int y, int tolerancePixels) const;
     // Draws when the drawing rectangle is visible on dc; answers what DrawShape (or
     // DrawGreyed) answered, 0 when nothing was drawn.

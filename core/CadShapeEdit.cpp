@@ -4,8 +4,8 @@
 #include "core/Arrays.h"
 #include "core/CadShape.h"
 #include "core/CrossPoint.h"
-#include "core/DispColorManager.h"
 #include "core/FloatCompare.h"
+#include "core/PaperPicture.h"
 #include "core/SnapPoint.h"
 #include "core/ViewProxy.h"
 #include "platform/Dc.h"
@@ -153,20 +153,15 @@ int CCadShape::HitTestPixel(CViewProxy& proxy, int x, int y, int tolerancePixels
     const int tolerance = std::min(tolerancePixels, kMaxHitTestPixels);
     if (tolerance <= 0)
         return 0;
-    QImage image(2 * tolerance, 2 * tolerance, QImage::Format_RGB32);
-    if (image.isNull())
-        return 0;
-    const QRgb background =
-        CDispColorManager::IsBlackBackground() ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-    image.fill(background);
-    {
-        plat::Dc dc(image, plat::DeviceKind::Image);
+    // The hit image is ink on white paper on either background, so a pick does not depend on
+    // the display mode, whatever colour a shape draws its hit image in.
+    const QImage image = DrawPaperPicture(QSize(2 * tolerance, 2 * tolerance), [&](plat::Dc& dc) {
         dc.SetWindowOrg(x - tolerance, y - tolerance);
         DrawForHitTest(proxy, dc);
-    }
+    });
     // Any pixel the shape changed, also the faint ones of a smooth edge: a small text may
     // have no pixel of full ink, and a click on what the screen shows of it must still hit.
-    return plat::HasInkedPixel(image, background) ? 1 : 0;
+    return !image.isNull() && plat::HasInkedPixel(image, kPaperPictureWhite) ? 1 : 0;
 }
 
 plat::PixelRect CCadShape::GetDrawPixelRect(const CViewProxy& proxy) const {

@@ -56,10 +56,11 @@ plat::COLORREF CDispColorManager::MapColor(const plat::Dc& dc, std::uint32_t col
             return color;
         return color == kWhite ? kWhite : kBlack;
     }
-    // Black shapes drawn white would vanish on the white page of an exported picture.
-    if (dc.Kind() == plat::DeviceKind::Metafile)
-        return color;
-    return IsBlackBackground() ? SwapBlackAndWhite(color) : color;
+    return ShowsBlackBackground(dc) ? SwapBlackAndWhite(color) : color;
+}
+
+bool CDispColorManager::ShowsBlackBackground(const plat::Dc& dc) {
+    return dc.Kind() == plat::DeviceKind::Screen && IsBlackBackground();
 }
 
 plat::COLORREF CDispColorManager::GetGrayColor() {
@@ -78,6 +79,6 @@ plat::COLORREF CDispColorManager::GetPaperColor() {
     return ShadeForBackground(kPaperShade);
 }
 
-plat::RasterOp CDispColorManager::GetHighlightRop() {
-    return IsBlackBackground() ? plat::R2_MERGEPEN : plat::R2_MASKPEN;
+plat::RasterOp CDispColorManager::GetHighlightRop(const plat::Dc& dc) {
+    return ShowsBlackBackground(dc) ? plat::R2_MERGEPEN : plat::R2_MASKPEN;
 }

@@ -25,9 +25,17 @@ public:
     static bool IsBlackBackground();
     static void SetBlackBackground(bool on);
 
+    // Whether dc shows the drawing on the black background. Only a view of the drawing on the
+    // screen (a device of kind Screen) does: every other picture is drawn as on white paper,
+    // whatever the screen shows. Those are the hit-test images (a pick must not depend on the
+    // display mode), everything written to a file or handed to another program (the page
+    // bitmap and metafile, the clipboard's pictures, printed pages, parts icons), and the
+    // colour samples of buttons and lists, which name the stored colour.
+    static bool ShowsBlackBackground(const plat::Dc& dc);
+
     // The colour to draw a colour value with on dc. A printer honours black-and-white
-    // printing; screens and images (which include hit-test images) honour the black
-    // background; a metafile is a picture for other programs and gets the colour as it is.
+    // printing; a device that shows the black background swaps black and white; every other
+    // device gets the colour as it is.
     static plat::COLORREF MapColor(const plat::Dc& dc, std::uint32_t colorValue);
 
     // Grid lines and crosses, and shapes drawn greyed.
@@ -38,6 +46,7 @@ public:
     static plat::COLORREF GetSubDotColor();
     // The paper's background in the main view and the overview.
     static plat::COLORREF GetPaperColor();
-    // How highlighted face fills combine with what lies below.
-    static plat::RasterOp GetHighlightRop();
+    // How highlighted face fills, and the layers of the transparent display of other layers,
+    // combine with what lies below on dc: masked into white paper, merged into black.
+    static plat::RasterOp GetHighlightRop(const plat::Dc& dc);
 };

@@ -54,7 +54,7 @@ void CSolidFaceColor::FillPolygon(const CViewProxy& proxy, plat::Dc& dc,
     const plat::Pen oldPen = dc.SelectPen({plat::PS_NULL});
     const plat::RasterOp oldRop = dc.GetROP2();
     if (fillMode == 1)
-        dc.SetROP2(CDispColorManager::GetHighlightRop());
+        dc.SetROP2(CDispColorManager::GetHighlightRop(dc));
     const plat::Brush oldBrush =
         dc.SelectBrush({plat::BS_SOLID, CDispColorManager::MapColor(dc, m_color)});
     dc.Polygon(points);

@@ -207,7 +207,7 @@ void CGradationFaceColor::FillPolygon(const CViewProxy& proxy, plat::Dc& dc,
                                .adjusted(-kClipMargin, -kClipMargin, kClipMargin, kClipMargin);
     const int savedLevel = dc.SaveDC();
     if (fillMode == 1)
-        dc.SetROP2(CDispColorManager::GetHighlightRop());
+        dc.SetROP2(CDispColorManager::GetHighlightRop(dc));
     dc.IntersectClipRgn(
         QRegion(ClipPolygonToRect(std::move(devicePolygon), visible), Qt::WindingFill));
     DrawBands(dc, Normalized(proxy.PaperToLPRect(boundRect)));

@@ -25,7 +25,8 @@ constexpr std::uint8_t GetBValue(COLORREF color) {
 }
 
 // What a device context draws on. Raster operations act only on screens and images; a
-// printer always copies. A metafile records what is drawn.
+// printer always copies. A metafile records what is drawn. Screen is drawn for the screen,
+// in the display's colours (a view of the drawing); Image is a picture in memory.
 enum class DeviceKind { Screen, Image, Printer, Metafile };
 
 // Resolution of a memory image or of the screen when nothing else is known.

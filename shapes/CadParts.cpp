@@ -3,9 +3,9 @@
 #include "core/BrivelLex.h"
 #include "core/CadDocument.h"
 #include "core/CadShape.h"
-#include "core/DispColorManager.h"
 #include "core/FaceColor.h"
 #include "core/ObjectManager.h"
+#include "core/PaperPicture.h"
 #include "core/ScreenViewProxy.h"
 #include "core/TextArchive.h"
 #include "core/UpdateHint.h"
@@ -29,21 +29,6 @@ constexpr uint8_t kIconBlackIndex = 0;
 constexpr uint8_t kIconWhiteIndex = 1;
 constexpr int kWhiteColor = 0xFFFFFF;
 constexpr int kBlackColor = 0;
-
-// Turns the display's black background off while an icon is drawn, so the icon shows the
-// shape black on white whatever the screen shows.
-class BlackBackgroundOff {
-public:
-    BlackBackgroundOff() : m_saved(CDispColorManager::IsBlackBackground()) {
-        CDispColorManager::SetBlackBackground(false);
-    }
-    ~BlackBackgroundOff() { CDispColorManager::SetBlackBackground(m_saved); }
-    BlackBackgroundOff(const BlackBackgroundOff&) = delete;
-    BlackBackgroundOff& operator=(const BlackBackgroundOff&) = delete;
-
-private:
-    bool m_saved;
-};
 
 // The shape's block: type name, "(", body, ")" and the line end.
 std::string ShapeBlockText(CCadDocument* document, const CCadShape& shape, LineEnd lineEnd) {
@@ -270,20 +255,18 @@ void CCadParts::MakeIcon(CCadDocument* document) {
     const CObjectPtr<CCadShape> shape = CreateShape(document);
     if (!shape)
         return;
-    const BlackBackgroundOff blackBackgroundOff;
     shape->DoCommand(document, kCommandRefreshDisplayText, 0);
     CScreenView view;
     view.SetDocument(document);
-    view.FitPaperRect(QSize(kPartsIconSize, kPartsIconSize), shape->CalcDrawRect(document));
+    const QSize size(kPartsIconSize, kPartsIconSize);
+    view.FitPaperRect(size, shape->CalcDrawRect(document));
     PaintForIcon(*shape);
-    QImage image(kPartsIconSize, kPartsIconSize, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        plat::Dc dc(image);
-        shape->DrawShape(*view.GetProxy(), dc);
-    }
+    // Black on white whatever the screen shows.
+    const QImage image =
+        DrawPaperPicture(size, [&](plat::Dc& dc) { shape->DrawShape(*view.GetProxy(), dc); });
     view.SetDocument(nullptr);
-    m_icon = IconFromImage(image);
+    if (!image.isNull())
+        m_icon = IconFromImage(image);
 }
 
 CPartsGroup::CPartsGroup(std::string path, std::string name)

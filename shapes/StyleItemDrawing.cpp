@@ -67,7 +67,9 @@ void PaintItemThroughDc(QPainter& painter, const QRect& rect, const QWidget& wid
     QImage image(rect.size(), QImage::Format_RGB32);
     const plat::Resolution resolution{widget.logicalDpiX(), widget.logicalDpiY()};
     {
-        plat::Dc dc(image, plat::DeviceKind::Screen, resolution);
+        // A picture of its own, not a view of the drawing: a sample names the colour as
+        // stored, whatever background the drawing is shown on.
+        plat::Dc dc(image, plat::DeviceKind::Image, resolution);
         const plat::PixelRect itemRect{0, 0, rect.width(), rect.height()};
         dc.FillRect(itemRect, WindowColorOf(widget));
         draw(dc, itemRect);

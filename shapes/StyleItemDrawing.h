@@ -37,8 +37,9 @@ void DrawItemFocusFrame(plat::Dc& dc, const plat::PixelRect& itemRect, bool focu
 plat::COLORREF WindowColorOf(const QWidget& widget);
 
 using ItemDrawFunction = std::function<void(plat::Dc& dc, const plat::PixelRect& itemRect)>;
-// Draws an item through a screen device context at widget's resolution: draw sees the item as
-// the rectangle (0, 0, width, height), filled with the window colour, and the result is
-// copied to painter at rect.
+// Draws an item through a device context on an image at widget's resolution: draw sees the
+// item as the rectangle (0, 0, width, height), filled with the window colour, and the result
+// is copied to painter at rect. Colours come out as stored, not in the drawing's display
+// colours.
 void PaintItemThroughDc(QPainter& painter, const QRect& rect, const QWidget& widget,
                         const ItemDrawFunction& draw);

@@ -11,6 +11,7 @@
 #include "core/CadLayer.h"
 #include "core/CadPage.h"
 #include "core/ObjectCopy.h"
+#include "core/PaperPicture.h"
 #include "core/ScreenViewProxy.h"
 #include "core/ShapeList.h"
 #include "core/TextArchive.h"
@@ -132,15 +133,11 @@ std::vector<std::uint8_t> RenderMetafile(CCadDocument* document, const CCadTool&
     return bytes;
 }
 
+// As on paper, whatever background the screen shows.
 QImage RenderBitmap(CCadDocument* document, const CCadTool& tool) {
     QImage image;
     RenderPicked(document, tool, plat::Resolution{}, [&](const plat::PixelRect& rect, auto draw) {
-        image = QImage(rect.right - rect.left, rect.bottom - rect.top, QImage::Format_RGB32);
-        if (image.isNull())
-            return;
-        image.fill(Qt::white);
-        plat::Dc dc(image, plat::DeviceKind::Image);
-        draw(dc);
+        image = DrawPaperPicture(QSize(rect.right - rect.left, rect.bottom - rect.top), draw);
     });
     return image;
 }

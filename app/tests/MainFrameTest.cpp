@@ -10,6 +10,7 @@
 #include "app/BrivelDoc.h"
 #include "app/BrivelView.h"
 #include "app/ButtonStatusBar.h"
+#include "app/ColorMenu.h"
 #include "app/CommandIds.h"
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
@@ -19,6 +20,7 @@
 #include "core/CadGrid.h"
 #include "core/CadPage.h"
 #include "core/CadSheet.h"
+#include "core/DispColorManager.h"
 #include "core/OptionManager.h"
 #include "core/SnapPoint.h"
 #include "platform/CommandRouter.h"
@@ -680,36 +682,41 @@ TEST_F(MainFrameTest, ProgressCoversTheMessagePaneAndTheLockKeysCloseTheBar) {
     EXPECT_FALSE(progress->isVisible());
 }
 
-// The colour buttons show their samples as the drawing shows colours; switching the black
-// background repaints the line and text buttons at once, as it repaints the drawing.
-TEST_F(MainFrameTest, BlackBackgroundRepaintsTheColourSamples) {
-    class PaintCounter : public QObject {
-    public:
-        int count = 0;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint)
-                ++count;
-            return false;
-        }
+// The colour buttons' samples name the colour chosen: black shows black and white white, on
+// the black background as on the white one, as the colour menu's swatches do.
+TEST_F(MainFrameTest, ColourButtonsShowTheChosenColourOnEitherBackground) {
+    struct Button {
+        int id;
+        int firstColor;
     };
-    std::vector<std::unique_ptr<PaintCounter>> counters;
-    for (int id : {ID_LINE_COLOR, ID_TEXT_COLOR}) {
-        auto* button = Frame().findChild<CColorButton*>(QString::number(id));
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->isVisible()) << id;
-        counters.push_back(std::make_unique<PaintCounter>());
-        button->installEventFilter(counters.back().get());
-    }
-    for (const bool black : {true, false}) {
-        Idle();
-        for (const auto& counter : counters)
-            counter->count = 0;
-        ASSERT_TRUE(Router().Route(ID_BLACK_BACKGROUND));
-        ASSERT_EQ(GetOptionManager().dispColorInvert != 0, black);
-        Idle();
-        for (const auto& counter : counters)
-            EXPECT_GT(counter->count, 0) << (black ? "to black" : "to white");
+    struct Choice {
+        int entry;
+        QRgb shown;
+    };
+    const Choice choices[] = {{0, qRgb(0, 0, 0)}, {7, qRgb(255, 255, 255)}, {2, qRgb(255, 0, 0)}};
+    for (const bool black : {false, true}) {
+        SCOPED_TRACE(black ? "on black" : "on white");
+        if (CDispColorManager::IsBlackBackground() != black)
+            MenuEntry(ID_BLACK_BACKGROUND)->trigger();
+        ASSERT_EQ(CDispColorManager::IsBlackBackground(), black);
+        for (const Button b : {Button{ID_LINE_COLOR, ID_LINE_COLOR_FIRST},
+                               Button{ID_TEXT_COLOR, ID_TEXT_COLOR_FIRST}}) {
+            SCOPED_TRACE(b.id);
+            auto* button = Frame().findChild<CColorButton*>(QString::number(b.id));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isVisible());
+            auto* menu = dynamic_cast<CColorMenu*>(button->menu());
+            ASSERT_NE(menu, nullptr);
+            for (const Choice& choice : choices) {
+                SCOPED_TRACE(choice.entry);
+                QAction* entry = menu->FindCommand(b.firstColor + choice.entry);
+                ASSERT_NE(entry, nullptr);
+                entry->trigger();
+                Idle();
+                // The middle of the sample, inside its frame.
+                const QPoint middle = button->rect().adjusted(4, 4, -16, -4).center();
+                EXPECT_EQ(button->grab().toImage().pixel(middle), choice.shown);
+            }
+        }
     }
 }

@@ -1,7 +1,7 @@
 // Picking texts in the running program. Small texts are drawn with smooth edges, so their
 // thin strokes are grey pixels; a click on any pixel a text changes on the screen picks it,
-// at the zoom a drawing opens with and at 100 %, and a double click opens its dialog. A line
-// beside them is picked as before.
+// at the zoom a drawing opens with and at 100 %, on the white and on the black background,
+// and a double click opens its dialog. A line beside them is picked as before.
 
 #include "DialogTestSupport.h"
 #include "RunningAppFixture.h"
@@ -12,6 +12,7 @@
 #include "core/UpdateHint.h"
 #include "platform/InkedPixels.h"
 #include "platform/TextCodec.h"
+#include "shapes/MultiTextShape.h"
 #include "shapes/TextDialog.h"
 #include "shapes/TextShape.h"
 #include "tools/SelectTool.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,10 +55,25 @@ protected:
         text->DoCommand(&Document(), kCommandRefreshDisplayText, 0);
         text->SetFontHeight(c.height);
         text->SetTextPoint(c.at);
+        return dynamic_cast<CTextShape*>(AddToLayer(*text));
+    }
+    // A black text of three lines, its box's top-left corner at the point.
+    CMultiTextShape* AddMultiText(const TextCase& c) const {
+        CObjectPtr<CMultiTextShape> text(new CMultiTextShape);
+        text->SetText(c.text.c_str());
+        text->DoCommand(&Document(), kCommandRefreshDisplayText, 0);
+        text->SetFontHeight(c.height);
+        text->SetWidth(80);
+        text->SetHeight(3 * c.height);
+        text->SetTextPoint({c.at.x, c.at.y - 3 * c.height});
+        return dynamic_cast<CMultiTextShape*>(AddToLayer(*text));
+    }
+    // The shape added to the current layer; the shape in the drawing.
+    CCadShape* AddToLayer(CCadShape& shape) const {
         const CShapeLocation location(Document().GetCurrentPage().Get(),
                                       Document().GetCurrentSheet().Get(),
                                       Document().GetCurrentLayer().Get(), nullptr);
-        return dynamic_cast<CTextShape*>(Document().AddShape(location, text.Get()).m_shape.Get());
+        return Document().AddShape(location, &shape).m_shape.Get();
     }
 
     // The view drawn anew and grabbed.
@@ -124,6 +141,42 @@ protected:
         QTest::mouseRelease(View(), Qt::LeftButton, {}, at);
     }
 
+    // The view with the texts and without them, from which the pixels the texts ink follow.
+    template <class Text>
+    std::pair<QImage, QImage> ShownWithAndWithout(const std::vector<Text*>& texts) const {
+        const QImage with = Shown();
+        for (Text* text : texts)
+            text->SetTextColor(kNoColorValue);
+        const QImage without = Shown();
+        for (Text* text : texts)
+            text->SetTextColor(0);
+        Shown();
+        return {with, without};
+    }
+
+    // Clicks on a sample of the text's inked pixels each pick it alone, and a double click on
+    // its faintest pixel opens its dialog.
+    template <class Dialog>
+    void ExpectClicksPickAndOpen(const std::vector<InkedPixel>& inked, const CCadShape* text) {
+        int missed = 0;
+        for (const InkedPixel& pixel : Sample(inked)) {
+            if (!ClickPicks(pixel.at, text)) {
+                ++missed;
+                ADD_FAILURE() << "no pick at " << pixel.at.x() << ", " << pixel.at.y()
+                              << " of strength " << pixel.strength;
+            }
+        }
+        EXPECT_EQ(missed, 0);
+        bool opened = false;
+        WhenShown<Dialog>([&opened](Dialog& dialog) {
+            opened = true;
+            dialog.reject();
+        });
+        DoubleClick(inked.front().at);
+        EXPECT_TRUE(opened);
+        QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint(kEmpty));
+    }
+
     // Empty paper, in the view at both zooms.
     static constexpr CFloatPoint kEmpty{250, 120};
 };
@@ -154,14 +207,7 @@ TEST_F(TextPickGui, AClickOnAnyPixelATextInksPicksItAtTheOpeningZoomAndAt100Perc
         SCOPED_TRACE(testing::Message() << "zoom " << zoom);
         // 100 % about the paper's centre, which the opening zoom shows in the middle.
         View()->SetZoom(zoom);
-        // The view with the texts and without them: the pixels the texts ink.
-        const QImage with = Shown();
-        for (CTextShape* text : texts)
-            text->SetTextColor(kNoColorValue);
-        const QImage without = Shown();
-        for (CTextShape* text : texts)
-            text->SetTextColor(0);
-        Shown();
+        const auto [with, without] = ShownWithAndWithout(texts);
 
         // The user's snapping, which may also pick a shape through its snap points, and none,
         // with which only the pixels under the pointer pick.
@@ -174,30 +220,46 @@ TEST_F(TextPickGui, AClickOnAnyPixelATextInksPicksItAtTheOpeningZoomAndAt100Perc
                 ASSERT_GT(inked.size(), 10u);
                 // The smooth edges are faint grey; the clicks start with them.
                 EXPECT_LT(inked.front().strength, 0x40);
-                int missed = 0;
-                for (const InkedPixel& pixel : Sample(inked)) {
-                    if (!ClickPicks(pixel.at, texts[i])) {
-                        ++missed;
-                        ADD_FAILURE() << "no pick at " << pixel.at.x() << ", " << pixel.at.y()
-                                      << " of strength " << pixel.strength;
-                    }
-                }
-                EXPECT_EQ(missed, 0);
-
-                // A double click on its faintest pixel opens its dialog.
-                bool opened = false;
-                WhenShown<CTextDialog>([&opened](CTextDialog& dialog) {
-                    opened = true;
-                    dialog.reject();
-                });
-                DoubleClick(inked.front().at);
-                EXPECT_TRUE(opened);
-                QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint(kEmpty));
+                ExpectClicksPickAndOpen<CTextDialog>(inked, texts[i]);
             }
             // The line within the tolerance of 4 pixels, and not beyond.
             EXPECT_TRUE(ClickPicks(ClientPoint(onLine), line));
             EXPECT_TRUE(ClickPicks(ClientPoint(onLine) + QPoint(0, 3), line));
             EXPECT_FALSE(ClickPicks(ClientPoint(onLine) + QPoint(0, 6), line));
+        }
+    }
+}
+
+// On the black background the screen shows black texts white; the pick does not depend on
+// it: a click on any pixel a multi-line text inks picks it, and a double click opens its
+// dialog.
+TEST_F(TextPickGui, OnTheBlackBackgroundAClickOnAMultiLineTextPicksIt) {
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_SELECT));
+    ASSERT_NE(SelectTool(), nullptr);
+    QAction* blackBackground = MenuEntry(ID_BLACK_BACKGROUND);
+    ASSERT_NE(blackBackground, nullptr);
+    blackBackground->trigger();
+    ASSERT_TRUE(CDispColorManager::IsBlackBackground());
+    const std::string lines = plat::Utf8ToCp932("Kitchen\n台所 W900 D600\n収納");
+    const TextCase cases[] = {
+        {"5 mm", lines, 5, {60, 230}},
+        {"3.5 mm", lines, 3.5, {60, 200}},
+        {"2.5 mm", lines, 2.5, {60, 180}},
+    };
+    std::vector<CMultiTextShape*> texts;
+    for (const TextCase& c : cases)
+        texts.push_back(AddMultiText(c));
+    const auto [with, without] = ShownWithAndWithout(texts);
+    for (const int snapMode : {CCadTool::GetSnapMode(), 0}) {
+        SCOPED_TRACE(testing::Message() << "snap mode " << snapMode);
+        CCadTool::SetSnapMode(snapMode);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            const std::vector<InkedPixel> inked = InkedPixels(without, with, *texts[i]);
+            ASSERT_GT(inked.size(), 10u);
+            // Light glyphs on the black paper.
+            EXPECT_GT(qGray(with.pixel(inked.back().at)), 128);
+            ExpectClicksPickAndOpen<CMultiTextDialog>(inked, texts[i]);
         }
     }
 }

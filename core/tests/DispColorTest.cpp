@@ -57,7 +57,8 @@ const MapCase kMapCases[] = {
     {"black background: black shows white", DeviceKind::Screen, true, false, kBlack, kWhite},
     {"black background: near white unchanged", DeviceKind::Screen, true, false, 0xFEFEFE, 0xFEFEFE},
     {"black background: colour unchanged", DeviceKind::Screen, true, false, 0x123456, 0x123456},
-    {"black background on images too", DeviceKind::Image, true, false, kBlack, kWhite},
+    {"an image keeps black on a black background", DeviceKind::Image, true, false, kBlack, kBlack},
+    {"an image keeps white on a black background", DeviceKind::Image, true, false, kWhite, kWhite},
     {"printer keeps a colour", DeviceKind::Printer, false, false, 0x123456, 0x123456},
     {"printer ignores the black background", DeviceKind::Printer, true, false, kWhite, kWhite},
     {"printer ignores it for black too", DeviceKind::Printer, true, false, kBlack, kBlack},
@@ -112,7 +113,17 @@ TEST_F(DisplayColors, FixedShadesFollowTheBackground) {
         EXPECT_EQ(CDispColorManager::GetSubGridColor(), expected.subGrid);
         EXPECT_EQ(CDispColorManager::GetSubDotColor(), expected.subDot);
         EXPECT_EQ(CDispColorManager::GetPaperColor(), expected.paper);
-        EXPECT_EQ(CDispColorManager::GetHighlightRop(), expected.highlight);
+        QImage image(1, 1, QImage::Format_RGB32);
+        const plat::Dc screen(image, DeviceKind::Screen);
+        EXPECT_EQ(CDispColorManager::GetHighlightRop(screen), expected.highlight);
+        EXPECT_EQ(CDispColorManager::ShowsBlackBackground(screen), black);
+    }
+    // Every picture but the screen's view of the drawing is drawn as on white paper.
+    for (const DeviceKind kind : {DeviceKind::Image, DeviceKind::Printer, DeviceKind::Metafile}) {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const plat::Dc dc(image, kind);
+        EXPECT_FALSE(CDispColorManager::ShowsBlackBackground(dc));
+        EXPECT_EQ(CDispColorManager::GetHighlightRop(dc), plat::R2_MASKPEN);
     }
     // Any non-zero stored value counts as on.
     GetOptionManager().dispColorInvert = 7;

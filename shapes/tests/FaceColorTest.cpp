@@ -639,14 +639,14 @@ TEST(FaceColorDrawingTest, TransparentFillsCombineWithWhatLiesBelow) {
         {"opaque", false, kWhite, 0, red, kRed, kRed},
         {"transparent solid", false, kWhite, 1, red, kRed, kBlack},
         {"transparent gradation", false, kWhite, 1, redGradation, kRed, kBlack},
-        // On black it is merged: red over blue gives magenta.
+        // On the screen's black background it is merged: red over blue gives magenta.
         {"transparent solid on black", true, kBlack, 1, red, kRed, kRed | kBlue},
         {"transparent gradation on black", true, kBlack, 1, redGradation, kRed, kRed | kBlue},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GetOptionManager().dispColorInvert = c.blackBackground ? 1 : 0;
-        Canvas canvas(c.background);
+        Canvas canvas(c.background, plat::DeviceKind::Screen);
         canvas.dc->FillRect(stripe, c.blackBackground ? plat::COLORREF(kBlue) : kBlack);
         canvas.Fill(*c.faceColor, wholeBox, c.fillMode);
         EXPECT_EQ(canvas.At({100, 50}), c.expectedOnBackground);
@@ -660,12 +660,18 @@ TEST(FaceColorDrawingTest, OnlySolidColoursFollowTheDisplayAndPrintColours) {
     const CObjectPtr<CFaceColor> blackToWhite = FaceOf(Gradation(GRADATION_LINEAR, 0, kWhiteValue));
     {
         GetOptionManager().dispColorInvert = 1;
-        Canvas canvas(kBlack);
+        Canvas canvas(kBlack, plat::DeviceKind::Screen);
         canvas.Fill(CFaceColor(0), kSquare);
         EXPECT_EQ(canvas.At(kCentre), kWhite);
         canvas.Fill(*blackToWhite, kSquare);
         EXPECT_EQ(canvas.At({22, 100}), kBlack);
         EXPECT_EQ(canvas.At({177, 100}), kWhite);
+        // A picture of the drawing is as on paper: masked, in the colours as stored.
+        Canvas picture(kWhite);
+        picture.dc->FillRect({0, 90, 200, 110}, kBlue);
+        picture.Fill(CFaceColor(kRed), kSquare, 1);
+        EXPECT_EQ(picture.At({100, 50}), kRed);
+        EXPECT_EQ(picture.At({100, 100}), kBlack);
     }
     GetOptionManager().dispColorInvert = 0;
     GetOptionManager().printBw = 1;
