@@ -490,7 +490,8 @@ TEST_F(PassedThrough, AFieldPassedThroughWithTabLeavesItsBoxAsItWas) {
 using FreshProfile = TypedThenEscaped;
 
 // On a fresh profile every check box of a built-in tool's bar shows the tool's own default,
-// and the tool works with it: 線上複写 starts with コピー ticked, and copies.
+// and the tool works with it: 線上複写 starts with コピー ticked, and copies. The tools of the
+// running program keep their values for the run, so the boxes are read from new tools.
 TEST_F(FreshProfile, EveryBoxStartsAtItsToolsDefault) {
     CCadTool::SetSnapMode(0);
     size_t ticked = 0;
@@ -498,21 +499,24 @@ TEST_F(FreshProfile, EveryBoxStartsAtItsToolsDefault) {
         if (!row.create)
             continue;
         const std::unique_ptr<CCadTool> untouched = row.create();
-        if (!m_app->GetCommandRouter().Route(row.commandId) || !GetCurrentTool()->GetOptionBar())
+        const std::unique_ptr<CCadTool> tool = row.create();
+        tool->SetOptionBar(tool->CreateOptionBar());
+        CToolOptionDialogBar* bar = tool->GetOptionBar();
+        if (!bar)
             continue;
-        CCadTool& tool = *GetCurrentTool();
-        for (int i = 0; i < tool.GetOptionCount(); ++i) {
-            CToolOptionInfo& info = *tool.GetOption(i);
+        bar->CreateBar(m_app->GetMainFrame());
+        for (int i = 0; i < tool->GetOptionCount(); ++i) {
+            CToolOptionInfo& info = *tool->GetOption(i);
             const int box = info.GetCheckId();
             int expected = 0;
-            if (dynamic_cast<CToolOptionRadioInfo*>(&info) || box == 0 ||
-                !tool.GetOptionBar()->FindControl(box) || !untouched->GetInt(box, &expected))
+            if (dynamic_cast<CToolOptionRadioInfo*>(&info) || box == 0 || !bar->FindControl(box) ||
+                !untouched->GetInt(box, &expected))
                 continue;
             SCOPED_TRACE(testing::Message() << row.name << " " << info.GetName());
             int used = -1;
-            EXPECT_EQ(tool.GetInt(box, &used), 1);
+            EXPECT_EQ(tool->GetInt(box, &used), 1);
             EXPECT_EQ(used, expected);
-            EXPECT_EQ(tool.GetOptionBar()->IsButtonChecked(box), expected);
+            EXPECT_EQ(bar->IsButtonChecked(box), expected);
             ticked += expected ? 1 : 0;
         }
     }
@@ -528,8 +532,11 @@ TEST_F(FreshProfile, EveryBoxStartsAtItsToolsDefault) {
     QTest::mousePress(View(), Qt::LeftButton, {}, ClientPoint({100, 100}));
     QTest::mouseMove(View(), ClientPoint({120, 100}));
     QTest::mouseRelease(View(), Qt::LeftButton, {}, ClientPoint({120, 100}));
+    OptionValue pieces;
+    pieces.valid = 1;
+    ASSERT_EQ(GetCurrentTool()->GetValue(IDC_COPY_PIECE, &pieces, 1), 1);
     const std::vector<CCadShape*> shapes = LayerShapes();
-    EXPECT_EQ(shapes.size(), 4u) << "the line and its three copies";
+    EXPECT_EQ(shapes.size(), size_t(pieces.GetValue()) + 1) << "the line and its copies";
     EXPECT_NE(std::ranges::find(shapes, original), shapes.end());
 }
 
@@ -586,7 +593,9 @@ TEST_F(TypedFields, TheCurrentToolsOptionsOutliveARestart) {
     CToolOptionDialogBar* bar = GetCurrentTool()->GetOptionBar();
     auto* keep = qobject_cast<QAbstractButton*>(bar->FindControl(IDC_RECT_KEEP));
     ASSERT_NE(keep, nullptr);
-    QTest::mouseClick(keep, Qt::LeftButton);
+    // The tool keeps its values for the run: an earlier test may have ticked the box.
+    if (!keep->isChecked())
+        QTest::mouseClick(keep, Qt::LeftButton);
     ASSERT_TRUE(keep->isChecked());
     TypeInto(*qobject_cast<QComboBox*>(bar->FindControl(IDC_RECT_HEIGHT)), "35");
 
@@ -599,6 +608,9 @@ TEST_F(TypedFields, TheCurrentToolsOptionsOutliveARestart) {
     bar = GetCurrentTool()->GetOptionBar();
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(bar->FindControl(IDC_RECT_KEEP))->isChecked());
     EXPECT_EQ(qobject_cast<QComboBox*>(bar->FindControl(IDC_RECT_HEIGHT))->currentText(), "35");
+    EXPECT_EQ(GetModuleProfileInt(GetCurrentTool()->GetModuleName(),
+                                  GetCurrentTool()->GetToolName(), "POLYGON", "Check", 0),
+              1);
 }
 
 // The character width dialog: what is typed is what OK takes; a number out of range or no
