@@ -58,7 +58,7 @@ QButtonGroup* AddRadioGroup(QWidget* parent, QLayout& layout, const char* captio
 
 CSnapSetupDialog::CSnapSetupDialog(QWidget* parent, const SnapSettings& values)
     : QDialog(parent), m_values(values) {
-    setWindowTitle(QString::fromUtf8("スナップの設定"));
+    setWindowTitle(QString::fromUtf8("スナップ設定"));
     auto* layout = new QVBoxLayout(this);
 
     auto* angleBox = new QGroupBox(QString::fromUtf8("角度スナップ"), this);

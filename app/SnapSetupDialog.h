@@ -1,5 +1,5 @@
 #pragma once
-// The snap settings dialog ("スナップの設定"): the snap angle step, the grid pitch, whether
+// The snap settings dialog ("スナップ設定"): the snap angle step, the grid pitch, whether
 // the pitch is a real length, the sub-grid and its divisions, how the grid is drawn and when
 // points snap to it. The caller fills the values, shows the dialog and reads them back.
 

@@ -148,6 +148,11 @@ void SetUpEditCombo(QComboBox& combo, EditCommit when, EditComboHandlers handler
     auto* watcher = new EditComboWatcher(combo, when, std::move(handlers));
     combo.installEventFilter(watcher);
     combo.lineEdit()->installEventFilter(watcher);
+    // When the field is left, Qt's combo makes the list entry that equals the text (in any
+    // case) current, puts that entry's text in and reports it as picked from the list. Leaving
+    // a field is no choice: what was typed is committed as typed, and a field passed through
+    // changes nothing.
+    QObject::disconnect(combo.lineEdit(), &QLineEdit::editingFinished, &combo, nullptr);
     QObject::connect(&combo, &QComboBox::activated, watcher,
                      [watcher](int index) { watcher->Pick(index); });
 }

@@ -30,8 +30,8 @@ struct EditComboHandlers {
     std::function<void()> commit;
     // Esc (EditCommit::Immediately only): puts back the value in force. May be empty.
     std::function<void()> revert;
-    // An item picked from the list, in place of putting its text in and committing. May be
-    // empty.
+    // An item the user picked from the list, in place of putting its text in and committing.
+    // Leaving a field whose text equals an item is no pick. May be empty.
     std::function<void(int index)> pick;
 };
 

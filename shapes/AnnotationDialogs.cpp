@@ -15,6 +15,8 @@ CAnnotationTextDialog::CAnnotationTextDialog(QWidget* parent, int templateId, co
     auto* layout = new QVBoxLayout(this);
     m_text = new QLineEdit(QString::fromStdString(plat::Cp932ToUtf8(text)), this);
     m_text->setObjectName(QString::number(IDC_ANNOTATION_TEXT));
+    // The text entered last is offered whole: typing replaces it, an arrow key keeps it.
+    m_text->selectAll();
     layout->addWidget(m_text);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));

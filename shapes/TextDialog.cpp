@@ -66,6 +66,12 @@ void AddOkCancel(QDialog& dialog, QLayout& layout) {
     layout.addWidget(buttons);
 }
 
+// A text of nothing but blanks and line breaks would be drawn as nothing, and what is not
+// drawn cannot be picked.
+bool ShowsNothing(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
 } // namespace
 
 CTextDialog::Values& CTextDialog::StoredValues() {
@@ -93,6 +99,8 @@ CTextDialog::CTextDialog(QWidget* parent, const CTextShape* shape) : QDialog(par
     layout->addLayout(fields);
     m_text = new QLineEdit(plat::ToQString(values.text), this);
     m_text->setObjectName(IdName(IDC_TEXT_TEXT));
+    // The text entered last is offered whole: typing replaces it, an arrow key keeps it.
+    m_text->selectAll();
     fields->addWidget(new QLabel(QString::fromUtf8("文字"), this), 0, 0);
     fields->addWidget(m_text, 0, 1, 1, 2);
     m_angle = AddAngleRow(*this, *fields, 1, values.angle);
@@ -123,7 +131,12 @@ void CTextDialog::ApplyToShape(CTextShape& shape) {
     shape.SetVerticalWriting(values.vertical ? 1 : 0);
 }
 
+// OK on a text that shows nothing makes and changes nothing, as Cancel does.
 void CTextDialog::accept() {
+    if (ShowsNothing(m_text->text())) {
+        reject();
+        return;
+    }
     const std::optional<double> typed =
         ReadNumberField(*m_angle, {-kTextDialogMaxAngle, kTextDialogMaxAngle});
     if (!typed)
@@ -166,6 +179,7 @@ CMultiTextDialog::CMultiTextDialog(QWidget* parent, const CMultiTextShape* shape
     layout->addLayout(fields);
     m_text = new QPlainTextEdit(plat::ToQString(values.text), this);
     m_text->setObjectName(IdName(IDC_TEXT_TEXT));
+    m_text->selectAll();
     fields->addWidget(new QLabel(QString::fromUtf8("文字"), this), 0, 0);
     fields->addWidget(m_text, 0, 1, 1, 2);
     m_angle = AddAngleRow(*this, *fields, 1, values.angle);
@@ -197,6 +211,10 @@ void CMultiTextDialog::ApplyToShape(CMultiTextShape& shape) {
 }
 
 void CMultiTextDialog::accept() {
+    if (ShowsNothing(m_text->toPlainText())) {
+        reject();
+        return;
+    }
     const std::optional<double> angle = ReadNumberField(*m_angle);
     if (!angle)
         return;

@@ -3,7 +3,7 @@
 // the base point (one of nine places on the text box, numbered vertical * 3 + horizontal). The
 // multi-line text's: the text of several lines, its angle, the alignment in the box (numbered
 // likewise), vertical writing and wrapping. Each dialog's values live in storage shared by
-// every instance, so a dialog opened without a shape shows the previous entry.
+// every instance, so a dialog opened without a shape shows the previous entry, selected.
 
 #include <QDialog>
 
@@ -49,7 +49,7 @@ public:
     static void ApplyToShape(CTextShape& shape);
 
     // Takes the values when the angle is a number within range; otherwise says so and stays
-    // open.
+    // open. A text of nothing but blanks ends the dialog as Cancel does: it would show nothing.
     void accept() override;
 
 private:
@@ -78,7 +78,8 @@ public:
     // [0, 360), vertical writing, wrap and the alignment.
     static void ApplyToShape(CMultiTextShape& shape);
 
-    // Takes the values when the angle is a number; otherwise says so and stays open.
+    // Takes the values when the angle is a number; otherwise says so and stays open. A text of
+    // nothing but blanks and line breaks ends the dialog as Cancel does.
     void accept() override;
 
 private:

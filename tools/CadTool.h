@@ -471,7 +471,7 @@ public:
     // --- Feedback (CadToolFeedback.cpp) ---------------------------------------------------
 
     // The whole feedback, drawn by the view at the end of its paint: DrawPending,
-    // DrawSelection, DrawOverlay, DrawHandles.
+    // DrawSelection, DrawHandles, DrawOverlay.
     virtual void Draw(CViewProxy& proxy, plat::Dc& dc);
     // One part of the feedback in XOR, into a device context the view prepared; drawing a
     // part twice removes it. Each draws only while its flag is set. The overlay is the snap

@@ -128,10 +128,11 @@ std::vector<CToolMenuItem> MenuItemsFromRows(std::span<const CToolMenuRow> rows)
 
 namespace {
 
-// The items every context menu starts with, as the menu resource lists them.
+// The items every context menu starts with, as the menu resource lists them. Pasting into
+// the selected layer shows no shortcut: Alt+V opens the 表示 menu.
 constexpr CToolMenuRow kResourceMenuRows[] = {
     {57637, "貼り付け(&P)\tCtrl+V", 0},
-    {37413, "選択されたレイヤーに貼り付け(&E)\tAlt+V", 0},
+    {37413, "選択されたレイヤーに貼り付け(&E)", 0},
     {57639, "形式を選択して貼り付け(&S)...", 0},
     {0, "", 0},
     {57643, "元に戻す(&U)\tCtrl+Z", 0},
@@ -229,11 +230,14 @@ void CCadTool::SetGuide(const CFloatPoint& start, const CFloatPoint& end, int va
 
 // --- Drawing -------------------------------------------------------------------------------
 
+// The handles before the overlay: the overlay is drawn and erased by XOR on its own, over
+// whatever lies under it, while the handles are painted over what lies under them. Under
+// handles painted later, erasing the cross-hair would leave its trace inside them.
 void CCadTool::Draw(CViewProxy& proxy, plat::Dc& dc) {
     DrawPending(proxy, dc);
     DrawSelection(proxy, dc);
-    DrawOverlay(proxy, dc);
     DrawHandles(proxy, dc);
+    DrawOverlay(proxy, dc);
 }
 
 void CCadTool::DrawOverlay(CViewProxy& proxy, plat::Dc& dc) {

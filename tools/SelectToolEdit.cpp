@@ -193,23 +193,31 @@ int CSelectTool::GetProperty(int index, PropValue* out) {
 int CSelectTool::SetProperty(CCadDocument* document, int index, const PropValue* value) {
     if (!value)
         return 0;
+    // The zoom is the view's, whatever is picked or pending.
+    if (index == PROP_VIEW_ZOOM)
+        return CCadTool::SetProperty(document, index, value);
     PropValue prepared = *value;
     PrepareStyleValue(document, index, prepared);
     if (!IsPendingEmpty())
         return ApplyPropertyToPending(document, index, prepared);
     if (GetPickCount() == 0)
         return CCadTool::SetProperty(document, index, value);
-    SetHandlesVisible(document, 0);
-    SetSelectionVisible(document, 0);
+    std::vector<CObjectPtr<CCadShape>> copies(static_cast<size_t>(GetPickCount()));
     int result = 0;
     for (int i = 0; i < GetPickCount(); ++i) {
-        const CSelectionEntry& entry = GetSelectionEntry(i);
-        if (!entry.m_location.m_shape)
-            continue;
-        const CObjectPtr<CCadShape> copy = CopyOf(*entry.m_location.m_shape);
-        result |= copy->SetProperty(index, &prepared);
-        AddPendingAt(document, entry.m_location, copy.Get(), 0);
+        if (const CCadShape* shape = GetSelectionEntry(i).m_location.m_shape.Get()) {
+            copies[size_t(i)] = CopyOf(*shape);
+            result |= copies[size_t(i)]->SetProperty(index, &prepared);
+        }
     }
+    // A change that no picked shape takes leaves the drawing, and the undo steps, as they are.
+    if (!result)
+        return 0;
+    SetHandlesVisible(document, 0);
+    SetSelectionVisible(document, 0);
+    for (int i = 0; i < GetPickCount(); ++i)
+        if (copies[size_t(i)])
+            AddPendingAt(document, GetSelectionEntry(i).m_location, copies[size_t(i)].Get(), 0);
     for (int i = 0; i < GetPickCount(); ++i)
         AddDeleteEntry(document, GetSelectionEntry(i).m_location);
     Commit(document);

@@ -141,6 +141,14 @@ int CToolOptionInfo::ReadInt(CToolOptionOwner& tool, std::string_view key, int d
     return GetModuleProfileInt(tool.GetModuleName(), tool.GetToolName(), m_name, key, defaultValue);
 }
 
+int CToolOptionInfo::ReadControlInt(CToolOptionOwner& tool, std::string_view key,
+                                    int controlId) const {
+    int toolValue = 0;
+    if (controlId == 0 || !tool.GetInt(controlId, &toolValue))
+        toolValue = 0;
+    return ReadInt(tool, key, toolValue);
+}
+
 void CToolOptionInfo::WriteString(CToolOptionOwner& tool, std::string_view key,
                                   std::string_view value) const {
     WriteModuleProfileString(tool.GetModuleName(), tool.GetToolName(), m_name, key, value);
@@ -375,7 +383,7 @@ void CToolOptionValueInfo::LoadProfile(CToolOptionOwner& tool) {
     LoadHistory(tool);
     m_currentText = ReadString(tool, kKeySelect, ToolValueText(tool));
     NoteCurrentInForce(false);
-    tool.SetInt(m_checkControlId, ReadInt(tool, kKeyCheck, 0));
+    tool.SetInt(m_checkControlId, ReadControlInt(tool, kKeyCheck, m_checkControlId));
     CToolOptionDialogBar* bar = tool.GetOptionBar();
     if (!bar || !bar->FindControl(m_valueControlId) || !m_history)
         return;
@@ -467,7 +475,7 @@ void CToolOptionStringInfo::LoadProfile(CToolOptionOwner& tool) {
     LoadHistory(tool);
     m_currentText = ReadString(tool, kKeySelect, ToolText(tool));
     NoteCurrentInForce(false);
-    tool.SetInt(m_checkControlId, ReadInt(tool, kKeyCheck, 0));
+    tool.SetInt(m_checkControlId, ReadControlInt(tool, kKeyCheck, m_checkControlId));
     CToolOptionDialogBar* bar = tool.GetOptionBar();
     if (!bar || !bar->FindControl(m_valueControlId))
         return;
@@ -499,7 +507,7 @@ int CToolOptionComboInfo::HasControl(CToolOptionOwner&, int controlId) {
 }
 
 void CToolOptionComboInfo::LoadProfile(CToolOptionOwner& tool) {
-    tool.SetInt(m_controlId, ReadInt(tool, kKeyComboSelection, 0));
+    tool.SetInt(m_controlId, ReadControlInt(tool, kKeyComboSelection, m_controlId));
     CToolOptionDialogBar* bar = tool.GetOptionBar();
     int selection = 0;
     if (bar && bar->FindControl(m_controlId) && tool.GetInt(m_controlId, &selection))
@@ -528,7 +536,7 @@ int CToolOptionCheckInfo::HasControl(CToolOptionOwner& tool, int controlId) {
 }
 
 void CToolOptionCheckInfo::LoadProfile(CToolOptionOwner& tool) {
-    tool.SetInt(m_controlId, ReadInt(tool, kKeyCheck, 0));
+    tool.SetInt(m_controlId, ReadControlInt(tool, kKeyCheck, m_controlId));
     CToolOptionDialogBar* bar = tool.GetOptionBar();
     int check = 0;
     if (bar && bar->FindControl(m_controlId) && tool.GetInt(m_controlId, &check))
@@ -580,7 +588,7 @@ int CToolOptionRadioInfo::IsCheckControl(CToolOptionOwner& tool, int controlId) 
 }
 
 void CToolOptionRadioInfo::LoadProfile(CToolOptionOwner& tool) {
-    tool.SetInt(m_controlId, ReadInt(tool, kKeyRadio, 0));
+    tool.SetInt(m_controlId, ReadControlInt(tool, kKeyRadio, m_controlId));
     CToolOptionDialogBar* bar = tool.GetOptionBar();
     int index = 0;
     if (!bar || m_controlId == 0 || !tool.GetInt(m_controlId, &index))

@@ -103,6 +103,9 @@ protected:
     std::string ReadString(CToolOptionOwner& tool, std::string_view key,
                            std::string_view defaultValue) const;
     int ReadInt(CToolOptionOwner& tool, std::string_view key, int defaultValue) const;
+    // The stored int of a check box, list or radio group; without one, the tool's own value of
+    // the control (its default on a fresh profile), 0 when the tool gives none.
+    int ReadControlInt(CToolOptionOwner& tool, std::string_view key, int controlId) const;
     void WriteString(CToolOptionOwner& tool, std::string_view key, std::string_view value) const;
     void WriteInt(CToolOptionOwner& tool, std::string_view key, int value) const;
 

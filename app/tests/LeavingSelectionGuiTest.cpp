@@ -53,12 +53,7 @@ protected:
         if (!m_app->GetCommandRouter().Route(ID_TOOL_SELECT))
             return nullptr;
         auto* tool = dynamic_cast<CSelectTool*>(GetCurrentTool());
-        const QPoint from = ClientPoint({20, 160});
-        const QPoint to = ClientPoint({100, 80});
-        QTest::mousePress(View(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(View(), (from + to) / 2);
-        QTest::mouseMove(View(), to);
-        QTest::mouseRelease(View(), Qt::LeftButton, {}, to);
+        DragInView(ClientPoint({20, 160}), ClientPoint({100, 80}));
         return tool;
     }
     void PressDeleteInTheView() const {

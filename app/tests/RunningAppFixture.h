@@ -20,6 +20,7 @@
 #include "tools/CadToolManager.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -94,6 +95,14 @@ protected:
         return dc->LPtoDP(View()->GetProxy()->PaperToLP(paper));
     }
 
+    // A drag in the view with the left button: pressed, moved halfway and on, released.
+    void DragInView(QPoint from, QPoint to) const {
+        QTest::mousePress(View(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(View(), (from + to) / 2);
+        QTest::mouseMove(View(), to);
+        QTest::mouseRelease(View(), Qt::LeftButton, {}, to);
+    }
+
     // A line added to the current layer of the current sheet; the shape in the drawing.
     CCadShape* AddLineShape(const CFloatPoint& from, const CFloatPoint& to) const {
         CObjectPtr<CLineShape> line(new CLineShape);
@@ -128,6 +137,25 @@ protected:
         EXPECT_NEAR(start.y, first.y, tolerance);
         EXPECT_NEAR(end.x, second.x, tolerance);
         EXPECT_NEAR(end.y, second.y, tolerance);
+    }
+
+    // The view's buffer, once the areas waiting for a repaint are drawn, against a repaint of
+    // the whole view (the drawing with the tool's feedback drawn once): the count of pixels
+    // that differ, -1 when the sizes do.
+    int PixelsUnlikeARepaint() const {
+        CBrivelView& view = *View();
+        view.UpdateWindow();
+        const QImage shown = view.GetBackBuffer().copy();
+        view.InvalidateAll();
+        view.UpdateWindow();
+        const QImage& repainted = view.GetBackBuffer();
+        if (shown.size() != repainted.size())
+            return -1;
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != repainted.pixel(x, y) ? 1 : 0;
+        return differing;
     }
 
     std::unique_ptr<CBrivelApp> m_app;

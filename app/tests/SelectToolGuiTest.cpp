@@ -13,16 +13,26 @@
 #include "core/CadLayer.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
+#include "core/ShapeCommands.h"
 #include "core/ShapeList.h"
 #include "core/SnapPoint.h"
 #include "shapes/LineShape.h"
+#include "shapes/TextShape.h"
 #include "tools/CadToolManager.h"
 #include "tools/LineTool.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectToolCommands.h"
+#include "tools/ToolCommands.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
+#include <cmath>
 
 #include <utility>
 #include <vector>
@@ -206,5 +216,128 @@ TEST_F(SelectToolGui, TheContextMenuTurnsAndMirrorsAboutWhereItWasOpened) {
         ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_UNDO));
         EXPECT_EQ(Lines().size(), 2u);
         EXPECT_TRUE(HasLine(picked, 1e-9));
+    }
+}
+
+namespace {
+
+// The menu entries under the actions, sub-menus included.
+void CollectEntries(const QList<QAction*>& actions, std::vector<QAction*>& entries) {
+    for (QAction* action : actions) {
+        if (action->menu())
+            CollectEntries(action->menu()->actions(), entries);
+        else if (!action->isSeparator())
+            entries.push_back(action);
+    }
+}
+
+} // namespace
+
+// The pointer's cross-hair drawn over the picked line's handles and then moved on leaves
+// nothing in the handles: after the pick, after a handle drag and after the pointer passed
+// over the handles, the view is what a repaint of it shows.
+TEST_F(SelectToolGui, ThePointerLeavesNoTraceInTheHandles) {
+    SnapToGrid(kSnapEndPoint);
+    DrawLine({50, 100}, {120, 100});
+    // With the grid set above.
+    View()->InvalidateAll();
+    CSelectTool* tool = PickAt({70, 100});
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->GetPickCount(), 1);
+    EXPECT_EQ(PixelsUnlikeARepaint(), 0) << "after the pick";
+
+    const auto passOverHandles = [this](const CFloatPoint& a, const CFloatPoint& b) {
+        for (const CFloatPoint& at : {a, b}) {
+            const QPoint handle = ClientPoint(at);
+            for (const QPoint step : {QPoint(-3, -2), QPoint(0, 0), QPoint(2, 3), QPoint(4, -1)})
+                QTest::mouseMove(View(), handle + step);
+        }
+        QTest::mouseMove(View(), ClientPoint({90, 140}));
+    };
+    passOverHandles({50, 100}, {120, 100});
+    EXPECT_EQ(PixelsUnlikeARepaint(), 0) << "after the pointer passed over the handles";
+
+    DragInView(ClientPoint({120, 100}), ClientPoint({140, 120}));
+    ExpectOneLine({50, 100}, {140, 120});
+    EXPECT_EQ(PixelsUnlikeARepaint(), 0) << "after the handle drag";
+    passOverHandles({50, 100}, {140, 120});
+    EXPECT_EQ(PixelsUnlikeARepaint(), 0) << "after the pointer passed over the handles";
+}
+
+// The zoom box zooms the view whatever is picked; the picked shapes stay as they are, and no
+// undo step is made.
+TEST_F(SelectToolGui, TheZoomBoxZoomsTheViewWithShapesPicked) {
+    AddLineShape({40, 100}, {80, 100});
+    CObjectPtr<CTextShape> text(new CTextShape);
+    text->SetText("ABC");
+    text->DoCommand(&Document(), kCommandRefreshDisplayText, 0);
+    text->SetFontHeight(5);
+    text->SetTextPoint({45, 130});
+    const CShapeLocation location(Document().GetCurrentPage().Get(),
+                                  Document().GetCurrentSheet().Get(),
+                                  Document().GetCurrentLayer().Get(), nullptr);
+    ASSERT_TRUE(Document().AddShape(location, text.Get()).m_shape);
+    ASSERT_FALSE(Document().CanUndo());
+
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_SELECT));
+    auto* tool = dynamic_cast<CSelectTool*>(GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    DragInView(ClientPoint({20, 160}), ClientPoint({100, 80}));
+    ASSERT_EQ(tool->GetPickCount(), 2);
+    const std::vector<CCadShape*> picked = {tool->GetPickShape(0), tool->GetPickShape(1)};
+
+    auto* zoom = m_app->GetMainFrame()->findChild<QComboBox*>(QString::number(ID_VIEW_ZOOM_RATIO));
+    ASSERT_NE(zoom, nullptr);
+    const QString typed =
+        std::abs(Document().GetZoom() - 1.5) < 0.01 ? QStringLiteral("100") : QStringLiteral("150");
+    QApplication::setActiveWindow(m_app->GetMainFrame());
+    zoom->setFocus(Qt::MouseFocusReason);
+    zoom->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    m_app->GetCommandRouter().UpdateActions();
+
+    EXPECT_NEAR(Document().GetZoom() * 100, typed.toDouble(), 1e-9);
+    EXPECT_EQ(zoom->currentText(), typed);
+    EXPECT_FALSE(Document().CanUndo());
+    ASSERT_EQ(tool->GetPickCount(), 2);
+    EXPECT_EQ((std::vector<CCadShape*>{tool->GetPickShape(0), tool->GetPickShape(1)}), picked);
+    EXPECT_EQ(LayerShapes().size(), 2u);
+}
+
+// Every shortcut the context menu shows is the shortcut of the main window's entry for the
+// same command, so that pressing it does what the menu says.
+TEST_F(SelectToolGui, TheContextMenuShowsOnlyShortcutsThatWork) {
+    SnapToGrid(kSnapEndPoint);
+    DrawLine({50, 100}, {120, 100});
+    for (const bool withPick : {false, true}) {
+        SCOPED_TRACE(withPick ? "a line picked" : "nothing picked");
+        CSelectTool* tool = PickAt(withPick ? CFloatPoint{70, 100} : CFloatPoint{150, 150});
+        ASSERT_NE(tool, nullptr);
+        ASSERT_EQ(tool->GetPickCount(), withPick ? 1 : 0);
+        auto* host = dynamic_cast<CMainToolHost*>(GetToolHost());
+        ASSERT_NE(host, nullptr);
+        std::vector<std::pair<int, QString>> shown;
+        host->SetMenuRunner([&shown](QMenu& menu, QPoint) {
+            std::vector<QAction*> entries;
+            CollectEntries(menu.actions(), entries);
+            for (QAction* entry : entries)
+                shown.emplace_back(entry->data().toInt(), entry->text());
+        });
+        QTest::mouseClick(View(), Qt::RightButton, {}, ClientPoint({150, 150}));
+        ASSERT_FALSE(shown.empty());
+        size_t withShortcut = 0;
+        for (const auto& [commandId, text] : shown) {
+            const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+            if (tab < 0)
+                continue;
+            SCOPED_TRACE(text.toStdString());
+            ++withShortcut;
+            QAction* entry = MenuEntry(commandId);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->shortcut(), QKeySequence(text.mid(tab + 1)));
+        }
+        // 貼り付け, 元に戻す and やり直し.
+        EXPECT_GE(withShortcut, 3u);
     }
 }

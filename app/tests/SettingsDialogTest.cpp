@@ -222,9 +222,11 @@ TEST_F(SettingsCommands, SnapSettingsStoreTheGridAndShowRealLengths) {
     options.gridDiv = 5;
     Document().SetPaperScale(CPaperScaleInfo("1:100", -100));
     std::optional<SnapSettings> shown;
+    QString title;
     int refused = 0;
     WhenShown<CSnapSetupDialog>([&](CSnapSetupDialog& dialog) {
         shown = dialog.GetValues();
+        title = dialog.windowTitle();
         RefusalCounter refusals;
         dialog.GetEdit(IDC_GRID_PITCH_X)->setText(QStringLiteral("500"));
         dialog.GetSubdivideBox()->setChecked(true);
@@ -239,6 +241,7 @@ TEST_F(SettingsCommands, SnapSettingsStoreTheGridAndShowRealLengths) {
     });
     ASSERT_TRUE(Route(ID_SNAP_SETTINGS));
     ASSERT_TRUE(shown);
+    EXPECT_EQ(title, QStringLiteral("スナップ設定"));
     EXPECT_DOUBLE_EQ(shown->pitchX, 200) << "2 mm on paper is 200 at 1:100";
     EXPECT_DOUBLE_EQ(shown->pitchY, 400);
     EXPECT_EQ(refused, 2);

@@ -33,6 +33,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -428,6 +429,117 @@ TEST_F(TypedThenEscaped, EveryCheckedOptionIsAsBeforeTheTyping) {
     EXPECT_GE(drawn, 10u);
 }
 
+using PassedThrough = TypedThenEscaped;
+
+// A field the user only passes through changes nothing. Every built-in tool's number option
+// with a check box: a value confirmed with Enter ticks the box, a refused text unticks it, and
+// then a click into the field and Tab out of it leave the box unticked, though the field
+// shows a value of its own list. The line tool then draws a line of the pointer's length.
+TEST_F(PassedThrough, AFieldPassedThroughWithTabLeavesItsBoxAsItWas) {
+    CCadTool::SetSnapMode(0);
+    size_t rounds = 0;
+    for (const BuiltinToolInfo& row : BuiltinTools()) {
+        if (!row.create || !m_app->GetCommandRouter().Route(row.commandId))
+            continue;
+        CCadTool* tool = GetCurrentTool();
+        for (int i = 0; tool->GetOptionBar() && i < tool->GetOptionCount(); ++i) {
+            auto* info = dynamic_cast<CToolOptionValueInfo*>(tool->GetOption(i));
+            if (!info || info->GetCheckId() == 0 || !FieldOf(*tool, *info) ||
+                !tool->GetOptionBar()->FindControl(info->GetCheckId()))
+                continue;
+            QComboBox& field = *FieldOf(*tool, *info);
+            const std::string accepted =
+                AcceptedText(*tool, *info, plat::FromQString(field.currentText()), int(rounds));
+            if (accepted.empty())
+                continue;
+            SCOPED_TRACE(testing::Message()
+                         << row.name << " " << info->GetName() << " '" << accepted << "'");
+            ++rounds;
+            TypeInto(field, plat::ToQString(accepted));
+            LeaveField(Leave::Enter);
+            ASSERT_TRUE(StateOf(*tool, *info).boxTicked);
+            TypeInto(field, QStringLiteral("abc"));
+            LeaveField(Leave::Enter);
+            const CheckedOptionState refused = StateOf(*tool, *info);
+            ASSERT_FALSE(refused.boxTicked);
+            ASSERT_EQ(refused.shown, accepted);
+
+            View()->setFocus(Qt::MouseFocusReason);
+            QTest::mouseClick(field.lineEdit(), Qt::LeftButton);
+            ASSERT_TRUE(field.hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_FALSE(field.hasFocus());
+            EXPECT_EQ(StateOf(*tool, *info), refused);
+        }
+    }
+    // The lengths, angles, radii and sizes of the drawing tools.
+    EXPECT_GT(rounds, 15u);
+
+    Route(ID_TOOL_LINE);
+    CCadTool* line = GetCurrentTool();
+    EXPECT_FALSE(line->GetOptionBar()->IsButtonChecked(IDC_SEGMENT_LENGTH_CHECK));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({50, 100}));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({80, 140}));
+    const std::vector<CCadShape*> shapes = LayerShapes();
+    ASSERT_FALSE(shapes.empty());
+    const std::vector<CFloatPoint> ends = HandlesOf(Document(), *shapes.back());
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_NEAR((ends[1] - ends[0]).Length(), 50, 0.5);
+}
+
+using FreshProfile = TypedThenEscaped;
+
+// On a fresh profile every check box of a built-in tool's bar shows the tool's own default,
+// and the tool works with it: 線上複写 starts with コピー ticked, and copies. The tools of the
+// running program keep their values for the run, so the boxes are read from new tools.
+TEST_F(FreshProfile, EveryBoxStartsAtItsToolsDefault) {
+    CCadTool::SetSnapMode(0);
+    size_t ticked = 0;
+    for (const BuiltinToolInfo& row : BuiltinTools()) {
+        if (!row.create)
+            continue;
+        const std::unique_ptr<CCadTool> untouched = row.create();
+        const std::unique_ptr<CCadTool> tool = row.create();
+        tool->SetOptionBar(tool->CreateOptionBar());
+        CToolOptionDialogBar* bar = tool->GetOptionBar();
+        if (!bar)
+            continue;
+        bar->CreateBar(m_app->GetMainFrame());
+        for (int i = 0; i < tool->GetOptionCount(); ++i) {
+            CToolOptionInfo& info = *tool->GetOption(i);
+            const int box = info.GetCheckId();
+            int expected = 0;
+            if (dynamic_cast<CToolOptionRadioInfo*>(&info) || box == 0 || !bar->FindControl(box) ||
+                !untouched->GetInt(box, &expected))
+                continue;
+            SCOPED_TRACE(testing::Message() << row.name << " " << info.GetName());
+            int used = -1;
+            EXPECT_EQ(tool->GetInt(box, &used), 1);
+            EXPECT_EQ(used, expected);
+            EXPECT_EQ(bar->IsButtonChecked(box), expected);
+            ticked += expected ? 1 : 0;
+        }
+    }
+    // コピー, the dimensions' 中央, the label's 文字配置自動 among them.
+    EXPECT_GE(ticked, 4u);
+
+    const CCadShape* original = AddLineShape({40, 100}, {60, 100});
+    Route(ID_TOOL_COPY_LINE);
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({50, 100}));
+    ASSERT_EQ(GetCurrentTool()->GetPickCount(), 1);
+    QTest::mouseClick(View(), Qt::RightButton, {}, ClientPoint({50, 100}));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({80, 100}));
+    QTest::mousePress(View(), Qt::LeftButton, {}, ClientPoint({100, 100}));
+    QTest::mouseMove(View(), ClientPoint({120, 100}));
+    QTest::mouseRelease(View(), Qt::LeftButton, {}, ClientPoint({120, 100}));
+    OptionValue pieces;
+    pieces.valid = 1;
+    ASSERT_EQ(GetCurrentTool()->GetValue(IDC_COPY_PIECE, &pieces, 1), 1);
+    const std::vector<CCadShape*> shapes = LayerShapes();
+    EXPECT_EQ(shapes.size(), size_t(pieces.GetValue()) + 1) << "the line and its copies";
+    EXPECT_NE(std::ranges::find(shapes, original), shapes.end());
+}
+
 // The rectangle's width confirmed with Enter and used to draw stays the tool's width after
 // Esc and after Undo and Redo, and the next rectangle has it too.
 TEST_F(TypedFields, AConfirmedValueOutlivesEscUndoAndRedo) {
@@ -481,7 +593,9 @@ TEST_F(TypedFields, TheCurrentToolsOptionsOutliveARestart) {
     CToolOptionDialogBar* bar = GetCurrentTool()->GetOptionBar();
     auto* keep = qobject_cast<QAbstractButton*>(bar->FindControl(IDC_RECT_KEEP));
     ASSERT_NE(keep, nullptr);
-    QTest::mouseClick(keep, Qt::LeftButton);
+    // The tool keeps its values for the run: an earlier test may have ticked the box.
+    if (!keep->isChecked())
+        QTest::mouseClick(keep, Qt::LeftButton);
     ASSERT_TRUE(keep->isChecked());
     TypeInto(*qobject_cast<QComboBox*>(bar->FindControl(IDC_RECT_HEIGHT)), "35");
 
@@ -494,6 +608,9 @@ TEST_F(TypedFields, TheCurrentToolsOptionsOutliveARestart) {
     bar = GetCurrentTool()->GetOptionBar();
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(bar->FindControl(IDC_RECT_KEEP))->isChecked());
     EXPECT_EQ(qobject_cast<QComboBox*>(bar->FindControl(IDC_RECT_HEIGHT))->currentText(), "35");
+    EXPECT_EQ(GetModuleProfileInt(GetCurrentTool()->GetModuleName(),
+                                  GetCurrentTool()->GetToolName(), "POLYGON", "Check", 0),
+              1);
 }
 
 // The character width dialog: what is typed is what OK takes; a number out of range or no

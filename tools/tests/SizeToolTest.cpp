@@ -363,13 +363,11 @@ TEST_F(SizeTools, BarTextReplacesTheMeasuredValueUntilItsBoxIsCleared) {
     CToolOptionDialogBar* bar = tool.GetOptionBar();
     ASSERT_NE(dynamic_cast<CFormatButtonBar*>(bar), nullptr);
     bar->CreateBar(nullptr);
-    // Without a settings file "中央" starts unchecked; the length keeps its 100.
-    EXPECT_FALSE(tool.IsTextCentred());
-    EXPECT_EQ(bar->IsButtonChecked(IDC_SIZE_CENTER), 0);
+    // Without a settings file "中央" starts at the tool's own default, ticked, and the length
+    // keeps its 100.
+    EXPECT_TRUE(tool.IsTextCentred());
+    EXPECT_EQ(bar->IsButtonChecked(IDC_SIZE_CENTER), 1);
     EXPECT_EQ(bar->GetControlText(IDC_SIZE_LENGTH), "100");
-    bar->CheckButton(IDC_SIZE_CENTER, 1);
-    bar->OnCommand(IDC_SIZE_CENTER, OPTION_NOTIFY_CLICKED);
-    ASSERT_TRUE(tool.IsTextCentred());
 
     bar->SetControlText(IDC_SIZE_TEXT, "ABC");
     bar->OnCommand(IDC_SIZE_TEXT, OPTION_NOTIFY_EDIT_CHANGE);

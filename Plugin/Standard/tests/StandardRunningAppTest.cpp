@@ -59,17 +59,7 @@ protected:
     // The view's buffer, once the areas waiting for a repaint are drawn, shows what a repaint
     // of the whole view shows: the drawing with the tool's feedback drawn once.
     void ExpectScreenAsRepainted(const char* when) const {
-        View()->UpdateWindow();
-        const QImage shown = View()->GetBackBuffer().copy();
-        View()->InvalidateAll();
-        View()->UpdateWindow();
-        const QImage& repainted = View()->GetBackBuffer();
-        ASSERT_EQ(shown.size(), repainted.size());
-        int differing = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                differing += shown.pixel(x, y) != repainted.pixel(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0) << when;
+        EXPECT_EQ(PixelsUnlikeARepaint(), 0) << when;
     }
 };
 
@@ -125,6 +115,31 @@ TEST_F(StandardInTheProgram, ThePanelsFieldsKeepWhatIsTypedAndDropWhatIsRefused)
     Choose("N-Polygon");
     corners = qobject_cast<QComboBox*>(GetCurrentTool()->GetOptionBar()->FindControl(1018));
     EXPECT_EQ(corners->currentText(), "6");
+}
+
+// On a fresh profile the module's tools start with the boxes their module ticks: the copy
+// tools copy, and keep the shapes' attributes.
+TEST_F(StandardInTheProgram, TheBoxesOfAFreshProfileAreTheModulesDefaults) {
+    const struct {
+        const char* tool;
+        std::vector<int> ticked;
+    } tools[] = {
+        {"FreeRotate", {1026, 1000}}, // コピー, 書式コピー
+        {"DuplicateLine", {1026, 1000}},
+        {"CopyCircle", {1124}}, // 回転
+    };
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.tool);
+        Choose(tool.tool);
+        CToolOptionDialogBar* bar = GetCurrentTool()->GetOptionBar();
+        ASSERT_NE(bar, nullptr);
+        for (const int box : tool.ticked) {
+            EXPECT_EQ(bar->IsButtonChecked(box), 1) << box;
+            int used = 0;
+            EXPECT_EQ(GetCurrentTool()->GetInt(box, &used), 1) << box;
+            EXPECT_EQ(used, 1) << box;
+        }
+    }
 }
 
 // The measured length in the result field stays there whatever is typed over it: Enter

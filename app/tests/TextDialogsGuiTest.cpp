@@ -1,0 +1,159 @@
+// The text dialogs of the running program open with the text entered last, selected: what the
+// user types replaces it, and an arrow key keeps it. A text that shows nothing makes nothing.
+
+#include "DialogTestSupport.h"
+#include "RunningAppFixture.h"
+
+#include "app/CommandIds.h"
+#include "platform/TextCodec.h"
+#include "tools/BalloonTool.h"
+#include "tools/LabelTool.h"
+#include "tools/MultiTextTool.h"
+#include "tools/TextTool.h"
+#include "tools/ToolOptionBar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TextTool {
+    const char* name;
+    int commandId;
+    // The clicks that open the dialog, and then as many as placing the text may take.
+    std::vector<CFloatPoint> clicks;
+};
+
+const TextTool kTextTools[] = {
+    {"文字列入力", ID_TOOL_TEXT, {{60, 100}, {80, 120}}},
+    {"複数行文字", ID_TOOL_MULTI_TEXT, {{60, 100}, {80, 120}}},
+    {"ラベル", ID_TOOL_LABEL, {{60, 100}, {90, 120}, {110, 130}, {120, 130}}},
+    {"バルーン", ID_TOOL_BALLOON, {{60, 100}, {90, 120}, {110, 130}}},
+};
+
+// What the user does in the dialog, with its text field focused, before OK.
+using Typing = std::function<void(QWidget& field)>;
+
+class TextDialogsGui : public RunningAppTest {
+protected:
+    void SetUp() override {
+        RunningAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CCadTool::SetSnapMode(0);
+        QApplication::setActiveWindow(m_app->GetMainFrame());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
+    }
+
+    // The tool chosen, its dialog opened by clicks in the view and answered with the typing
+    // and OK; the text of the shape made, or nothing when none was made.
+    std::optional<std::string> Enter(const TextTool& tool, const Typing& typing) {
+        if (!m_app->GetCommandRouter().Route(tool.commandId))
+            return std::nullopt;
+        if (tool.commandId == ID_TOOL_LABEL) {
+            // The label is finished by its dialog when it places its text itself.
+            auto* automatic = qobject_cast<QAbstractButton*>(
+                GetCurrentTool()->GetOptionBar()->FindControl(IDC_LABEL_AUTO_TEXT));
+            if (automatic && !automatic->isChecked())
+                QTest::mouseClick(automatic, Qt::LeftButton);
+        }
+        bool focused = false;
+        const DialogSequence dialogs({[&](QDialog& dialog) {
+            QApplication::setActiveWindow(&dialog);
+            if (QTest::qWaitForWindowActive(&dialog)) {
+                QWidget* field = dialog.findChild<QWidget*>(QStringLiteral("1008"));
+                focused = field && QApplication::focusWidget() == field;
+                if (focused)
+                    typing(*field);
+            }
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.reject();
+        }});
+        const size_t before = LayerShapes().size();
+        for (const CFloatPoint& at : tool.clicks) {
+            const bool answered = dialogs.Titles().size() > 0;
+            if (answered && (LayerShapes().size() != before || GetCurrentTool()->IsPendingEmpty()))
+                break;
+            QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint(at));
+        }
+        EXPECT_EQ(dialogs.Titles().size(), 1) << tool.name;
+        EXPECT_TRUE(focused) << tool.name << ": the text field has the focus";
+        // Whatever the clicks began is dropped.
+        QTest::keyClick(View(), Qt::Key_Escape);
+        const std::vector<CCadShape*> shapes = LayerShapes();
+        if (shapes.size() == before)
+            return std::nullopt;
+        std::string text;
+        shapes.back()->GetText(text);
+        return plat::Cp932ToUtf8(text);
+    }
+
+    // Typed key by key; a character beyond ASCII comes as the text of a key as an input
+    // method gives it.
+    static Typing Typed(const char* text) {
+        return [text](QWidget& field) {
+            for (const QChar character : QString::fromUtf8(text)) {
+                if (character.unicode() < 0x80) {
+                    QTest::keyClick(&field, character.toLatin1());
+                    continue;
+                }
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+                QApplication::sendEvent(&field, &key);
+            }
+        };
+    }
+};
+
+} // namespace
+
+// Each dialog opens on the text entered last: typed over, it is replaced; after an arrow key,
+// what is typed goes on from its end.
+TEST_F(TextDialogsGui, TypingReplacesTheRememberedTextAndAnArrowKeyKeepsIt) {
+    for (const TextTool& tool : kTextTools) {
+        SCOPED_TRACE(tool.name);
+        EXPECT_EQ(Enter(tool, Typed("ABC")), std::optional<std::string>("ABC"));
+        EXPECT_EQ(Enter(tool, Typed("XYZ")), std::optional<std::string>("XYZ"));
+        EXPECT_EQ(Enter(tool,
+                        [](QWidget& field) {
+                            QTest::keyClick(&field, Qt::Key_Right);
+                            QTest::keyClicks(&field, QStringLiteral("1"));
+                        }),
+                  std::optional<std::string>("XYZ1"));
+    }
+}
+
+// OK on a text of nothing, or of blanks only, makes no text and no undo step; the dialog
+// still offers the text entered last.
+TEST_F(TextDialogsGui, AnEmptyTextMakesNothing) {
+    for (const TextTool& tool : {kTextTools[0], kTextTools[1]}) {
+        SCOPED_TRACE(tool.name);
+        ASSERT_EQ(Enter(tool, Typed("ABC")), std::optional<std::string>("ABC"));
+        const size_t shapes = LayerShapes().size();
+        Document().SetModifiedFlag(false);
+        for (const char* blank : {"", " 　 "}) {
+            SCOPED_TRACE(testing::Message() << "'" << blank << "'");
+            EXPECT_EQ(Enter(tool,
+                            [blank](QWidget& field) {
+                                QTest::keyClick(&field, Qt::Key_Delete);
+                                Typed(blank)(field);
+                            }),
+                      std::nullopt);
+            EXPECT_EQ(LayerShapes().size(), shapes);
+            EXPECT_TRUE(GetCurrentTool()->IsPendingEmpty());
+            EXPECT_FALSE(Document().IsModified());
+        }
+        EXPECT_EQ(Enter(tool, [](QWidget& field) { QTest::keyClick(&field, Qt::Key_End); }),
+                  std::optional<std::string>("ABC"));
+    }
+}
