@@ -55,7 +55,7 @@ bool IsHandleOf(const CCadObject* object, const void* handle) {
     return handle && static_cast<const void*>(object) == handle;
 }
 
-// The element of a page's sheet or layer list (or of a shape list) that the handle names.
+// The element of a shape list that the handle names.
 template <class T>
 T* FindInChain(T* first, const void* handle) {
     for (T* element = first; element; element = element->GetNext()) {
@@ -67,7 +67,7 @@ T* FindInChain(T* first, const void* handle) {
 
 CCadSheet* FindSheetInDocument(const CBrivelDoc& document, const void* handle) {
     for (int index = 0; index < document.GetPageCount(); ++index) {
-        if (CCadSheet* sheet = FindInChain(document.GetPage(index)->GetFirstSheet(), handle))
+        if (CCadSheet* sheet = document.GetPage(index)->FindSheetByHandle(handle))
             return sheet;
     }
     return nullptr;
@@ -75,7 +75,7 @@ CCadSheet* FindSheetInDocument(const CBrivelDoc& document, const void* handle) {
 
 CCadLayer* FindLayerInDocument(const CBrivelDoc& document, const void* handle) {
     for (int index = 0; index < document.GetPageCount(); ++index) {
-        if (CCadLayer* layer = FindInChain(document.GetPage(index)->GetFirstLayer(), handle))
+        if (CCadLayer* layer = document.GetPage(index)->FindLayerByHandle(handle))
             return layer;
     }
     return nullptr;
@@ -83,7 +83,7 @@ CCadLayer* FindLayerInDocument(const CBrivelDoc& document, const void* handle) {
 
 CCadLayer* FindLayerInCurrentPage(const CBrivelDoc& document, const void* handle) {
     const CObjectPtr<CCadPage> page = document.GetCurrentPage();
-    return page ? FindInChain(page->GetFirstLayer(), handle) : nullptr;
+    return page ? page->FindLayerByHandle(handle) : nullptr;
 }
 
 // A name passed by a plug-in: null stays null (the host names the object), a name without a
@@ -197,7 +197,7 @@ intptr_t ContainsShape(const QueryCall& call) {
     const CCadSheet* sheet = FindSheetInDocument(call.document, record->sheet);
     if (!sheet)
         return 0;
-    const CCadLayer* layer = FindInChain(sheet->GetPage()->GetFirstLayer(), record->layer);
+    const CCadLayer* layer = sheet->GetPage()->FindLayerByHandle(record->layer);
     const CObjectPtr<CShapeList> list = layer ? GetSheetShapeList(sheet, layer) : nullptr;
     if (!list)
         return 0;

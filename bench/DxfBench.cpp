@@ -2,7 +2,8 @@
 // lightweight polylines and texts on eight layers) through the DXF library's import entry
 // and the document's save, as the user runs them; and importing one line inserted through
 // blocks nested deep, each inserting the next twice, beside a file of as many lines side by
-// side: the cost of an import follows the shapes it makes, not how deep they are nested.
+// side: the cost of an import follows the shapes it makes, not how deep they are nested; and
+// importing drawings of 1,000, 4,000 and 16,000 layers, at the same cost per layer.
 
 #include "BenchSupport.h"
 
@@ -68,6 +69,26 @@ private:
     int m_handle = 0x100;
 };
 
+// A TABLES section with a layer table of count layers, coloured in turn.
+void WriteLayerTable(DxfSampleText& dxf, int count) {
+    dxf.Pair(0, "SECTION");
+    dxf.Pair(2, "TABLES");
+    dxf.Pair(0, "TABLE");
+    dxf.Pair(2, "LAYER");
+    dxf.Pair(70, count);
+    for (int layer = 0; layer < count; ++layer) {
+        dxf.Pair(0, "LAYER");
+        dxf.Pair(100, "AcDbSymbolTableRecord");
+        dxf.Pair(100, "AcDbLayerTableRecord");
+        dxf.Pair(2, DxfSampleText::LayerName(layer));
+        dxf.Pair(70, 0);
+        dxf.Pair(62, layer % 255 + 1);
+        dxf.Pair(6, "CONTINUOUS");
+    }
+    dxf.Pair(0, "ENDTAB");
+    dxf.Pair(0, "ENDSEC");
+}
+
 void WriteHeaderAndTables(DxfSampleText& dxf) {
     dxf.Pair(0, "SECTION");
     dxf.Pair(2, "HEADER");
@@ -80,22 +101,7 @@ void WriteHeaderAndTables(DxfSampleText& dxf) {
     dxf.Pair(9, "$EXTMAX");
     dxf.Point(10, 1000, 500);
     dxf.Pair(0, "ENDSEC");
-    dxf.Pair(0, "SECTION");
-    dxf.Pair(2, "TABLES");
-    dxf.Pair(0, "TABLE");
-    dxf.Pair(2, "LAYER");
-    dxf.Pair(70, kLayerCount);
-    for (int layer = 0; layer < kLayerCount; ++layer) {
-        dxf.Pair(0, "LAYER");
-        dxf.Pair(100, "AcDbSymbolTableRecord");
-        dxf.Pair(100, "AcDbLayerTableRecord");
-        dxf.Pair(2, DxfSampleText::LayerName(layer));
-        dxf.Pair(70, 0);
-        dxf.Pair(62, layer + 1);
-        dxf.Pair(6, "CONTINUOUS");
-    }
-    dxf.Pair(0, "ENDTAB");
-    dxf.Pair(0, "ENDSEC");
+    WriteLayerTable(dxf, kLayerCount);
 }
 
 void WriteEntity(DxfSampleText& dxf, int index) {
@@ -216,6 +222,23 @@ std::string FlatLinesText(int count) {
     return dxf.Text();
 }
 
+// A file of count layers, each in the layer table and holding one line of its own, drawn
+// layer after layer.
+std::string LayeredLinesText(int count) {
+    DxfSampleText dxf;
+    WriteLayerTable(dxf, count);
+    dxf.Pair(0, "SECTION");
+    dxf.Pair(2, "ENTITIES");
+    for (int layer = 0; layer < count; ++layer) {
+        dxf.Entity("LINE", "AcDbLine", layer);
+        dxf.Point(10, 0, layer);
+        dxf.Point(11, 100, layer);
+    }
+    dxf.Pair(0, "ENDSEC");
+    dxf.Pair(0, "EOF");
+    return dxf.Text();
+}
+
 // A document with the DXF library registered as the program loads it; the scale question is
 // answered No and failures are counted.
 class DxfDocument {
@@ -311,8 +334,20 @@ void BM_DxfImportFlatLines(benchmark::State& state) {
     ImportEachRound(state, FlatLinesText(count), count);
 }
 
+// range(0): the number of layers, one line on each.
+void BM_DxfImportLayers(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    ImportEachRound(state, LayeredLinesText(count), count);
+}
+
 } // namespace
 
+BENCHMARK(BM_DxfImportLayers)
+    ->Name("Dxf/ImportLayers")
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfImportNestedInserts)
     ->Name("Dxf/ImportNestedInserts")
     ->Arg(12)

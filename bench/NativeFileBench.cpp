@@ -1,23 +1,33 @@
 // Opening and saving native drawings of 100,000 and 1,000,000 shapes (bench/MixedDrawing.h)
 // through the document's own open and save, as the user runs them. Opening includes the first
-// search, which the spatial indexes built during the open answer.
+// search, which the spatial indexes built during the open answer. And opening drawings of
+// 1,000, 4,000 and 16,000 layers, and of as many sheets, each holding one line, so that every
+// one of them is read, named and looked up by its sheet's entries: the time per layer (sheet)
+// stays the same whatever their number.
 
 #include "BenchSupport.h"
 #include "MixedDrawing.h"
 
 #include "app/BrivelDoc.h"
+#include "core/CadLayer.h"
+#include "core/CadPage.h"
+#include "core/CadSheet.h"
 #include "core/ScreenViewProxy.h"
+#include "core/ShapeLocation.h"
 #include "core/SnapPoint.h"
+#include "shapes/LineShape.h"
 #include "shapes/ShapePrototypes.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -60,24 +70,101 @@ void SearchOnce(CBrivelDoc& document) {
     view.SetDocument(nullptr);
 }
 
-void BM_NativeFileOpen(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const std::string& path = SampleFile(count);
-    const auto bytes = static_cast<int64_t>(std::filesystem::file_size(path));
+// Opens the file into a new document on every round, as the user opens one, and runs then on
+// it; closing it is not timed.
+template <class Then>
+void OpenRounds(benchmark::State& state, const std::string& path, Then&& then) {
     for (auto _ : state) {
-        // Each file opens into a new document, as the user opens one; closing it is not timed.
         state.PauseTiming();
         auto document = std::make_unique<CBrivelDoc>();
         state.ResumeTiming();
         if (!document->OnOpenDocument(path))
             state.SkipWithError("the drawing did not open");
-        SearchOnce(*document);
+        then(*document);
         state.PauseTiming();
         document.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_NativeFileOpen(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string& path = SampleFile(count);
+    const auto bytes = static_cast<int64_t>(std::filesystem::file_size(path));
+    OpenRounds(state, path, SearchOnce);
     state.SetItemsProcessed(state.iterations() * count);
     state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+enum class Structure { Layers, Sheets };
+
+std::string NumberedName(const char* prefix, int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s-%05d", prefix, number);
+    return name;
+}
+
+void AddLine(CBrivelDoc& document, CCadSheet* sheet, CCadLayer* layer, int number) {
+    const CObjectPtr<CLineShape> line(new CLineShape);
+    const double y = (number % 200) * 1.25;
+    line->SetPoint(0, {10, y});
+    line->SetPoint(1, {60, y});
+    document.AddShape(CShapeLocation(document.GetCurrentPage().Get(), sheet, layer, nullptr),
+                      line.Get());
+}
+
+// A drawing whose one page has count layers (or sheets), named as other programs name theirs,
+// each with a line; saved once to a temporary file that goes when the program ends.
+class StructuredDrawing {
+public:
+    StructuredDrawing(Structure structure, int count)
+        : m_file(std::string("brivel-structure-bench-") +
+                 (structure == Structure::Layers ? "layers-" : "sheets-") + std::to_string(count) +
+                 ".bvx") {
+        EnsureApplication();
+        RegisterShapePrototypes();
+        CBrivelDoc document;
+        document.OnNewDocument();
+        for (int number = 1; number <= count; ++number) {
+            CObjectPtr<CCadSheet> sheet = document.GetCurrentSheet();
+            CObjectPtr<CCadLayer> layer = document.GetCurrentLayer();
+            // The new document's own sheet and layer are the first.
+            if (number > 1 && structure == Structure::Layers)
+                document.AddLayer(layer, nullptr, NumberedName("A-WALL", number).c_str(),
+                                  kDefaultLayerFlag);
+            if (number > 1 && structure == Structure::Sheets)
+                document.AddSheet(sheet, nullptr, NumberedName("Detail", number).c_str(), 0);
+            AddLine(document, sheet.Get(), layer.Get(), number);
+        }
+        document.OnSaveDocument(m_file.GetPath());
+    }
+
+    const std::string& GetPath() const { return m_file.GetPath(); }
+
+private:
+    TemporaryFile m_file;
+};
+
+const std::string& StructuredFile(Structure structure, int count) {
+    static std::map<std::pair<Structure, int>, std::unique_ptr<StructuredDrawing>> drawings;
+    std::unique_ptr<StructuredDrawing>& drawing = drawings[{structure, count}];
+    if (!drawing)
+        drawing = std::make_unique<StructuredDrawing>(structure, count);
+    return drawing->GetPath();
+}
+
+void OpenStructured(benchmark::State& state, Structure structure) {
+    const int count = static_cast<int>(state.range(0));
+    OpenRounds(state, StructuredFile(structure, count), [](CBrivelDoc&) {});
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_NativeFileOpenLayers(benchmark::State& state) {
+    OpenStructured(state, Structure::Layers);
+}
+
+void BM_NativeFileOpenSheets(benchmark::State& state) {
+    OpenStructured(state, Structure::Sheets);
 }
 
 void BM_NativeFileSave(benchmark::State& state) {
@@ -112,4 +199,16 @@ BENCHMARK(BM_NativeFileSave)
     ->Name("NativeFile/Save")
     ->Arg(100000)
     ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeFileOpenLayers)
+    ->Name("NativeFile/OpenLayers")
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeFileOpenSheets)
+    ->Name("NativeFile/OpenSheets")
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
     ->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "platform/TextCodec.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -70,7 +71,7 @@ int CCadLayer::GetProperty(int id, PropValue* out) const {
 int CCadLayer::SetProperty(int id, const PropValue* value) {
     if (id != PROP_LAYER_NAME || !value || value->kind != PROP_TYPE_STRING || !value->GetString())
         return 0;
-    m_name = value->GetString();
+    SetName(value->GetString());
     return 1;
 }
 
@@ -82,7 +83,7 @@ void CCadLayer::WriteText(CCadDocument* document, plat::Archive& archive) const 
 }
 
 void CCadLayer::ReadText(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {
-    ReadBody(document, archive, lexer, [this](std::string name) { m_name = std::move(name); });
+    ReadBody(document, archive, lexer, [this](std::string name) { SetName(std::move(name)); });
 }
 
 void CCadLayer::ReadBody(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer,
@@ -117,6 +118,12 @@ void CCadLayer::ReadOlderShapes(CCadDocument* document, plat::Archive& archive, 
     if (!list)
         list = sheet->CreateShapeList(this);
     ReadShapes(document, archive, lexer, *list);
+}
+
+void CCadLayer::SetName(std::string name) {
+    const std::string oldName = std::exchange(m_name, std::move(name));
+    if (m_page)
+        m_page->NoteRenamed(*this, oldName);
 }
 
 CCadObject* CCadLayer::CreateNew(int size, const void* data) const {

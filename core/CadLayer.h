@@ -66,7 +66,8 @@ public:
     CCadObject* Clone() const override;
 
     const std::string& GetName() const { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
+    // The page the layer is in files it under its new name.
+    void SetName(std::string name);
     int GetFlag() const { return m_flag; }
     void SetFlag(int flag) { m_flag = flag; }
     // The owning page, not counted; null until the layer is first inserted into a page.

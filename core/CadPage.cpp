@@ -17,23 +17,14 @@ namespace {
 constexpr const char* kLayerNamePrefix = "Layer";
 constexpr const char* kSheetNamePrefix = "sheet";
 
-// The first "<prefix><n>", n from 1, that isTaken refuses.
+// The first "<prefix><n>", n from number on, that isTaken refuses; number becomes that n.
 template <class IsTaken>
-std::string MakeFreeName(const char* prefix, IsTaken&& isTaken) {
-    for (int number = 1;; ++number) {
+std::string MakeFreeName(const char* prefix, int& number, IsTaken&& isTaken) {
+    for (;; ++number) {
         std::string name = prefix + std::to_string(number);
         if (!isTaken(name))
             return name;
     }
-}
-
-template <class T>
-T* FindByName(T* first, const std::string& name) {
-    for (T* element = first; element; element = element->GetNext()) {
-        if (element->GetName() == name)
-            return element;
-    }
-    return nullptr;
 }
 
 // The elements of a list as counted references, so a walk survives callbacks that change
@@ -122,8 +113,10 @@ struct CCadPage::NamesRead {
         std::set<std::string> fileNames;
         for (const auto& entry : given)
             fileNames.insert(entry.second);
+        // The names only ever grow more taken here, so the search goes on where it stopped.
+        int number = 1;
         for (T* element : unnamed) {
-            std::string name = MakeFreeName(Prefix(), [&](const std::string& candidate) {
+            std::string name = MakeFreeName(Prefix(), number, [&](const std::string& candidate) {
                 return taken.contains(candidate) || fileNames.contains(candidate);
             });
             taken.insert(name);
@@ -159,7 +152,9 @@ struct CCadPage::NamesRead {
     std::map<const T*, std::string> given;
 };
 
-CCadPage::CCadPage(std::string name, int flag) : m_name(std::move(name)), m_flag(flag) {}
+CCadPage::CCadPage(std::string name, int flag)
+    : m_name(std::move(name)), m_flag(flag), m_sheetIndex(kSheetNamePrefix),
+      m_layerIndex(kLayerNamePrefix) {}
 
 // Sheets and layers that outlive the page (held by undo records or plug-ins) must not point
 // at it any more.
@@ -187,12 +182,8 @@ intptr_t CCadPage::ParametersInfo(int code, void* data, intptr_t param) {
     case OBJPI_GET_FIRST_SHAPE: {
         // Both objects come from a plug-in: they are compared with this page's own before
         // anything is read through them.
-        const auto* sheetObject = static_cast<const CCadObject*>(data);
-        for (CCadSheet* sheet = GetFirstSheet(); sheet; sheet = sheet->GetNext()) {
-            if (sheet == sheetObject)
-                return sheet->ParametersInfo(code, reinterpret_cast<void*>(param), 0);
-        }
-        return 0;
+        CCadSheet* sheet = FindSheetByHandle(data);
+        return sheet ? sheet->ParametersInfo(code, reinterpret_cast<void*>(param), 0) : 0;
     }
     default:
         return CCadObject::ParametersInfo(code, data, param);
@@ -209,6 +200,7 @@ CCadObject* CCadPage::Clone() const {
     for (CCadSheet* sheet = GetFirstSheet(); sheet; sheet = sheet->GetNext()) {
         auto* sheetCopy = new CCadSheet(sheet->GetName(), sheet->GetPaperScale(), sheet->GetFlag());
         copy->m_sheets.AddTail(sheetCopy);
+        copy->m_sheetIndex.Add(sheetCopy);
         sheetCopy->SetPage(copy);
         sheetPairs.emplace_back(sheet, sheetCopy);
         if (sheet == GetCurrentSheet())
@@ -217,6 +209,7 @@ CCadObject* CCadPage::Clone() const {
     for (CCadLayer* layer = GetFirstLayer(); layer; layer = layer->GetNext()) {
         auto* layerCopy = static_cast<CCadLayer*>(layer->Clone());
         copy->m_layers.AddTail(layerCopy);
+        copy->m_layerIndex.Add(layerCopy);
         layerCopy->SetPage(copy);
         for (const auto& [sheet, sheetCopy] : sheetPairs) {
             const CObjectPtr<CShapeList> list = sheet->GetShapeList(layer);
@@ -251,11 +244,19 @@ void CCadPage::AttachSheetShapes(CCadDocument* document, CCadSheet* sheet, Docum
 }
 
 CCadSheet* CCadPage::FindSheetByName(const std::string& name) const {
-    return FindByName(GetFirstSheet(), name);
+    return m_sheetIndex.Find(name, GetFirstSheet());
 }
 
 CCadLayer* CCadPage::FindLayerByName(const std::string& name) const {
-    return FindByName(GetFirstLayer(), name);
+    return m_layerIndex.Find(name, GetFirstLayer());
+}
+
+CCadSheet* CCadPage::FindSheetByHandle(const void* handle) const {
+    return m_sheetIndex.FindByAddress(handle);
+}
+
+CCadLayer* CCadPage::FindLayerByHandle(const void* handle) const {
+    return m_layerIndex.FindByAddress(handle);
 }
 
 CCadLayer* CCadPage::FindLayerOfShape(const CCadSheet* sheet, const CCadShape* shape) const {
@@ -301,15 +302,21 @@ void CCadPage::PopCurrentSheet() {
 }
 
 std::string CCadPage::MakeNewLayerName() const {
-    return MakeFreeName(kLayerNamePrefix, [this](const std::string& name) {
-        return FindLayerByName(name) != nullptr;
-    });
+    return m_layerIndex.MakeFreeName();
 }
 
 std::string CCadPage::MakeNewSheetName() const {
-    return MakeFreeName(kSheetNamePrefix, [this](const std::string& name) {
-        return FindSheetByName(name) != nullptr;
-    });
+    return m_sheetIndex.MakeFreeName();
+}
+
+void CCadPage::NoteRenamed(CCadLayer& layer, const std::string& oldName) {
+    if (ContainsLayer(&layer))
+        m_layerIndex.Rename(&layer, oldName);
+}
+
+void CCadPage::NoteRenamed(CCadSheet& sheet, const std::string& oldName) {
+    if (ContainsSheet(&sheet))
+        m_sheetIndex.Rename(&sheet, oldName);
 }
 
 CObjectPtr<CCadLayer> CCadPage::CreateLayer(const char* name, int flag) const {
@@ -350,6 +357,7 @@ int CCadPage::InsertLayer(CCadDocument* document, CCadLayer* position, CCadLayer
     if (!layer || layer->IsInList() || FindLayerByName(layer->GetName()))
         return 0;
     m_layers.InsertBefore(ContainsLayer(position) ? position : nullptr, layer);
+    m_layerIndex.Add(layer);
     m_currentLayer = layer;
     layer->SetPage(this);
     // Only the layer's own lists are attached again: the other shapes of each sheet never
@@ -367,6 +375,7 @@ int CCadPage::InsertSheet(CCadDocument* document, CCadSheet* position, CCadSheet
     if (!sheet || sheet->IsInList() || FindSheetByName(sheet->GetName()))
         return 0;
     m_sheets.InsertBefore(ContainsSheet(position) ? position : nullptr, sheet);
+    m_sheetIndex.Add(sheet);
     sheet->SetPage(this);
     for (CCadLayer* layer = GetFirstLayer(); layer; layer = layer->GetNext()) {
         if (!sheet->GetShapeList(layer))
@@ -380,6 +389,7 @@ CObjectPtr<CCadLayer> CCadPage::RemoveLayer(CCadDocument* document, CCadLayer* l
     if (!ContainsLayer(layer))
         return {};
     const CObjectPtr<CCadLayer> removed(layer);
+    m_layerIndex.Remove(layer);
     CObjectPtr<CCadLayer> following = m_layers.Remove(layer);
     if (m_currentLayer.Get() == layer)
         m_currentLayer = following ? following.Get() : GetLastLayer();
@@ -391,6 +401,7 @@ CObjectPtr<CCadSheet> CCadPage::RemoveSheet(CCadDocument* document, CCadSheet* s
     if (!ContainsSheet(sheet))
         return {};
     const CObjectPtr<CCadSheet> removed(sheet);
+    m_sheetIndex.Remove(sheet);
     CObjectPtr<CCadSheet> following = m_sheets.Remove(sheet);
     if (m_currentSheet.Get() == sheet)
         m_currentSheet = following ? following.Get() : GetLastSheet();

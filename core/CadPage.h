@@ -14,6 +14,7 @@
 #include "core/CadShape.h"
 #include "core/CadSheet.h"
 #include "core/FloatPoint.h"
+#include "core/PageMemberIndex.h"
 #include "core/PaperInfo.h"
 
 #include <cstdint>
@@ -85,6 +86,10 @@ public:
     CCadLayer* FindLayerByName(const std::string& name) const;
     bool ContainsSheet(const CCadSheet* sheet) const { return m_sheets.Contains(sheet); }
     bool ContainsLayer(const CCadLayer* layer) const { return m_layers.Contains(layer); }
+    // The sheet (layer) of the page at the address a plug-in passed, else null: the handle is
+    // compared with the page's own before anything is read through it.
+    CCadSheet* FindSheetByHandle(const void* handle) const;
+    CCadLayer* FindLayerByHandle(const void* handle) const;
     // The first layer whose list on sheet holds the shape, else null.
     CCadLayer* FindLayerOfShape(const CCadSheet* sheet, const CCadShape* shape) const;
     CCadSheet* GetCurrentSheet() const { return m_currentSheet.Get(); }
@@ -105,6 +110,10 @@ public:
     // "Layer%d" and "sheet%d" with the smallest number from 1 that no layer (sheet) has.
     std::string MakeNewLayerName() const;
     std::string MakeNewSheetName() const;
+    // A layer (sheet) tells its page that its name changed from oldName; the page files it
+    // under the new one when it is in the page's list.
+    void NoteRenamed(CCadLayer& layer, const std::string& oldName);
+    void NoteRenamed(CCadSheet& sheet, const std::string& oldName);
 
     // A new layer (sheet) named name, or the next free name for null; not inserted. Empty
     // when the name exists. A new sheet gets the options' paper scale and sheet flag.
@@ -183,6 +192,8 @@ private:
     int32_t m_flag;
     SheetList m_sheets;
     LayerList m_layers;
+    CPageMemberIndex<CCadSheet> m_sheetIndex;
+    CPageMemberIndex<CCadLayer> m_layerIndex;
     CObjectPtr<CCadSheet> m_currentSheet;
     CObjectPtr<CCadLayer> m_currentLayer;
     std::vector<CObjectPtr<CCadSheet>> m_savedSheets;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -101,6 +102,12 @@ intptr_t CCadSheet::SetScaleFromFactor(const void* data, intptr_t snapToList) {
 CShapeList* CCadSheet::FindShapeList(const CCadObject* layer) const {
     const auto found = m_shapeLists.find(layer);
     return found == m_shapeLists.end() ? nullptr : found->second.list.Get();
+}
+
+void CCadSheet::SetName(std::string name) {
+    const std::string oldName = std::exchange(m_name, std::move(name));
+    if (m_page)
+        m_page->NoteRenamed(*this, oldName);
 }
 
 CObjectPtr<CShapeList> CCadSheet::GetShapeList(const CCadLayer* layer) const {
@@ -240,7 +247,7 @@ void CCadSheet::ReadName(CCadDocument* document, const std::string& name) {
     if (document)
         document->SetSheetName(this, name);
     else
-        m_name = name;
+        SetName(name);
 }
 
 void CCadSheet::ReadLayers(CCadDocument* document, plat::Archive& archive, CBrivelLex& lexer) {

@@ -75,7 +75,8 @@ public:
     CFloatRect GetBoundRect(CCadDocument* document) const;
 
     const std::string& GetName() const { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
+    // The page the sheet is in files it under its new name.
+    void SetName(std::string name);
     int GetFlag() const { return m_flag; }
     void SetFlag(int flag) { m_flag = flag; }
     // The owning page, not counted; null until the sheet is first inserted into a page.

@@ -154,6 +154,17 @@ intptr_t GetShownText(CCadShape& shape, void* data, intptr_t param) {
     return shape.ParametersInfo(OBJPI_GET_DISPLAY_TEXT, data, param);
 }
 
+// OBJPI_SET_TEXT: a text shape shows the text a plug-in gives it from then on, so that the
+// shape answers every query (its bounds, handles and layout) as it will on screen, where the
+// page hands it its display text only later. An importer that fits its drawing to the paper
+// measures it before that. Other shapes take the text as they do.
+intptr_t SetText(CCadShape& shape, void* data, intptr_t param) {
+    const intptr_t answer = shape.ParametersInfo(OBJPI_SET_TEXT, data, param);
+    if (auto* text = dynamic_cast<CTextShapeBase*>(&shape); text && data)
+        text->DoCommand(CurrentDocument(), kCommandRefreshDisplayText, 0);
+    return answer;
+}
+
 // The generated geometry of a dimension of class Shape copied into the caller's Layout
 // record, the members built first when needed; 0 for a shape of another class.
 template <class Shape, class Layout>
@@ -198,9 +209,9 @@ intptr_t GetLayout(CCadObject& object, int code, void* data) {
 
 // The codes that ShapeQuery answers; every other code goes to the object without the cost of
 // finding out whether it is a shape, on the plug-ins' hottest path.
-constexpr std::array kShapeQueryCodes = {OBJPI_GET_TEXT_LAYOUT, OBJPI_GET_HANDLE_COUNT,
-                                         OBJPI_GET_HANDLE,      OBJPI_DRAG_HANDLE,
-                                         OBJPI_EXPLODE,         OBJPI_GET_SHOWN_TEXT};
+constexpr std::array kShapeQueryCodes = {
+    OBJPI_GET_TEXT_LAYOUT, OBJPI_GET_HANDLE_COUNT, OBJPI_GET_HANDLE, OBJPI_DRAG_HANDLE,
+    OBJPI_EXPLODE,         OBJPI_GET_SHOWN_TEXT,   OBJPI_SET_TEXT};
 
 bool IsShapeQueryCode(int code) {
     return std::find(kShapeQueryCodes.begin(), kShapeQueryCodes.end(), code) !=
@@ -225,6 +236,8 @@ intptr_t ShapeQuery(CCadShape& shape, int code, void* data, intptr_t param) {
         return Explode(shape, data, param);
     case OBJPI_GET_SHOWN_TEXT:
         return GetShownText(shape, data, param);
+    case OBJPI_SET_TEXT:
+        return SetText(shape, data, param);
     default:
         return -1;
     }

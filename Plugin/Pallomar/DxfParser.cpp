@@ -282,13 +282,13 @@ private:
         } else if (table == "LAYER") {
             Layer layer{name, DecodePercentCodes(Decode(record.Find(6).value_or(""))),
                         ParseInt(record.Find(62).value_or("0"))};
-            const auto same = [&](const Layer& known) { return known.name == layer.name; };
+            // A name the table gives twice keeps its first place and its last entry.
             auto& layers = m_drawing.layers;
-            if (auto known = std::find_if(layers.begin(), layers.end(), same);
-                known != layers.end())
-                *known = std::move(layer);
-            else
+            const auto [known, added] = m_layerPlaces.try_emplace(name, layers.size());
+            if (added)
                 layers.push_back(std::move(layer));
+            else
+                layers[known->second] = std::move(layer);
         } else if (table == "STYLE") {
             m_drawing.textStyles[name] = ParseInt(record.Find(70).value_or("0"));
         }
@@ -504,6 +504,8 @@ private:
     std::vector<double> m_xs;
     std::vector<double> m_ys;
     std::optional<ParseError> m_cut;
+    // Where each layer of the table is in m_drawing.layers, by name.
+    std::unordered_map<std::string, size_t> m_layerPlaces;
     bool m_utf8 = false;
     bool m_ended = false;
     bool m_sawSection = false;

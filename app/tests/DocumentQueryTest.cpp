@@ -4,6 +4,7 @@
 #include "core/CadPage.h"
 #include "core/PaperInfo.h"
 #include "core/ScreenViewProxy.h"
+#include "core/ShapeCommands.h"
 #include "pluginhost/PluginManager.h"
 #include "shapes/ArrowStyle.h"
 #include "shapes/LineStyle.h"
@@ -377,6 +378,60 @@ TEST_F(PluginDocumentQuery, ExportedQueryReachesTheProgramDocument) {
     EXPECT_EQ(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, reinterpret_cast<void*>(layer), 0),
               ObjectResult(line));
     EXPECT_EQ(CC_DocumentParametersInfo(0xFFFFFFFFu, nullptr, 0), 0);
+}
+
+// A text a plug-in makes answers its bounds with its width as soon as it has its text: made
+// alone, as a group's member, and once added, before any page event hands the texts their
+// display text; and what it answers is what the screen then shows.
+TEST_F(PluginDocumentQuery, TextsAPluginMakesAnswerTheirBoundsAsTheScreenShowsThem) {
+    GetPluginManager().SetCurrentDocument(&Doc());
+    const auto newText = [](CFloatPoint at, const char* text) {
+        const TextShapeData data{at, 0};
+        CCadObject* shape = CC_CreateObject(kTypeText, &data, sizeof data);
+        PropValue height = PropValue::FromDouble(5);
+        CC_ObjectParametersInfo(shape, OBJPI_SET_PROPERTY, &height, PROP_FONT_HEIGHT);
+        CC_ObjectParametersInfo(shape, OBJPI_SET_TEXT, const_cast<char*>(text), 0);
+        return shape;
+    };
+    const auto bounds = [](CCadObject* shape) {
+        std::array<double, 4> rect{};
+        CC_ObjectParametersInfo(shape, OBJPI_GET_BOUNDS, rect.data(), 0);
+        return rect;
+    };
+    CCadObject* alone = newText({10, 20}, "A LONGER TEXT");
+    // A text given another text shows the last one.
+    CC_ObjectParametersInfo(alone, OBJPI_SET_TEXT, const_cast<char*>("ABCDEFGHIJ"), 0);
+    const GroupShapeData groupData{};
+    CCadObject* group = CC_CreateObject(kTypeGroup, &groupData, sizeof groupData);
+    CCadObject* member = newText({10, 50}, "ABCDEFGHIJKLMNOPQRST");
+    ASSERT_EQ(CC_ObjectParametersInfo(group, OBJPI_GROUP_ADD, member, 0), 1);
+    CC_ReleaseObject(member);
+
+    const std::array<double, 4> aloneBefore = bounds(alone);
+    const std::array<double, 4> groupBefore = bounds(group);
+    // Ten characters of a 5 mm font are over 20 mm wide; twenty are wider still.
+    EXPECT_GT(aloneBefore[2] - aloneBefore[0], 20);
+    EXPECT_GT(groupBefore[2] - groupBefore[0], 1.5 * (aloneBefore[2] - aloneBefore[0]));
+    EXPECT_EQ(Ask(DOCPI_ADD_SHAPE, alone), 1);
+    EXPECT_EQ(Ask(DOCPI_ADD_SHAPE, group), 1);
+    EXPECT_EQ(bounds(alone), aloneBefore);
+    std::array<double, 4> page{};
+    CC_ObjectParametersInfo(Doc().GetCurrentPage().Get(), OBJPI_GET_BOUNDS, page.data(), 1);
+    EXPECT_DOUBLE_EQ(page[0], 10);
+    EXPECT_DOUBLE_EQ(page[2], groupBefore[2]);
+
+    // The page becomes current, as on screen: every text shows its text.
+    Doc().GetCurrentPage()->VisitAllShapes(
+        &Doc(),
+        [&](CCadShape& shape) {
+            shape.DoCommand(&Doc(), kCommandPageCurrent, 0);
+            shape.InvalidateCache();
+        },
+        ListIndexes::Leave);
+    EXPECT_EQ(bounds(alone), aloneBefore);
+    EXPECT_EQ(bounds(group), groupBefore);
+    CC_ReleaseObject(alone);
+    CC_ReleaseObject(group);
 }
 
 TEST_F(PluginDocumentQuery, PartsAreMadeFromARecordIntoTheLibraryAskedFor) {

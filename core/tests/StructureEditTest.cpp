@@ -204,6 +204,52 @@ TEST_F(StructureEdit, NewNamesTakeTheSmallestFreeNumber) {
     EXPECT_EQ(page.GetLayerCount(), 2);
 }
 
+// Names are found, and free ones made, whatever renamed or removed the layers and sheets: a
+// rename by the page's dialogs, by a plug-in (which may give a name another layer has, when
+// the first in the list is the one found), and removal, which frees a generated name.
+TEST_F(StructureEdit, NamesFollowRenamesAndRemovals) {
+    CCadPage page("p", 3);
+    for (int i = 0; i < 3; ++i)
+        page.AddNewLayer(nullptr, nullptr, nullptr, kDefaultLayerFlag);
+    EXPECT_EQ(NamesOf(page.GetFirstLayer()),
+              (std::vector<std::string>{"Layer1", "Layer2", "Layer3"}));
+    CCadLayer* first = page.FindLayerByName("Layer1");
+    CCadLayer* second = page.FindLayerByName("Layer2");
+    CCadLayer* third = page.FindLayerByName("Layer3");
+    second->SetName("walls");
+    EXPECT_EQ(page.FindLayerByName("walls"), second);
+    EXPECT_EQ(page.FindLayerByName("Layer2"), nullptr);
+    EXPECT_EQ(page.MakeNewLayerName(), "Layer2");
+    const PropValue walls = PropValue::FromString("walls");
+    ASSERT_EQ(third->SetProperty(PROP_LAYER_NAME, &walls), 1);
+    EXPECT_EQ(page.FindLayerByName("walls"), second);
+    EXPECT_EQ(page.FindLayerByName("Layer3"), nullptr);
+
+    const CObjectPtr<CCadLayer> removed(second);
+    page.RemoveLayer(nullptr, second);
+    EXPECT_EQ(page.FindLayerByName("walls"), third);
+    // A layer out of the page's list is no layer of the page, whatever its name.
+    removed->SetName("doors");
+    EXPECT_EQ(page.FindLayerByName("doors"), nullptr);
+    ASSERT_EQ(page.InsertLayer(nullptr, first, removed.Get()), 1);
+    EXPECT_EQ(page.FindLayerByName("doors"), removed.Get());
+    page.RemoveLayer(nullptr, first);
+    EXPECT_EQ(page.FindLayerByName("Layer1"), nullptr);
+    EXPECT_EQ(page.MakeNewLayerName(), "Layer1");
+
+    page.AddNewSheet(nullptr, nullptr, nullptr);
+    page.AddNewSheet(nullptr, nullptr, nullptr);
+    CCadSheet* sheet1 = page.FindSheetByName("sheet1");
+    ASSERT_NE(sheet1, nullptr);
+    sheet1->SetName("front");
+    EXPECT_EQ(page.FindSheetByName("front"), sheet1);
+    EXPECT_EQ(page.MakeNewSheetName(), "sheet1");
+    page.RemoveSheet(nullptr, page.FindSheetByName("sheet2"));
+    EXPECT_EQ(page.FindSheetByName("sheet2"), nullptr);
+    EXPECT_EQ(page.AddNewSheet(nullptr, nullptr, nullptr)->GetName(), "sheet1");
+    EXPECT_EQ(page.AddNewSheet(nullptr, nullptr, nullptr)->GetName(), "sheet2");
+}
+
 TEST_F(StructureEdit, RemovingLayersKeepsACurrentOne) {
     CCadPage& page = MakeThreeLayerPage();
     CCadLayer* l2 = page.FindLayerByName("L2");
@@ -295,6 +341,8 @@ TEST_F(StructureEdit, ClonesCopyShapesAndCurrentObjects) {
     EXPECT_EQ(NamesOf(copy.GetFirstLayer()), NamesOf(page.GetFirstLayer()));
     EXPECT_EQ(copy.GetCurrentLayer()->GetName(), "L2");
     EXPECT_NE(copy.GetCurrentLayer(), l2);
+    EXPECT_EQ(copy.FindLayerByName("L2"), copy.GetCurrentLayer());
+    EXPECT_EQ(copy.FindSheetByName(sheet->GetName()), copy.GetFirstSheet());
     EXPECT_EQ(copy.GetCurrentSheet(), copy.GetFirstSheet());
     EXPECT_EQ(copy.GetFirstLayer()->GetPage(), &copy);
     const auto copied = ShapesOf(copy.GetFirstSheet(), copy.GetCurrentLayer());
@@ -311,6 +359,10 @@ TEST_F(StructureEdit, ClonesCopyShapesAndCurrentObjects) {
     auto& clonedSheet = static_cast<CCadSheet&>(*sheetCopy);
     EXPECT_EQ(clonedSheet.GetPage(), &page);
     EXPECT_FALSE(page.ContainsSheet(&clonedSheet));
+    // A copy outside the page's list is no sheet of the page, whatever its name.
+    clonedSheet.SetName("copy");
+    EXPECT_EQ(page.FindSheetByName("copy"), nullptr);
+    EXPECT_EQ(page.FindSheetByName(sheet->GetName()), sheet);
     EXPECT_EQ(ShapesOf(&clonedSheet, l2).size(), 1u);
     EXPECT_NE(ShapesOf(&clonedSheet, l2)[0], ShapesOf(sheet, l2)[0]);
 

@@ -6,6 +6,8 @@
 #include "DxfBuilder.h"
 #include "DxfParser.h"
 
+#include "core/ShapeCommands.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -779,6 +781,145 @@ TEST_F(DxfTest, AutomaticScalePutsADrawingThatRunsPastItsLimitsOnThePaper) {
         EXPECT_NEAR(landing.factor, c.factor, 1e-12);
         for (size_t i = 0; i < 4; ++i)
             EXPECT_NEAR(landing.bounds[i], c.bounds[i], 1e-6) << i;
+    }
+    EXPECT_TRUE(m_failures.empty());
+}
+
+// The page's extent {left, top, right, bottom} as the screen shows it: every text with the
+// display text the page's handing over gives it, every rectangle measured afresh.
+std::array<double, 4> ShownExtent(CBrivelDoc& document) {
+    const CObjectPtr<CCadPage> page = document.GetCurrentPage();
+    page->VisitAllShapes(
+        &document,
+        [&](CCadShape& shape) {
+            shape.DoCommand(&document, kCommandPageCurrent, 0);
+            shape.InvalidateCache();
+        },
+        ListIndexes::Leave);
+    const CFloatRect box = page->GetBoundingBox(&document, true);
+    return {box.left, box.top, box.right, box.bottom};
+}
+
+// The listed scale next above factor, or 0 when none is.
+double NextListedScale(double factor) {
+    double next = 0;
+    for (int i = 0; i < GetPaperInfoManager().GetPaperScaleCount(); ++i) {
+        const double listed = GetPaperInfoManager().GetPaperScale(i).m_factor;
+        if (listed > factor * (1 + 1e-9) && (next == 0 || listed < next))
+            next = listed;
+    }
+    return next;
+}
+
+// Drawings led by their texts, as other programs write them: the automatic scale counts each
+// text's width, so every text lands on the paper, at the largest listed scale that holds
+// the whole drawing (the next one would not).
+TEST_F(DxfTest, AutomaticScaleHoldsEveryTextOnThePaper) {
+    using Pairs = std::vector<std::pair<int, std::string>>;
+    const auto join = [](Pairs first, const Pairs& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    const Pairs frame = {{0, "LWPOLYLINE"}, {8, "FRAME"}, {90, "4"},   {70, "1"},
+                         {10, "0"},         {20, "0"},    {10, "400"}, {20, "0"},
+                         {10, "400"},       {20, "200"},  {10, "0"},   {20, "200"}};
+    const std::string tagBlock = DxfPairs({{0, "SECTION"},
+                                           {2, "BLOCKS"},
+                                           {0, "BLOCK"},
+                                           {8, "0"},
+                                           {2, "TAG"},
+                                           {70, "0"},
+                                           {10, "0"},
+                                           {20, "0"},
+                                           {0, "TEXT"},
+                                           {8, "0"},
+                                           {10, "0"},
+                                           {20, "0"},
+                                           {40, "5"},
+                                           {1, "DOOR D-101 (900 x 2100) FIRE RATED"},
+                                           {0, "ENDBLK"},
+                                           {0, "ENDSEC"}});
+    const struct {
+        const char* name;
+        std::string file;
+        double factor;
+    } cases[] = {
+        // A 5 mm note to the right of a 400 x 200 frame, within limits left at A3.
+        {"note beside a frame",
+         DxfPairs({{0, "SECTION"},
+                   {2, "HEADER"},
+                   {9, "$LIMMIN"},
+                   {10, "0"},
+                   {20, "0"},
+                   {9, "$LIMMAX"},
+                   {10, "420"},
+                   {20, "297"},
+                   {0, "ENDSEC"}}) +
+             DxfEntities(join(frame, {{0, "TEXT"},
+                                      {8, "NOTES"},
+                                      {10, "405"},
+                                      {20, "95"},
+                                      {40, "5"},
+                                      {1, "NOTE: ALL SIZES IN MM"}})),
+         0.5},
+        // A 20 mm title centred on the start of a line: half of it lies left of the line.
+        {"centred text",
+         DxfEntities({{0, "LINE"},
+                      {8, "0"},
+                      {10, "0"},
+                      {20, "0"},
+                      {11, "400"},
+                      {21, "250"},
+                      {0, "TEXT"},
+                      {8, "TITLE"},
+                      {10, "-40"},
+                      {20, "0"},
+                      {40, "20"},
+                      {1, "SECTION A"},
+                      {72, "1"},
+                      {11, "0"},
+                      {21, "0"}}),
+         0.5},
+        // A text alone is fitted across by its width, not up by its height.
+        {"lone text", DxfEntities({{0, "TEXT"}, {8, "0"}, {40, "2.5"}, {1, "A lone text"}}), 10},
+        // A one-line MTEXT attached by its middle left to the end of a 400 mm line.
+        {"one-line MTEXT",
+         DxfEntities({{0, "LINE"},
+                      {8, "0"},
+                      {11, "400"},
+                      {0, "MTEXT"},
+                      {8, "0"},
+                      {10, "400"},
+                      {20, "0"},
+                      {40, "10"},
+                      {71, "4"},
+                      {1, "Section A-A"}}),
+         0.5},
+        // A block's text, inserted near the frame's top right corner.
+        {"text of a block",
+         tagBlock + DxfEntities(join(
+                        frame, {{0, "INSERT"}, {8, "TAGS"}, {2, "TAG"}, {10, "380"}, {20, "150"}})),
+         0.5},
+    };
+    m_answer = dxf::ScaleAnswer::Yes;
+    GetOptionManager().paperSize = {"A3", 420, 297};
+    GetOptionManager().paperDirect = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ImportText(c.file), 1);
+        const Landing landing = PageLanding();
+        EXPECT_NEAR(landing.factor, c.factor, 1e-12);
+        const std::array<double, 4> shown = ShownExtent(m_document);
+        EXPECT_NEAR(shown[0], 0, 1e-6);
+        EXPECT_NEAR(shown[3], 0, 1e-6);
+        EXPECT_LE(shown[2], 420 + 1e-6);
+        EXPECT_LE(shown[1], 297 + 1e-6);
+        // What the plug-in measured is what the screen shows.
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(landing.bounds[i], shown[i], 1e-6) << i;
+        const double next = NextListedScale(landing.factor) / landing.factor;
+        EXPECT_TRUE(shown[2] * next > 420 || shown[1] * next > 297)
+            << "the next listed scale holds the drawing too";
     }
     EXPECT_TRUE(m_failures.empty());
 }
