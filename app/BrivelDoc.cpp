@@ -502,7 +502,9 @@ int CBrivelDoc::SetCurrentSheet(CCadSheet* sheet, ViewNotify notify) {
         return 0;
     const CObjectPtr<CCadSheet> previous(page->GetCurrentSheet());
     if (previous.Get() != sheet) {
-        EndToolBeforeLeaving(notify);
+        // A new page's first sheet leaves no sheet behind: the tool may not even be active yet.
+        if (previous)
+            EndToolBeforeLeaving(notify);
         page->SetCurrentSheet(sheet);
         if (notify == ViewNotify::Yes)
             SendSheetHint(*this, kSheetHintCurrentChanged, previous.Get(), sheet);

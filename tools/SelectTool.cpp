@@ -106,10 +106,10 @@ void CSelectTool::DropPicks(CCadDocument* document, const PickFilter& drop) {
                                  CFeedbackHidden::kSelection | CFeedbackHidden::kHandles);
     for (auto index = dropped.rbegin(); index != dropped.rend(); ++index)
         RemoveSelection(*index);
-    if (GetPickCount() == 0) {
+    if (FindSelection(GetCurrentLocation()) < 0)
         ClearCurrentLocation();
+    if (GetPickCount() == 0)
         SetSelectMode(1);
-    }
 }
 
 int CSelectTool::IsClickDownOnly() {
