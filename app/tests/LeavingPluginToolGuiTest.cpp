@@ -118,7 +118,7 @@ TEST_F(LeavingPluginToolGui, AToolHalfwayThroughStartsAfreshOnANewPageAndSheet) 
         pickAll();
         ClickUntilAShapeIsAdded(kBetween);
         const std::vector<CCadShape*> shapes = LayerShapes();
-        ASSERT_EQ(shapes.size(), 3u);
-        EXPECT_TRUE(c.isBuilt(shapes.back()));
+        EXPECT_EQ(shapes.size(), 3u);
+        EXPECT_TRUE(shapes.size() == 3u && c.isBuilt(shapes.back()));
     }
 }
