@@ -151,13 +151,24 @@ void CBrivelDoc::ResetTool() {
         GetCurrentTool()->Reset(this);
 }
 
+template <class Action>
+void CBrivelDoc::WithToolHeld(Action&& action) {
+    DeactivateTool();
+    ++m_toolHolds;
+    action();
+    --m_toolHolds;
+    ActivateTool();
+}
+
 // The current tool's selection, pending shapes and handles belong to the current page and
 // sheet. When the user goes to another, the tool lets them go, hiding them while they are
-// still drawn where they were, so that no command acts on shapes out of sight. Without a
-// current page there is nothing to leave.
+// still drawn where they were, so that no command acts on shapes out of sight, and starts
+// afresh as Esc starts it: a tool halfway through its steps (a plug-in's too) would
+// otherwise wait for picks it no longer has. Without a current page there is nothing to
+// leave; a tool held deactivated starts afresh when it is activated again.
 void CBrivelDoc::EndToolBeforeLeaving(ViewNotify notify) {
-    if (notify == ViewNotify::Yes && m_currentPage)
-        ResetTool();
+    if (notify == ViewNotify::Yes && m_currentPage && m_toolHolds == 0 && m_role == Role::Program)
+        GetCurrentTool()->Restart(this);
 }
 
 CObjectPtr<CCadPage> CBrivelDoc::GetPage(int index) const {
@@ -367,13 +378,13 @@ int CBrivelDoc::MoveLayer(CCadLayer* layer, CCadLayer* position, LayerMove mode)
         clone->SetName(page->MakeNewLayerName());
     BeginUndoPack();
     // The tool lets go of the shapes it holds: a moved layer's shapes are replaced by copies.
-    DeactivateTool();
-    if (mode == LayerMove::Move) {
-        CObjectPtr<CCadLayer> following;
-        RemoveLayer(following, layer);
-    }
-    InsertLayerBefore(position, clone.Get());
-    ActivateTool();
+    WithToolHeld([&] {
+        if (mode == LayerMove::Move) {
+            CObjectPtr<CCadLayer> following;
+            RemoveLayer(following, layer);
+        }
+        InsertLayerBefore(position, clone.Get());
+    });
     EndUndoPack();
     SetModifiedFlag(true);
     return 1;
@@ -422,11 +433,10 @@ int CBrivelDoc::NewPage(CObjectPtr<CCadPage>& result, int index, const char* nam
     if (index < 0 || index > GetPageCount())
         index = GetPageCount();
     const CObjectPtr<CCadPage> displaced = GetPage(index);
-    EndToolBeforeLeaving(ViewNotify::Yes);
     m_pages.insert(m_pages.begin() + index, page);
-    m_currentPage = page;
     RecordUndo(std::make_unique<CUndoAddCadPageNode>(page.Get()));
     SendPageHint(*this, kPageHintInserted, displaced.Get(), page.Get());
+    MakePageCurrent(page.Get(), ViewNotify::Yes);
     result = page;
     return 1;
 }
@@ -435,12 +445,11 @@ int CBrivelDoc::InsertPage(CCadPage* position, CCadPage* page) {
     if (!page || IndexOfPage(page) >= 0)
         return 0;
     const int index = IndexOfPage(position);
-    EndToolBeforeLeaving(ViewNotify::Yes);
     m_pages.insert(index < 0 ? m_pages.end() : m_pages.begin() + index, CObjectPtr<CCadPage>(page));
     page->AttachAllShapes(this, DocumentAttach::Attach);
-    m_currentPage = page;
     RecordUndo(std::make_unique<CUndoAddCadPageNode>(page));
     SendPageHint(*this, kPageHintInserted, index < 0 ? nullptr : position, page);
+    MakePageCurrent(page, ViewNotify::Yes);
     return 1;
 }
 
@@ -470,13 +479,19 @@ int CBrivelDoc::SetCurrentPage(CCadPage* page, ViewNotify notify, PageSwitch mod
         return 1;
     if (IndexOfPage(page) < 0)
         return 0;
+    MakePageCurrent(page, notify);
+    return 1;
+}
+
+// Every way a page becomes current ends here, so that with notify the views (the layer
+// tabs, the page pane, the overview) always show the page that is current.
+void CBrivelDoc::MakePageCurrent(CCadPage* page, ViewNotify notify) {
     EndToolBeforeLeaving(notify);
     const CObjectPtr<CCadPage> previous = m_currentPage;
     m_currentPage = page;
     page->CommandAllShapes(this, kCommandPageCurrent, 0);
     if (notify == ViewNotify::Yes)
         SendPageHint(*this, kPageHintCurrentChanged, previous.Get(), page);
-    return 1;
 }
 
 int CBrivelDoc::SetCurrentSheet(CCadSheet* sheet, ViewNotify notify) {
@@ -487,7 +502,9 @@ int CBrivelDoc::SetCurrentSheet(CCadSheet* sheet, ViewNotify notify) {
         return 0;
     const CObjectPtr<CCadSheet> previous(page->GetCurrentSheet());
     if (previous.Get() != sheet) {
-        EndToolBeforeLeaving(notify);
+        // A new page's first sheet leaves no sheet behind: the tool may not even be active yet.
+        if (previous)
+            EndToolBeforeLeaving(notify);
         page->SetCurrentSheet(sheet);
         if (notify == ViewNotify::Yes)
             SendSheetHint(*this, kSheetHintCurrentChanged, previous.Get(), sheet);
@@ -504,6 +521,9 @@ int CBrivelDoc::SetCurrentLayer(CCadLayer* layer, ViewNotify notify) {
         return 1;
     page->SetCurrentLayer(layer);
     if (notify == ViewNotify::Yes) {
+        // With the other layers hidden, or the layer left not shown, its picks go out of sight.
+        if (page == m_currentPage.Get() && m_role == Role::Program)
+            GetCurrentTool()->DropPicksOutOfSight(this);
         SendLayerHint(*this, kLayerHintCurrentChanged, previous.Get(), layer);
         if (GetOptionManager().layerSaveColor)
             layer->RestoreAttributes();
@@ -648,18 +668,14 @@ void CBrivelDoc::SetMaxUndo(int n) {
 void CBrivelDoc::OnEditUndo() {
     if (m_undo.IsEmpty())
         return;
-    DeactivateTool();
-    PushIfNotEmpty(m_redo, m_undo.PopAndExecute(this));
-    ActivateTool();
+    WithToolHeld([this] { PushIfNotEmpty(m_redo, m_undo.PopAndExecute(this)); });
     SetModifiedFlag(true);
 }
 
 void CBrivelDoc::OnEditRedo() {
     if (m_redo.IsEmpty())
         return;
-    DeactivateTool();
-    PushIfNotEmpty(m_undo, m_redo.PopAndExecute(this));
-    ActivateTool();
+    WithToolHeld([this] { PushIfNotEmpty(m_undo, m_redo.PopAndExecute(this)); });
     SetModifiedFlag(true);
 }
 
@@ -806,10 +822,10 @@ void CBrivelDoc::OnDeletePageCommand() {
     if (GetPageCount() < 2 || !m_currentPage)
         return;
     BeginUndoPack();
-    DeactivateTool();
-    CObjectPtr<CCadPage> following;
-    RemovePage(following, m_currentPage.Get());
-    ActivateTool();
+    WithToolHeld([this] {
+        CObjectPtr<CCadPage> following;
+        RemovePage(following, m_currentPage.Get());
+    });
     EndUndoPack();
     SetModifiedFlag(true);
 }

@@ -360,8 +360,16 @@ private:
     void WatchOpenPack();
     void DeactivateTool();
     void ResetTool();
-    // Called before the current page or sheet changes for the user (notify Yes).
+    // The tool deactivated while the action runs and activated again afterwards: an undo, a
+    // page deletion or a layer move, whose page and layer changes need no restart of their
+    // own.
+    template <class Action>
+    void WithToolHeld(Action&& action);
+    // Called before the current page or sheet changes for the user (notify Yes): the tool
+    // starts afresh, as Esc starts it.
     void EndToolBeforeLeaving(ViewNotify notify);
+    // The page, already in the vector, becomes current as SetCurrentPage makes it.
+    void MakePageCurrent(CCadPage* page, ViewNotify notify);
     void RecordUndo(std::unique_ptr<CUndoNode> node);
     int IndexOfPage(const CCadPage* page) const;
     void MakeDefaultPage();
@@ -442,6 +450,8 @@ private:
     std::unique_ptr<CUndoPack> m_openPack;
     // How many BeginUndoPack calls the open pack has not yet seen ended.
     int m_packDepth = 0;
+    // How many actions hold the tool deactivated (WithToolHeld).
+    int m_toolHolds = 0;
     // Looks, once control is back in an event loop, whether the action that opened the pack
     // left it open; made at the first pack.
     std::unique_ptr<QTimer> m_packWatch;

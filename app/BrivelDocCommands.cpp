@@ -16,6 +16,8 @@
 #include "core/OptionManager.h"
 #include "core/UpdateHint.h"
 #include "platform/StringTable.h"
+#include "tools/CadTool.h"
+#include "tools/CadToolManager.h"
 
 namespace {
 
@@ -110,8 +112,12 @@ void CBrivelDoc::OnLayerSettingsCommand() {
         ReportLayerNameExists();
         return;
     }
+    const bool wasShown = layer->GetFlag() & LAYER_SHOW;
     dialog.ApplyTo(*layer);
     SetModifiedFlag(true);
+    // A layer the user hides takes its shapes out of the selection, current layer or not.
+    if (wasShown && !(layer->GetFlag() & LAYER_SHOW))
+        GetCurrentTool()->DropPicksOnLayer(this, layer.Get());
     const CLayerUpdater changed(kLayerHintSettingsChanged, layer.Get(), layer.Get());
     UpdateAllViews(nullptr, HINT_LAYER, &changed);
 }

@@ -163,7 +163,8 @@ void CCadTool::Activate(CCadDocument* document) {
     InitPrompts();
     if (g_toolHost) {
         UpdatePrompt();
-        g_toolHost->FocusMainWindow();
+        if (!m_keepFocus)
+            g_toolHost->FocusMainWindow();
     }
     SetStatusText({});
 }
@@ -200,6 +201,18 @@ void CCadTool::Reset(CCadDocument* document) {
 void CCadTool::Cancel(CCadDocument* document) {
     Deactivate(document);
     Activate(document);
+}
+
+void CCadTool::Restart(CCadDocument* document) {
+    Deactivate(document);
+    m_keepFocus = true;
+    Activate(document);
+    m_keepFocus = false;
+}
+
+void CCadTool::DropPicks(CCadDocument* document, const PickFilter& drop) {
+    if (std::any_of(m_selection.begin(), m_selection.end(), drop))
+        Restart(document);
 }
 
 void CCadTool::OnDeactivate(CCadDocument* document) {}

@@ -30,6 +30,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -226,6 +227,16 @@ public:
     virtual void Deactivate(CCadDocument* document);
     virtual void Reset(CCadDocument* document);
     virtual void Cancel(CCadDocument* document);
+    // Starts the tool afresh, as Esc does when it abandons everything: Deactivate, then
+    // Activate, which tells a plug-in tool too. The keyboard focus stays where it is, since
+    // the document restarts the tool when the user goes elsewhere (another page, say), from
+    // a pane or a menu that may keep the focus.
+    void Restart(CCadDocument* document);
+    // Lets go of the picks that the screen no longer shows: those on a layer that is neither
+    // the current layer nor shown among the other layers (hidden by its flag or by the
+    // other-layer display mode). The second form lets go of the picks on one layer.
+    void DropPicksOutOfSight(CCadDocument* document);
+    void DropPicksOnLayer(CCadDocument* document, const CCadLayer* layer);
     // Called by Deactivate before the lists are emptied; nothing here.
     virtual void OnDeactivate(CCadDocument* document);
     // 1 when the selection or the pending list is not empty.
@@ -236,6 +247,12 @@ public:
     virtual void Finish(CCadDocument* document);
 
     // --- Lists -----------------------------------------------------------------------------
+
+    // The picks that match are let go. A tool that keeps picks while it builds something
+    // cannot go on without them: here it restarts when any pick matches; the select tool
+    // only lets those picks go.
+    using PickFilter = std::function<bool(const CSelectionEntry&)>;
+    virtual void DropPicks(CCadDocument* document, const PickFilter& drop);
 
     // A pending entry for the shape at the end of the document's current layer (its current
     // page and sheet), or at an explicit location (inserted before the location's shape,
@@ -622,6 +639,8 @@ private:
     CFloatPoint m_midpointFirst;
     CFloatPoint m_midpointSecond;
     bool m_midpointMode = false;
+    // Set while Restart activates the tool: the focus stays where it is.
+    bool m_keepFocus = false;
     bool m_overlayShown = true;
     bool m_pendingShown = true;
     bool m_selectionShown = true;

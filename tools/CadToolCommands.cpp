@@ -394,13 +394,16 @@ int DisplayMode() {
 }
 
 // The snap and edit bits stay as they are, so showing the layers again brings them back.
-void ToggleDisplayMode(CCadTool&, CCadDocument* document, int commandId) {
+// Picks on the layers the mode hides are let go.
+void ToggleDisplayMode(CCadTool& tool, CCadDocument* document, int commandId) {
     const int wanted = DisplayModeOf(commandId);
     const int display = DisplayMode() == wanted ? OTHERLAYER_NORMAL : wanted;
     CCadTool::SetOtherLayerMode((CCadTool::GetOtherLayerMode() & ~kOtherLayerDisplayMask) |
                                 display);
-    if (document)
-        document->UpdateAllViews(nullptr, HINT_DISPLAY_MODE, CHintObject{});
+    if (!document)
+        return;
+    tool.DropPicksOutOfSight(document);
+    document->UpdateAllViews(nullptr, HINT_DISPLAY_MODE, CHintObject{});
 }
 
 void CheckDisplayMode(CCadTool&, int commandId, plat::CommandUI& ui) {

@@ -64,6 +64,17 @@ bool IsLayerInBandReach(const CCadDocument& document, const CCadLayer* layer) {
            ((layer->GetFlag() & LAYER_SHOW) || IsCurrentLayer(document, layer));
 }
 
+// The screen draws the current layer whatever its flag, and the other layers when they are
+// shown and the display mode does not hide them.
+bool IsLayerOnScreen(const CCadDocument& document, const CCadLayer* layer) {
+    if (!layer)
+        return false;
+    if (IsCurrentLayer(document, layer))
+        return true;
+    return (layer->GetFlag() & LAYER_SHOW) &&
+           (CCadTool::GetOtherLayerMode() & kOtherLayerDisplayMask) != OTHERLAYER_HIDDEN;
+}
+
 LayerScope PickScope() {
     return CCadTool::EditOtherLayers() ? LayerScope::AllLayers : LayerScope::CurrentOnly;
 }
@@ -337,6 +348,20 @@ int CCadTool::FindShapeToPick(CViewProxy& proxy, const CFloatPoint& point,
         return 0;
     location = *found;
     return 1;
+}
+
+void CCadTool::DropPicksOutOfSight(CCadDocument* document) {
+    if (!document)
+        return;
+    DropPicks(document, [document](const CSelectionEntry& entry) {
+        return !IsLayerOnScreen(*document, entry.m_location.m_layer.Get());
+    });
+}
+
+void CCadTool::DropPicksOnLayer(CCadDocument* document, const CCadLayer* layer) {
+    DropPicks(document, [layer](const CSelectionEntry& entry) {
+        return entry.m_location.m_layer.Get() == layer;
+    });
 }
 
 void CCadTool::ReselectSaved(CCadDocument* document) {

@@ -73,9 +73,11 @@ CSelectTool::CSelectTool() : CCadTool(ID_TOOL_SELECT) {
     SetPointEditMode(0);
 }
 
+// Activated with nothing picked, the tool is in picking mode: the first click picks.
 void CSelectTool::Activate(CCadDocument* document) {
     CCadTool::Activate(document);
     ShowHandles(1);
+    SetSelectMode(1);
     m_draggedHandle = -1;
     m_moveReference.reset();
 }
@@ -85,6 +87,29 @@ void CSelectTool::Reset(CCadDocument* document) {
     m_draggedHandle = -1;
     m_moveReference.reset();
     ShowHandles(1);
+}
+
+// Only the picks that match go; the others stay picked with their handles. Copies that follow
+// the pointer (a drag or a paste) are abandoned as Esc abandons them.
+void CSelectTool::DropPicks(CCadDocument* document, const PickFilter& drop) {
+    if (!IsPendingEmpty()) {
+        CCadTool::DropPicks(document, drop);
+        return;
+    }
+    std::vector<int> dropped;
+    for (int i = 0; i < GetPickCount(); ++i)
+        if (drop(GetSelectionEntry(i)))
+            dropped.push_back(i);
+    if (dropped.empty())
+        return;
+    const CFeedbackHidden hidden(*this, document,
+                                 CFeedbackHidden::kSelection | CFeedbackHidden::kHandles);
+    for (auto index = dropped.rbegin(); index != dropped.rend(); ++index)
+        RemoveSelection(*index);
+    if (FindSelection(GetCurrentLocation()) < 0)
+        ClearCurrentLocation();
+    if (GetPickCount() == 0)
+        SetSelectMode(1);
 }
 
 int CSelectTool::IsClickDownOnly() {

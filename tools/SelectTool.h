@@ -65,6 +65,8 @@ public:
     std::unique_ptr<CToolOptionDialogBar> CreateOptionBar() override;
     // Also abandons a paste or a move that follows the pointer: back to picking mode.
     void Cancel(CCadDocument* document) override;
+    // Lets only the matching picks go; back to picking mode when none is left.
+    void DropPicks(CCadDocument* document, const PickFilter& drop) override;
     // 1 in picking mode: a synthetic click there only presses.
     int IsClickDownOnly() override;
     // While moving with Shift held, horizontal or vertical relative to the press point.

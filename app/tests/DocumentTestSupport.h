@@ -7,6 +7,7 @@
 #include "app/BrivelDoc.h"
 #include "app/MessageBox.h"
 #include "core/CadLayer.h"
+#include "core/CadPage.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
 #include "core/ShapeList.h"
@@ -101,6 +102,14 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 inline int ShapeCount(const CCadSheet* sheet, const CCadLayer* layer) {
     const CObjectPtr<CShapeList> list = GetSheetShapeList(sheet, layer);
     return list ? list->GetCount() : -1;
+}
+
+// The names of the page's layers in its order, as the drawing keeps them.
+inline std::vector<std::string> LayerNames(const CCadPage& page) {
+    std::vector<std::string> names;
+    for (const CCadLayer* layer = page.GetFirstLayer(); layer; layer = layer->GetNext())
+        names.push_back(layer->GetName());
+    return names;
 }
 
 class DocumentTest : public ConfigFolderTest {

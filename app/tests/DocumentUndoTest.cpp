@@ -13,13 +13,6 @@ std::vector<std::string> PageNames(const CBrivelDoc& document) {
     return names;
 }
 
-std::vector<std::string> LayerNames(const CCadPage& page) {
-    std::vector<std::string> names;
-    for (const CCadLayer* layer = page.GetFirstLayer(); layer; layer = layer->GetNext())
-        names.push_back(layer->GetName());
-    return names;
-}
-
 // Records the page, layer and sheet hints that reach a view.
 class HintLog : public CDocumentView {
 public:
@@ -175,7 +168,10 @@ TEST_F(DocumentUndo, DeletingTheCurrentLastPageSelectsThePreviousAndUndoPutsItBa
     document.OnEditUndo();
     EXPECT_EQ(PageNames(document), (std::vector<std::string>{"page1", "page2", "page3"}));
     EXPECT_EQ(document.GetCurrentPage().Get(), last.Get());
-    EXPECT_EQ(log.hints, (std::vector<std::pair<int, int>>{{HINT_PAGE, kPageHintInserted}}));
+    // The page comes back current, and the views hear that too: they show its layers.
+    const std::vector<std::pair<int, int>> restored{{HINT_PAGE, kPageHintInserted},
+                                                    {HINT_PAGE, kPageHintCurrentChanged}};
+    EXPECT_EQ(log.hints, restored);
     document.RemoveView(&log);
 }
 

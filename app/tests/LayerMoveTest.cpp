@@ -13,13 +13,6 @@
 
 namespace {
 
-std::vector<std::string> LayerNames(const CCadPage& page) {
-    std::vector<std::string> names;
-    for (const CCadLayer* layer = page.GetFirstLayer(); layer; layer = layer->GetNext())
-        names.push_back(layer->GetName());
-    return names;
-}
-
 std::vector<CCadShape*> ShapesOf(const CCadSheet& sheet, const CCadLayer& layer) {
     std::vector<CCadShape*> shapes;
     if (const CObjectPtr<CShapeList> list = sheet.GetShapeList(&layer))

@@ -1,41 +1,35 @@
 // Shapes picked in the running program belong to the page and sheet they were picked on. When
 // the user goes to a new page, a new sheet or another sheet, the selection tool lets them go:
 // the Delete key there removes nothing from the place left behind, and no handles stay drawn.
+// A layer the user hides takes its shapes out of the selection in the same way.
 
+#include "DialogTestSupport.h"
 #include "RunningAppFixture.h"
 
 #include "app/CommandIds.h"
 #include "app/PageSheetPane.h"
+#include "app/StructureDialogs.h"
 #include "core/CadLayer.h"
 #include "core/CadPage.h"
 #include "core/CadSheet.h"
 #include "core/ShapeList.h"
+#include "platform/TextCodec.h"
 #include "tools/SelectTool.h"
+#include "tools/SelectToolClipboard.h"
+#include "tools/ToolCommands.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <functional>
+#include <string>
 
 namespace {
 
 class LeavingSelectionGui : public RunningAppTest {
 protected:
-    // The program's event loop runs until it has nothing to do: the idle update brings the
-    // menu entries and their shortcuts up to date.
-    static void LetTheProgramIdle() {
-        QEventLoop idle;
-        QTimer::singleShot(20, &idle, &QEventLoop::quit);
-        idle.exec();
-    }
-    void TriggerMenuEntry(int commandId) const {
-        QAction* entry = MenuEntry(commandId);
-        ASSERT_NE(entry, nullptr);
-        LetTheProgramIdle();
-        ASSERT_TRUE(entry->isEnabled());
-        entry->trigger();
-    }
     // A click on the sheet's item in the page and sheet pane.
     void ClickSheetItem(const CCadSheet* sheet) const {
         auto* pane = m_app->GetMainFrame()->findChild<CCadPageFormView*>();
@@ -56,13 +50,14 @@ protected:
         DragInView(ClientPoint({20, 160}), ClientPoint({100, 80}));
         return tool;
     }
-    void PressDeleteInTheView() const {
+    void PressInTheView(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         m_app->GetMainFrame()->activateWindow();
         View()->setFocus();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainFrame()));
         LetTheProgramIdle();
-        QTest::keyClick(View(), Qt::Key_Delete);
+        QTest::keyClick(View(), key, modifiers);
     }
+    void PressDeleteInTheView() const { PressInTheView(Qt::Key_Delete); }
     static int ShapeCount(const CCadSheet& sheet, CCadLayer* layer) {
         const CObjectPtr<CShapeList> list = sheet.GetShapeList(layer);
         return list ? list->GetCount() : 0;
@@ -137,4 +132,87 @@ TEST_F(LeavingSelectionGui, ADeletedLayerTakesItsPickedShapesAlongWhole) {
     TriggerMenuEntry(ID_EDIT_UNDO);
     ASSERT_TRUE(Document().GetCurrentPage()->ContainsLayer(second.Get()));
     EXPECT_EQ(ShapeCount(*sheet, second.Get()), 2);
+}
+
+// Three ways a layer goes out of sight with shapes of it picked: the other layers hidden and
+// another layer's tab clicked; all picked with other layers editable, then the other layers
+// hidden; the layer's own settings (a double-click on its tab) with 表示 unticked. Nothing on
+// the hidden layer stays picked, and neither Delete nor 切り取り takes anything from it.
+TEST_F(LeavingSelectionGui, AHiddenLayerTakesItsShapesOutOfTheSelection) {
+    const struct Way {
+        const char* name;
+        // The two lines of the layer 寸法 (current, after Layer1) are picked, then it is hidden.
+        std::function<void()> pickThenHide;
+    } ways[] = {
+        {"他のレイヤーを隠す, then a click on another tab",
+         [this] {
+             const CSelectTool* tool = PickTwoLinesWithABand();
+             ASSERT_TRUE(tool && tool->GetPickCount() == 2);
+             TriggerMenuEntry(ID_OTHER_LAYERS_HIDE);
+             QTest::mouseClick(&LayerTabs(), Qt::LeftButton, {}, TabCentre(0));
+         }},
+        {"他のレイヤーも編集, すべて選択, then 他のレイヤーを隠す",
+         [this] {
+             AddLineShape({40, 100}, {80, 100});
+             AddLineShape({40, 120}, {80, 140});
+             QTest::mouseClick(&LayerTabs(), Qt::LeftButton, {}, TabCentre(0));
+             AddLineShape({120, 100}, {160, 100});
+             ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_SELECT));
+             TriggerMenuEntry(ID_OTHER_LAYERS_EDIT);
+             TriggerMenuEntry(ID_EDIT_SELECT_ALL);
+             ASSERT_EQ(GetCurrentTool()->GetPickCount(), 3);
+             TriggerMenuEntry(ID_OTHER_LAYERS_HIDE);
+         }},
+        {"表示 unticked in the layer's settings",
+         [this] {
+             const CSelectTool* tool = PickTwoLinesWithABand();
+             ASSERT_TRUE(tool && tool->GetPickCount() == 2);
+             bool answered = false;
+             WhenShown<CLayerSetupDialog>([&answered](CLayerSetupDialog& dialog) {
+                 // A click on the box itself, at the left end of the wide control.
+                 QCheckBox* show = dialog.GetShowBox();
+                 const int middle = show->height() / 2;
+                 QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(middle, middle));
+                 auto* buttons = dialog.findChild<QDialogButtonBox*>();
+                 answered = !show->isChecked() && buttons;
+                 if (buttons)
+                     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+             });
+             const QPoint tab = TabCentre(1);
+             QTest::mouseClick(&LayerTabs(), Qt::LeftButton, {}, tab);
+             QTest::mouseDClick(&LayerTabs(), Qt::LeftButton, {}, tab);
+             QTest::mouseRelease(&LayerTabs(), Qt::LeftButton, {}, tab);
+             ASSERT_TRUE(answered);
+         }},
+    };
+    const struct Removal {
+        const char* name;
+        std::function<void()> press;
+    } removals[] = {
+        {"Delete", [this] { PressDeleteInTheView(); }},
+        {"切り取り", [this] { PressInTheView(Qt::Key_X, Qt::ControlModifier); }},
+    };
+    // The program keeps the display mode in the profile it saves when it closes.
+    const int otherLayerMode = CCadTool::GetOtherLayerMode();
+    for (const Way& way : ways)
+        for (const Removal& removal : removals) {
+            SCOPED_TRACE(std::string(way.name) + ", " + removal.name);
+            TearDown();
+            SetUp();
+            CCadTool::SetOtherLayerMode(otherLayerMode);
+            CObjectPtr<CCadLayer> dimensions;
+            ASSERT_EQ(Document().AddLayer(dimensions, nullptr, plat::Utf8ToCp932("寸法").c_str(),
+                                          kDefaultLayerFlag),
+                      1);
+            ASSERT_EQ(TabLayer(1), dimensions.Get());
+            const CObjectPtr<CCadSheet> sheet = Document().GetCurrentSheet();
+            way.pickThenHide();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_NE(Document().GetCurrentLayer().Get(), nullptr);
+            const CCadTool* tool = GetCurrentTool();
+            for (int i = 0; i < tool->GetPickCount(); ++i)
+                EXPECT_NE(tool->GetSelectionEntry(i).m_location.m_layer.Get(), dimensions.Get());
+            removal.press();
+            EXPECT_EQ(ShapeCount(*sheet, dimensions.Get()), 2);
+        }
 }

@@ -9,6 +9,8 @@
 #include "app/BrivelDoc.h"
 #include "app/BrivelView.h"
 #include "app/MainFrame.h"
+#include "app/TabFrame.h"
+#include "app/TabObject.h"
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
 #include "core/ShapeList.h"
@@ -20,10 +22,12 @@
 #include "tools/CadToolManager.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -87,7 +91,33 @@ protected:
     QAction* MenuEntry(int commandId) const {
         return FindMenuEntry(m_app->GetMainFrame()->menuBar()->actions(), commandId);
     }
+    // The program's event loop runs until it has nothing to do: the idle update brings the
+    // menu entries and their shortcuts up to date.
+    static void LetTheProgramIdle() {
+        QEventLoop idle;
+        QTimer::singleShot(20, &idle, &QEventLoop::quit);
+        idle.exec();
+    }
+    // The user's choice of the command's menu entry, which must be enabled.
+    void TriggerMenuEntry(int commandId) const {
+        QAction* entry = MenuEntry(commandId);
+        ASSERT_NE(entry, nullptr);
+        LetTheProgramIdle();
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+    }
     CBrivelView* View() const { return m_app->GetMainFrame()->GetView(); }
+    // The strip of layer tabs below the view, and the layer of a tab (null for none).
+    CTabFrame& LayerTabs() const { return *qobject_cast<CTabFrame*>(View()->parentWidget()); }
+    CCadLayer* TabLayer(int index) const {
+        auto* tab = dynamic_cast<CLayerTabObject*>(LayerTabs().GetTab(index));
+        return tab ? tab->GetLayer() : nullptr;
+    }
+    // A point inside the tab, where a click reaches it.
+    QPoint TabCentre(int index) const {
+        const auto& corners = LayerTabs().GetTab(index)->GetCorners();
+        return {(corners[1].x() + corners[2].x()) / 2, (corners[0].y() + corners[1].y()) / 2};
+    }
     // The client pixel where the view shows a paper point.
     QPoint ClientPoint(const CFloatPoint& paper) const {
         const std::unique_ptr<plat::Dc> dc = View()->CreateClientDC();

@@ -17,13 +17,6 @@
 
 namespace {
 
-std::vector<std::string> LayerNames(const CCadPage& page) {
-    std::vector<std::string> names;
-    for (const CCadLayer* layer = page.GetFirstLayer(); layer; layer = layer->GetNext())
-        names.push_back(layer->GetName());
-    return names;
-}
-
 // A new drawing whose page has Layer1 and Layer2, Layer1 current.
 class StructureDialogs : public DocumentTest {
 protected:

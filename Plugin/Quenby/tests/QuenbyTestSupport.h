@@ -191,13 +191,6 @@ inline std::vector<CCadShape*> AllShapes(const CCadPage& page) {
     return shapes;
 }
 
-inline std::vector<std::string> LayerNames(const CCadPage& page) {
-    std::vector<std::string> names;
-    for (CCadLayer* layer = page.GetFirstLayer(); layer; layer = layer->GetNext())
-        names.push_back(layer->GetName());
-    return names;
-}
-
 inline std::vector<std::string> SheetNames(const CCadPage& page) {
     std::vector<std::string> names;
     for (CCadSheet* sheet = page.GetFirstSheet(); sheet; sheet = sheet->GetNext())
