@@ -95,6 +95,31 @@ std::string LeftOutMessage(const LeftOutRecords& leftOut) {
     return import_names::LeftOutMessage(entries);
 }
 
+// The longest code page name the message repeats, in bytes.
+constexpr size_t kMaxCodePageBytes = 32;
+
+// The strings of a file of version AC1021 or later that were no UTF-8 and were read as CP932
+// instead, with the code page the header names; empty when there were none.
+std::string CodePageMessage(const Drawing& drawing) {
+    const std::string& page = drawing.header.codePage;
+    const std::string named = cp932::ToUtf8(cp932::CutToFit(page, kMaxCodePageBytes));
+    const std::string heading =
+        page.empty() ? "次の文字列は UTF-8 ではないため、シフト JIS (CP932) で読み込みました"
+        : IsCp932CodePage(page) ? "次の文字列は UTF-8 ではないため、ヘッダーのコードページ " +
+                                      named + " (シフト JIS) で読み込みました"
+                                : "次の文字列は UTF-8 ではなく、ヘッダーのコードページ " + named +
+                                      " は読めないため、シフト JIS (CP932) で読み込みました";
+    return import_names::CountsMessage(heading, {{"文字列", drawing.stringsNotUtf8}});
+}
+
+// What the import tells once the drawing is in: how strings were read, then what was left out.
+std::string EndMessage(const Drawing& drawing, const LeftOutRecords& leftOut) {
+    std::string message = CodePageMessage(drawing);
+    if (const std::string left = LeftOutMessage(leftOut); !left.empty())
+        message += (message.empty() ? "" : "\n") + left;
+    return message;
+}
+
 // The only writer, from the export's BEGIN to its END.
 std::unique_ptr<CDXFWriter>& Writer() {
     static std::unique_ptr<CDXFWriter> writer;
@@ -178,8 +203,8 @@ int ImportFile(const char* path, intptr_t status) {
         Prompts().reportFailure("DXF ファイル " + file.filename().string() +
                                 " は途中で切れています。\n" + parsed.cut->message +
                                 "\nそこまでの図形を読み込みました。");
-    if (const std::string leftOut = LeftOutMessage(reader.LeftOut()); !leftOut.empty())
-        Prompts().tellLeftOut(leftOut);
+    if (const std::string message = EndMessage(*parsed.drawing, reader.LeftOut()); !message.empty())
+        Prompts().tellLeftOut(message);
     return 1;
 }
 

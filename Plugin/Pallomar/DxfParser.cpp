@@ -4,6 +4,7 @@
 #include "DxfText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <unordered_map>
@@ -119,9 +120,41 @@ struct RawRecord {
     }
 };
 
+// The version and code page of the file's HEADER section, wherever it stands: the strings of
+// sections before it must know them too. Reading stops at the header's end; a file without a
+// header is read to its end, and a fault is left for the parse proper to report.
+Header FindHeaderEncoding(std::string_view bytes) {
+    Header found;
+    PairReader reader(bytes);
+    bool afterSection = false;
+    bool inHeader = false;
+    std::string_view variable;
+    try {
+        while (reader.Advance()) {
+            const Pair& pair = reader.Current();
+            if (pair.code == 0 && (inHeader || pair.value == "EOF"))
+                break;
+            if (!inHeader) {
+                inHeader = afterSection && pair.code == 2 && pair.value == "HEADER";
+                afterSection = pair.code == 0 && pair.value == "SECTION";
+                continue;
+            }
+            if (pair.code == 9)
+                variable = pair.value;
+            else if (variable == "$ACADVER" && pair.code == 1)
+                found.version = std::string(pair.value);
+            else if (variable == "$DWGCODEPAGE" && pair.code == 3)
+                found.codePage = std::string(pair.value);
+        }
+    } catch (const Failure&) {
+    }
+    return found;
+}
+
 class Parser {
 public:
-    explicit Parser(std::string_view bytes) : m_reader(bytes) {}
+    explicit Parser(std::string_view bytes)
+        : m_reader(bytes), m_utf8(FindHeaderEncoding(bytes).version >= kFirstUtf8Version) {}
 
     Drawing Run() {
         while (m_reader.Advance()) {
@@ -213,6 +246,8 @@ private:
                 variable = std::string(pair.value);
             else if (variable == "$ACADVER" && pair.code == 1)
                 header.version = std::string(pair.value);
+            else if (variable == "$DWGCODEPAGE" && pair.code == 3)
+                header.codePage = std::string(pair.value);
             else if (variable == "$LIMMIN" && pair.code == 10)
                 header.limits[0] = ParseReal(pair.value);
             else if (variable == "$LIMMIN" && pair.code == 20)
@@ -224,12 +259,19 @@ private:
             if (!m_reader.Advance())
                 FailEndedInside("HEADER");
         }
-        m_utf8 = header.version >= kFirstUtf8Version;
     }
 
-    // A string of the file in CP932 with its Unicode escapes decoded.
-    std::string Decode(std::string_view value) const {
-        return DecodeUnicodeEscapes(m_utf8 ? Utf8ToCp932(value) : std::string(value));
+    // A string of the file in CP932 with its Unicode escapes decoded. A file that says its
+    // strings are UTF-8 may have been written in its code page all the same: each string that
+    // is no UTF-8 is taken as CP932 bytes, the program's own code page and the one Japanese
+    // files name, and counted.
+    std::string Decode(std::string_view value) {
+        if (!m_utf8)
+            return DecodeUnicodeEscapes(value);
+        if (IsValidUtf8(value))
+            return DecodeUnicodeEscapes(Utf8ToCp932(value));
+        ++m_drawing.stringsNotUtf8;
+        return DecodeUnicodeEscapes(value);
     }
 
     void ReadTables() {
@@ -506,7 +548,7 @@ private:
     std::optional<ParseError> m_cut;
     // Where each layer of the table is in m_drawing.layers, by name.
     std::unordered_map<std::string, size_t> m_layerPlaces;
-    bool m_utf8 = false;
+    const bool m_utf8; // the header's version says the strings are UTF-8
     bool m_ended = false;
     bool m_sawSection = false;
 };
@@ -519,6 +561,13 @@ bool IsBinary(std::string_view bytes) {
 }
 
 } // namespace
+
+bool IsCp932CodePage(std::string_view codePage) {
+    constexpr std::string_view kCp932 = "ANSI_932";
+    return std::equal(
+        codePage.begin(), codePage.end(), kCp932.begin(), kCp932.end(),
+        [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
 
 void LeftOutRecords::Add(const std::string& name, long count) {
     const std::string kept = cp932::CutToFit(name, kMaxNameBytes);

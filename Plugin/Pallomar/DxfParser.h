@@ -36,7 +36,8 @@ enum class EntityKind {
 };
 
 // One entity record. Strings are CP932, with Unicode escapes and (text, name and line type)
-// percent codes decoded.
+// percent codes decoded. A file of version AC1021 or later holds UTF-8 strings; one of its
+// strings that is no UTF-8 is taken as the CP932 bytes its code page gives.
 struct Entity {
     EntityKind kind = EntityKind::Line;
     int line = 0; // line of the record's type name
@@ -103,7 +104,8 @@ struct Block {
 };
 
 struct Header {
-    std::string version; // $ACADVER
+    std::string version;  // $ACADVER
+    std::string codePage; // $DWGCODEPAGE as written ("ANSI_932"); empty when absent
     // $LIMMIN and $LIMMAX as {left, top, right, bottom}, file units; all 0 when absent.
     std::array<double, 4> limits{};
 };
@@ -116,7 +118,13 @@ struct Drawing {
     std::map<std::string, Block> blocks;   // a later block of the same name replaces one
     EntityList entities;
     LeftOutRecords leftOut; // of the ENTITIES section
+    // A file whose version says its strings are UTF-8 may still hold strings in its code page:
+    // the number of strings that were no UTF-8 and were read as CP932 bytes instead.
+    long stringsNotUtf8 = 0;
 };
+
+// True when the code page a header names is CP932: "ANSI_932", in any case.
+bool IsCp932CodePage(std::string_view codePage);
 
 struct ParseError {
     int line = 0;        // 1-based; 0 for the file as a whole

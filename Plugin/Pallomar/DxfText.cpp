@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace dxf {
 
@@ -87,6 +88,45 @@ std::string Utf8ToCp932(std::string_view utf8) {
             return cp932::FromUtf8(utf8);
     }
     return std::string(utf8);
+}
+
+bool IsValidUtf8(std::string_view text) {
+    // The range of the second byte after each lead byte; the bytes after it are 0x80-0xBF.
+    const auto secondRange = [](unsigned char lead) -> std::pair<unsigned char, unsigned char> {
+        switch (lead) {
+        case 0xE0:
+            return {0xA0, 0xBF}; // no overlong three-byte form
+        case 0xED:
+            return {0x80, 0x9F}; // no surrogate
+        case 0xF0:
+            return {0x90, 0xBF}; // no overlong four-byte form
+        case 0xF4:
+            return {0x80, 0x8F}; // nothing past U+10FFFF
+        default:
+            return {0x80, 0xBF};
+        }
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80                    ? 1
+                              : lead >= 0xC2 && lead <= 0xDF ? 2
+                              : lead >= 0xE0 && lead <= 0xEF ? 3
+                              : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                             : 0;
+        if (length == 0 || text.size() - i < length)
+            return false;
+        if (length > 1) {
+            const auto [low, high] = secondRange(lead);
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            if (second < low || second > high)
+                return false;
+            for (size_t k = 2; k < length; ++k)
+                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                    return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 std::string DecodeUnicodeEscapes(std::string_view text) {

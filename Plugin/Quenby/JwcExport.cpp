@@ -2,6 +2,7 @@
 
 #include "ExportRange.h"
 #include "HostText.h"
+#include "ImportNames.h"
 #include "JwcEncoder.h"
 #include "PluginFrame.h"
 #include "SafeFileWriter.h"
@@ -149,11 +150,22 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> ArcAngleValues(double sta
     return std::pair(*first, *last == *first ? (*first + 1) % kFullTurnUnits : *last);
 }
 
+// The window the save's messages belong to: the program's main window.
+QWidget* SaveWindow() {
+    return reinterpret_cast<QWidget*>(CC_GetMainWindow());
+}
+
 // Tells the user that a value of a shape of that type does not fit the file.
 void ReportUnfitShape(int type) {
-    QMessageBox::warning(reinterpret_cast<QWidget*>(CC_GetMainWindow()),
-                         QString::fromUtf8(kSaveCaption),
+    QMessageBox::warning(SaveWindow(), QString::fromUtf8(kSaveCaption),
                          QString::fromStdString(export_range::OutOfRangeMessage(type, kFileType)));
+}
+
+// Tells the user, once the file is saved, what it was saved without.
+void TellLeftOut(const std::string& message) {
+    if (!message.empty())
+        QMessageBox::information(SaveWindow(), QString::fromUtf8(kSaveCaption),
+                                 QString::fromStdString(message));
 }
 
 std::optional<PropValue> Property(CCadObject* shape, int index) {
@@ -244,6 +256,12 @@ public:
     void Abandon() {
         if (m_file)
             m_file->Abandon();
+    }
+
+    // What the file was written without, for the user (UTF-8); empty when nothing was left out.
+    std::string LeftOutMessage() const {
+        return import_names::CountsMessage("次の図形は JWC ファイルに書き込めませんでした",
+                                           {{"文字列が空の文字", m_emptyTexts}});
     }
 
 private:
@@ -443,8 +461,15 @@ private:
     }
 
     // A text, or false when its base line does not fit or its bytes would end past what the
-    // 16-bit text offsets reach.
+    // 16-bit text offsets reach. A text with nothing to show (a balloon's without a text, an
+    // empty one from another program's file) is left out and counted: readers refuse a file
+    // with an empty text and a base line of no length.
     bool AddText(CCadObject* shape, std::uint8_t layer) {
+        std::string text = host_text::ShownText(shape);
+        if (text.empty()) {
+            ++m_emptyTexts;
+            return true;
+        }
         TextLayoutParams layout{};
         layout.size = sizeof layout;
         if (!CC_ObjectParametersInfo(shape, OBJPI_GET_TEXT_LAYOUT, &layout, 0))
@@ -461,7 +486,6 @@ private:
         CFloatPoint end(origin.x + boxSize.x, origin.y);
         start.RotateAround(textPoint, radians);
         end.RotateAround(textPoint, radians);
-        const std::string text = host_text::ShownText(shape);
         const auto first = Convert(start);
         const auto last = Convert(end);
         const std::size_t textBytes = m_textBytes + text.size() + 1;
@@ -485,6 +509,7 @@ private:
     std::vector<std::string> m_layerNames;
     double m_unit = kFileUnitsPerLongSide / 420;
     std::size_t m_textBytes = 0; // of the texts so far, each with its zero byte
+    long m_emptyTexts = 0;       // texts left out, having nothing to show
     int m_group = 0;
 };
 
@@ -534,6 +559,8 @@ intptr_t JwcExportCallback(int message, void* data, intptr_t param) {
                 const int status = g_writer->End();
                 if (status != PLUGIN_STATUS_OK)
                     plugin_frame::SetStatus(param, status);
+                else
+                    TellLeftOut(g_writer->LeftOutMessage());
             }
             g_writer->Abandon();
             g_writer.reset();

@@ -1,5 +1,6 @@
 #include "JwcImport.h"
 
+#include "Cp932Text.h"
 #include "ImportNames.h"
 #include "JwcParser.h"
 #include "JwcSettings.h"
@@ -130,16 +131,26 @@ std::string GroupScalesText(const jwc::Drawing& drawing, const std::vector<int>&
                         std::to_string(group + 1) + "): 縮尺 " +
                         ValueText(drawing.groupScales[group]));
     return import_names::ListMessage(
-        "次の画層グループは縮尺が正の数ではないため、1:1 として読み込みました", lines);
+        "次の画層グループは縮尺が有限の正の数ではないため、1:1 として読み込みました", lines);
+}
+
+// The longest scale token the messages repeat, in bytes.
+constexpr std::size_t kMaxScaleTextBytes = 32;
+
+// A header scale that was taken at 1:1, under the heading, named by its token as the file
+// writes it; empty for a scale that gives one.
+std::string HeaderScaleText(const char* heading, int token, const jwc::ScaleValue& scale) {
+    if (jwc::IsUsableScale(scale.denominator))
+        return {};
+    return import_names::ListMessage(
+        heading, {"ヘッダーの " + std::to_string(token) + " 番目の値: 縮尺 " +
+                  cp932::ToUtf8(cp932::CutToFit(scale.text, kMaxScaleTextBytes))});
 }
 
 // The drawing's own scale, which one-sheet mode gives its sheet, when it was taken at 1:1.
-std::string HeaderScaleText(const jwc::Drawing& drawing) {
-    if (jwc::IsUsableScale(drawing.scaleDenominator))
-        return {};
-    return import_names::ListMessage(
-        "図面の縮尺が正の数ではないため、1:1 として読み込みました",
-        {"ヘッダーの 10 番目の値: 縮尺 " + ValueText(drawing.scaleDenominator)});
+std::string DrawingScaleText(const jwc::Drawing& drawing) {
+    return HeaderScaleText("図面の縮尺が有限の正の数ではないため、1:1 として読み込みました",
+                           jwc::kDrawingScaleToken, drawing.scale);
 }
 
 using TextTypeCounts = std::array<int, jwc::kTextTypeCount>;
@@ -449,7 +460,7 @@ TextTypeCounts BuildDrawing(const jwc::Drawing& drawing, const ImportSettings& s
     const double factor = paper[0] / drawing.paperUnits;
     if (!settings.groupMode) {
         // A scale the file cannot give is taken at 1:1 and named at the end of the import.
-        double scale = jwc::ScaleFactorOf(drawing.scaleDenominator);
+        double scale = jwc::ScaleFactorOf(drawing.scale.denominator);
         CC_ObjectParametersInfo(
             reinterpret_cast<CCadObject*>(CC_DocumentParametersInfo(DOCPI_GET_PAGE, nullptr, 0)),
             OBJPI_SET_SCALE, &scale, 0);
@@ -514,7 +525,7 @@ int ImportDrawing(CPluginTool* tool, const char* path, intptr_t status) {
     TellTakenValues(kDrawingImportTitle,
                     {settings.groupMode
                          ? GroupScalesText(drawing, jwc::UnusableGroupScales(drawing))
-                         : HeaderScaleText(drawing),
+                         : DrawingScaleText(drawing),
                      TextTypesText(drawing.textTypes, texts)});
     return 1;
 }
@@ -533,17 +544,23 @@ int ImportSymbol(CPluginTool* tool, const char* path, intptr_t status) {
     CC_DocumentParametersInfo(DOCPI_GET_SCALE_FACTOR, &factor, 0);
     SymbolBuilder builder(settings, factor);
     builder.MakeAll(symbol.shapes, true);
+    std::string scaleText;
     if (builder.Count() > 0) {
         const std::string name = import_names::PageNameOf(path);
+        // A scale the file cannot give is taken at 1:1 and named, as a drawing's is.
         PartsParams parts{sizeof(PartsParams),
                           name.c_str(),
-                          1 / symbol.scaleDenominator,
+                          jwc::ScaleFactorOf(symbol.scale.denominator),
                           {symbol.baseX, symbol.baseY},
                           0,
                           builder.Group()};
         CC_DocumentParametersInfo(DOCPI_NEW_PARTS, &parts, 0);
+        scaleText =
+            HeaderScaleText("部品の縮尺が有限の正の数ではないため、1:1 として読み込みました",
+                            jwc::kSymbolScaleToken, symbol.scale);
     }
-    TellTakenValues(kSymbolImportTitle, {TextTypesText(g_textTypes, builder.TextsWithoutHeight())});
+    TellTakenValues(kSymbolImportTitle,
+                    {scaleText, TextTypesText(g_textTypes, builder.TextsWithoutHeight())});
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,10 +24,10 @@ constexpr int kMaxTextHexDigits = 8;
 
 // Header tokens (1-based) of the drawing.
 constexpr int kTokenLines = 1, kTokenCircles = 2, kTokenTexts = 3, kTokenPoints = 4;
-constexpr int kTokenMarkers = 5, kTokenScale = 10, kTokenPaper = 12, kTokenUnits = 31;
+constexpr int kTokenMarkers = 5, kTokenPaper = 12, kTokenUnits = 31;
 // Header tokens of the symbol.
 constexpr int kSymbolTokenTexts = 4, kSymbolTokenPoints = 3, kSymbolTokenBaseX = 5;
-constexpr int kSymbolTokenBaseY = 6, kSymbolTokenTextArea = 8, kSymbolTokenScale = 9;
+constexpr int kSymbolTokenBaseY = 6, kSymbolTokenTextArea = 8;
 
 // Little-endian fields read one by one from a bounded cursor; the first failure is kept.
 class Cursor {
@@ -138,16 +139,24 @@ public:
     std::optional<double> Real(int number) {
         if (!Present(number))
             return std::nullopt;
-        const std::string_view token = m_tokens[number - 1];
-        double value = 0;
-        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-        if (error != std::errc() || end != token.data() + token.size() || !std::isfinite(value)) {
+        const std::optional<double> value = Number(m_tokens[number - 1]);
+        if (!value || !std::isfinite(*value)) {
             m_cursor.Fail(kHeaderOffset, TokenName(number) + "が有限の数ではありません");
             return std::nullopt;
         }
         return value;
     }
-    // A scale denominator or unit count: positive and finite.
+    // A scale denominator as the token gives it, which the user of the scale judges: NaN for
+    // a token that is no number as a whole, such as the "1.#QNAN", "-1.#IND" or "1.#INF" that
+    // C runtimes write for values that are none. Nothing only when the token is missing.
+    std::optional<ScaleValue> Scale(int number) {
+        if (!Present(number))
+            return std::nullopt;
+        const std::string_view token = m_tokens[number - 1];
+        return ScaleValue{Number(token).value_or(std::numeric_limits<double>::quiet_NaN()),
+                          std::string(token)};
+    }
+    // A unit count: positive and finite.
     std::optional<double> Positive(int number) {
         const std::optional<double> value = Real(number);
         if (value && *value <= 0) {
@@ -158,6 +167,14 @@ public:
     }
 
 private:
+    // The value of a token that is a number as a whole, "nan" and "inf" among them.
+    static std::optional<double> Number(std::string_view token) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+        if (error != std::errc() || end != token.data() + token.size())
+            return std::nullopt;
+        return value;
+    }
     bool Present(int number) {
         if (Has(number))
             return true;
@@ -394,13 +411,13 @@ bool ReadDrawingHeader(Cursor& cursor, std::span<const std::uint8_t> block, Draw
     if (counts[4] > std::size_t(kMaxMarkers))
         return cursor.Fail(kHeaderOffset,
                            "マーカーの数 " + std::to_string(counts[4]) + " が 100 を超えています");
-    // Old files leave the scale at 0: the drawing is read all the same, at 1:1 where its scale
-    // is used.
-    const std::optional<double> scale = header.Real(kTokenScale);
+    // Old files leave the scale at 0, others hold what a C runtime prints for no number: the
+    // drawing is read all the same, at 1:1 where its scale is used.
+    std::optional<ScaleValue> scale = header.Scale(kDrawingScaleToken);
     const std::optional<long long> paper = scale ? header.Integer(kTokenPaper) : std::nullopt;
     if (!scale || !paper)
         return false;
-    drawing.scaleDenominator = *scale;
+    drawing.scale = std::move(*scale);
     drawing.paperCode = *paper >= INT32_MIN && *paper <= INT32_MAX ? int(*paper) : -1;
     drawing.paperUnits = kFixedPaperUnits;
     if (drawing.version != Version::FixedUnit) {
@@ -528,12 +545,9 @@ bool ParseSymbol(std::span<const std::uint8_t> bytes, Symbol& symbol, ParseError
     } else if (textCount > 0) {
         return cursor.Fail(kHeaderOffset, TokenName(kSymbolTokenTextArea) + "がありません");
     }
-    if (hasArea && header.Has(kSymbolTokenScale)) {
-        const std::optional<double> scale = header.Positive(kSymbolTokenScale);
-        if (!scale)
-            return false;
-        symbol.scaleDenominator = *scale;
-    }
+    // A scale that gives none is the part's to judge, as the drawing's is.
+    if (hasArea && header.Has(kSymbolScaleToken))
+        symbol.scale = *header.Scale(kSymbolScaleToken);
     Shapes& shapes = symbol.shapes;
     ReadLines(cursor, counts[0], shapes.lines);
     ReadCircles(cursor, counts[1], shapes.circles);

@@ -110,9 +110,20 @@ struct Shapes {
 
 enum class Version { RealScales, ShortScales, FixedUnit };
 
+// The header tokens (1-based) that hold the scale denominator of a drawing and of a symbol.
+inline constexpr int kDrawingScaleToken = 10;
+inline constexpr int kSymbolScaleToken = 9;
+
+// A scale denominator of a header token: the value (NaN for a token that is no number) and
+// the token as written, for the messages.
+struct ScaleValue {
+    double denominator = 100;
+    std::string text = "100";
+};
+
 struct Drawing {
     Version version = Version::ShortScales;
-    double scaleDenominator = 100; // header token 10; any finite value, old files leave 0
+    ScaleValue scale; // header token 10; any value, old files leave 0
     int paperCode = 3;
     int paperUnits = kFixedPaperUnits;
     std::vector<Marker> markers; // entries 1 to the marker count
@@ -125,7 +136,7 @@ struct Drawing {
 
 struct Symbol {
     double baseX = 0, baseY = 0;
-    double scaleDenominator = 100;
+    ScaleValue scale; // header token 9, 100 when the header ends before it
     Shapes shapes;
 };
 

@@ -51,13 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const int group : jwc::UnusableGroupScales(drawing))
             Check(group >= 0 && group < jwc::kGroupCount &&
                   !jwc::IsUsableScale(drawing.groupScales[group]));
-        Check(std::isfinite(jwc::ScaleFactorOf(drawing.scaleDenominator)));
+        Check(std::isfinite(jwc::ScaleFactorOf(drawing.scale.denominator)));
         RoundTrip(drawing);
     } else {
         Check(error.offset <= size && !error.what.empty());
     }
     jwc::Symbol symbol;
-    if (!jwc::ParseSymbol(bytes, symbol, error))
+    if (jwc::ParseSymbol(bytes, symbol, error))
+        Check(std::isfinite(jwc::ScaleFactorOf(symbol.scale.denominator)));
+    else
         Check(error.offset <= size && !error.what.empty());
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "DxfTestSupport.h"
 
+#include "Cp932Text.h"
 #include "DxfBuilder.h"
 #include "DxfParser.h"
 
@@ -997,6 +998,114 @@ TEST_F(DxfTest, WholeTurnArcsBecomeCirclesAndLeftOutRecordsAreNamed) {
     m_leftOut.clear();
     ASSERT_EQ(Import(TestDxfPath("r12_lf.dxf")), 1);
     EXPECT_TRUE(m_leftOut.empty()) << m_leftOut.front();
+}
+
+// One drawing written by a program that keeps the code page of its system: two layers in the
+// layer table named in Japanese, a line on one, a TEXT and a two-line MTEXT on the other. The
+// header names the version and the code page where header says, and each string is written
+// in UTF-8 when utf8 says so, else in CP932.
+enum class HeaderPlace { First, AfterEntities, None };
+std::string JapaneseDrawing(const std::string& version, const std::string& codePage,
+                            bool utf8Layers, bool utf8Texts,
+                            HeaderPlace place = HeaderPlace::First) {
+    const auto layerName = [&](const char* name) {
+        return utf8Layers ? std::string(name) : cp932::FromUtf8(name);
+    };
+    const auto text = [&](const char* value) {
+        return utf8Texts ? std::string(value) : cp932::FromUtf8(value);
+    };
+    std::vector<std::pair<int, std::string>> header = {
+        {0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}};
+    if (!codePage.empty())
+        header.insert(header.end(), {{9, "$DWGCODEPAGE"}, {3, codePage}});
+    header.push_back({0, "ENDSEC"});
+    const std::string tables = DxfPairs({{0, "SECTION"},
+                                         {2, "TABLES"},
+                                         {0, "TABLE"},
+                                         {2, "LAYER"},
+                                         {0, "LAYER"},
+                                         {2, layerName("壁")},
+                                         {62, "1"},
+                                         {6, "CONTINUOUS"},
+                                         {0, "LAYER"},
+                                         {2, layerName("部屋")},
+                                         {62, "5"},
+                                         {6, "CONTINUOUS"},
+                                         {0, "ENDTAB"},
+                                         {0, "ENDSEC"}});
+    const std::string entities = DxfPairs({{0, "SECTION"}, {2, "ENTITIES"},
+                                           {0, "LINE"},    {8, layerName("壁")},
+                                           {10, "0"},      {20, "0"},
+                                           {11, "100"},    {21, "0"},
+                                           {0, "TEXT"},    {8, layerName("部屋")},
+                                           {10, "10"},     {20, "20"},
+                                           {40, "3"},      {1, text("ROOM-A 会議室")},
+                                           {0, "MTEXT"},   {8, layerName("部屋")},
+                                           {10, "10"},     {20, "40"},
+                                           {40, "3"},      {1, text("打合せ\\P予備室")},
+                                           {0, "ENDSEC"}});
+    const std::string headerText = place == HeaderPlace::None ? "" : DxfPairs(header);
+    const std::string eof = DxfPairs({{0, "EOF"}});
+    return place == HeaderPlace::AfterEntities ? tables + entities + headerText + eof
+                                               : headerText + tables + entities + eof;
+}
+
+// A file of R2007 or later says its strings are UTF-8, but a program that keeps its system's
+// code page writes them in Shift-JIS all the same. Each string that is no UTF-8 is read in
+// CP932, wherever the header stands, and the message at the end says how many were and which
+// code page the header names; the page is the one the same drawing gives as R2000. UTF-8
+// strings read as UTF-8, in the same file too, and an R2000 file says nothing.
+TEST_F(DxfTest, ShiftJisStringsOfAUtf8VersionReadAsTheirCodePage) {
+    const std::string heading = "次の文字列は UTF-8 ではないため、";
+    const std::string named =
+        heading + "ヘッダーのコードページ ANSI_932 (シフト JIS) で読み込みました\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string message; // empty: none
+    } cases[] = {
+        {"R2000 in Shift-JIS", JapaneseDrawing("AC1015", "ANSI_932", false, false), {}},
+        {"R2010 in Shift-JIS", JapaneseDrawing("AC1024", "ANSI_932", false, false),
+         named + "文字列: 7件"},
+        {"R2010 in UTF-8", JapaneseDrawing("AC1024", "ANSI_932", true, true), {}},
+        {"R2010 in UTF-8 with Shift-JIS texts", JapaneseDrawing("AC1024", "ANSI_932", true, false),
+         named + "文字列: 2件"},
+        {"R2010 in Shift-JIS, the header last",
+         JapaneseDrawing("AC1024", "ANSI_932", false, false, HeaderPlace::AfterEntities),
+         named + "文字列: 7件"},
+        {"R2010 in Shift-JIS, no code page", JapaneseDrawing("AC1024", "", false, false),
+         heading + "シフト JIS (CP932) で読み込みました\n文字列: 7件"},
+        {"R2010 in Shift-JIS, a code page the program cannot read",
+         JapaneseDrawing("AC1024", "ANSI_1252", false, false),
+         "次の文字列は UTF-8 ではなく、ヘッダーのコードページ ANSI_1252 は読めないため、シフト "
+         "JIS (CP932) で読み込みました\n文字列: 7件"},
+        {"Shift-JIS without a header",
+         JapaneseDrawing("AC1024", "ANSI_932", false, false, HeaderPlace::None),
+         {}},
+    };
+    const std::vector<LayerDescription> expected = {
+        {cp932::FromUtf8("壁"), {"LINE #0000ff s0"}},
+        {cp932::FromUtf8("部屋"),
+         {"TEXT #ff0000 s0 '" + cp932::FromUtf8("ROOM-A 会議室") + "'",
+          "MTEXT #ff0000 s0 '" + cp932::FromUtf8("打合せ\n予備室") + "'"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_leftOut.clear();
+        ASSERT_EQ(ImportText(c.file), 1);
+        EXPECT_EQ(DescribePage(), expected);
+        EXPECT_EQ(m_leftOut, c.message.empty() ? std::vector<std::string>{}
+                                               : std::vector<std::string>{c.message});
+        EXPECT_TRUE(m_failures.empty());
+    }
+    // The message comes first in the one message at the end, before what was left out.
+    m_leftOut.clear();
+    std::string withEllipse = JapaneseDrawing("AC1024", "ANSI_932", false, false);
+    withEllipse.insert(withEllipse.rfind("0\nENDSEC\n0\nEOF"), "0\nELLIPSE\n8\n0\n");
+    ASSERT_EQ(ImportText(withEllipse), 1);
+    EXPECT_EQ(m_leftOut,
+              std::vector<std::string>{named + "文字列: 7件\n次の要素は読み込めませんでした\n"
+                                               "ELLIPSE: 1件"});
 }
 
 // The page is named after the file in the program's code page.

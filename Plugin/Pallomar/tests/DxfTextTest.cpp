@@ -31,6 +31,30 @@ TEST(DxfText, UnicodeEscapesBecomeCp932) {
         EXPECT_EQ(dxf::DecodeUnicodeEscapes(c.in), c.out) << c.in;
 }
 
+// Only well-formed UTF-8 is taken as UTF-8: a CP932 text, and every malformed sequence, is not.
+TEST(DxfText, Utf8IsRecognisedByItsWellFormedSequencesOnly) {
+    const struct {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"ROOM-A", true},
+        {"\xe4\xbc\x9a\xe8\xad\xb0\xe5\xae\xa4", true}, // 会議室
+        {"\xc2\xb1\xf0\x9f\x98\x80", true},             // ± and a character past U+FFFF
+        {"\x89\xef\x8b\x63\x8e\xba", false},            // 会議室 in CP932
+        {"\xc3\xb1", true},          // two half-width katakana in CP932 that are UTF-8 ñ as well
+        {"\xe4\xbc", false},         // cut short
+        {"\xc0\x80", false},         // overlong
+        {"\xe0\x9f\xbf", false},     // overlong
+        {"\xed\xa0\x80", false},     // a surrogate
+        {"\xf4\x90\x80\x80", false}, // past U+10FFFF
+        {"\xf5\x80\x80\x80", false}, // no lead byte
+        {"A\x80", false},            // a stray continuation byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dxf::IsValidUtf8(c.text), c.valid) << c.text;
+}
+
 TEST(DxfText, PercentCodesAreDecodedOnce) {
     const struct {
         std::string in;

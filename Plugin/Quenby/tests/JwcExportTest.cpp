@@ -9,6 +9,7 @@
 #include "QuenbyTestSupport.h"
 
 #include "core/CadPage.h"
+#include "shapes/BalloonShape.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,57 @@ TEST_F(JwcExport, TextsGetRunningOffsetsAndTheAreaItsSize) {
     EXPECT_EQ(drawing.shapes.texts[0].offset, 0);
     EXPECT_EQ(drawing.shapes.texts[1].offset, 3);
     EXPECT_EQ(drawing.shapes.texts[1].text, "CDE");
+}
+
+// A text with nothing to show, of its own or of a balloon without a text, is left out of the
+// file (a reader refuses an empty text with a base line of no length) and counted once the
+// file is saved; a blank text shows a space and is written. Each row beside one that differs
+// in its text.
+TEST_F(JwcExport, TextsWithNothingToShowAreLeftOutAndCounted) {
+    const std::string leftOut = "次の図形は JWC ファイルに書き込めませんでした\n文字列が空の文字: ";
+    const struct {
+        const char* name;
+        std::vector<const char*> added; // texts, one below the other
+        const char* balloon;            // the text of a balloon added after them, or none
+        std::vector<std::string> written;
+        std::string message; // empty: none
+    } rows[] = {
+        {"text", {"AB"}, nullptr, {"AB"}, {}},
+        {"empty text", {""}, nullptr, {}, leftOut + "1件"},
+        {"blank text", {" "}, nullptr, {" "}, {}},
+        {"two empty texts and one", {"", "C", ""}, nullptr, {"C"}, leftOut + "2件"},
+        {"balloon", {}, "12", {"12"}, {}},
+        {"balloon without a text", {}, "", {}, leftOut + "1件"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        NewPage("S", 0.01);
+        AddLine({0, 0}, {10, 0});
+        for (std::size_t i = 0; i < row.added.size(); ++i)
+            AddText({0, 10.0 * i}, row.added[i]);
+        if (row.balloon) {
+            CObjectPtr<CBalloonShape> balloon(new CBalloonShape);
+            balloon->AddVertex({0, 0});
+            balloon->AddVertex({20, 10});
+            balloon->SetText(row.balloon);
+            CC_DocumentParametersInfo(DOCPI_ADD_SHAPE, balloon.Get(), 0);
+        }
+        const std::size_t shown = m_driver.Messages().size();
+        const std::string bytes = Export();
+        jwc::Drawing drawing;
+        jwc::ParseError error;
+        ASSERT_TRUE(jwc::ParseDrawing(Span(bytes), drawing, error)) << error.what;
+        std::vector<std::string> texts;
+        for (const jwc::TextRecord& text : drawing.shapes.texts)
+            texts.push_back(text.text);
+        EXPECT_EQ(texts, row.written);
+        EXPECT_FALSE(drawing.shapes.lines.empty()); // the line, and a balloon's leader
+        EXPECT_EQ(MessageAfter(shown), row.message);
+        if (!row.message.empty()) {
+            ASSERT_EQ(m_driver.Messages().size(), shown + 1);
+            EXPECT_EQ(m_driver.MessageTitles().back(), QString::fromUtf8("JWCファイル書き込み"));
+        }
+    }
 }
 
 TEST_F(JwcExport, MarksBeyondAHundredBecomePointsAndPaletteMarksAreLeftOut) {

@@ -29,6 +29,17 @@ protected:
         CPartsGroup* group = m_document.GetCurrentPartsGroup();
         return group ? group->GetCount() : 0;
     }
+    // The one message shown after the first count of them, with its title; none when message
+    // is empty.
+    void ExpectMessageAfter(std::size_t count, const QString& message, const char* title) const {
+        if (message.isEmpty()) {
+            EXPECT_EQ(m_driver.Messages().size(), count);
+            return;
+        }
+        ASSERT_EQ(m_driver.Messages().size(), count + 1);
+        EXPECT_EQ(m_driver.Messages().back(), message);
+        EXPECT_EQ(m_driver.MessageTitles().back(), QString::fromUtf8(title));
+    }
     void UsePartsGroup() {
         m_document.AddPartsGroup(std::make_unique<CPartsGroup>(FilePath("parts.bvp"), "parts"),
                                  false);
@@ -312,9 +323,10 @@ TEST_F(JwcImport, DamagedFilesLeaveTheDocumentAsItWas) {
     for (const auto& entry :
          fs::directory_iterator(fs::path(BRIVEL_TEST_DATA_DIR) / "fuzz/jwc/malformed"))
         drawings.emplace_back(entry.path().filename().string(), ReadFile(entry.path().string()));
-    jwc_test::Symbol zeroSymbolScale;
-    zeroSymbolScale.lines = {{0, 0, 1, 0}};
-    zeroSymbolScale.scale = "0";
+    // A base point is no scale: one that is no finite number refuses the symbol.
+    jwc_test::Symbol badBasePoint;
+    badBasePoint.lines = {{0, 0, 1, 0}};
+    badBasePoint.baseY = "-1.#IND";
 
     const int pages = m_document.GetPageCount();
     const int sheets = m_document.GetCurrentPage()->GetSheetCount();
@@ -329,7 +341,7 @@ TEST_F(JwcImport, DamagedFilesLeaveTheDocumentAsItWas) {
         EXPECT_EQ(m_document.GetPageCount(), pages);
         EXPECT_EQ(m_document.GetCurrentPage()->GetSheetCount(), sheets);
     }
-    EXPECT_EQ(Import(kSymbolImport, "valve.jwk", zeroSymbolScale.Bytes()), 0);
+    EXPECT_EQ(Import(kSymbolImport, "valve.jwk", badBasePoint.Bytes()), 0);
     EXPECT_EQ(m_driver.Messages().size(), size_t(expectedMessages + 1));
     EXPECT_EQ(m_driver.MessageTitles().back(), QString::fromUtf8("JWKファイル読み込み"));
     EXPECT_EQ(m_status, PLUGIN_STATUS_REPORTED);
@@ -340,22 +352,25 @@ TEST_F(JwcImport, DamagedFilesLeaveTheDocumentAsItWas) {
     EXPECT_EQ(m_status, PLUGIN_STATUS_OK);
 }
 
-// A scale the file gives as 0 (as old files do), or as no positive number at all, costs the
-// file nothing where it is used: the sheet is taken at 1:1, every shape comes in and the scales
-// so taken are named once the drawing is in. Group mode uses the layer groups' scales in use,
-// one-sheet mode the drawing's own (the header's tenth value); neither says anything of the
-// scales it does not use.
+// A scale the file gives as 0 (as old files do), as no positive number, or as what C runtimes
+// print for a value that is none, costs the file nothing where it is used: the sheet is taken
+// at 1:1, every shape comes in and the scales so taken are named, as the file writes them, once
+// the drawing is in. Group mode uses the layer groups' scales in use, one-sheet mode the
+// drawing's own (the header's tenth value); neither says anything of the scales it does not
+// use. The sound file beside them differs in that one value.
 TEST_F(JwcImport, ScalesThatGiveNoneAreTakenAtOneToOneAndNamed) {
-    const QString groups =
-        QString::fromUtf8("次の画層グループは縮尺が正の数ではないため、1:1 として読み込みました\n");
-    const QString drawing = QString::fromUtf8(
-        "図面の縮尺が正の数ではないため、1:1 として読み込みました\nヘッダーの 10 番目の値: 縮尺 ");
-    const struct {
-        const char* file;
+    const QString groups = QString::fromUtf8(
+        "次の画層グループは縮尺が有限の正の数ではないため、1:1 として読み込みました\n");
+    const QString drawing =
+        QString::fromUtf8("図面の縮尺が有限の正の数ではないため、1:1 として読み込みました\n"
+                          "ヘッダーの 10 番目の値: 縮尺 ");
+    struct Case {
+        std::string file;
         bool groupMode;
         std::vector<double> factors; // of the sheets, in order
         QString message;             // empty: none
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"drawing-group-scale-zero.jwc",
          true,
          {0.01, 1, 0.01},
@@ -367,15 +382,21 @@ TEST_F(JwcImport, ScalesThatGiveNoneAreTakenAtOneToOneAndNamed) {
          groups + QString::fromUtf8("画層グループ 0 (シート 1): 縮尺 -50\n"
                                     "画層グループ 12 (シート 13): 縮尺 nan")},
         {"drawing-group-scales-unusable.jwc", false, {0.01}, {}},
-        {"drawing-header-scale-zero.jwc", false, {1}, drawing + "0"},
-        {"drawing-header-scale-zero.jwc", true, {0.01, 0.01, 0.01}, {}},
-        {"drawing-header-scale-minus-one.jwc", false, {1}, drawing + "-1"},
-        {"drawing-header-scale-minus-one.jwc", true, {0.01, 0.01, 0.01}, {}},
+        {"drawing-short-scales.jwc", false, {0.01}, {}},
+        {"drawing-short-scales.jwc", true, {0.01, 0.01, 0.01}, {}},
     };
+    // The drawing's own scale, as each file writes it.
+    const std::pair<const char*, const char*> headerScales[] = {
+        {"zero", "0"},  {"minus-one", "-1"}, {"nan", "nan"},
+        {"inf", "inf"}, {"qnan", "1.#QNAN"}, {"minus-ind", "-1.#IND"}};
+    for (const auto& [file, token] : headerScales) {
+        const std::string name = "drawing-header-scale-" + std::string(file) + ".jwc";
+        cases.push_back({name, false, {1}, drawing + token});
+        cases.push_back({name, true, {0.01, 0.01, 0.01}, {}});
+    }
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.groupMode ? " group mode" : " one sheet"));
-        const std::string bytes =
-            ReadFile(BRIVEL_TEST_DATA_DIR "/fuzz/jwc/seeds/" + std::string(c.file));
+        SCOPED_TRACE(c.file + (c.groupMode ? " group mode" : " one sheet"));
+        const std::string bytes = ReadFile(BRIVEL_TEST_DATA_DIR "/fuzz/jwc/seeds/" + c.file);
         const std::size_t shown = m_driver.Messages().size();
         m_driver.Script({ModalDriver::SetLayerGroup(c.groupMode)});
         ASSERT_EQ(Import(kDrawingImport, "old.jwc", bytes), 1);
@@ -388,14 +409,52 @@ TEST_F(JwcImport, ScalesThatGiveNoneAreTakenAtOneToOneAndNamed) {
         EXPECT_EQ(factors, c.factors);
         if (c.groupMode)
             EXPECT_EQ(SheetNames(page), (std::vector<std::string>{"1", "3", "13"}));
-        if (c.message.isEmpty()) {
-            EXPECT_EQ(m_driver.Messages().size(), shown);
-            continue;
-        }
-        ASSERT_EQ(m_driver.Messages().size(), shown + 1);
-        EXPECT_EQ(m_driver.Messages().back(), c.message);
-        EXPECT_EQ(m_driver.MessageTitles().back(), QString::fromUtf8("JWCファイル読み込み"));
+        ExpectMessageAfter(shown, c.message, "JWCファイル読み込み");
     }
+}
+
+// A symbol's scale (the header's ninth value) follows the drawing's rule: one that gives no
+// scale makes a part at 1:1, named as the file writes it once the part is in. A symbol without
+// shapes makes no part and says nothing of its scale.
+TEST_F(JwcImport, SymbolScalesThatGiveNoneMakeAPartAtOneToOneAndAreNamed) {
+    UsePartsGroup();
+    const QString heading =
+        QString::fromUtf8("部品の縮尺が有限の正の数ではないため、1:1 として読み込みました\n"
+                          "ヘッダーの 9 番目の値: 縮尺 ");
+    const struct {
+        const char* scale;
+        double partScale;
+        QString message; // empty: none
+    } cases[] = {
+        {"50", 0.02, {}},
+        {"0", 1, heading + "0"},
+        {"-1", 1, heading + "-1"},
+        {"nan", 1, heading + "nan"},
+        {"inf", 1, heading + "inf"},
+        {"1.#QNAN", 1, heading + "1.#QNAN"},
+        {"-1.#IND", 1, heading + "-1.#IND"},
+    };
+    jwc_test::Symbol file;
+    file.lines = {{0, 0, 10, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        file.scale = c.scale;
+        const int parts = PartCount();
+        const std::size_t shown = m_driver.Messages().size();
+        ASSERT_EQ(Import(kSymbolImport, "valve.jwk", file.Bytes()), 1);
+        EXPECT_EQ(m_status, PLUGIN_STATUS_OK);
+        ASSERT_EQ(PartCount(), parts + 1);
+        const CObjectPtr<CCadParts> part = m_document.GetCurrentPartsGroup()->GetParts(parts);
+        EXPECT_DOUBLE_EQ(part->GetScale(), c.partScale);
+        ExpectMessageAfter(shown, c.message, "JWKファイル読み込み");
+    }
+    jwc_test::Symbol empty;
+    empty.scale = "0";
+    const std::size_t shown = m_driver.Messages().size();
+    const int parts = PartCount();
+    ASSERT_EQ(Import(kSymbolImport, "valve.jwk", empty.Bytes()), 1);
+    EXPECT_EQ(PartCount(), parts);
+    EXPECT_EQ(m_driver.Messages().size(), shown);
 }
 
 // Old files carry text types of height 0 (here type 3; type 9 of a negative height): their
@@ -426,8 +485,8 @@ TEST_F(JwcImport, TextTypesWithoutAHeightGiveReadableTextsAndAreNamed) {
 
     // With the drawing's scale 0 as well: one message of both.
     const QString scale =
-        QString::fromUtf8("図面の縮尺が正の数ではないため、1:1 として読み込みました\nヘッダーの 10 "
-                          "番目の値: 縮尺 0\n");
+        QString::fromUtf8("図面の縮尺が有限の正の数ではないため、1:1 として読み込みました\n"
+                          "ヘッダーの 10 番目の値: 縮尺 0\n");
     jwc_test::Drawing file;
     file.scale = "0";
     file.texts = {{0, 0, 30, 0, "A", 3}, {0, 10, 30, 10, "B", 3}, {0, 20, 30, 20, "C", 1}};

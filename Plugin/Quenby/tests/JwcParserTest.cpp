@@ -41,7 +41,7 @@ TEST(JwcParser, ReadsEveryRecordKindOfADrawing) {
     jwc::ParseError error;
     ASSERT_TRUE(jwc::ParseDrawing(Span(bytes), drawing, error)) << error.offset << error.what;
     EXPECT_EQ(drawing.version, jwc::Version::ShortScales);
-    EXPECT_EQ(drawing.scaleDenominator, 100);
+    EXPECT_EQ(drawing.scale.denominator, 100);
     EXPECT_EQ(drawing.paperUnits, 518);
     EXPECT_EQ(drawing.groupScales[2], 50);
     ASSERT_EQ(drawing.shapes.lines.size(), 1u);
@@ -143,9 +143,11 @@ TEST(JwcParser, DamagedDrawingsFailWithOffsetAndReason) {
          "4 番目の値がありません"},
         {"no paper unit token", withTokens([](auto& t) { t.resize(30); }), 200,
          "31 番目の値がありません"},
-        {"scale a word", withTokens([](auto& t) { t[9] = "x"; }), 200, "10 番目の値が有限"},
-        {"infinite scale", withTokens([](auto& t) { t[9] = "inf"; }), 200, "10 番目の値が有限"},
+        {"no scale token", withTokens([](auto& t) { t.resize(9); }), 200,
+         "10 番目の値がありません"},
         {"zero unit count", withTokens([](auto& t) { t[30] = "0"; }), 200, "31 番目の値が正の数"},
+        {"unit count a C runtime's infinity", withTokens([](auto& t) { t[30] = "1.#INF"; }), 200,
+         "31 番目の値が有限"},
         {"NaN coordinate",
          [nan](jwc_test::Drawing& file) {
              file.lines[0].y2 = nan;
@@ -185,6 +187,47 @@ TEST(JwcParser, DamagedDrawingsFailWithOffsetAndReason) {
             EXPECT_EQ(error.offset, c.offset);
         }
         EXPECT_LE(error.offset, bytes.size());
+    }
+}
+
+// A scale token is read as it stands, whatever it holds: a number, one of the forms C runtimes
+// write for no number, or a word. Whether it gives a scale is the import's to judge, for the
+// drawing's (the tenth token) and a symbol's (the ninth) alike.
+TEST(JwcParser, ScaleTokensAreKeptAsWrittenWhetherOrNotTheyGiveAScale) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* token;
+        double denominator; // NaN: no number
+        bool usable;
+    } cases[] = {
+        {"100", 100, true},          {"0.5", 0.5, true},       {"0", 0, false},
+        {"-1", -1, false},           {"nan", kNan, false},     {"inf", kInfinity, false},
+        {"-inf", -kInfinity, false}, {"1.#QNAN", kNan, false}, {"-1.#IND", kNan, false},
+        {"1.#INF", kNan, false},     {"x", kNan, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        jwc_test::Drawing file = SampleDrawing();
+        file.scale = c.token;
+        jwc_test::Symbol symbol;
+        symbol.lines = {{0, 0, 10, 0}};
+        symbol.scale = c.token;
+        jwc::Drawing drawing;
+        jwc::Symbol readSymbol;
+        jwc::ParseError error;
+        ASSERT_TRUE(jwc::ParseDrawing(Span(file.Bytes()), drawing, error)) << error.what;
+        ASSERT_TRUE(jwc::ParseSymbol(Span(symbol.Bytes()), readSymbol, error)) << error.what;
+        for (const jwc::ScaleValue& scale : {drawing.scale, readSymbol.scale}) {
+            EXPECT_EQ(scale.text, c.token);
+            if (std::isnan(c.denominator))
+                EXPECT_TRUE(std::isnan(scale.denominator)) << scale.denominator;
+            else
+                EXPECT_EQ(scale.denominator, c.denominator);
+            EXPECT_EQ(jwc::IsUsableScale(scale.denominator), c.usable);
+            EXPECT_EQ(jwc::ScaleFactorOf(scale.denominator), c.usable ? 1 / c.denominator : 1);
+        }
+        EXPECT_EQ(drawing.shapes.lines.size(), 1u);
     }
 }
 
@@ -244,7 +287,7 @@ TEST(JwcParser, SymbolHeadersMayEndEarly) {
         }
         EXPECT_EQ(symbol.baseX, c.baseX);
         EXPECT_EQ(symbol.baseY, c.baseY);
-        EXPECT_EQ(symbol.scaleDenominator, c.tokens == 9 ? 50 : 100);
+        EXPECT_EQ(symbol.scale.denominator, c.tokens == 9 ? 50 : 100);
         ASSERT_EQ(symbol.shapes.texts.size(), 1u);
         EXPECT_EQ(symbol.shapes.texts[0].text, "X");
     }
@@ -255,7 +298,7 @@ TEST(JwcParser, SymbolHeadersMayEndEarly) {
     jwc::ParseError error;
     ASSERT_TRUE(jwc::ParseSymbol(Span(file.Bytes()), symbol, error)) << error.what;
     EXPECT_EQ(symbol.baseX, 0);
-    EXPECT_EQ(symbol.scaleDenominator, 100);
+    EXPECT_EQ(symbol.scale.denominator, 100);
 }
 
 TEST(JwcParser, DamagedSymbolsFail) {
@@ -264,8 +307,8 @@ TEST(JwcParser, DamagedSymbolsFail) {
         std::function<void(jwc_test::Symbol&)> damage;
         const char* reason;
     } cases[] = {
-        {"zero scale", [](auto& f) { f.scale = "0"; }, "9 番目の値が正の数"},
         {"base point that is no number", [](auto& f) { f.baseX = "x"; }, "5 番目の値が有限"},
+        {"base point a C runtime's NaN", [](auto& f) { f.baseY = "-1.#IND"; }, "6 番目の値が有限"},
         {"wrong magic", [](auto& f) { f.magic = "jw_cad(c)data......."; }, "ではありません"},
     };
     for (const auto& c : cases) {

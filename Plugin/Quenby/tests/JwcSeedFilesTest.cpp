@@ -35,6 +35,11 @@ std::string WithTokens(jwc_test::Drawing file, int index, const char* token) {
     return file.Bytes(jwc_test::Join(tokens));
 }
 
+std::string WithScale(jwc_test::Symbol file, const char* scale) {
+    file.scale = scale;
+    return file.Bytes();
+}
+
 struct NamedFile {
     const char* path; // under tests/data/fuzz/jwc
     std::string bytes;
@@ -88,6 +93,14 @@ std::vector<NamedFile> Files() {
         {"seeds/drawing-header-scale-zero.jwc", WithTokens(EveryKind(), 9, "0")},
         {"seeds/drawing-header-scale-minus-one.jwc", WithTokens(EveryKind(), 9, "-1")},
         {"seeds/drawing-text-heights-zero.jwc", zeroHeights.Bytes()},
+        // The drawing's scale as C runtimes print a value that is none.
+        {"seeds/drawing-header-scale-nan.jwc", WithTokens(EveryKind(), 9, "nan")},
+        {"seeds/drawing-header-scale-inf.jwc", WithTokens(EveryKind(), 9, "inf")},
+        {"seeds/drawing-header-scale-qnan.jwc", WithTokens(EveryKind(), 9, "1.#QNAN")},
+        {"seeds/drawing-header-scale-minus-ind.jwc", WithTokens(EveryKind(), 9, "-1.#IND")},
+        {"seeds/symbol-scale-zero.jwk", WithScale(symbol, "0")},
+        {"seeds/symbol-scale-qnan.jwk", WithScale(symbol, "1.#QNAN")},
+        {"malformed/unit-count-inf.jwc", WithTokens(EveryKind(), 30, "1.#INF")},
         {"malformed/truncated.jwc", sound.substr(0, sound.size() - 10)},
         {"malformed/count-minus-one.jwc", WithTokens(EveryKind(), 0, "-1")},
         {"malformed/count-max.jwc", WithTokens(EveryKind(), 1, "2147483647")},
