@@ -3,6 +3,7 @@
 // the application itself (new, open, print setup, help, about).
 
 #include "app/BrivelDocManager.h"
+#include "app/DialogConventions.h"
 #include "app/RecentFileList.h"
 #include "platform/CommandRouter.h"
 
@@ -89,6 +90,8 @@ private:
     void UpdateFrameTitle();
 
     CBrivelDocManager m_docManager;
+    // Tab order, the value selected and Tab in text boxes, for every dialog of the run.
+    CDialogConventions m_dialogConventions;
     CRecentFileList m_recentFiles{6};
     plat::CommandRouter m_router;
     plat::CommandTarget m_commands;

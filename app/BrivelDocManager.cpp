@@ -1,14 +1,16 @@
 #include "app/BrivelDocManager.h"
 
 #include "app/UiUtilities.h"
+#include "core/Utility.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace {
@@ -54,10 +56,12 @@ std::filesystem::path ExistingFolderOf(const std::string& path) {
     return {};
 }
 
-// The save dialog. A name typed without an extension takes the chosen type's before the
-// dialog looks for the file, so that its question about replacing a file names the file
-// that will be written. The dialog is always Qt's own: a platform dialog asks about the
-// name as typed and adds the extension only after it has closed.
+// The save dialog. Before the dialog looks for the file, a typed name whose extension is none
+// of the listed types' takes the chosen type's, so that its question about replacing a file
+// names the file that will be written: "my.plan" becomes "my.plan.bvx" and "plan." becomes
+// "plan.bvx". An extension of the list, in whatever case, stays as typed, so that a drawing
+// proposed by its own name is written back into itself. The dialog is always Qt's own: a
+// platform dialog asks about the name as typed and adds the extension only after it has closed.
 class SaveFileDialog : public QFileDialog {
 public:
     SaveFileDialog(QWidget* parent, const QString& title, std::vector<FileFilter> filters)
@@ -69,12 +73,50 @@ public:
 
 protected:
     void accept() override {
+        auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (nameBox && NamesAFile(nameBox->text())) {
+            const QString named = WithListedExtension(nameBox->text());
+            if (named != nameBox->text())
+                nameBox->setText(named);
+        }
+        // Names in quotes are Qt's list of several files; they take the extension from Qt.
         setDefaultSuffix(ChosenExtension());
         QFileDialog::accept();
     }
 
 private:
-    // The chosen filter's extension without its dot, or the native one when the chosen
+    // Whether the typed text names a file rather than a folder to go to.
+    bool NamesAFile(const QString& typed) {
+        if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || typed.endsWith(QLatin1Char('/')))
+            return false;
+        setDefaultSuffix({});
+        const QStringList resolved = selectedFiles();
+        return !resolved.isEmpty() && !QFileInfo(resolved.first()).isDir();
+    }
+
+    // The typed name with an extension of the list: its own when it has one, else the
+    // chosen type's in place of any dots at its end.
+    QString WithListedExtension(const QString& typed) const {
+        QString name = typed;
+        const qsizetype folderEnd = name.lastIndexOf(QLatin1Char('/')) + 1;
+        while (name.size() > folderEnd + 1 && name.endsWith(QLatin1Char('.')))
+            name.chop(1);
+        if (IsListedExtension(QString::fromStdString(ExtensionOf(name.toStdString()))))
+            return name;
+        return name + QLatin1Char('.') + ChosenExtension();
+    }
+
+    bool IsListedExtension(const QString& extension) const {
+        if (extension.isEmpty())
+            return false;
+        for (const FileFilter& filter : m_filters)
+            for (const QString& pattern : filter.patterns)
+                if (pattern.compare("*." + extension, Qt::CaseInsensitive) == 0)
+                    return true;
+        return false;
+    }
+
+    // The chosen filter's extension without its dot, or the first filter's when the chosen
     // filter has none (all files).
     QString ChosenExtension() const {
         const qsizetype chosen = nameFilters().indexOf(selectedNameFilter());
@@ -88,6 +130,13 @@ private:
 
     std::vector<FileFilter> m_filters;
 };
+
+QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
+    QStringList nameFilters;
+    for (const FileFilter& filter : filters)
+        nameFilters << QtNameFilter(filter);
+    return nameFilters;
+}
 
 // The native filter, the plug-ins' filters of the entry kind, and all files.
 std::vector<FileFilter> FiltersOfKind(int entryKind) {
@@ -127,47 +176,49 @@ std::vector<FileFilter> CBrivelDocManager::BuildPartsFilters() {
 
 bool CBrivelDocManager::DoPromptFileName(std::string& fileName, int titleId, bool open,
                                          QWidget* parent) {
-    std::vector<FileFilter> filters = BuildFilters(open);
-    QStringList nameFilters;
-    for (const FileFilter& filter : filters)
-        nameFilters << QtNameFilter(filter);
-
     const QString title = QString::fromUtf8(plat::LoadStringUtf8(titleId));
-    std::unique_ptr<QFileDialog> dialog;
-    if (open) {
-        dialog = std::make_unique<QFileDialog>(parent, title);
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setDefaultSuffix(TemplateField(4).mid(1));
-    } else {
-        dialog = std::make_unique<SaveFileDialog>(parent, title, filters);
-    }
-    dialog->setNameFilters(nameFilters);
-    int preselected = open ? g_lastOpenFilter : 1;
+    if (!open)
+        return PromptSaveFile(fileName, title, BuildFilters(false), parent);
+
+    const QStringList nameFilters = QtNameFilters(BuildFilters(true));
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(TemplateField(4).mid(1));
+    dialog.setNameFilters(nameFilters);
+    int preselected = g_lastOpenFilter;
     if (preselected < 1 || preselected > static_cast<int>(nameFilters.size()))
         preselected = static_cast<int>(nameFilters.size());
-    dialog->selectNameFilter(nameFilters[preselected - 1]);
-    if (open) {
-        dialog->setDirectory(QDir::currentPath());
-        if (!fileName.empty())
-            dialog->selectFile(QString::fromStdString(fileName));
-    } else {
-        // The whole name is proposed, so that saving it as it stands writes the same file.
-        dialog->setDirectory(QString::fromStdString(SaveFolder(fileName).string()));
-        dialog->selectFile(
-            QString::fromStdString(std::filesystem::path(fileName).filename().string()));
-    }
-    if (g_dialogHook)
-        g_dialogHook(*dialog);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    dialog.selectNameFilter(nameFilters[preselected - 1]);
+    dialog.setDirectory(QDir::currentPath());
+    if (!fileName.empty())
+        dialog.selectFile(QString::fromStdString(fileName));
+    if (!RunFileDialog(dialog, fileName))
         return false;
+    const int chosen = static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
+    g_lastOpenFilter = chosen == static_cast<int>(nameFilters.size()) ? -1 : chosen;
+    return true;
+}
 
-    fileName = dialog->selectedFiles().first().toStdString();
+bool CBrivelDocManager::PromptSaveFile(std::string& fileName, const QString& title,
+                                       std::vector<FileFilter> filters, QWidget* parent) {
+    const QStringList nameFilters = QtNameFilters(filters);
+    SaveFileDialog dialog(parent, title, std::move(filters));
+    dialog.setNameFilters(nameFilters);
+    dialog.selectNameFilter(nameFilters.front());
+    // The whole name is proposed, so that saving it as it stands writes the same file.
+    dialog.setDirectory(QString::fromStdString(SaveFolder(fileName).string()));
+    dialog.selectFile(QString::fromStdString(std::filesystem::path(fileName).filename().string()));
+    return RunFileDialog(dialog, fileName);
+}
+
+bool CBrivelDocManager::RunFileDialog(QFileDialog& dialog, std::string& fileName) {
+    if (g_dialogHook)
+        g_dialogHook(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().first().toStdString();
     m_lastFolder = std::filesystem::path(fileName).parent_path();
-    if (open) {
-        int chosen = static_cast<int>(nameFilters.indexOf(dialog->selectedNameFilter())) + 1;
-        g_lastOpenFilter = chosen == static_cast<int>(nameFilters.size()) ? -1 : chosen;
-    }
     return true;
 }
 

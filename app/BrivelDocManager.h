@@ -41,8 +41,14 @@ public:
     // Runs the file dialog. fileName is the proposed name on entry and the chosen path on OK;
     // a save dialog starts in the proposed name's folder, or for a name without one in the
     // folder last used. A name typed in a save dialog without an extension takes the chosen
-    // type's, and the dialog asks before it names an existing file. Returns true only for OK.
+    // type's (as does a name whose extension is none of the list's), and the dialog asks before
+    // it names an existing file. Returns true only for OK.
     bool DoPromptFileName(std::string& fileName, int titleId, bool open, QWidget* parent);
+    // The save dialog of any file the program writes, with the filters given, the first one
+    // chosen: it starts and answers as the save dialog of DoPromptFileName does, and a typed
+    // name whose extension is none of the filters' takes the chosen filter's.
+    bool PromptSaveFile(std::string& fileName, const QString& title,
+                        std::vector<FileFilter> filters, QWidget* parent);
     // File Open: the dialog in the remembered folder; opens the chosen file through opener
     // and remembers its path when that succeeds.
     void OnFileOpen(QWidget* parent, const std::function<bool(const std::string&)>& opener);
@@ -57,6 +63,8 @@ public:
     static void SetDialogHook(std::function<void(QFileDialog&)> hook);
 
 private:
+    // Runs the dialog; on OK, fileName is the file chosen and its folder the one used last.
+    bool RunFileDialog(QFileDialog& dialog, std::string& fileName);
     std::filesystem::path SaveFolder(const std::string& fileName) const;
 
     // The folder of the file a dialog chose last.

@@ -29,6 +29,7 @@
 #include <QRegion>
 
 #include <memory>
+#include <string>
 
 class QPrinter;
 
@@ -187,6 +188,9 @@ private:
     // The program's printer, named after the drawing; when it leads nowhere yet, on the
     // drawing's paper.
     QPrinter& PreparePrinter();
+    std::string PrintedDrawing() const;
+    // The PDF file the print dialog proposes.
+    std::string PdfFileFor(const QPrinter& printer) const;
 
     CBrivelDoc* m_document; // not owned
     std::unique_ptr<CBrivelViewProxy> m_proxy;
@@ -202,6 +206,11 @@ private:
     bool m_updateScheduled = false;
     QPoint m_lastMovePoint;
     plat::CommandTarget m_commands;
+    // The PDF file printed last and the drawing printed into it.
+    struct PrintedPdf {
+        std::string drawing;
+        std::string file;
+    } m_printedPdf;
 };
 
 // The process-wide current view: the one main drawing view, or null before its first

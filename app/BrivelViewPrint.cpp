@@ -9,12 +9,12 @@
 #include "platform/Printer.h"
 #include "tools/CadTool.h"
 
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -38,8 +38,8 @@ QPageLayout PaperLayout(const CFloatPoint& extent) {
 
 QPrinter& CBrivelView::PreparePrinter() {
     QPrinter& printer = plat::GetAppPrinter();
-    printer.setDocName(
-        QFileInfo(QString::fromStdString(m_document->GetTitle())).completeBaseName());
+    // The title is the file's name without its extension: "A-101 rev.2" stays whole.
+    printer.setDocName(QString::fromStdString(m_document->GetTitle()));
     if (!plat::HasUsablePrinter())
         printer.setPageLayout(PaperLayout(m_document->GetPaperExtent()));
     return printer;
@@ -90,14 +90,34 @@ void CBrivelView::PrintPage(plat::Dc& dc) {
     dc.RestoreDC(saved);
 }
 
+// The drawing by its path, or by its title when it has none.
+std::string CBrivelView::PrintedDrawing() const {
+    return m_document->GetPathName().empty() ? m_document->GetTitle() : m_document->GetPathName();
+}
+
+// The file the same drawing was printed to last; for another drawing, its name in its folder,
+// or for a drawing never saved its name alone, which goes to the folder last used.
+std::string CBrivelView::PdfFileFor(const QPrinter& printer) const {
+    if (!m_printedPdf.file.empty() && m_printedPdf.drawing == PrintedDrawing())
+        return m_printedPdf.file;
+    if (printer.docName().isEmpty())
+        return {};
+    const std::filesystem::path folder =
+        std::filesystem::path(m_document->GetPathName()).parent_path();
+    return (folder / (printer.docName() + QStringLiteral(".pdf")).toStdString()).string();
+}
+
 // Without a printer the dialog offers a PDF file, on the drawing's paper.
 void CBrivelView::OnFilePrint() {
     QPrinter& printer = PreparePrinter();
     const int pageCount = m_document->GetPageCount();
     CPrintBWDialog dialog(PrintDialogMode::Print, this, pageCount,
                           m_document->GetCurrentPageNumber());
+    dialog.ProposePdfFile(PdfFileFor(printer));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        m_printedPdf = {PrintedDrawing(), printer.outputFileName().toStdString()};
     // The paper may have changed in the dialog, and with it the print area.
     m_document->UpdateAllViews(nullptr, HINT_PRINTER, {});
     if (PrintDocument(printer, dialog.GetFirstPage(), dialog.GetLastPage()) > 0)

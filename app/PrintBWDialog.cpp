@@ -1,5 +1,6 @@
 #include "app/PrintBWDialog.h"
 
+#include "app/BrivelApp.h"
 #include "core/OptionManager.h"
 #include "platform/Printer.h"
 #include "shapes/NumberField.h"
@@ -8,8 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
@@ -170,24 +170,21 @@ bool CPrintBWDialog::IsPdfOutputChosen() const {
     return m_printers->currentData().toBool() == kPdfOutputMark;
 }
 
-// The name proposed is the file printed last, else the drawing's name in the current folder.
+// Without a proposal, the drawing's name in the folder last used, as Save As proposes a drawing
+// never saved.
 bool CPrintBWDialog::AskPdfFileName(QString& path) {
-    const QPrinter& printer = plat::GetAppPrinter();
-    QString proposed = printer.outputFileName();
-    if (proposed.isEmpty()) {
-        const QString name =
-            printer.docName().isEmpty() ? QStringLiteral("印刷") : printer.docName();
-        proposed = QDir::current().filePath(name + QStringLiteral(".pdf"));
-    }
-    QFileDialog dialog(this, QStringLiteral("PDF ファイルに印刷"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("PDF ファイル (*.pdf)"));
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    CBrivelApp* app = GetBrivelApp();
+    if (!app)
         return false;
-    path = dialog.selectedFiles().first();
+    std::string file = m_pdfProposal;
+    if (file.empty()) {
+        const QString title = plat::GetAppPrinter().docName();
+        file = (title.isEmpty() ? QStringLiteral("印刷") : title).toStdString() + ".pdf";
+    }
+    if (!app->GetDocManager().PromptSaveFile(file, QStringLiteral("PDF ファイルに印刷"),
+                                             {{kPdfOutputText, {QStringLiteral("*.pdf")}}}, this))
+        return false;
+    path = QString::fromStdString(file);
     return true;
 }
 

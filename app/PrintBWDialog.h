@@ -1,10 +1,12 @@
 #pragma once
 // The print dialog and print setup in one: the printer or a PDF file, the paper and
 // orientation, and whether drawings print in black and white; when printing, also which
-// pages, and for a PDF file its name. Every choice goes to the program's printer
-// (platform/Printer.h) on OK.
+// pages, and for a PDF file its name (proposed in the drawing's folder). Every choice goes to the
+// program's printer (platform/Printer.h) on OK.
 
 #include <QDialog>
+
+#include <string>
 
 class QButtonGroup;
 class QCheckBox;
@@ -38,6 +40,9 @@ public:
     QLineEdit* GetToEdit() const { return m_to; }
     QCheckBox* GetBlackAndWhiteCheck() const { return m_blackAndWhite; }
 
+    // The PDF file proposed; a name without a folder is proposed in the folder last used.
+    void ProposePdfFile(const std::string& path) { m_pdfProposal = path; }
+
     // Whether the output chosen is a PDF file rather than one of the installed printers.
     bool IsPdfOutputChosen() const;
 
@@ -54,6 +59,7 @@ private:
     void ApplyToPrinter(const QString& pdfFile) const;
 
     PrintDialogMode m_mode;
+    std::string m_pdfProposal;
     int m_pageCount;
     QComboBox* m_printers = nullptr;
     QComboBox* m_paper = nullptr;

@@ -1,6 +1,7 @@
 #include "shapes/AnnotationDialogs.h"
 
 #include "platform/TextCodec.h"
+#include "shapes/TextDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -23,6 +24,15 @@ CAnnotationTextDialog::CAnnotationTextDialog(QWidget* parent, int templateId, co
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+// A label or balloon without a text would be a bare leader or an empty circle.
+void CAnnotationTextDialog::accept() {
+    if (ShowsNothing(m_text->text())) {
+        reject();
+        return;
+    }
+    QDialog::accept();
 }
 
 std::string CAnnotationTextDialog::GetText() const {

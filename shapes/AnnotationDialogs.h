@@ -1,6 +1,6 @@
 #pragma once
 // The dialogs that edit the text of a leader label and of a balloon: one line of text with OK
-// and Cancel.
+// and Cancel; OK on a blank text is a Cancel.
 
 #include <QDialog>
 
@@ -17,6 +17,9 @@ class CAnnotationTextDialog : public QDialog {
 public:
     // The text as the control holds it, in CP932.
     std::string GetText() const;
+
+    // A text of nothing but blanks ends the dialog as Cancel does.
+    void accept() override;
 
 protected:
     // text is CP932; caption is UTF-8.

@@ -66,13 +66,13 @@ void AddOkCancel(QDialog& dialog, QLayout& layout) {
     layout.addWidget(buttons);
 }
 
+} // namespace
+
 // A text of nothing but blanks and line breaks would be drawn as nothing, and what is not
 // drawn cannot be picked.
 bool ShowsNothing(const QString& text) {
     return text.trimmed().isEmpty();
 }
-
-} // namespace
 
 CTextDialog::Values& CTextDialog::StoredValues() {
     static Values values;

@@ -6,6 +6,7 @@
 // every instance, so a dialog opened without a shape shows the previous entry, selected.
 
 #include <QDialog>
+#include <QString>
 
 #include <string>
 
@@ -28,6 +29,10 @@ inline constexpr int IDC_TEXT_ALIGNMENT = 1084;
 inline constexpr int kAlignmentNamesString = 194;
 // The angle field accepts -360 .. 360 degrees.
 inline constexpr double kTextDialogMaxAngle = 360;
+
+// Whether a text is nothing but blanks and line breaks: OK on such a text in a text dialog
+// makes and changes nothing, as Cancel does.
+bool ShowsNothing(const QString& text);
 
 class CTextDialog : public QDialog {
     Q_OBJECT

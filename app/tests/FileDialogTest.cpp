@@ -219,10 +219,11 @@ TEST_F(FileDialogs, SaveAsOfADrawingWithoutAFolderStartsInTheFolderLastUsed) {
     EXPECT_EQ(shownFolder(), Canonical(Root() + "/a"));
 }
 
-// A name typed without an extension takes the chosen filter's: a plug-in's type gives its
-// extension, the native and the all-files filters give the native one, and a typed
-// extension stays as it is typed.
-TEST_F(FileDialogs, SaveAsGivesANameWithoutExtensionTheChosenTypesExtension) {
+// A name typed without an extension of the list takes the chosen filter's: a plug-in's type
+// gives its extension, the native and the all-files filters give the native one, and an
+// extension of the list stays as it is typed. A dot inside a name is no extension; dots at its
+// end give way to the extension.
+TEST_F(FileDialogs, SaveAsGivesANameWithoutAListedExtensionTheChosenTypesExtension) {
     CBrivelDocManager::SetPluginFilterSource([](std::vector<FileFilter>& filters, int kind, int) {
         if (kind == kEntryKindSave)
             filters.push_back({kPluginFilter, {"*.dxf"}});
@@ -233,9 +234,17 @@ TEST_F(FileDialogs, SaveAsGivesANameWithoutExtensionTheChosenTypesExtension) {
         std::string saved;
     };
     const Case cases[] = {
-        {"plan", kPluginFilter, "plan.dxf"},     {"plan", kNativeFilter, "plan.bvx"},
-        {"plan", kAllFilesFilter, "plan.bvx"},   {"plan.bvx", kPluginFilter, "plan.bvx"},
-        {"PLAN.BVX", kNativeFilter, "PLAN.BVX"}, {"Plan.Dxf", kPluginFilter, "Plan.Dxf"},
+        {"plan", kPluginFilter, "plan.dxf"},
+        {"plan", kNativeFilter, "plan.bvx"},
+        {"plan", kAllFilesFilter, "plan.bvx"},
+        {"plan.bvx", kPluginFilter, "plan.bvx"},
+        {"PLAN.BVX", kNativeFilter, "PLAN.BVX"},
+        {"Plan.Dxf", kPluginFilter, "Plan.Dxf"},
+        {"my.plan", kNativeFilter, "my.plan.bvx"},
+        {"A-101 rev.2", kPluginFilter, "A-101 rev.2.dxf"},
+        {"notes.txt", kAllFilesFilter, "notes.txt.bvx"},
+        {"plan.", kNativeFilter, "plan.bvx"},
+        {"plan..", kPluginFilter, "plan.dxf"},
     };
     for (const Case& c : cases) {
         std::string name = A("drawing.bvx");

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -98,14 +99,9 @@ protected:
                            const std::function<void(CPrintBWDialog&)>& inspect = {}) {
         const DialogSequence dialogs({
             [&inspect](QDialog& dialog) {
-                auto& print = dynamic_cast<CPrintBWDialog&>(dialog);
                 if (inspect)
-                    inspect(print);
-                // Clicked once this action is over: the file dialog the click leads to is the
-                // sequence's next dialog.
-                QPushButton* ok =
-                    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-                QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+                    inspect(dynamic_cast<CPrintBWDialog&>(dialog));
+                ClickOkLater(dialog);
             },
             [this, &file](QDialog& dialog) {
                 auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -123,6 +119,28 @@ protected:
         });
         EXPECT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_PRINT));
         return dialogs.Titles();
+    }
+
+    // 印刷 with the print dialog's OK; act drives the PDF file dialog once it is the active
+    // window, and the dialog is cancelled afterwards when it is still open.
+    void PrintWithPdfDialog(const std::function<void(QFileDialog&)>& act) {
+        const DialogSequence dialogs({
+            &ClickOkLater,
+            [&act](QDialog& dialog) {
+                QApplication::setActiveWindow(&dialog);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+                act(static_cast<QFileDialog&>(dialog));
+                if (dialog.isVisible())
+                    dialog.reject();
+            },
+        });
+        EXPECT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_PRINT));
+    }
+    // The print dialog's OK, clicked once the sequence's action is over: the file dialog the
+    // click leads to is the sequence's next dialog.
+    static void ClickOkLater(QDialog& dialog) {
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
     }
 
     // The printed file's first page at 72 dpi; null when it cannot be rendered.
@@ -347,6 +365,47 @@ TEST_F(Printing, WithoutAPrinterTheDrawingPrintsToAPdfFileAsText) {
     // The next print proposes the file printed last.
     PrintToPdf(m_folder.filePath(QStringLiteral("again.pdf")));
     EXPECT_EQ(m_proposedPdf, QFileInfo(pdf).fileName());
+}
+
+// Wherever the program was started, the PDF file is proposed under the drawing's name in the
+// drawing's folder, and a name typed with a dot inside gets its ".pdf". A new drawing's file is
+// proposed in the folder used last.
+TEST_F(Printing, ThePdfFileIsProposedInTheDrawingsFolder) {
+    const std::filesystem::path root = m_folder.path().toStdString();
+    for (const char* name : {"start", "drawings", "pdfs"})
+        std::filesystem::create_directories(root / name);
+    const CurrentFolderScope start(root / "start");
+    const std::filesystem::path drawing = root / "drawings" / "plan rev.2.bvx";
+    std::filesystem::copy_file(std::string(BRIVEL_TEST_DATA_DIR) + "/lines.bvx", drawing);
+    ASSERT_TRUE(m_app->OpenDocumentFile(drawing.string()));
+
+    QString folder;
+    QString proposed;
+    const auto look = [&](QFileDialog& dialog) {
+        folder = dialog.directory().canonicalPath();
+        proposed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    };
+    const auto canonical = [&root](const char* name) {
+        return QDir(QString::fromStdString((root / name).string())).canonicalPath();
+    };
+    const std::filesystem::path typed = root / "pdfs" / "A-101 rev.3";
+    PrintWithPdfDialog([&](QFileDialog& dialog) {
+        look(dialog);
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QString::fromStdString(typed.string()));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(folder, canonical("drawings"));
+    EXPECT_EQ(proposed, QStringLiteral("plan rev.2.pdf"));
+    EXPECT_TRUE(std::filesystem::exists(typed.string() + ".pdf"));
+
+    Document().SetModifiedFlag(false);
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_NEW));
+    PrintWithPdfDialog(look);
+    EXPECT_EQ(folder, canonical("pdfs"));
+    EXPECT_EQ(proposed, QString::fromStdString(Document().GetTitle()) + ".pdf");
 }
 
 // The pixels of the widget's picture: the bounding box of those of colour, else empty.

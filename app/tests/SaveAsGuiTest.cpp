@@ -9,11 +9,14 @@
 
 #include "platform/Profile.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -78,12 +81,20 @@ protected:
             QTest::keyClick(types, Qt::Key_Down);
         ASSERT_EQ(types->currentIndex(), wanted);
     }
-    // Types the name over the proposed one.
+    // Types the name over the proposed one; a character beyond ASCII comes as the text of a
+    // key as an input method gives it.
     static void TypeName(QFileDialog& dialog, const QString& name) {
         QLineEdit& box = NameBox(dialog);
         box.setFocus();
         box.selectAll();
-        QTest::keyClicks(&box, name);
+        for (const QChar character : name) {
+            if (character.unicode() < 0x80) {
+                QTest::keyClick(&box, character.toLatin1());
+                continue;
+            }
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+            QApplication::sendEvent(&box, &key);
+        }
     }
     // Presses Enter in the name box; a question that comes up is answered with the button,
     // and its text is returned (empty when no question came).
@@ -136,6 +147,55 @@ TEST_F(SaveAsGui, ANameTypedWithoutItsExtensionAsksBeforeReplacingTheFileOfTheCh
         EXPECT_NE(ReadFile(existing).find(c.written), std::string::npos);
         EXPECT_EQ(FolderListing(folder),
                   (std::vector<std::string>{"A.bvx", "B." + c.extension.toStdString()}));
+    }
+}
+
+// A name with a dot inside takes the chosen type's extension as any other name does: Enter
+// asks about the file of that name when it exists, and はい writes the drawing into it. "plan."
+// is plan.bvx.
+TEST_F(SaveAsGui, ANameWithADotInsideTakesTheChosenTypesExtension) {
+    struct Case {
+        QString typed;
+        QString extension;
+        std::string written;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"my.plan", "bvx", "my.plan.bvx", false},
+        {"my.plan", "bvx", "my.plan.bvx", true},
+        {"A-101 rev.2", "bvx", "A-101 rev.2.bvx", true},
+        {"A-101 rev.2", "dxf", "A-101 rev.2.dxf", false},
+        {"1F設備図 Ver.3", "bvx", "1F設備図 Ver.3.bvx", false},
+        {"plan.", "bvx", "plan.bvx", false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written + (c.exists ? " (there)" : ""));
+        const fs::path folder = MakeFolder("dotted" + std::to_string(index++));
+        ASSERT_NO_FATAL_FAILURE(OpenDrawing(folder / "A.bvx"));
+        const fs::path written = folder / c.written;
+        if (c.exists)
+            WriteFile(written.string(), kOriginalBytes);
+
+        const MessageRecorder messages;
+        QString question;
+        RunSaveAs([&](QFileDialog& dialog) {
+            ChooseType(dialog, c.extension);
+            TypeName(dialog, c.typed);
+            if (c.exists)
+                question = PressEnter(dialog, QMessageBox::Yes);
+            else
+                QTest::keyClick(&NameBox(dialog), Qt::Key_Return);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        EXPECT_EQ(question.contains(QString::fromStdString(c.written)), c.exists)
+            << question.toStdString();
+        EXPECT_TRUE(messages.Texts().empty());
+        std::vector<std::string> expected{"A.bvx", c.written};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderListing(folder), expected);
+        const std::string header = c.extension == "dxf" ? "SECTION" : "$$BrivelText$$";
+        EXPECT_NE(ReadFile(written.string()).find(header), std::string::npos);
     }
 }
 

@@ -133,10 +133,10 @@ TEST_F(TextDialogsGui, TypingReplacesTheRememberedTextAndAnArrowKeyKeepsIt) {
     }
 }
 
-// OK on a text of nothing, or of blanks only, makes no text and no undo step; the dialog
-// still offers the text entered last.
+// OK on a text of nothing, or of blanks only, makes no text, no bare leader or empty balloon,
+// and no undo step; the dialog still offers the text entered last.
 TEST_F(TextDialogsGui, AnEmptyTextMakesNothing) {
-    for (const TextTool& tool : {kTextTools[0], kTextTools[1]}) {
+    for (const TextTool& tool : kTextTools) {
         SCOPED_TRACE(tool.name);
         ASSERT_EQ(Enter(tool, Typed("ABC")), std::optional<std::string>("ABC"));
         const size_t shapes = LayerShapes().size();
@@ -156,4 +156,34 @@ TEST_F(TextDialogsGui, AnEmptyTextMakesNothing) {
         EXPECT_EQ(Enter(tool, [](QWidget& field) { QTest::keyClick(&field, Qt::Key_End); }),
                   std::optional<std::string>("ABC"));
     }
+}
+
+// In 複数行文字 Tab goes on to 角度, as in every dialog: the text, Tab, Ctrl+A and an angle
+// give that text at that angle. Ctrl+Tab types a tab into the text.
+TEST_F(TextDialogsGui, TabLeavesTheMultiLineTextAndCtrlTabTypesATab) {
+    const TextTool& tool = kTextTools[1];
+    QString angleField;
+    EXPECT_EQ(Enter(tool,
+                    [&angleField](QWidget& field) {
+                        QTest::keyClicks(&field, QStringLiteral("AB"));
+                        QTest::keyClick(&field, Qt::Key_Tab);
+                        QWidget* angle = QApplication::focusWidget();
+                        angleField = angle->objectName();
+                        QTest::keyClick(angle, Qt::Key_A, Qt::ControlModifier);
+                        QTest::keyClicks(angle, QStringLiteral("30"));
+                    }),
+              std::optional<std::string>("AB"));
+    EXPECT_EQ(angleField, QStringLiteral("1007"));
+    double angle = 0;
+    ASSERT_FALSE(LayerShapes().empty());
+    LayerShapes().back()->GetTextAngle(angle);
+    EXPECT_DOUBLE_EQ(angle, 30);
+
+    EXPECT_EQ(Enter(tool,
+                    [](QWidget& field) {
+                        QTest::keyClicks(&field, QStringLiteral("A"));
+                        QTest::keyClick(&field, Qt::Key_Tab, Qt::ControlModifier);
+                        QTest::keyClicks(&field, QStringLiteral("B"));
+                    }),
+              std::optional<std::string>("A\tB"));
 }

@@ -1,0 +1,221 @@
+// The keyboard in the program's dialogs, driven with real keys: a dialog opens with its first
+// field's value selected, so that what is typed replaces it, and Tab goes through the fields in
+// the order the dialog shows them, top to bottom and left to right, a group's fields together.
+
+#include "DialogTestSupport.h"
+#include "RunningAppFixture.h"
+
+#include "app/AboutDlg.h"
+#include "app/GeneralOptionDialog.h"
+#include "app/GradationDialog.h"
+#include "app/JumpDialog.h"
+#include "app/PaperDialogs.h"
+#include "app/PartsAddDialog.h"
+#include "app/PasteFormatDialog.h"
+#include "app/PrintBWDialog.h"
+#include "app/SelectDialogs.h"
+#include "app/SnapSetupDialog.h"
+#include "app/StructureDialogs.h"
+#include "app/ToolBarDialog.h"
+#include "app/ToolDialogs.h"
+#include "shapes/AnnotationDialogs.h"
+#include "shapes/DimensionTextDialog.h"
+#include "shapes/MarkSetupDialog.h"
+#include "shapes/SizeSetupPropSheet.h"
+#include "shapes/TextDialog.h"
+#include "tools/CurrentAttributes.h"
+#include "tools/TextTool.h"
+#include "tools/ToolCommands.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using DialogMaker = std::function<std::unique_ptr<QDialog>(QWidget* parent)>;
+
+struct NamedDialog {
+    const char* name;
+    DialogMaker make;
+};
+
+template <class D, class... Args>
+DialogMaker Maker(Args... args) {
+    return [args...](QWidget* parent) -> std::unique_ptr<QDialog> {
+        return std::make_unique<D>(args..., parent);
+    };
+}
+template <class D, class... Args>
+DialogMaker MakerParentFirst(Args... args) {
+    return [args...](QWidget* parent) -> std::unique_ptr<QDialog> {
+        return std::make_unique<D>(parent, args...);
+    };
+}
+
+// Every dialog of the program that can stand alone.
+std::vector<NamedDialog> ProgramDialogs() {
+    return {
+        {"設定", Maker<CGeneralOptionDialog>(GeneralOptions{})},
+        {"文字の幅", Maker<CFontWidthDialog>()},
+        {"文字列入力", MakerParentFirst<CTextDialog>(static_cast<const CTextShape*>(nullptr))},
+        {"複数行文字",
+         MakerParentFirst<CMultiTextDialog>(static_cast<const CMultiTextShape*>(nullptr))},
+        {"ラベル", MakerParentFirst<CLabelDialog>(std::string("A"))},
+        {"印刷",
+         [](QWidget* parent) -> std::unique_ptr<QDialog> {
+             return std::make_unique<CPrintBWDialog>(PrintDialogMode::Print, parent, 3, 1);
+         }},
+        {"グラデーション", Maker<CGradationDialog>()},
+        {"ジャンプ", MakerParentFirst<CJumpDialog>(true)},
+        {"用紙", MakerParentFirst<CPaperSetupDialog>(CPaperSizeInfo("A4", 297, 210), 0)},
+        {"縮尺", MakerParentFirst<CPaperScaleDialog>(CPaperScaleInfo("1:100", -100), true)},
+        {"部品", MakerParentFirst<CPartsAddDialog>(std::string("part"))},
+        {"貼り付け", Maker<CPasteFormatDialog>(
+                         std::vector<PasteFormat>{PasteFormat::Native, PasteFormat::Bitmap})},
+        {"回転", Maker<CRotateAnyDialog>(30.0)},
+        {"移動", Maker<CSelectMoveDialog>(CSelectMoveValues{})},
+        {"倍率", Maker<CSelectMagnifyDialog>(CSelectScaleValues{})},
+        {"ページ設定", Maker<CCadPageDialog>()},
+        {"レイヤーの設定", Maker<CLayerSetupDialog>(std::string("Layer1"))},
+        {"グリッド", MakerParentFirst<CSnapSetupDialog>(SnapSettings{})},
+        {"ツールバー", Maker<CToolBarDialog>()},
+        {"寸法", MakerParentFirst<CSizeSetupPropSheet>(IDS_SIZE_SETUP, true)},
+        {"点", MakerParentFirst<CMarkSetupDialog>(static_cast<CMarkStyle*>(nullptr))},
+        {"寸法値", MakerParentFirst<CSizeDialog>(std::string("10"), true)},
+        {"バージョン情報", Maker<CAboutDlg>()},
+    };
+}
+
+// The rectangle of the widget in the dialog.
+QRect InDialog(const QWidget& widget, const QWidget& dialog) {
+    return {widget.mapTo(&dialog, QPoint(0, 0)), widget.size()};
+}
+
+// Of two widgets, the ancestors (or themselves) just below the nearest one they share: the
+// parts of the dialog in which they lie apart.
+std::pair<const QWidget*, const QWidget*> PartsApart(const QWidget& a, const QWidget& b) {
+    std::vector<const QWidget*> aChain;
+    for (const QWidget* w = &a; w; w = w->parentWidget())
+        aChain.push_back(w);
+    const QWidget* bPart = &b;
+    for (const QWidget* w = &b; w; bPart = w, w = w->parentWidget()) {
+        for (size_t index = 1; index < aChain.size(); ++index)
+            if (aChain[index] == w)
+                return {aChain[index - 1], bPart};
+    }
+    return {&a, &b};
+}
+
+// Whether the later part comes after the earlier one in reading order: below it, or beside it
+// to its right. A few pixels of overlap between neighbours count as none.
+bool ReadsAfter(const QRect& earlier, const QRect& later) {
+    constexpr int kSlack = 3;
+    if (later.top() >= earlier.bottom() - kSlack)
+        return true;
+    const bool sideBySide = later.top() <= earlier.bottom() && later.bottom() >= earlier.top();
+    return sideBySide && later.left() >= earlier.right() - kSlack;
+}
+
+QString Describe(const QWidget& widget) {
+    QString text = QString::fromLatin1(widget.metaObject()->className());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        text += " \"" + button->text() + "\"";
+    if (!widget.objectName().isEmpty())
+        text += " #" + widget.objectName();
+    return text;
+}
+
+// The value the field shows, and what of it is selected; empty for a field without a value.
+std::pair<std::string, std::string> ValueAndSelection(QWidget& field) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(&field);
+    if (auto* combo = qobject_cast<QComboBox*>(&field))
+        edit = combo->lineEdit();
+    if (edit)
+        return {edit->text().toStdString(), edit->selectedText().toStdString()};
+    return {};
+}
+
+class DialogKeysGui : public RunningAppTest {
+protected:
+    // The widgets the focus visits, from the one it starts in, as Tab is pressed until it
+    // comes back to one of them.
+    static std::vector<QWidget*> TabCycle(QDialog& dialog) {
+        std::vector<QWidget*> cycle;
+        for (QWidget* focus = QApplication::focusWidget();
+             focus && dialog.isAncestorOf(focus) &&
+             std::find(cycle.begin(), cycle.end(), focus) == cycle.end();
+             focus = QApplication::focusWidget()) {
+            cycle.push_back(focus);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        return cycle;
+    }
+};
+
+} // namespace
+
+// 文字の幅 from the menu of the text tool: 80 and Enter give 80 %.
+TEST_F(DialogKeysGui, TheCharacterWidthOpensWithItsValueSelected) {
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_TEXT));
+    const RefusalCounter refusals;
+    bool typed = false;
+    WhenShown<CFontWidthDialog>([&typed](CFontWidthDialog& dialog) {
+        QApplication::setActiveWindow(&dialog);
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return dialog.reject();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("80"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typed = true;
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FONT_WIDTH));
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(refusals.GetCount(), 0) << refusals.GetLastText().toStdString();
+    PropValue width;
+    ASSERT_EQ(GetCurrentAttribute(PROP_FONT_WIDTH_SCALE, &width), 1);
+    EXPECT_DOUBLE_EQ(width.GetDouble(), 0.8);
+}
+
+// Each dialog shown on the main window: its first field shows its value selected, and each
+// Tab leads to a field below the last one or beside it to its right, but for the one from the
+// last field back to the first.
+TEST_F(DialogKeysGui, TabFollowsTheLayoutAndTheFirstValueIsSelected) {
+    for (const NamedDialog& named : ProgramDialogs()) {
+        SCOPED_TRACE(named.name);
+        const std::unique_ptr<QDialog> dialog = named.make(m_app->GetMainFrame());
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QWidget* first = QApplication::focusWidget();
+        ASSERT_NE(first, nullptr);
+        const auto [value, selected] = ValueAndSelection(*first);
+        EXPECT_EQ(selected, value) << Describe(*first).toStdString();
+
+        // Once round, the only step back to the top is the one from the last field to the first.
+        const std::vector<QWidget*> cycle = TabCycle(*dialog);
+        std::vector<std::string> stepsBack;
+        for (size_t index = 0; index < cycle.size() && cycle.size() > 1; ++index) {
+            const QWidget& from = *cycle[index];
+            const QWidget& to = *cycle[(index + 1) % cycle.size()];
+            // A group's own check box comes before the fields inside it.
+            if (from.isAncestorOf(&to))
+                continue;
+            const auto [earlier, later] = PartsApart(from, to);
+            if (!ReadsAfter(InDialog(*earlier, *dialog), InDialog(*later, *dialog)))
+                stepsBack.push_back(Describe(from).toStdString() + " -> " +
+                                    Describe(to).toStdString());
+        }
+        EXPECT_LE(stepsBack.size(), 1u) << testing::PrintToString(stepsBack);
+        dialog->reject();
+    }
+}
