@@ -1223,7 +1223,7 @@ void Dc::CombineLayer(const QImage& layer, QPoint deviceTopLeft, std::optional<Q
 QFont Dc::DeviceFont() const {
     QFont font = m_state.font;
     if (font.pixelSize() <= 0 && font.pointSizeF() > 0) {
-        const int pixels = qRound(font.pointSizeF() * m_resolution.y / kPointsPerInch);
+        const int pixels = ToDeviceCoordinate(font.pointSizeF() * m_resolution.y / kPointsPerInch);
         font.setPixelSize(std::max(1, pixels));
     }
     return font;

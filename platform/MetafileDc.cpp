@@ -224,21 +224,28 @@ PackedBitmap PackBitmap(const QImage& image) {
     }
     const size_t stride = (size_t(image.width()) * size_t(packed.bitCount) + 31) / 32 * 4;
     packed.bits.assign(stride * size_t(image.height()), 0);
+    const auto bitCount = size_t(packed.bitCount);
+    std::optional<QRgb> last;
+    std::uint32_t lastIndex = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         std::uint8_t* row = packed.bits.data() + size_t(image.height() - 1 - y) * stride;
-        for (int x = 0; x < image.width(); ++x) {
+        for (size_t x = 0; x < size_t(image.width()); ++x) {
             const QRgb color = line[x] & kRgbBits;
-            if (packed.bitCount == 24) {
+            if (bitCount == 24) {
                 row[3 * x] = std::uint8_t(qBlue(color));
                 row[3 * x + 1] = std::uint8_t(qGreen(color));
                 row[3 * x + 2] = std::uint8_t(qRed(color));
                 continue;
             }
+            if (color != last) {
+                last = color;
+                lastIndex = index.at(color);
+            }
             // The first pixel of a byte in its highest bits.
-            const int bitOffset = x * packed.bitCount;
-            const int shift = 8 - packed.bitCount - bitOffset % 8;
-            row[bitOffset / 8] |= std::uint8_t(index.at(color) << shift);
+            const size_t bitOffset = x * bitCount;
+            const size_t shift = 8 - bitCount - bitOffset % 8;
+            row[bitOffset / 8] |= std::uint8_t(lastIndex << shift);
         }
     }
     return packed;

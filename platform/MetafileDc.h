@@ -13,6 +13,10 @@
 // RestoreDC need no records of their own: what a restore changes is recorded with the next
 // drawing. Raster operations are recorded as they are set; players other than GDI may ignore
 // them (XOR feedback never goes to a metafile).
+//
+// Every drawing call of the Dc is recorded here and none is painted: the Dc base paints on an
+// engine that keeps nothing, and anything that reaches it is a drawing left out of the
+// picture, counted by RefusedDrawings.
 
 #include "platform/Dc.h"
 
