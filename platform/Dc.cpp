@@ -393,14 +393,7 @@ QRect BoundsOf(const std::vector<QPolygon>& runs) {
 // The pixels an area within rect may touch, rounded outwards by a pixel more and clamped, so
 // that a path far off the device cannot overflow the bounds.
 QRect PixelBoundsOf(const QRectF& rect) {
-    const auto clamp = [](qreal value) {
-        return int(std::clamp<qreal>(value, -kCoordinateLimit, kCoordinateLimit));
-    };
-    const int left = clamp(std::floor(rect.left())) - 1;
-    const int top = clamp(std::floor(rect.top())) - 1;
-    const int right = clamp(std::ceil(rect.right())) + 1;
-    const int bottom = clamp(std::ceil(rect.bottom())) + 1;
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    return ToDeviceRect(rect).adjusted(-1, -1, 2, 2);
 }
 
 QRgb ToOpaquePixel(COLORREF color) {
@@ -1230,7 +1223,7 @@ void Dc::CombineLayer(const QImage& layer, QPoint deviceTopLeft, std::optional<Q
 QFont Dc::DeviceFont() const {
     QFont font = m_state.font;
     if (font.pixelSize() <= 0 && font.pointSizeF() > 0) {
-        const int pixels = qRound(font.pointSizeF() * m_resolution.y / kPointsPerInch);
+        const int pixels = ToDeviceCoordinate(font.pointSizeF() * m_resolution.y / kPointsPerInch);
         font.setPixelSize(std::max(1, pixels));
     }
     return font;
@@ -1277,6 +1270,27 @@ std::span<Dc* const> Dc::Bands(int count) {
         m_bands.push_back(&band);
     }
     return m_bands;
+}
+
+int ToDeviceCoordinate(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return int(std::clamp(std::round(value), double(-kCoordinateLimit), double(kCoordinateLimit)));
+}
+
+QPoint ToDevicePoint(QPointF point) {
+    return {ToDeviceCoordinate(point.x()), ToDeviceCoordinate(point.y())};
+}
+
+// Outwards to whole pixels, as QRectF::toAlignedRect does.
+QRect ToDeviceRect(const QRectF& rect) {
+    const QRectF normal = rect.normalized();
+    const QPoint topLeft(ToDeviceCoordinate(std::floor(normal.left())),
+                         ToDeviceCoordinate(std::floor(normal.top())));
+    const QPoint bottomRight(ToDeviceCoordinate(std::ceil(normal.right())),
+                             ToDeviceCoordinate(std::ceil(normal.bottom())));
+    return QRect(topLeft, bottomRight - QPoint(1, 1));
 }
 
 QColor ToQColor(COLORREF color) {

@@ -15,7 +15,9 @@
 // draws nothing; the state calls still work.
 //
 // Every state change and every drawing call is virtual so that a recording device context
-// can see all of them; an override that keeps the state calls the base.
+// can see all of them; an override that keeps the state calls the base. A recording device
+// context overrides every drawing call: what reaches its painter was not recorded, and it says
+// so (MetafileDc::RefusedDrawings).
 
 #include "platform/DcTypes.h"
 
@@ -48,6 +50,15 @@ struct TextRun;
 // A colour word as a Qt colour and back; the top byte of the word is ignored.
 QColor ToQColor(COLORREF color);
 COLORREF FromQColor(const QColor& color);
+
+// Reals worked out in logical or device pixels (a text's baseline, a path's points) as whole
+// pixels, held to the range every device context keeps its coordinates in, so that a value far
+// beyond any device (a text a hundred kilometres tall) becomes the range's end instead of an
+// int out of range; NaN is 0. The nearest pixel, and for a rectangle the smallest one of whole
+// pixels that holds it.
+int ToDeviceCoordinate(double value);
+QPoint ToDevicePoint(QPointF point);
+QRect ToDeviceRect(const QRectF& rect);
 
 class Dc {
 public:
@@ -162,8 +173,8 @@ public:
     // Text in the text colour as the glyphs of font, starting at baseline in the font's units,
     // which transform maps to logical pixels; the background is never filled. The text stays
     // text where the device keeps it (a PDF file).
-    void FillText(const QFont& font, const QTransform& transform, QPointF baseline,
-                  const QString& text);
+    virtual void FillText(const QFont& font, const QTransform& transform, QPointF baseline,
+                          const QString& text);
     // Writes a line of text as text where the device keeps texts so (a metafile's text
     // records), in the text colour on no background, the font and the run's baseline start
     // taking the place of the selected font and the alignment flags. False, with nothing

@@ -368,7 +368,7 @@ std::vector<int> CharacterAdvances(const FontInstance& instance, const QString& 
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         end += instance.TextExtent(text.mid(i, units)).width();
-        const int next = std::max(int(std::lround(end)), placed);
+        const int next = std::max(ToDeviceCoordinate(end), placed);
         advances[size_t(i)] = next - placed;
         placed = next;
         i += units;
@@ -381,21 +381,23 @@ TextRun MakeTextRun(int x, int y, const LOGFONT& font, const FontInstance& insta
     const QTransform placement = TextPlacement(x, y, font, instance, text, align);
     TextRun run;
     run.font = font;
-    run.font.lfHeight = -std::max(1, int(std::lround(instance.EmHeight())));
-    run.font.lfWidth =
-        instance.HasNaturalWidth() ? 0 : std::max(1, int(std::lround(instance.AverageCharWidth())));
+    // Sizes and places in device range, however tall the text.
+    run.font.lfHeight = -std::max(1, ToDeviceCoordinate(instance.EmHeight()));
+    run.font.lfWidth = instance.HasNaturalWidth()
+                           ? 0
+                           : std::max(1, ToDeviceCoordinate(instance.AverageCharWidth()));
     run.font.lfOrientation = font.lfEscapement;
     QString face = FaceOf(font).trimmed();
     if (face.startsWith(QLatin1Char('@')))
         face.remove(0, 1);
     if (IsJapaneseFace(face))
         run.font.lfCharSet = SHIFTJIS_CHARSET;
-    run.baselineStart = placement.map(QPointF(0, instance.Ascent())).toPoint();
+    run.baselineStart = ToDevicePoint(placement.map(QPointF(0, instance.Ascent())));
     run.text = text;
     run.advances = CharacterAdvances(instance, text);
     // The cell, and the glyphs where they reach out of it.
     const QRectF cell = placement.mapRect(QRectF(QPointF(0, 0), instance.TextExtent(text)));
-    run.bounds = cell.united(placement.map(instance.Outline(text)).boundingRect()).toAlignedRect();
+    run.bounds = ToDeviceRect(cell.united(placement.map(instance.Outline(text)).boundingRect()));
     return run;
 }
 

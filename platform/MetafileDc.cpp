@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <unordered_map>
 
 namespace plat {
 namespace {
@@ -34,6 +35,12 @@ constexpr qint64 kDeviceCoordinateLimit = qint64(1) << 30;
 // in a run, whether or not a PDF file was printed meanwhile.
 constexpr int kMetafileResolution = 1200;
 constexpr QSize kMetafilePaperMm{210, 297};
+// A colour table holds at most this many colours (8 bits a pixel).
+constexpr size_t kMaxTableColours = 256;
+constexpr QRgb kRgbBits = 0x00FFFFFF;
+// A bitmap record larger than this is left out (and counted): the size fields of the records
+// are 32 bits, and no player takes a single picture of gigabytes.
+constexpr size_t kMaxBitmapBytes = size_t(1) << 30;
 // EMR_EXTSELECTCLIPRGN with no region data: the clip becomes the whole device again.
 constexpr std::uint32_t kEmptyClipRecordSize = 16;
 // A picture holds three objects at a time; the table grows by this many slots when needed.
@@ -116,31 +123,133 @@ bool SameLogFont(const U_LOGFONT& a, const U_LOGFONT& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// A paint engine that keeps nothing: the Dc base paints on it while the metafile records.
-class NullPaintEngine final : public QPaintEngine {
+// The paint engine under the Dc base of a MetafileDc, which records every drawing call itself
+// and never paints: whatever reaches the engine is a drawing call that was not recorded. It is
+// left out, counted and reported.
+class RefusingPaintEngine final : public QPaintEngine {
 public:
-    NullPaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    RefusingPaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { Refuse("pixmap"); }
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+        Refuse("image");
     }
-    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-    void drawLines(const QLineF*, int) override {}
-    void drawLines(const QLine*, int) override {}
-    void drawRects(const QRectF*, int) override {}
-    void drawRects(const QRect*, int) override {}
-    void drawEllipse(const QRectF&) override {}
-    void drawEllipse(const QRect&) override {}
-    void drawPoints(const QPointF*, int) override {}
-    void drawPoints(const QPoint*, int) override {}
-    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {
+        Refuse("tiled pixmap");
+    }
+    void drawPath(const QPainterPath&) override { Refuse("path"); }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { Refuse("polygon"); }
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override { Refuse("polygon"); }
+    void drawLines(const QLineF*, int) override { Refuse("lines"); }
+    void drawLines(const QLine*, int) override { Refuse("lines"); }
+    void drawRects(const QRectF*, int) override { Refuse("rectangles"); }
+    void drawRects(const QRect*, int) override { Refuse("rectangles"); }
+    void drawEllipse(const QRectF&) override { Refuse("ellipse"); }
+    void drawEllipse(const QRect&) override { Refuse("ellipse"); }
+    void drawPoints(const QPointF*, int) override { Refuse("points"); }
+    void drawPoints(const QPoint*, int) override { Refuse("points"); }
+    void drawTextItem(const QPointF&, const QTextItem&) override { Refuse("text"); }
     Type type() const override { return QPaintEngine::User; }
+
+    int RefusedCount() const { return m_refused; }
+
+private:
+    void Refuse(const char* what) {
+        if (m_refused++ == 0) {
+            qWarning("MetafileDc: a drawing call without a record of its own (%s) was left out "
+                     "of the metafile",
+                     what);
+        }
+    }
+
+    int m_refused = 0;
 };
+
+// A picture as the bits of a device-independent bitmap: rows bottom-up, each padded to four
+// bytes, at the least depth that keeps every colour (1, 4 or 8 bits with a colour table of the
+// colours it has, else 24 bits), so that a scanned plan of two colours stays as small as it was.
+struct PackedBitmap {
+    int bitCount = 24;
+    std::vector<U_RGBQUAD> colors;
+    std::vector<std::uint8_t> bits;
+};
+
+// The colours of image in order of their first pixel; empty when there are more than the
+// largest table holds.
+std::vector<QRgb> ColourTable(const QImage& image) {
+    std::vector<QRgb> table;
+    std::unordered_map<QRgb, int> seen;
+    std::optional<QRgb> last;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb color = line[x] & kRgbBits;
+            if (color == last) {
+                continue;
+            }
+            last = color;
+            if (seen.emplace(color, int(table.size())).second) {
+                if (table.size() == kMaxTableColours) {
+                    return {};
+                }
+                table.push_back(color);
+            }
+        }
+    }
+    return table;
+}
+
+int BitCountFor(size_t colours) {
+    if (colours == 0) {
+        return 24;
+    }
+    if (colours <= 2) {
+        return 1;
+    }
+    return colours <= 16 ? 4 : 8;
+}
+
+// image is in Format_RGB32.
+PackedBitmap PackBitmap(const QImage& image) {
+    PackedBitmap packed;
+    const std::vector<QRgb> table = ColourTable(image);
+    packed.bitCount = BitCountFor(table.size());
+    std::unordered_map<QRgb, std::uint32_t> index;
+    for (const QRgb color : table) {
+        index.emplace(color, std::uint32_t(packed.colors.size()));
+        packed.colors.push_back(rgbquad_set(std::uint8_t(qRed(color)), std::uint8_t(qGreen(color)),
+                                            std::uint8_t(qBlue(color)), 0));
+    }
+    const size_t stride = (size_t(image.width()) * size_t(packed.bitCount) + 31) / 32 * 4;
+    packed.bits.assign(stride * size_t(image.height()), 0);
+    const auto bitCount = size_t(packed.bitCount);
+    std::optional<QRgb> last;
+    std::uint32_t lastIndex = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::uint8_t* row = packed.bits.data() + size_t(image.height() - 1 - y) * stride;
+        for (size_t x = 0; x < size_t(image.width()); ++x) {
+            const QRgb color = line[x] & kRgbBits;
+            if (bitCount == 24) {
+                row[3 * x] = std::uint8_t(qBlue(color));
+                row[3 * x + 1] = std::uint8_t(qGreen(color));
+                row[3 * x + 2] = std::uint8_t(qRed(color));
+                continue;
+            }
+            if (color != last) {
+                last = color;
+                lastIndex = index.at(color);
+            }
+            // The first pixel of a byte in its highest bits.
+            const size_t bitOffset = x * bitCount;
+            const size_t shift = 8 - bitCount - bitOffset % 8;
+            row[bitOffset / 8] |= std::uint8_t(lastIndex << shift);
+        }
+    }
+    return packed;
+}
 
 } // namespace
 
@@ -153,6 +262,7 @@ public:
         : m_size(size.expandedTo({1, 1})), m_resolution(resolution) {}
     ~RecordingSurface() override = default;
     QPaintEngine* paintEngine() const override { return &m_engine; }
+    int RefusedCount() const { return m_engine.RefusedCount(); }
 
 protected:
     int metric(PaintDeviceMetric metric) const override {
@@ -186,7 +296,7 @@ protected:
 private:
     QSize m_size;
     Resolution m_resolution;
-    mutable NullPaintEngine m_engine;
+    mutable RefusingPaintEngine m_engine;
 };
 
 RecordingSurfaceHolder::RecordingSurfaceHolder(QSize size, Resolution resolution)
@@ -295,6 +405,32 @@ public:
         Append(U_EMREXTTEXTOUTW_set(ToRectL(bounds), U_GM_COMPATIBLE, m_textScale[0],
                                     m_textScale[1], reinterpret_cast<PU_EMRTEXT>(emrText)));
         free(emrText);
+    }
+
+    // One EMR_STRETCHDIBITS: the whole of packed (width x height pixels) stretched onto the
+    // device rectangle dest, nearest pixel, copied as it is. False, recording nothing, when
+    // the record would be too large.
+    bool AppendBitmap(const QRect& dest, QSize size, PackedBitmap packed) {
+        const size_t bytes = packed.bits.size() + 4 * packed.colors.size();
+        if (bytes > kMaxBitmapBytes) {
+            return false;
+        }
+        SyncValue(m_stretchMode, std::uint32_t(U_COLORONCOLOR),
+                  [](std::uint32_t value) { return U_EMRSETSTRETCHBLTMODE_set(value); });
+        const U_BITMAPINFOHEADER header = bitmapinfoheader_set(
+            size.width(), size.height(), 1, std::uint16_t(packed.bitCount), U_BI_RGB,
+            std::uint32_t(packed.bits.size()), 0, 0, std::uint32_t(packed.colors.size()), 0);
+        PU_BITMAPINFO info =
+            bitmapinfo_set(header, packed.colors.empty() ? nullptr : packed.colors.data());
+        if (!info) {
+            return false;
+        }
+        Append(U_EMRSTRETCHDIBITS_set(
+            ToRectL(dest), ToPointL(dest.topLeft()), {dest.width(), dest.height()}, {0, 0},
+            {size.width(), size.height()}, U_DIB_RGB_COLORS, U_SRCCOPY, info,
+            std::uint32_t(packed.bits.size()), reinterpret_cast<char*>(packed.bits.data())));
+        free(info);
+        return true;
     }
 
     void MoveTo(QPoint device) {
@@ -425,6 +561,7 @@ private:
     std::optional<COLORREF> m_bkColor;
     std::optional<COLORREF> m_textColor;
     std::optional<unsigned> m_textAlign;
+    std::optional<std::uint32_t> m_stretchMode;
     // A player starts without a clip.
     std::optional<QRegion> m_clip;
     std::optional<QPoint> m_position;
@@ -464,9 +601,16 @@ std::vector<QPoint> MetafileDc::ToDevice(std::span<const QPoint> points) const {
     return device;
 }
 
+int MetafileDc::RefusedDrawings() const {
+    return m_surface->RefusedCount() + m_leftOut;
+}
+
+// The drawing calls record and never paint: the Dc base keeps the state alone.
+
 void MetafileDc::LineTo(int x, int y) {
     const QPoint from = ToDevice(GetCurrentPosition());
-    Dc::LineTo(x, y);
+    // Where a line leaves the current position.
+    Dc::MoveTo(x, y);
     if (!m_recorder) {
         return;
     }
@@ -478,14 +622,13 @@ void MetafileDc::LineTo(int x, int y) {
 }
 
 void MetafileDc::Polyline(std::span<const QPoint> points) {
-    Dc::Polyline(points);
     if (points.size() >= 2) {
         RecordPolys(false, points, {});
     }
 }
 
 bool MetafileDc::PolyPolyline(std::span<const QPoint> points, std::span<const int> counts) {
-    if (!Dc::PolyPolyline(points, counts)) {
+    if (!CountsValid(points, counts)) {
         return false;
     }
     if (!counts.empty()) {
@@ -495,14 +638,13 @@ bool MetafileDc::PolyPolyline(std::span<const QPoint> points, std::span<const in
 }
 
 void MetafileDc::Polygon(std::span<const QPoint> points) {
-    Dc::Polygon(points);
     if (points.size() >= 2) {
         RecordPolys(true, points, {});
     }
 }
 
 bool MetafileDc::PolyPolygon(std::span<const QPoint> points, std::span<const int> counts) {
-    if (!Dc::PolyPolygon(points, counts)) {
+    if (!CountsValid(points, counts)) {
         return false;
     }
     if (!counts.empty()) {
@@ -547,27 +689,22 @@ void MetafileDc::RecordPolys(bool closed, std::span<const QPoint> points,
 }
 
 void MetafileDc::Rectangle(const PixelRect& box) {
-    Dc::Rectangle(box);
     RecordFigure(U_EMR_RECTANGLE, box, nullptr, nullptr);
 }
 
 void MetafileDc::Ellipse(const PixelRect& box) {
-    Dc::Ellipse(box);
     RecordFigure(U_EMR_ELLIPSE, box, nullptr, nullptr);
 }
 
 void MetafileDc::Arc(const PixelRect& box, QPoint start, QPoint end) {
-    Dc::Arc(box, start, end);
     RecordFigure(U_EMR_ARC, box, &start, &end);
 }
 
 void MetafileDc::Pie(const PixelRect& box, QPoint start, QPoint end) {
-    Dc::Pie(box, start, end);
     RecordFigure(U_EMR_PIE, box, &start, &end);
 }
 
 void MetafileDc::Chord(const PixelRect& box, QPoint start, QPoint end) {
-    Dc::Chord(box, start, end);
     RecordFigure(U_EMR_CHORD, box, &start, &end);
 }
 
@@ -608,7 +745,6 @@ void MetafileDc::RecordFigure(std::uint32_t type, const PixelRect& box, const QP
 }
 
 void MetafileDc::SetPixel(int x, int y, COLORREF color) {
-    Dc::SetPixel(x, y, color);
     if (!m_recorder) {
         return;
     }
@@ -616,9 +752,45 @@ void MetafileDc::SetPixel(int x, int y, COLORREF color) {
     m_recorder->Append(U_EMRSETPIXELV_set(ToPointL(ToDevice({x, y})), ToColorRef(color)));
 }
 
+// The source pixels become a bitmap of their own, whole, so that every player finds them the
+// same way up whatever it makes of a source rectangle in a bottom-up bitmap.
+void MetafileDc::StretchImage(const PixelRect& dest, const QImage& image, const QRect& source) {
+    const QRect area = source & image.rect();
+    if (!m_recorder || dest.IsEmpty() || area.isEmpty()) {
+        return;
+    }
+    const PixelRect normalized = Normalized(dest);
+    const QPoint first = ToDevice({normalized.left, normalized.top});
+    const QPoint second = ToDevice({normalized.right, normalized.bottom});
+    if (first.x() == second.x() || first.y() == second.y()) {
+        return;
+    }
+    const QImage pixels = image.copy(area).convertToFormat(QImage::Format_RGB32);
+    if (pixels.isNull()) {
+        ++m_leftOut;
+        return;
+    }
+    m_recorder->Sync(*this, nullptr, nullptr, GetROP2());
+    if (!m_recorder->AppendBitmap(QRect(first, second - QPoint(1, 1)), pixels.size(),
+                                  PackBitmap(pixels))) {
+        ++m_leftOut;
+    }
+}
+
+// The glyphs as their outlines, in the text colour; a printer writes such texts, so they come
+// here only when a picture of a printout is recorded.
+void MetafileDc::FillText(const QFont& font, const QTransform& transform, QPointF baseline,
+                          const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    QPainterPath glyphs;
+    glyphs.addText(baseline, font, text);
+    FillPath(transform.map(glyphs), GetTextColor());
+}
+
 // A rectangle without an outline, whose fill reaches the box's right and bottom edges.
 void MetafileDc::FillRect(const PixelRect& rect, COLORREF color) {
-    Dc::FillRect(rect, color);
     if (!m_recorder || rect.IsEmpty()) {
         return;
     }
@@ -635,7 +807,6 @@ void MetafileDc::FillRect(const PixelRect& rect, COLORREF color) {
 // text by them; the advance of every character is recorded so that the text keeps the width
 // it has here.
 void MetafileDc::TextOut(int x, int y, const QString& text) {
-    Dc::TextOut(x, y, text);
     if (!m_recorder || text.isEmpty()) {
         return;
     }
@@ -650,12 +821,13 @@ void MetafileDc::TextOut(int x, int y, const QString& text) {
         }
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         position += metrics.horizontalAdvance(text.mid(i, length));
-        const int next = int(std::lround(position));
+        const int next = ToDeviceCoordinate(position);
         advances[size_t(i)] = std::uint32_t(std::max(next - placed, 0));
         placed = next;
     }
     const QPoint anchor = ToDevice({x, y});
-    const QRect cell(anchor, QSize(std::max(placed, 1), int(std::ceil(metrics.height()))));
+    const QRect cell(anchor,
+                     QSize(std::max(placed, 1), ToDeviceCoordinate(std::ceil(metrics.height()))));
     m_recorder->Sync(*this, nullptr, nullptr, R2_COPYPEN);
     m_recorder->SyncText(GetTextColor(), GetTextAlign(), ToLogFont(font));
     m_recorder->AppendText(anchor, cell, text, std::move(advances));
@@ -689,7 +861,7 @@ void MetafileDc::FillPath(const QPainterPath& path, COLORREF color) {
             continue;
         }
         for (const QPointF& point : polygon) {
-            points.emplace_back(int(std::lround(point.x())), int(std::lround(point.y())));
+            points.push_back(ToDevicePoint(point));
         }
         counts.push_back(int(polygon.size()));
     }
@@ -707,7 +879,6 @@ void MetafileDc::FillPath(const QPainterPath& path, COLORREF color) {
 
 // One record per pixel, as SetPixel records them.
 void MetafileDc::SetPixelsInRow(int y, std::span<const int> xs, COLORREF color) {
-    Dc::SetPixelsInRow(y, xs, color);
     if (!m_recorder || xs.empty()) {
         return;
     }

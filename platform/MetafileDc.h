@@ -13,6 +13,10 @@
 // RestoreDC need no records of their own: what a restore changes is recorded with the next
 // drawing. Raster operations are recorded as they are set; players other than GDI may ignore
 // them (XOR feedback never goes to a metafile).
+//
+// Every drawing call of the Dc is recorded here and none is painted: the Dc base paints on an
+// engine that keeps nothing, and anything that reaches it is a drawing left out of the
+// picture, counted by RefusedDrawings.
 
 #include "platform/Dc.h"
 
@@ -75,6 +79,11 @@ public:
     // Dc records nothing afterwards and later calls answer null.
     std::unique_ptr<EnhMetafile> Close();
 
+    // How many drawings were left out of the metafile: drawing calls of the Dc that this one
+    // does not record (each warned of once, and a fault of the program), and bitmaps too large
+    // for a record.
+    int RefusedDrawings() const;
+
     void LineTo(int x, int y) override;
     void Polyline(std::span<const QPoint> points) override;
     bool PolyPolyline(std::span<const QPoint> points, std::span<const int> counts) override;
@@ -87,6 +96,9 @@ public:
     void Chord(const PixelRect& box, QPoint start, QPoint end) override;
     void SetPixel(int x, int y, COLORREF color) override;
     void FillRect(const PixelRect& rect, COLORREF color) override;
+    // Recorded as EMR_STRETCHDIBITS of the source pixels alone, nearest pixel
+    // (COLORONCOLOR), SRCCOPY.
+    void StretchImage(const PixelRect& dest, const QImage& image, const QRect& source) override;
     void TextOut(int x, int y, const QString& text) override;
     // Recorded as one EMR_POLYPOLYGON of the path's outlines at whole pixels, winding fill,
     // no outline.
@@ -95,6 +107,9 @@ public:
     // TA_BASELINE, background TRANSPARENT, the text colour) with the run's font and a
     // character advance for every UTF-16 unit. Always true: nothing else is drawn.
     bool WriteTextRun(const TextRun& run) override;
+    // Recorded as FillPath records the glyphs' outlines.
+    void FillText(const QFont& font, const QTransform& transform, QPointF baseline,
+                  const QString& text) override;
     void SetPixelsInRow(int y, std::span<const int> xs, COLORREF color) override;
 
 private:
@@ -108,6 +123,7 @@ private:
     void RecordPolys(bool closed, std::span<const QPoint> points, std::span<const int> counts);
 
     std::unique_ptr<Recorder> m_recorder; // null once closed
+    int m_leftOut = 0;
 };
 
 } // namespace plat

@@ -33,6 +33,7 @@ enum RecordType : std::uint32_t {
     kSetBkMode = 18,
     kSetPolyFillMode = 19,
     kSetRop2 = 20,
+    kSetStretchBltMode = 21,
     kSetTextAlign = 22,
     kSetTextColor = 24,
     kMoveTo = 27,
@@ -43,9 +44,11 @@ enum RecordType : std::uint32_t {
     kEllipse = 42,
     kRectangle = 43,
     kArc = 45,
+    kChord = 46,
     kPie = 47,
     kLineTo = 54,
     kExtSelectClipRgn = 75,
+    kStretchDIBits = 81,
     kExtCreateFont = 82,
     kExtTextOutW = 84,
 };
@@ -106,6 +109,62 @@ inline std::vector<std::int32_t> PolyPoints(const Record& record) {
     if (record.type == kPolyPolyline || record.type == kPolyPolygon)
         return record.Ints(32 + 4 * size_t(record.Word(24)), 2 * size_t(record.Word(28)));
     return record.Ints(28, 2 * size_t(record.Word(24)));
+}
+
+// Where an EMR_STRETCHDIBITS puts its picture, in record units: left, top, width, height.
+inline std::vector<std::int32_t> BitmapDest(const Record& record) {
+    return {record.Int(24), record.Int(28), record.Int(72), record.Int(76)};
+}
+
+// The source pixels of an EMR_STRETCHDIBITS as an image, top row first: a bitmap of 1, 4, 8
+// (with its colour table) or 24 bits a pixel without compression, bottom-up (a positive
+// height) or top-down. Null, failing the test, for anything else or fields that run past the
+// record.
+inline QImage BitmapPixels(const Record& record) {
+    const size_t infoAt = record.Word(48);
+    const size_t infoSize = record.Word(52);
+    const size_t bitsAt = record.Word(56);
+    const size_t bitsSize = record.Word(60);
+    if (infoSize < 40 || infoAt + infoSize > record.bytes.size() ||
+        bitsAt + bitsSize > record.bytes.size()) {
+        ADD_FAILURE() << "bitmap fields beyond the record";
+        return {};
+    }
+    const int width = record.Int(infoAt + 4);
+    const int height = record.Int(infoAt + 8);
+    const int bitCount = int(record.Word(infoAt + 14) & 0xFFFF);
+    const std::uint32_t compression = record.Word(infoAt + 16);
+    const size_t colours = (infoSize - 40) / 4;
+    const size_t stride = (size_t(std::max(width, 0)) * size_t(bitCount) + 31) / 32 * 4;
+    const int rows = std::abs(height);
+    if (width <= 0 || rows == 0 || compression != 0 || stride * size_t(rows) > bitsSize ||
+        (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24)) {
+        ADD_FAILURE() << "bitmap " << width << " x " << height << " of " << bitCount
+                      << " bits, compression " << compression;
+        return {};
+    }
+    QImage image(width, rows, QImage::Format_RGB32);
+    for (int y = 0; y < rows; ++y) {
+        const size_t row = bitsAt + stride * size_t(height > 0 ? rows - 1 - y : y);
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* pixel = record.bytes.data() + row;
+            std::uint32_t bgr = 0;
+            if (bitCount == 24) {
+                bgr = pixel[3 * x] | pixel[3 * x + 1] << 8 | pixel[3 * x + 2] << 16;
+            } else {
+                const int bit = x * bitCount;
+                const size_t index =
+                    (pixel[bit / 8] >> (8 - bitCount - bit % 8)) & ((1 << bitCount) - 1);
+                if (index >= colours) {
+                    ADD_FAILURE() << "colour " << index << " of a table of " << colours;
+                    return {};
+                }
+                bgr = record.Word(infoAt + 40 + 4 * index) & 0xFFFFFF;
+            }
+            image.setPixel(x, y, qRgb(int(bgr >> 16), int(bgr >> 8 & 0xFF), int(bgr & 0xFF)));
+        }
+    }
+    return image;
 }
 
 // The UTF-16 string of a record whose count of code units stands at countAt and whose offset

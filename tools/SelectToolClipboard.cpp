@@ -19,6 +19,7 @@
 #include "platform/Archive.h"
 #include "platform/Dc.h"
 #include "platform/MetafileDc.h"
+#include "platform/Number.h"
 #include "platform/StringTable.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/CadParts.h"
@@ -57,7 +58,7 @@ plat::PixelRect RenderRect(const CViewProxy& proxy, const CFloatRect& bounds) {
 }
 
 int HundredthsOfMm(int pixelCount, int millimetres, int devicePixels) {
-    return static_cast<int>(
+    return plat::RealToInt(
         pixelCount * (static_cast<double>(millimetres) / std::max(devicePixels, 1)) * 100 + 0.5);
 }
 

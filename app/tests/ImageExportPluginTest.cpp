@@ -13,6 +13,8 @@
 #include "platform/MetafileDc.h"
 #include "platform/TextCodec.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/BitmapShape.h"
+#include "shapes/Dib.h"
 #include "shapes/TextShape.h"
 #include "tests/EmfRecords.h"
 #include "tools/CadTool.h"
@@ -285,6 +287,60 @@ TEST_F(ImageExportPlugin, MetafileKeepsTextsAsTextWhereTheViewDrawsThem) {
         EXPECT_NEAR(fromFile.top(), inView.top(), tolerance);
         EXPECT_NEAR(fromFile.bottom(), inView.bottom(), tolerance);
     }
+}
+
+// A pasted photo or scan is a bitmap record of its pixels in the exported metafile, on the box
+// the bitmap export shows it in.
+TEST_F(ImageExportPlugin, MetafileHasTheBitmapWhereTheBitmapExportHasIt) {
+    CObjectPtr<CDib> dib(new CDib(8, 6, 24));
+    ASSERT_TRUE(dib->CreateSection());
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            dib->SetPixelValue(x, y, 0xFF0000); // red
+    const CObjectPtr<CBitmapShape> bitmap(new CBitmapShape);
+    bitmap->SetImage(dib);
+    bitmap->SetSize(80, 60);
+    bitmap->Move({40, 120});
+    m_document.AddShape(CShapeLocation(m_document.GetCurrentPage().Get(),
+                                       m_document.GetCurrentSheet().Get(),
+                                       m_document.GetCurrentLayer().Get(), nullptr),
+                        bitmap.Get());
+    const std::string emfPath = FilePath("bitmap.emf");
+    const std::string bmpPath = FilePath("bitmap.bmp");
+    ASSERT_TRUE(m_document.OnSaveDocument(emfPath));
+    ASSERT_TRUE(m_document.OnSaveDocument(bmpPath));
+    EXPECT_TRUE(m_messages.Texts().empty());
+
+    // The red box in the bitmap file.
+    const QImage page(QString::fromStdString(bmpPath));
+    ASSERT_EQ(page.size(), QSize(kPageWidth, kPageHeight));
+    QRect red;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if ((page.pixel(x, y) & 0xFFFFFF) == 0xFF0000)
+                red |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(red.isEmpty());
+
+    const std::vector<std::uint8_t> bytes = Bytes(emfPath);
+    const std::vector<emf_test::Record> records = emf_test::SplitRecords(bytes);
+    emf_test::ExpectWellFormed(bytes, records);
+    const std::vector<const emf_test::Record*> bitmaps =
+        emf_test::OfType(records, emf_test::kStretchDIBits);
+    ASSERT_EQ(bitmaps.size(), 1u);
+    const QImage pixels = emf_test::BitmapPixels(*bitmaps.front());
+    ASSERT_EQ(pixels.size(), QSize(8, 6));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pixels.pixel(x, y) & 0xFFFFFF, 0xFF0000u) << x << ", " << y;
+    // Record units are pixels of the reference device, the page's top-left at (0, 0).
+    const emf_test::Record& header = records.front();
+    const double scale = (double(header.Int(72)) / header.Int(80)) / (plat::kScreenDpi / 25.4);
+    const std::vector<std::int32_t> dest = emf_test::BitmapDest(*bitmaps.front());
+    const QRectF placed(dest[0] / scale, dest[1] / scale, dest[2] / scale, dest[3] / scale);
+    EXPECT_NEAR(placed.left(), red.left(), 1);
+    EXPECT_NEAR(placed.top(), red.top(), 1);
+    EXPECT_NEAR(placed.width(), red.width(), 1);
+    EXPECT_NEAR(placed.height(), red.height(), 1);
 }
 
 TEST_F(ImageExportPlugin, FileThatCannotBeCreatedFailsTheSave) {

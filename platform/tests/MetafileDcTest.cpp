@@ -29,6 +29,7 @@ const MetafileReference kScreen{{96, 96}, {1920, 1080}, {508, 286}};
 struct Recording {
     std::vector<std::uint8_t> bytes;
     std::vector<Record> records;
+    int refused = 0;
 };
 
 // Records what draw does on a 200 x 100 picture whose window origin is (10, 20), so that
@@ -38,10 +39,11 @@ Recording Record(const std::function<void(Dc&)>& draw) {
                   QStringLiteral("Brivel"));
     dc.SetWindowOrg(10, 20);
     draw(dc);
+    const int refused = dc.RefusedDrawings();
     const std::unique_ptr<EnhMetafile> metafile = dc.Close();
     if (!metafile)
         return {};
-    Recording recording{metafile->GetBytes(), {}};
+    Recording recording{metafile->GetBytes(), {}, refused};
     recording.records = SplitRecords(recording.bytes);
     return recording;
 }
@@ -149,6 +151,83 @@ TEST(MetafileDc, DrawingIsRecordedInPicturePixels) {
          kPie,
          24,
          {40, 25, 20, 0}},
+        {"chord",
+         [](Dc& dc) {
+             dc.Chord({20, 30, 40, 60}, {50, 45}, {30, 20});
+         },
+         kChord,
+         8,
+         {10, 10, 30, 40, 40, 25, 20, 0}},
+        {"two lines",
+         [&](Dc& dc) {
+             const std::array counts{2};
+             dc.PolyPolyline(triangle, counts);
+         },
+         kPolyPolyline,
+         24,
+         {1, 2, 2}},
+        {"pixel",
+         [](Dc& dc) { dc.SetPixel(25, 35, RGB(1, 2, 3)); },
+         kSetPixelV,
+         8,
+         {15, 15, 0x030201}},
+        {"pixels in a row",
+         [](Dc& dc) {
+             const std::array xs{25};
+             dc.SetPixelsInRow(35, xs, RGB(1, 2, 3));
+         },
+         kSetPixelV,
+         8,
+         {15, 15, 0x030201}},
+        {"path",
+         [](Dc& dc) {
+             QPainterPath path;
+             path.addRect(20, 30, 10, 10);
+             dc.FillPath(path, RGB(1, 2, 3));
+         },
+         kPolyPolygon,
+         24,
+         {1, 5, 5}},
+        {"glyphs of a printout",
+         [](Dc& dc) {
+             QFont font(QStringLiteral("DejaVu Sans"));
+             font.setPixelSize(20);
+             dc.FillText(font, QTransform::fromTranslate(20, 30), {0, 15}, "I");
+         },
+         kPolyPolygon,
+         24,
+         {1}},
+        {"text run",
+         [](Dc& dc) {
+             TextRun run;
+             run.font.lfHeight = -12;
+             run.baselineStart = {30, 40};
+             run.text = QStringLiteral("A");
+             run.advances = {8};
+             run.bounds = QRect(30, 30, 8, 12);
+             dc.WriteTextRun(run);
+         },
+         kExtTextOutW,
+         36,
+         {20, 20, 1}},
+        {"bitmap as it is copied",
+         [](Dc& dc) {
+             QImage image(4, 2, QImage::Format_RGB32);
+             image.fill(Qt::red);
+             dc.StretchImage({20, 30, 60, 80}, image, image.rect());
+         },
+         kStretchDIBits,
+         24,
+         {10, 10, 0, 0, 4, 2, 80, 44, 124, 8, 0, 0x00CC0020, 40, 50}},
+        {"bitmap nearest pixel",
+         [](Dc& dc) {
+             QImage image(4, 2, QImage::Format_RGB32);
+             image.fill(Qt::red);
+             dc.StretchImage({20, 30, 60, 80}, image, image.rect());
+         },
+         kSetStretchBltMode,
+         8,
+         {3}},
         {"fill reaches the far edges",
          [](Dc& dc) {
              dc.FillRect({20, 30, 40, 60}, RGB(1, 2, 3));
@@ -179,9 +258,67 @@ TEST(MetafileDc, DrawingIsRecordedInPicturePixels) {
         SCOPED_TRACE(c.name);
         const Recording recording = Record(c.draw);
         ExpectWellFormed(recording.bytes, recording.records);
+        EXPECT_EQ(recording.refused, 0);
         const std::vector<const emf_test::Record*> found = OfType(recording.records, c.type);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found.front()->Ints(c.offset, c.values.size()), c.values);
+    }
+}
+
+// What reaches the painter under the recorder was not recorded: it is counted, so that a
+// drawing call the recorder does not record cannot go unnoticed.
+TEST(MetafileDc, ADrawingThatIsNotRecordedIsCounted) {
+    const Recording recording = Record([](Dc& dc) {
+        dc.Rectangle({20, 30, 40, 60});
+        dc.Dc::Rectangle({20, 30, 40, 60});
+        dc.Dc::Ellipse({20, 30, 40, 60});
+    });
+    EXPECT_EQ(recording.refused, 2);
+    EXPECT_EQ(OfType(recording.records, kRectangle).size(), 1u);
+}
+
+// A bitmap is recorded with exactly the source pixels, whole, bottom-up, at the least depth
+// that keeps their colours; the clip it is drawn under goes with it.
+TEST(MetafileDc, ABitmapKeepsItsPixelsAtTheLeastDepth) {
+    const auto colour = [](int i) { return qRgb(i % 256, (i / 256) * 40, 255 - i % 256); };
+    const struct {
+        const char* name;
+        int colours;
+        int bitCount;
+    } cases[] = {{"one colour", 1, 1},    {"two colours", 2, 1}, {"three colours", 3, 4},
+                 {"sixteen", 16, 4},      {"seventeen", 17, 8},  {"256 colours", 256, 8},
+                 {"257 colours", 257, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 37 x 9 pixels, so that rows are padded at every depth; one source pixel outside.
+        QImage image(38, 10, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, colour(std::max((y - 1) * 37 + x - 1, 0) % c.colours));
+        image.setPixel(0, 0, qRgb(1, 2, 3));
+        const QRect source(1, 1, 37, 9);
+        const Recording recording = Record([&](Dc& dc) {
+            dc.IntersectClipRect({20, 30, 60, 80});
+            dc.StretchImage({20, 30, 94, 57}, image, source);
+        });
+        ExpectWellFormed(recording.bytes, recording.records);
+        const std::vector<const emf_test::Record*> bitmaps =
+            OfType(recording.records, kStretchDIBits);
+        ASSERT_EQ(bitmaps.size(), 1u);
+        const emf_test::Record& bitmap = *bitmaps.front();
+        EXPECT_EQ(BitmapDest(bitmap), (std::vector<std::int32_t>{10, 10, 74, 27}));
+        EXPECT_EQ(bitmap.Ints(8, 4), (std::vector<std::int32_t>{10, 10, 83, 36})) << "bounds";
+        EXPECT_EQ(bitmap.Ints(32, 4), (std::vector<std::int32_t>{0, 0, 37, 9})) << "source";
+        const size_t info = bitmap.Word(48);
+        EXPECT_EQ(bitmap.Int(info + 8), 9) << "bottom-up";
+        EXPECT_EQ(bitmap.Word(info + 14) & 0xFFFF, std::uint32_t(c.bitCount));
+        const QImage pixels = BitmapPixels(bitmap);
+        ASSERT_EQ(pixels.size(), source.size());
+        EXPECT_EQ(pixels, image.copy(source));
+        const size_t index = size_t(&bitmap - recording.records.data());
+        const emf_test::Record* clip = LastBefore(recording.records, index, kExtSelectClipRgn);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->Ints(32, 4), (std::vector<std::int32_t>{10, 10, 50, 60}));
     }
 }
 

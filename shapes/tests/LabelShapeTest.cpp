@@ -436,7 +436,8 @@ TEST(LabelShapeTest, DrawsLeaderShelfAndText) {
         EXPECT_EQ(label->Draw(proxy, dc, DrawMode::Normal), 1);
     }
     EXPECT_NE(PixelAt(image, proxy.PaperToLP({12.5, 12.5})), kWhite) << "leader";
-    EXPECT_NE(PixelAt(image, proxy.PaperToLP({30 + layout.text.size.x / 2, 20})), kWhite) << "shelf";
+    EXPECT_NE(PixelAt(image, proxy.PaperToLP({30 + layout.text.size.x / 2, 20})), kWhite)
+        << "shelf";
     EXPECT_GT(InkInside(image, proxy, {30, 21 + layout.text.size.y, 30 + layout.text.size.x, 21.5}),
               0)
         << "text";

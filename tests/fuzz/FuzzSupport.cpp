@@ -10,6 +10,7 @@
 #include "core/CadSheet.h"
 #include "core/ShapeList.h"
 #include "platform/Archive.h"
+#include "platform/MetafileDc.h"
 #include "tools/CadTool.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
@@ -133,6 +134,9 @@ void DrawSnapAndSave(CBrivelDoc& document) {
                             shape->GetSnapPoint(&document, i, point);
                     }
     }
+    // The metafile export and the clipboard's picture record the page at a printer's
+    // resolution, where sizes that the screen shows small become large device numbers.
+    document.RenderEnhMetafile();
     plat::Archive archive = plat::Archive::StoreMemory();
     document.Serialize(archive);
 }

@@ -44,5 +44,6 @@ std::string WriteInputFile(const std::string& name, std::span<const char> bytes)
 void ClickInView();
 
 // What the user sees and keeps after a read: the whole main view redrawn, every shape of
-// the current page asked for its snap points, and the drawing written as a native file.
+// the current page asked for its snap points, the page recorded as a metafile (as exported),
+// and the drawing written as a native file.
 void DrawSnapAndSave(CBrivelDoc& document);

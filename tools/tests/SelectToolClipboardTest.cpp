@@ -274,6 +274,39 @@ TEST_F(SelectToolClipboardTest, OneBitmapShapeOffersItsTurnedPixels) {
     EXPECT_TRUE(clipboard.sets.back().packedDib.empty());
 }
 
+// The picture of a bitmap copied alone is that bitmap: its pixels, the right way up, on the
+// whole picture but for the margin of a pixel that every copied picture has.
+TEST_F(SelectToolClipboardTest, ABitmapCopiedAloneIsABitmapInThePicture) {
+    CObjectPtr<CDib> dib(new CDib(3, 2, 24));
+    dib->CreateSection();
+    const std::uint32_t bottomRow[] = {0x0000FF, 0x00FF00, 0xFF0000};
+    for (int x = 0; x < 3; ++x) {
+        dib->SetPixelValue(x, 0, bottomRow[x]);
+        dib->SetPixelValue(x, 1, 0xFFFFFF);
+    }
+    CObjectPtr<CBitmapShape> bitmap(new CBitmapShape);
+    bitmap->SetImage(dib);
+    bitmap->SetSize(30, 20);
+    Pick(document.Add(bitmap.Get()), document.CurrentLayer());
+    Copied();
+    const std::vector<std::uint8_t>& metafile = clipboard.sets.back().metafile;
+    const std::vector<emf_test::Record> records = emf_test::SplitRecords(metafile);
+    emf_test::ExpectWellFormed(metafile, records);
+    const std::vector<const emf_test::Record*> bitmaps =
+        emf_test::OfType(records, emf_test::kStretchDIBits);
+    ASSERT_EQ(bitmaps.size(), 1u);
+    const std::vector<std::int32_t> bounds = records.front().Ints(8, 4);
+    EXPECT_EQ(emf_test::BitmapDest(*bitmaps.front()),
+              (std::vector<std::int32_t>{1, 1, bounds[2] - 2, bounds[3] - 2}));
+    const QImage pixels = emf_test::BitmapPixels(*bitmaps.front());
+    ASSERT_EQ(pixels.size(), QSize(3, 2));
+    // Pixel values are blue, green, red from the lowest byte up.
+    EXPECT_EQ(pixels.pixel(0, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(pixels.pixel(1, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(pixels.pixel(2, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(pixels.pixel(1, 0), qRgb(255, 255, 255));
+}
+
 TEST_F(SelectToolClipboardTest, AddAsPartGroupsSeveralShapesAndAsksForTheName) {
     CCadShape* first = document.AddLine({0, 0}, {10, 0});
     CCadShape* second = document.AddLine({0, 5}, {10, 5});
