@@ -17,7 +17,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 sxf_export::CSXFWriter* g_sxfWriter = nullptr;
@@ -334,16 +333,24 @@ private:
         const EllipseRecord& ellipse = block.ellipse;
         const sxf::Point centre = Unscaled(ellipse.centre);
         const double radius = UnscaledLength(ellipse.radius);
+        // An arc whose ends the file cannot tell apart is written as the whole turn it draws.
         if (CC_FLOAT_EQ(ellipse.flatness, 1)) {
-            const auto [start, end] =
-                ArcEnds(ellipse.angle + block.start, block.end + ellipse.angle);
-            ArcFeature f{Header(), centre, radius, 0, start, end};
+            const ArcEnds ends = ArcEndsOf(block.start, block.end, ellipse.angle);
+            if (ends.whole) {
+                CircleFeature f{Header(), centre, radius};
+                return Put("CIRCLE", f);
+            }
+            ArcFeature f{Header(), centre, radius, 0, ends.start, ends.end};
             return Put("ARC", f);
         }
-        const auto [start, end] = ArcEnds(block.start, block.end);
-        EllipseArcFeature f{
-            Header(), centre, radius, radius * ellipse.flatness, 0, NormalizeAngle(ellipse.angle),
-            start,    end};
+        const double radiusY = radius * ellipse.flatness;
+        const double rotation = NormalizeAngle(ellipse.angle);
+        const ArcEnds ends = ArcEndsOf(block.start, block.end);
+        if (ends.whole) {
+            EllipseFeature f{Header(), centre, radius, radiusY, rotation};
+            return Put("ELLIPSE", f);
+        }
+        EllipseArcFeature f{Header(), centre, radius, radiusY, 0, rotation, ends.start, ends.end};
         return Put("ELLIPSE_ARC", f);
     }
     bool Polyline() {
@@ -465,8 +472,10 @@ private:
         f.centre = Unscaled(l.vertex);
         f.radius = UnscaledLength(std::hypot(l.e1.x - l.vertex.x, l.e1.y - l.vertex.y));
         // The legs' directions are the ends of the dimension's arc.
-        std::tie(f.startAngle, f.endAngle) =
-            ArcEnds(DirectionDegrees(l.vertex, l.e0), DirectionDegrees(l.vertex, l.e1));
+        const ArcEnds ends =
+            ArcEndsOf(DirectionDegrees(l.vertex, l.e0), DirectionDegrees(l.vertex, l.e1));
+        f.startAngle = ends.start;
+        f.endAngle = ends.end;
         f.extension1 = Extension(l.d0, l.i0, l.o0);
         f.extension2 = Extension(l.d1, l.i1, l.o1);
         f.arrow1 = ArrowAt(style.startArrowKind, style.startArrowSize, l.a0, l.e0);

@@ -399,12 +399,22 @@ CCadObject* Balloon(CFloatPoint from, CFloatPoint to, int arrowKind) {
 // An angle dimension whose legs lie either side of the x axis, almost a whole turn apart, keeps
 // its angle: the legs' directions are never taken alike, which would be a dimension of no angle.
 TEST_F(TomberlRoundTripTest, AnAngleOfAlmostAWholeTurnKeepsItsSweep) {
-    AddAngle({100, 80}, 0.005, 359.995, "360\x81\x8b");
+    const struct {
+        double start;
+        double end;
+    } cases[] = {{0.005, 359.995}, {0, 359.9999999}, {0, 359.9}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        AddAngle({100, 80.0 * static_cast<double>(i)}, cases[i].start, cases[i].end,
+                 "360\x81\x8b");
     const std::vector<CCadShape*> after = RoundTrip("whole-turn-angle.sfc");
-    ASSERT_EQ(after.size(), 1u);
-    ASSERT_EQ(Query(after[0], OBJPI_GET_TYPE), kTypeAngle);
-    const auto back = DataOf<AngleShapeData>(after[0]);
-    EXPECT_NEAR(std::fmod(back.end - back.start + 720, 360), 359.99, 1e-6);
+    ASSERT_EQ(after.size(), std::size(cases));
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(cases[i].end);
+        ASSERT_EQ(Query(after[i], OBJPI_GET_TYPE), kTypeAngle);
+        const auto back = DataOf<AngleShapeData>(after[i]);
+        EXPECT_NEAR(std::fmod(back.end - back.start + 720, 360), cases[i].end - cases[i].start,
+                    1e-6);
+    }
 }
 
 TEST_F(TomberlRoundTripTest, LabelsAndBalloonsKeepLeaderTextAndArrowhead) {
