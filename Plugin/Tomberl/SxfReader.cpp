@@ -349,7 +349,10 @@ private:
         if (text.flag != 0 && !(block.flag & kDimensionOwnText) &&
             host_text::ShownText(shape) != text.text) {
             block.flag |= kDimensionOwnText;
-            Query(shape, OBJPI_SET_DATA, &block, sizeof block);
+            // A block the host refuses (a value derived from far points is not finite)
+            // still shows the file's text, which would otherwise give way to the measure.
+            if (!Query(shape, OBJPI_SET_DATA, &block, sizeof block))
+                Query(shape, OBJPI_USE_OWN_TEXT, nullptr, 1);
         } else {
             Query(shape, OBJPI_USE_OWN_TEXT, nullptr, 1);
         }

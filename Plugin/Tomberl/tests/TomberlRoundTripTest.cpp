@@ -388,6 +388,36 @@ TEST_F(TomberlRoundTripTest, RadiusDimensionsKeepCentreRadiusAndTextInsideAndOut
     EXPECT_EQ(Shapes(m_document.GetCurrentSheet().Get()).size(), std::size(cases));
 }
 
+// A linear dimension that shows a text of its own keeps it when a point of it lies so far
+// out that the host refuses the reopened block with its own-text flag set (a value derived
+// from its points is no longer finite): "10" does not turn into the measure. The control's
+// point lies far out too, but not so far.
+TEST_F(TomberlRoundTripTest, ADimensionKeepsItsOwnTextWhenItsBlockIsRefused) {
+    const double farPoints[] = {1e200, 1e100};
+    for (size_t i = 0; i < std::size(farPoints); ++i) {
+        SizeShapeData size;
+        size.p0 = {farPoints[i], 10.0 * static_cast<double>(i)};
+        size.p1 = {10, 10.0 * static_cast<double>(i)};
+        size.v0 = {0, 1};
+        size.leg0 = -5;
+        size.leg1 = -5;
+        size.textPos = 1;
+        size.flag = 1;
+        AddDimension(kTypeSize, size, PROP_SIZE_STYLE, kTypeSizeStyle, TwoArrowStyle(1, 1), "10");
+    }
+    const std::vector<CCadShape*> before = Originals();
+    ASSERT_EQ(before.size(), std::size(farPoints));
+    const std::vector<CCadShape*> after = RoundTrip("far-dimension.sfc");
+    EXPECT_EQ(m_boxTexts, std::vector<std::string>{});
+    ASSERT_EQ(after.size(), std::size(farPoints));
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(farPoints[i]);
+        ASSERT_EQ(Query(after[i], OBJPI_GET_TYPE), kTypeSize);
+        EXPECT_EQ(ShownText(before[i]), "10");
+        EXPECT_EQ(ShownText(after[i]), "10");
+    }
+}
+
 CCadObject* Balloon(CFloatPoint from, CFloatPoint to, int arrowKind) {
     BalloonStyleData style;
     style.arrowKind = arrowKind;
