@@ -9,6 +9,7 @@
 #include "SfcFormat.h"
 #include "SxfAngles.h"
 #include "SxfLibrary.h"
+#include "SxfMessages.h"
 
 #include <algorithm>
 #include <climits>
@@ -50,6 +51,8 @@ constexpr int kFreePaperCode = 9;
 constexpr char kFormatName[] = "SXF";
 // What a refused paper or scale value belongs to, as the user's message names it.
 constexpr char kSheetSubject[] = "用紙の大きさか縮尺";
+// What the sheet assembly stands for, as the user's message names it.
+constexpr char kPaperSubject[] = "用紙";
 
 constexpr uint8_t kPredefinedColours[kPredefinedColourCount][3] = {
     {255, 255, 255}, {255, 0, 0},    {0, 255, 0},     {0, 0, 255},
@@ -214,18 +217,54 @@ bool RealsAreFinite(Record& record) {
     return check.finite;
 }
 
-// Writes the feature when the file can hold its values; false, with nothing written, when it
-// cannot. A feature the library refuses for another reason is dropped and the export goes on.
+// How a feature went to the library.
+enum class FeatureWrite { Written, BeyondRange, Refused };
+
+// Writes the feature when the file can hold its values; BeyondRange, with nothing written,
+// when it cannot, and Refused when the library refuses it for another reason, whose message
+// is then the oldest the library holds.
 template <class Record>
-bool WriteFeature(const char* typeName, Record& record) {
+FeatureWrite WriteFeature(const char* typeName, Record& record) {
     if (!RealsAreFinite(record))
-        return false;
-    SXFwrite_next_feature(const_cast<char*>(typeName), &record);
-    return true;
+        return FeatureWrite::BeyondRange;
+    return SXFwrite_next_feature(const_cast<char*>(typeName), &record) < 0 ? FeatureWrite::Refused
+                                                                           : FeatureWrite::Written;
 }
 
 void ReportError() {
     ShowLibraryError();
+}
+
+// The oldest message the library holds, which a refusal just queued, as the user reads it.
+// A limit the format sets names the largest count it allows.
+std::string TakeRefusalReason(std::string_view limit = {}) {
+    char empty[] = "";
+    char* text = empty;
+    char* token = empty;
+    int line = 0;
+    SXFPopMsg(text, &line, token);
+    std::string reason = cp932::ToUtf8(text);
+    if (!limit.empty() && std::strcmp(text, kMsgLimit) == 0)
+        reason += ": " + std::string(limit);
+    return reason;
+}
+
+// The message of a save the library refused, naming what it refused (UTF-8) and why: false,
+// so that the export fails and the file that was there stays as it was.
+bool ReportRefusal(std::string_view subject, std::string_view limit = {}) {
+    ShowMessageBox(std::string(subject) +
+                   "を SXF ファイルに書き込めないため、保存できませんでした(" +
+                   TakeRefusalReason(limit) + ")。");
+    return false;
+}
+
+// A name of the drawing (CP932) in the brackets of a message.
+std::string Quoted(std::string_view name) {
+    return "「" + cp932::ToUtf8(name) + "」";
+}
+
+std::string WidthSubject(double width) {
+    return "線の太さ " + FormatReal(width) + " mm";
 }
 
 } // namespace
@@ -255,6 +294,9 @@ class ShapeWriters {
 public:
     ShapeWriters(const CSXFWriter& writer, CCadObject* shape, int layerCode)
         : w(writer), s(shape), layer(layerCode) {}
+
+    // Why the library refused the feature, when it did.
+    std::optional<std::string> refusal;
 
     bool Write() {
         switch (TypeOf(s)) {
@@ -298,10 +340,22 @@ private:
     void Points(PointList& list, const std::vector<CFloatPoint>& points) {
         m_fits = m_fits && PutPoints(list, points);
     }
-    // The feature written: false, with nothing written, when a value of it does not fit.
+    // The feature written: false, with nothing written, when a value of it does not fit. The
+    // reason of a library that refuses it is kept in refusal.
     template <class Record>
     bool Put(const char* typeName, Record& record) {
-        return m_fits && WriteFeature(typeName, record);
+        if (!m_fits)
+            return false;
+        switch (WriteFeature(typeName, record)) {
+        case FeatureWrite::BeyondRange:
+            return false;
+        case FeatureWrite::Refused:
+            refusal = TakeRefusalReason();
+            return true;
+        case FeatureWrite::Written:
+            return true;
+        }
+        return true;
     }
     double Slant() const { return IntOr(s, PROP_ITALIC, 0) != 0 ? kItalicSlant : 0; }
 
@@ -580,7 +634,7 @@ int CSXFWriter::Close() {
         ReportError();
         return 0;
     }
-    if (!m_notCarried.empty())
+    if (!m_notCarried.empty() || !m_refused.empty())
         ShowMessageBox(NotCarriedMessage());
     return 1;
 }
@@ -589,7 +643,12 @@ std::string CSXFWriter::NotCarriedMessage() const {
     std::vector<import_names::LeftOutEntry> entries;
     for (const auto& [type, count] : m_notCarried)
         entries.emplace_back(export_range::ShapeKindName(type), count);
+    entries.insert(entries.end(), m_refused.begin(), m_refused.end());
     return import_names::CountsMessage("次の図形は SXF ファイルに書き込めませんでした", entries);
+}
+
+void CSXFWriter::NoteRefused(int type, const std::string& reason) {
+    ++m_refused[std::string(export_range::ShapeKindName(type)) + "(" + reason + ")"];
 }
 
 void CSXFWriter::Abandon() {
@@ -602,6 +661,7 @@ int CSXFWriter::BeginExport(const PluginExportBegin& record) {
     m_auxiliaryUsed = false;
     m_beyondRange = false;
     m_notCarried.clear();
+    m_refused.clear();
     if (!CollectAttributes(record))
         return 0;
     if (!WriteLayerTable(record) || !WritePredefinedColours() || !WriteUserColours())
@@ -727,7 +787,8 @@ bool CSXFWriter::WriteLayerTable(const PluginExportBegin& record) {
             (Query(AsObject(record.layers[i]), OBJPI_GET_LAYER_FLAGS) & LAYER_SHOW) ? 1 : 0;
         const int code = SXFwrite_table(kTableLayer, &layer);
         if (code < 0)
-            return false;
+            return ReportRefusal("レイヤー" + Quoted(layer.name),
+                                 "レイヤーは " + std::to_string(kMaxLayers) + " 個まで");
         m_layerCodes[AsObject(record.layers[i])] = code;
     }
     return true;
@@ -738,7 +799,7 @@ bool CSXFWriter::WritePredefinedColours() {
         PredefinedColourRecord colour;
         CopyText(colour.name, kPredefinedColourNames[static_cast<size_t>(i)]);
         if (SXFwrite_table(kTablePredefinedColour, &colour) < 0)
-            return false;
+            return ReportRefusal("色" + Quoted(colour.name));
         m_colourCodes[ColourWord(kPredefinedColours[i])] = i + 1;
     }
     return true;
@@ -777,6 +838,7 @@ bool CSXFWriter::WriteUserColours() {
             code = answer;
         if (answer < 0) {
             // A refused colour ends the pass: it and the later ones take the nearest code.
+            TakeRefusalReason();
             stopped = true;
             code = NearestColourCode(word);
         } else if (answer >= kMaxUserColourCode) {
@@ -793,7 +855,9 @@ void CSXFWriter::WritePredefinedLineTypes() {
     for (const char* name : kPredefinedLineTypeNames) {
         PredefinedLineTypeRecord type;
         CopyText(type.name, name);
-        SXFwrite_table(kTablePredefinedLineType, &type);
+        // A line type the library refuses leaves its code unused: the shapes keep theirs.
+        if (SXFwrite_table(kTablePredefinedLineType, &type) < 0)
+            TakeRefusalReason();
     }
 }
 
@@ -804,7 +868,7 @@ bool CSXFWriter::WriteLineWidths() {
         LineWidthRecord record{standard};
         last = SXFwrite_table(kTableLineWidth, &record);
         if (last < 0)
-            return false;
+            return ReportRefusal(WidthSubject(standard));
         AddWidth(standard);
         for (auto& entry : m_widthCodes)
             if (CC_FLOAT_EQ(entry.first, standard))
@@ -816,7 +880,7 @@ bool CSXFWriter::WriteLineWidths() {
         LineWidthRecord record{width};
         last = SXFwrite_table(kTableLineWidth, &record);
         if (last < 0)
-            return false;
+            return ReportRefusal(WidthSubject(width));
         code = last;
     }
     for (auto& [width, code] : m_widthCodes) {
@@ -843,7 +907,7 @@ bool CSXFWriter::WriteTextFonts() {
         CopyText(font.name, name);
         last = SXFwrite_table(kTableTextFont, &font);
         if (last < 0)
-            return false;
+            return ReportRefusal("フォント" + Quoted(font.name));
         code = last;
     }
     if (last > 0)
@@ -913,6 +977,7 @@ int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
                 CCadObject* piece = nullptr;
                 if (!Query(pieces.get(), OBJPI_ARRAY_GET, &piece, i) || !piece)
                     continue;
+                // A group whose figure the library refused is counted, and goes unplaced.
                 if (TypeOf(piece) == kTypeGroup &&
                     !WriteCompositeFigure(piece, code->second, kGroupOnSheetDepth) && m_beyondRange)
                     return ReportBeyondRange(shape);
@@ -925,8 +990,10 @@ int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
     SubFigureRecord figure;
     CopyText(figure.name, record.sheetName ? record.sheetName : "");
     figure.type = kSubFigureSheet;
-    if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) < 0)
+    if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) < 0) {
+        ReportRefusal("シート" + Quoted(figure.name));
         return 0;
+    }
     m_writtenSheets.push_back(AsObject(record.sheet));
     for (const Piece& piece : shapes)
         if (!WriteShape(piece.shape.get(), piece.layerCode))
@@ -952,8 +1019,10 @@ bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode, int dept
     SubFigureRecord figure;
     CopyText(figure.name, name);
     figure.type = kSubFigureGroup;
-    if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) <= 0)
+    if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) <= 0) {
+        NoteRefused(kTypeGroup, TakeRefusalReason());
         return false;
+    }
     // Named only once its figure exists, so that no placement names a missing figure.
     m_figureNames[group] = name;
     for (CCadObject* member : members)
@@ -976,7 +1045,12 @@ std::string CSXFWriter::MakeGroupName() {
 }
 
 bool CSXFWriter::WriteShape(CCadObject* shape, int layerCode) {
-    return ShapeWriters(*this, shape, layerCode).Write();
+    ShapeWriters writer(*this, shape, layerCode);
+    if (!writer.Write())
+        return false;
+    if (writer.refusal)
+        NoteRefused(TypeOf(shape), *writer.refusal);
+    return true;
 }
 
 int CSXFWriter::WriteSheetAssembly() {
@@ -1002,15 +1076,24 @@ int CSXFWriter::WriteSheetAssembly() {
     sheet.orientation = paper.orientation;
     sheet.width = *width;
     sheet.height = *height;
-    SXFwrite_assembly_name(kAssemblySheet, &sheet);
+    if (SXFwrite_assembly_name(kAssemblySheet, &sheet) < 0) {
+        ReportRefusal(kPaperSubject);
+        return 0;
+    }
     for (CCadObject* written : m_writtenSheets) {
         double factor = 1.0;
         Query(written, OBJPI_GET_SCALE_FACTOR, &factor);
         SubFigureLocateFeature locate{0, {}, {0, 0}, 0, factor, factor};
         CopyText(locate.name, host_text::Query(written, OBJPI_GET_SHEET_NAME));
-        if (!WriteFeature("SFIG_LOCATE", locate)) {
+        switch (WriteFeature("SFIG_LOCATE", locate)) {
+        case FeatureWrite::BeyondRange:
             ShowMessageBox(export_range::OutOfRangeMessage(kSheetSubject, kFormatName));
             return 0;
+        case FeatureWrite::Refused:
+            ReportRefusal("シート" + Quoted(locate.name) + "の配置");
+            return 0;
+        case FeatureWrite::Written:
+            break;
         }
     }
     return 1;
