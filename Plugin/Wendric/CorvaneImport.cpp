@@ -76,10 +76,22 @@ int Finish(const CCorvaneReaderBase& reader, const kvd::Input& input, int result
         lines.push_back(SkippedText(
             unknown, "知らないキーワードの",
             "の「" + cp932::ToUtf8(cp932::CutToFit(unknown.first, kShownTextBytes)) + "」"));
+    if (const SkippedRecords& unusable = reader.UnusableRecords(); unusable.count > 0)
+        lines.push_back(SkippedText(unusable, "図形にできない", ""));
+    if (const SkippedRecords& stray = reader.StrayLines(); stray.count > 0)
+        lines.push_back("どのレコードにも属さない " + std::to_string(stray.count) +
+                        " 行を読み飛ばしました(最初は " + std::to_string(stray.firstLine) +
+                        " 行目)");
     lines.insert(lines.end(), read.begin(), read.end());
     if (const SkippedRecords& shortTexts = reader.ShortTextRecords(); shortTexts.count > 0)
         lines.push_back(RecordsText(shortTexts, "テキストの行が行数に足りない",
                                     "を、ある行だけで読み込みました", ""));
+    if (const SkippedRecords& longTexts = reader.LongTextRecords(); longTexts.count > 0)
+        lines.push_back(RecordsText(longTexts, "テキストの行が行数より多い",
+                                    "を、すべての行で読み込みました", ""));
+    if (const SkippedRecords& surplus = reader.SurplusMembers(); surplus.count > 0)
+        lines.push_back(
+            RecordsText(surplus, "グループのメンバー数を超える", "もグループに読み込みました", ""));
     std::string text;
     for (const std::string& line : lines)
         text += (text.empty() ? "" : "\n") + line;
@@ -238,7 +250,7 @@ void CCorvaneReader::ReadLayer() {
 // the user. Records before the first layer go to a layer of the host's name.
 void CCorvaneReader::ReadRecords() {
     const int leftOutBefore = LeftOutRecords();
-    while (m_input.Good() && !AtHeaderLine()) {
+    while (RecordsFollow()) {
         const int leftOut = LeftOutRecords();
         kvd::ObjectRef shape(ReadObject());
         if (shape) {
@@ -340,7 +352,7 @@ void CPartsReader::BeginPart() {
 
 // The records of the part up to the next header: every one that can be read is the part's.
 void CPartsReader::ReadPartRecords() {
-    while (m_input.Good() && !AtHeaderLine()) {
+    while (RecordsFollow()) {
         kvd::ObjectRef shape(ReadObject());
         if (shape)
             m_part.shapes.push_back(std::move(shape));
