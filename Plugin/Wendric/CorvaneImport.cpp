@@ -20,6 +20,8 @@ constexpr char kDrawingMagic[] = "$$CorvaneText$$";
 constexpr char kPartsMagic[] = "$$CorvanePart$$";
 constexpr std::size_t kMagicLimit = 80;
 constexpr int kFirstRefusedPartsVersion = 3;
+// The longest name the host takes for a parts group or a part, in bytes.
+constexpr std::size_t kMaxPartsNameBytes = 255;
 constexpr int kNewLayerFlags = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
 
 enum class Section { Paper, Origin, Grid, Tool, Tools, Layers, Layer, End, Unlisted };
@@ -282,7 +284,8 @@ int CPartsReader::Read(const std::string& fileName) {
     // The parts group is made first, wherever its name stands, so that every part goes into it.
     const std::size_t body = m_input.Tell();
     if (FindSection("NAME") && !AtFirstColumnHeaderOrKeyword()) {
-        const std::string name = m_input.ReadStringLine(true);
+        const int line = m_input.CurrentLine();
+        const std::string name = FittingName(m_input.ReadStringLine(true), line);
         if (!name.empty()) {
             PartsGroupParams group{sizeof(PartsGroupParams), name.c_str(), 0};
             kvd::DocQuery(DOCPI_NEW_PARTS_GROUP, &group);
@@ -293,7 +296,7 @@ int CPartsReader::Read(const std::string& fileName) {
     BuildLineTypeMap();
     BuildKeywordMap();
     // Records before the first part make a part named after the file.
-    m_part = {fileName, 1, {}};
+    m_part = {fileName, 0, 1, {}};
     while (!m_input.AtEnd() && !m_input.Bad()) {
         m_input.SkipCommentLine();
         if (!AtHeaderLine()) {
@@ -315,7 +318,20 @@ int CPartsReader::Read(const std::string& fileName) {
         RecoverFromMalformed();
     }
     AddPart();
-    return Finish(*this, m_input, 1);
+    std::vector<std::string> read;
+    if (m_cutNames.count > 0)
+        read.push_back(std::to_string(kMaxPartsNameBytes) + " バイトを超える " +
+                       std::to_string(m_cutNames.count) +
+                       " 個の名前を切り詰めて読み込みました(最初は " +
+                       std::to_string(m_cutNames.firstLine) + " 行目)");
+    return Finish(*this, m_input, 1, read);
+}
+
+std::string CPartsReader::FittingName(const std::string& name, int line) {
+    if (name.size() <= kMaxPartsNameBytes)
+        return name;
+    m_cutNames.Add(line);
+    return cp932::CutToFit(name, kMaxPartsNameBytes);
 }
 
 // Moves past the header of that name. Without one the reading goes on where it was, so that
@@ -338,9 +354,11 @@ bool CPartsReader::FindSection(const char* name) {
 // A part's name line, then a line of a number not used and its scale factor (1 when missing),
 // each missing when a header or a record stands there.
 void CPartsReader::BeginPart() {
-    m_part = {{}, 1, {}};
-    if (m_input.Good() && !AtFirstColumnHeaderOrKeyword())
+    m_part = {{}, 0, 1, {}};
+    if (m_input.Good() && !AtFirstColumnHeaderOrKeyword()) {
+        m_part.nameLine = m_input.CurrentLine();
         m_part.name = m_input.ReadStringLine(true);
+    }
     if (!m_input.Good() || AtHeaderOrKeywordLine())
         return;
     kvd::Input scaleLine(m_input.ReadLineText());
@@ -380,7 +398,8 @@ void CPartsReader::AddPart() {
     kvd::Query(shape.Get(), OBJPI_GET_BOUNDS, bounds);
     PartsParams part{};
     part.size = sizeof(PartsParams);
-    part.name = m_part.name.c_str();
+    const std::string name = FittingName(m_part.name, m_part.nameLine);
+    part.name = name.c_str();
     part.scale = m_part.scale;
     part.base = {(bounds[0] + bounds[2]) / 2, (bounds[1] + bounds[3]) / 2};
     part.object = shape.Get();

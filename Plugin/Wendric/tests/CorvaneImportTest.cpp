@@ -862,6 +862,13 @@ TEST_F(CorvanePartsImport, EveryRecordThatCanBeReadComesInAsAPart) {
         {"parts-unknown-keyword.kvp",
          {{"first", {kTypeLine, kTypeLine}}, {"second", {kTypeLine}}},
          "知らないキーワードの 2 個のレコードを読み飛ばしました(最初は 8 行目の「BOGUS」)"},
+        // A name longer than the host takes comes in cut, and is named; the control's fits.
+        {"part-name-256-bytes.kvp",
+         {{std::string(255, 'P'), {kTypeLine}}, {"b", {kTypeLine}}},
+         "255 バイトを超える 1 個の名前を切り詰めて読み込みました(最初は 6 行目)"},
+        {"control-part-name-255-bytes.kvp",
+         {{std::string(255, 'P'), {kTypeLine}}, {"b", {kTypeLine}}},
+         ""},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.file);
@@ -887,6 +894,26 @@ TEST_F(CorvanePartsImport, EveryRecordThatCanBeReadComesInAsAPart) {
         }
         EXPECT_EQ(parts, row.parts);
     }
+}
+
+// Names are cut at a character boundary: a double-byte character that would stand across the
+// host's 255 bytes is left out whole, in the name of the group and of a part alike.
+TEST_F(CorvanePartsImport, ALongNameIsCutBeforeADoubleByteCharacter) {
+    const std::string kA = "\x82\xa0"; // "あ" in CP932
+    const std::string kLong = std::string(254, 'P') + kA + "Q";
+    KvdBuilder file = KvdBuilder::Parts(LineEnd::Lf);
+    file.Add("[NAME]").Data(kLong).Add("[PARTS]").Data(kLong).Data("0 1");
+    file.Add("LINE").Data("0 0 1 1 0 0 0 0 3 0 3").Add("[EOF]");
+    const int groups = m_document.GetPartsGroupCount();
+    ASSERT_EQ(kvd::ImportParts(WriteInput(file.Bytes(), "long.kvp")), 1);
+    EXPECT_EQ(m_shown,
+              std::vector<std::string>{
+                  "255 バイトを超える 2 個の名前を切り詰めて読み込みました(最初は 4 行目)"});
+    // The group is made under its cut name (the host names it after the file it is kept in).
+    ASSERT_EQ(m_document.GetPartsGroupCount(), groups + 1);
+    const CPartsGroup* group = m_document.GetPartsGroup(groups);
+    ASSERT_EQ(group->GetCount(), 1);
+    EXPECT_EQ(group->GetParts(0)->GetName(), std::string(254, 'P'));
 }
 
 TEST_F(CorvanePartsImport, VersionsFromThreeOnAreRefused) {
