@@ -143,7 +143,7 @@ int CCorvaneReader::ReadBody() {
             continue;
         }
         const auto& sections = DrawingSections();
-        const auto found = sections.find(SectionNameOf(m_input.ReadLineText()));
+        const auto found = sections.find(ReadSectionHeader());
         const Section section = found == sections.end() ? Section::Unlisted : found->second;
         double values[2] = {};
         int integers[2] = {};
@@ -302,7 +302,7 @@ int CPartsReader::Read(const std::string& fileName) {
         if (!AtHeaderLine()) {
             ReadPartRecords();
         } else {
-            const std::string name = SectionNameOf(m_input.ReadLineText());
+            const std::string name = ReadSectionHeader();
             if (name == "EOF")
                 break;
             if (name == "PARTS") {

@@ -181,6 +181,11 @@ void CCorvaneReaderBase::BuildKeywordMap() {
     m_input.SetRecordBoundary([this](std::string_view line) { return IsRecordBoundary(line); });
 }
 
+std::string CCorvaneReaderBase::ReadSectionHeader() {
+    m_afterRecord = false;
+    return SectionNameOf(m_input.ReadLineText());
+}
+
 std::string CCorvaneReaderBase::SectionNameOf(std::string_view line) {
     line = Trimmed(line);
     if (line.empty())
@@ -261,7 +266,7 @@ CCadObject* CCorvaneReaderBase::ReadObject() {
     }
     while (m_input.Good()) {
         if (AtHeaderLine()) {
-            m_inLeftOutRecord = false;
+            m_afterRecord = false;
             return nullptr;
         }
         const int line = m_input.CurrentLine();
@@ -273,16 +278,16 @@ CCadObject* CCorvaneReaderBase::ReadObject() {
         if (found == m_keywords.end()) {
             if (BeginsInFirstColumn(text)) {
                 m_unknown.Add(line, text);
-                m_inLeftOutRecord = true;
+                m_afterRecord = false;
                 return nullptr;
             }
-            // A line of data: the rest of a record left out, or of none.
-            if (!m_inLeftOutRecord)
+            // A line of data: after a record read whole it belongs to none; else it is the
+            // rest of a record left out, or of a section's own lines.
+            if (m_afterRecord)
                 m_strayLines.Add(line);
             continue;
         }
         m_recordLine = line;
-        m_inLeftOutRecord = false;
         // A group's members tell of their own texts.
         const bool enclosingTextEndedEarly = std::exchange(m_textEndedEarly, false);
         const bool enclosingTextRanPastCount = std::exchange(m_textRanPastCount, false);
@@ -293,9 +298,10 @@ CCadObject* CCorvaneReaderBase::ReadObject() {
             return nullptr;
         if (!shape) {
             m_unusable.Add(line);
-            m_inLeftOutRecord = true;
+            m_afterRecord = false;
             return nullptr;
         }
+        m_afterRecord = true;
         m_lastRecordLine = line;
         if (textEndedEarly)
             m_shortTexts.Add(line);
@@ -325,7 +331,7 @@ void CCorvaneReaderBase::RecoverFromMalformed() {
         m_malformed.Add(line);
     }
     m_recordLine = 0;
-    m_inLeftOutRecord = true;
+    m_afterRecord = false;
 }
 
 ObjectRef CCorvaneReaderBase::ReadRecord(Record record) {

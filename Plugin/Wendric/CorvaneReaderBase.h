@@ -56,6 +56,9 @@ public:
     // The upper-case name of a section header line: from the byte after its "[" up to the
     // first "]".
     static std::string SectionNameOf(std::string_view line);
+    // Reads the header line at the read position and answers its name; the lines of data that
+    // follow are the section's own until its first record.
+    std::string ReadSectionHeader();
     // True when the line at the read position is a section header: its first byte after any
     // blanks is "[".
     bool AtHeaderLine() const;
@@ -247,8 +250,9 @@ private:
     // Set when a text of the record being read ended before its count, or ran past it.
     bool m_textEndedEarly = false;
     bool m_textRanPastCount = false;
-    // Set while the lines read belong to a record that was left out.
-    bool m_inLeftOutRecord = false;
+    // Set after a record read whole, until the next record, header or left-out record: a line
+    // of data then belongs to no record.
+    bool m_afterRecord = false;
     std::deque<PendingRecord> m_pending;
     SkippedRecords m_malformed;
     SkippedRecords m_damaged;
