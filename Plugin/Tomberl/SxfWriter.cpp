@@ -613,6 +613,12 @@ CSXFWriter::~CSXFWriter() {
 }
 
 int CSXFWriter::Open(const char* path) {
+    // Messages an earlier use of the library left are no reason of this export's.
+    char* text = nullptr;
+    char* token = nullptr;
+    int line = 0;
+    while (SXFPopMsg(text, &line, token) == 1) {
+    }
     char buffer[kTextSize] = {};
     std::strncpy(buffer, path ? path : "", kTextSize - 1);
     char empty1[1] = {}, empty2[1] = {};
