@@ -150,6 +150,11 @@ bool PointsEqual(CFloatPoint a, CFloatPoint b) {
 double DirectionDegrees(CFloatPoint vector) {
     return NormalizeAngle(CC_RadToDeg(vector.GetAngle()));
 }
+// The direction as atan2 gives it, which keeps a direction a hair off an axis apart from the
+// axis (an arccosine of a quotient rounded to 1 does not).
+double ExactDirectionDegrees(CFloatPoint vector) {
+    return CC_RadToDeg(std::atan2(vector.y, vector.x));
+}
 void SetItalic(CCadObject* shape, double slant) {
     if (slant > kItalicSlant)
         SetInt(shape, PROP_ITALIC, 1);
@@ -302,17 +307,17 @@ private:
     static double Flatness(double radiusX, double radiusY) {
         return radiusX == 0 ? 1 : radiusY / radiusX;
     }
-    // An arc of the ellipse from start to end, or the whole ellipse when the sweep is a whole
-    // turn: an arc whose ends meet would draw nothing. Ends written alike mean an arc of no
-    // sweep, and stay one.
+    // An arc of the ellipse from start to end, or the whole ellipse when its ends stand for a
+    // whole turn: an arc whose ends meet would draw nothing. Ends written alike mean an arc of
+    // no sweep, and stay one; ends almost a turn apart, or close together across 0, keep the
+    // sweep between them. A clockwise arc is the counter-clockwise one from end to start.
     ObjectRef ArcOrWhole(const EllipseRecord& ellipse, double start, double end, int direction,
                          const AttributeHeader& attr, int& layer) {
-        const double sweep = CC_NormalizeAngle(CC_NormalizeAngle(end) - CC_NormalizeAngle(start));
-        if (!CC_FLOAT_EQ(start, end) && (CC_FLOAT_EQ(sweep, 0) || CC_FLOAT_EQ(sweep, 360)))
-            return Finish(Create(kTypeCircle, &ellipse, sizeof ellipse), attr, layer);
         ArcShapeData block{ellipse, start, end, 0};
         if (direction)
             std::swap(block.start, block.end);
+        if (IsWholeTurn(block.start, block.end))
+            return Finish(Create(kTypeCircle, &ellipse, sizeof ellipse), attr, layer);
         return Finish(Create(kTypeArc, &block, sizeof block), attr, layer);
     }
     ObjectRef Finish(ObjectRef shape, const AttributeHeader& attr, int& layer) {
@@ -344,7 +349,10 @@ private:
         if (text.flag != 0 && !(block.flag & kDimensionOwnText) &&
             host_text::ShownText(shape) != text.text) {
             block.flag |= kDimensionOwnText;
-            Query(shape, OBJPI_SET_DATA, &block, sizeof block);
+            // A block the host refuses (a value derived from far points is not finite)
+            // still shows the file's text, which would otherwise give way to the measure.
+            if (!Query(shape, OBJPI_SET_DATA, &block, sizeof block))
+                Query(shape, OBJPI_USE_OWN_TEXT, nullptr, 1);
         } else {
             Query(shape, OBJPI_USE_OWN_TEXT, nullptr, 1);
         }
@@ -500,8 +508,10 @@ ObjectRef ImportConverters::AngularDimension(const AngularDimensionFeature& f, i
         Scaled(TextOffset(t, kCentreY)).GetRotated(CC_DegToRad(NormalizeAngle(t.angle)));
 
     double textAngle = DirectionDegrees(reference - sc);
-    auto [start, end] =
-        ArcEnds(CC_RadToDeg((sa1 - sc).GetAngle()), CC_RadToDeg((sa2 - sc).GetAngle()));
+    const ArcEnds ends =
+        ArcEndsOf(ExactDirectionDegrees(sa1 - sc), ExactDirectionDegrees(sa2 - sc));
+    const double start = ends.start;
+    double end = ends.end;
     if (end < start)
         end += 360;
     if (textAngle > end)

@@ -9,6 +9,7 @@
 #include "SfcFormat.h"
 #include "SxfAngles.h"
 #include "SxfLibrary.h"
+#include "SxfMessages.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 sxf_export::CSXFWriter* g_sxfWriter = nullptr;
@@ -51,6 +51,8 @@ constexpr int kFreePaperCode = 9;
 constexpr char kFormatName[] = "SXF";
 // What a refused paper or scale value belongs to, as the user's message names it.
 constexpr char kSheetSubject[] = "用紙の大きさか縮尺";
+// What the sheet assembly stands for, as the user's message names it.
+constexpr char kPaperSubject[] = "用紙";
 
 constexpr uint8_t kPredefinedColours[kPredefinedColourCount][3] = {
     {255, 255, 255}, {255, 0, 0},    {0, 255, 0},     {0, 0, 255},
@@ -215,18 +217,54 @@ bool RealsAreFinite(Record& record) {
     return check.finite;
 }
 
-// Writes the feature when the file can hold its values; false, with nothing written, when it
-// cannot. A feature the library refuses for another reason is dropped and the export goes on.
+// How a feature went to the library.
+enum class FeatureWrite { Written, BeyondRange, Refused };
+
+// Writes the feature when the file can hold its values; BeyondRange, with nothing written,
+// when it cannot, and Refused when the library refuses it for another reason, whose message
+// is then the oldest the library holds.
 template <class Record>
-bool WriteFeature(const char* typeName, Record& record) {
+FeatureWrite WriteFeature(const char* typeName, Record& record) {
     if (!RealsAreFinite(record))
-        return false;
-    SXFwrite_next_feature(const_cast<char*>(typeName), &record);
-    return true;
+        return FeatureWrite::BeyondRange;
+    return SXFwrite_next_feature(const_cast<char*>(typeName), &record) < 0 ? FeatureWrite::Refused
+                                                                           : FeatureWrite::Written;
 }
 
 void ReportError() {
     ShowLibraryError();
+}
+
+// The oldest message the library holds, which a refusal just queued, as the user reads it.
+// A limit the format sets names the largest count it allows.
+std::string TakeRefusalReason(std::string_view limit = {}) {
+    char empty[] = "";
+    char* text = empty;
+    char* token = empty;
+    int line = 0;
+    SXFPopMsg(text, &line, token);
+    std::string reason = cp932::ToUtf8(text);
+    if (!limit.empty() && std::strcmp(text, kMsgLimit) == 0)
+        reason += ": " + std::string(limit);
+    return reason;
+}
+
+// The message of a save the library refused, naming what it refused (UTF-8) and why: false,
+// so that the export fails and the file that was there stays as it was.
+bool ReportRefusal(std::string_view subject, std::string_view limit = {}) {
+    ShowMessageBox(std::string(subject) +
+                   "を SXF ファイルに書き込めないため、保存できませんでした(" +
+                   TakeRefusalReason(limit) + ")。");
+    return false;
+}
+
+// A name of the drawing (CP932) in the brackets of a message.
+std::string Quoted(std::string_view name) {
+    return "「" + cp932::ToUtf8(name) + "」";
+}
+
+std::string WidthSubject(double width) {
+    return "線の太さ " + FormatReal(width) + " mm";
 }
 
 } // namespace
@@ -256,6 +294,9 @@ class ShapeWriters {
 public:
     ShapeWriters(const CSXFWriter& writer, CCadObject* shape, int layerCode)
         : w(writer), s(shape), layer(layerCode) {}
+
+    // Why the library refused the feature, when it did.
+    std::optional<std::string> refusal;
 
     bool Write() {
         switch (TypeOf(s)) {
@@ -299,10 +340,22 @@ private:
     void Points(PointList& list, const std::vector<CFloatPoint>& points) {
         m_fits = m_fits && PutPoints(list, points);
     }
-    // The feature written: false, with nothing written, when a value of it does not fit.
+    // The feature written: false, with nothing written, when a value of it does not fit. The
+    // reason of a library that refuses it is kept in refusal.
     template <class Record>
     bool Put(const char* typeName, Record& record) {
-        return m_fits && WriteFeature(typeName, record);
+        if (!m_fits)
+            return false;
+        switch (WriteFeature(typeName, record)) {
+        case FeatureWrite::BeyondRange:
+            return false;
+        case FeatureWrite::Refused:
+            refusal = TakeRefusalReason();
+            return true;
+        case FeatureWrite::Written:
+            return true;
+        }
+        return true;
     }
     double Slant() const { return IntOr(s, PROP_ITALIC, 0) != 0 ? kItalicSlant : 0; }
 
@@ -334,16 +387,24 @@ private:
         const EllipseRecord& ellipse = block.ellipse;
         const sxf::Point centre = Unscaled(ellipse.centre);
         const double radius = UnscaledLength(ellipse.radius);
+        // An arc whose ends the file cannot tell apart is written as the whole turn it draws.
         if (CC_FLOAT_EQ(ellipse.flatness, 1)) {
-            const auto [start, end] =
-                ArcEnds(ellipse.angle + block.start, block.end + ellipse.angle);
-            ArcFeature f{Header(), centre, radius, 0, start, end};
+            const ArcEnds ends = ArcEndsOf(block.start, block.end, ellipse.angle);
+            if (ends.whole) {
+                CircleFeature f{Header(), centre, radius};
+                return Put("CIRCLE", f);
+            }
+            ArcFeature f{Header(), centre, radius, 0, ends.start, ends.end};
             return Put("ARC", f);
         }
-        const auto [start, end] = ArcEnds(block.start, block.end);
-        EllipseArcFeature f{
-            Header(), centre, radius, radius * ellipse.flatness, 0, NormalizeAngle(ellipse.angle),
-            start,    end};
+        const double radiusY = radius * ellipse.flatness;
+        const double rotation = NormalizeAngle(ellipse.angle);
+        const ArcEnds ends = ArcEndsOf(block.start, block.end);
+        if (ends.whole) {
+            EllipseFeature f{Header(), centre, radius, radiusY, rotation};
+            return Put("ELLIPSE", f);
+        }
+        EllipseArcFeature f{Header(), centre, radius, radiusY, 0, rotation, ends.start, ends.end};
         return Put("ELLIPSE_ARC", f);
     }
     bool Polyline() {
@@ -465,8 +526,10 @@ private:
         f.centre = Unscaled(l.vertex);
         f.radius = UnscaledLength(std::hypot(l.e1.x - l.vertex.x, l.e1.y - l.vertex.y));
         // The legs' directions are the ends of the dimension's arc.
-        std::tie(f.startAngle, f.endAngle) =
-            ArcEnds(DirectionDegrees(l.vertex, l.e0), DirectionDegrees(l.vertex, l.e1));
+        const ArcEnds ends =
+            ArcEndsOf(DirectionDegrees(l.vertex, l.e0), DirectionDegrees(l.vertex, l.e1));
+        f.startAngle = ends.start;
+        f.endAngle = ends.end;
         f.extension1 = Extension(l.d0, l.i0, l.o0);
         f.extension2 = Extension(l.d1, l.i1, l.o1);
         f.arrow1 = ArrowAt(style.startArrowKind, style.startArrowSize, l.a0, l.e0);
@@ -550,6 +613,12 @@ CSXFWriter::~CSXFWriter() {
 }
 
 int CSXFWriter::Open(const char* path) {
+    // Messages an earlier use of the library left are no reason of this export's.
+    char* text = nullptr;
+    char* token = nullptr;
+    int line = 0;
+    while (SXFPopMsg(text, &line, token) == 1) {
+    }
     char buffer[kTextSize] = {};
     std::strncpy(buffer, path ? path : "", kTextSize - 1);
     char empty1[1] = {}, empty2[1] = {};
@@ -571,7 +640,7 @@ int CSXFWriter::Close() {
         ReportError();
         return 0;
     }
-    if (!m_notCarried.empty())
+    if (!m_notCarried.empty() || !m_refused.empty())
         ShowMessageBox(NotCarriedMessage());
     return 1;
 }
@@ -580,7 +649,12 @@ std::string CSXFWriter::NotCarriedMessage() const {
     std::vector<import_names::LeftOutEntry> entries;
     for (const auto& [type, count] : m_notCarried)
         entries.emplace_back(export_range::ShapeKindName(type), count);
+    entries.insert(entries.end(), m_refused.begin(), m_refused.end());
     return import_names::CountsMessage("次の図形は SXF ファイルに書き込めませんでした", entries);
+}
+
+void CSXFWriter::NoteRefused(int type, const std::string& reason) {
+    ++m_refused[std::string(export_range::ShapeKindName(type)) + "(" + reason + ")"];
 }
 
 void CSXFWriter::Abandon() {
@@ -593,6 +667,7 @@ int CSXFWriter::BeginExport(const PluginExportBegin& record) {
     m_auxiliaryUsed = false;
     m_beyondRange = false;
     m_notCarried.clear();
+    m_refused.clear();
     if (!CollectAttributes(record))
         return 0;
     if (!WriteLayerTable(record) || !WritePredefinedColours() || !WriteUserColours())
@@ -718,7 +793,8 @@ bool CSXFWriter::WriteLayerTable(const PluginExportBegin& record) {
             (Query(AsObject(record.layers[i]), OBJPI_GET_LAYER_FLAGS) & LAYER_SHOW) ? 1 : 0;
         const int code = SXFwrite_table(kTableLayer, &layer);
         if (code < 0)
-            return false;
+            return ReportRefusal("レイヤー" + Quoted(layer.name),
+                                 "レイヤーは " + std::to_string(kMaxLayers) + " 個まで");
         m_layerCodes[AsObject(record.layers[i])] = code;
     }
     return true;
@@ -729,7 +805,7 @@ bool CSXFWriter::WritePredefinedColours() {
         PredefinedColourRecord colour;
         CopyText(colour.name, kPredefinedColourNames[static_cast<size_t>(i)]);
         if (SXFwrite_table(kTablePredefinedColour, &colour) < 0)
-            return false;
+            return ReportRefusal("色" + Quoted(colour.name));
         m_colourCodes[ColourWord(kPredefinedColours[i])] = i + 1;
     }
     return true;
@@ -768,6 +844,7 @@ bool CSXFWriter::WriteUserColours() {
             code = answer;
         if (answer < 0) {
             // A refused colour ends the pass: it and the later ones take the nearest code.
+            TakeRefusalReason();
             stopped = true;
             code = NearestColourCode(word);
         } else if (answer >= kMaxUserColourCode) {
@@ -784,7 +861,9 @@ void CSXFWriter::WritePredefinedLineTypes() {
     for (const char* name : kPredefinedLineTypeNames) {
         PredefinedLineTypeRecord type;
         CopyText(type.name, name);
-        SXFwrite_table(kTablePredefinedLineType, &type);
+        // A line type the library refuses leaves its code unused: the shapes keep theirs.
+        if (SXFwrite_table(kTablePredefinedLineType, &type) < 0)
+            TakeRefusalReason();
     }
 }
 
@@ -795,7 +874,7 @@ bool CSXFWriter::WriteLineWidths() {
         LineWidthRecord record{standard};
         last = SXFwrite_table(kTableLineWidth, &record);
         if (last < 0)
-            return false;
+            return ReportRefusal(WidthSubject(standard));
         AddWidth(standard);
         for (auto& entry : m_widthCodes)
             if (CC_FLOAT_EQ(entry.first, standard))
@@ -807,7 +886,7 @@ bool CSXFWriter::WriteLineWidths() {
         LineWidthRecord record{width};
         last = SXFwrite_table(kTableLineWidth, &record);
         if (last < 0)
-            return false;
+            return ReportRefusal(WidthSubject(width));
         code = last;
     }
     for (auto& [width, code] : m_widthCodes) {
@@ -834,7 +913,7 @@ bool CSXFWriter::WriteTextFonts() {
         CopyText(font.name, name);
         last = SXFwrite_table(kTableTextFont, &font);
         if (last < 0)
-            return false;
+            return ReportRefusal("フォント" + Quoted(font.name));
         code = last;
     }
     if (last > 0)
@@ -904,6 +983,7 @@ int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
                 CCadObject* piece = nullptr;
                 if (!Query(pieces.get(), OBJPI_ARRAY_GET, &piece, i) || !piece)
                     continue;
+                // A group whose figure the library refused is counted, and goes unplaced.
                 if (TypeOf(piece) == kTypeGroup &&
                     !WriteCompositeFigure(piece, code->second, kGroupOnSheetDepth) && m_beyondRange)
                     return ReportBeyondRange(shape);
@@ -916,8 +996,10 @@ int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
     SubFigureRecord figure;
     CopyText(figure.name, record.sheetName ? record.sheetName : "");
     figure.type = kSubFigureSheet;
-    if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) < 0)
+    if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) < 0) {
+        ReportRefusal("シート" + Quoted(figure.name));
         return 0;
+    }
     m_writtenSheets.push_back(AsObject(record.sheet));
     for (const Piece& piece : shapes)
         if (!WriteShape(piece.shape.get(), piece.layerCode))
@@ -943,8 +1025,10 @@ bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode, int dept
     SubFigureRecord figure;
     CopyText(figure.name, name);
     figure.type = kSubFigureGroup;
-    if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) <= 0)
+    if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) <= 0) {
+        NoteRefused(kTypeGroup, TakeRefusalReason());
         return false;
+    }
     // Named only once its figure exists, so that no placement names a missing figure.
     m_figureNames[group] = name;
     for (CCadObject* member : members)
@@ -967,7 +1051,12 @@ std::string CSXFWriter::MakeGroupName() {
 }
 
 bool CSXFWriter::WriteShape(CCadObject* shape, int layerCode) {
-    return ShapeWriters(*this, shape, layerCode).Write();
+    ShapeWriters writer(*this, shape, layerCode);
+    if (!writer.Write())
+        return false;
+    if (writer.refusal)
+        NoteRefused(TypeOf(shape), *writer.refusal);
+    return true;
 }
 
 int CSXFWriter::WriteSheetAssembly() {
@@ -993,15 +1082,24 @@ int CSXFWriter::WriteSheetAssembly() {
     sheet.orientation = paper.orientation;
     sheet.width = *width;
     sheet.height = *height;
-    SXFwrite_assembly_name(kAssemblySheet, &sheet);
+    if (SXFwrite_assembly_name(kAssemblySheet, &sheet) < 0) {
+        ReportRefusal(kPaperSubject);
+        return 0;
+    }
     for (CCadObject* written : m_writtenSheets) {
         double factor = 1.0;
         Query(written, OBJPI_GET_SCALE_FACTOR, &factor);
         SubFigureLocateFeature locate{0, {}, {0, 0}, 0, factor, factor};
         CopyText(locate.name, host_text::Query(written, OBJPI_GET_SHEET_NAME));
-        if (!WriteFeature("SFIG_LOCATE", locate)) {
+        switch (WriteFeature("SFIG_LOCATE", locate)) {
+        case FeatureWrite::BeyondRange:
             ShowMessageBox(export_range::OutOfRangeMessage(kSheetSubject, kFormatName));
             return 0;
+        case FeatureWrite::Refused:
+            ReportRefusal("シート" + Quoted(locate.name) + "の配置");
+            return 0;
+        case FeatureWrite::Written:
+            break;
         }
     }
     return 1;

@@ -72,6 +72,9 @@ private:
     bool WriteTextFonts();
     int NearestColourCode(uint32_t word) const;
     std::string NotCarriedMessage() const;
+    // Counts a shape of that type whose feature or figure the library refused, with the reason
+    // it queued.
+    void NoteRefused(int type, const std::string& reason);
 
     // The group's figure, those of the groups it holds first; depth is the figure's own
     // (the sheet's figure is 1).
@@ -92,8 +95,10 @@ private:
     // A value met since the export began has no field in the file that holds it.
     bool m_beyondRange = false;
     bool m_open = false;
-    // The shapes of the page that no feature can hold, counted by type id.
+    // The shapes of the page that no feature can hold, counted by type id, and those the
+    // library refused, counted by kind and reason (UTF-8).
     std::map<int, long> m_notCarried;
+    std::map<std::string, long> m_refused;
 
     friend class ShapeWriters;
 };

@@ -20,6 +20,8 @@ constexpr char kDrawingMagic[] = "$$CorvaneText$$";
 constexpr char kPartsMagic[] = "$$CorvanePart$$";
 constexpr std::size_t kMagicLimit = 80;
 constexpr int kFirstRefusedPartsVersion = 3;
+// The longest name the host takes for a parts group or a part, in bytes.
+constexpr std::size_t kMaxPartsNameBytes = 255;
 constexpr int kNewLayerFlags = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
 
 enum class Section { Paper, Origin, Grid, Tool, Tools, Layers, Layer, End, Unlisted };
@@ -76,10 +78,22 @@ int Finish(const CCorvaneReaderBase& reader, const kvd::Input& input, int result
         lines.push_back(SkippedText(
             unknown, "知らないキーワードの",
             "の「" + cp932::ToUtf8(cp932::CutToFit(unknown.first, kShownTextBytes)) + "」"));
+    if (const SkippedRecords& unusable = reader.UnusableRecords(); unusable.count > 0)
+        lines.push_back(SkippedText(unusable, "図形にできない", ""));
+    if (const SkippedRecords& stray = reader.StrayLines(); stray.count > 0)
+        lines.push_back("どのレコードにも属さない " + std::to_string(stray.count) +
+                        " 行を読み飛ばしました(最初は " + std::to_string(stray.firstLine) +
+                        " 行目)");
     lines.insert(lines.end(), read.begin(), read.end());
     if (const SkippedRecords& shortTexts = reader.ShortTextRecords(); shortTexts.count > 0)
         lines.push_back(RecordsText(shortTexts, "テキストの行が行数に足りない",
                                     "を、ある行だけで読み込みました", ""));
+    if (const SkippedRecords& longTexts = reader.LongTextRecords(); longTexts.count > 0)
+        lines.push_back(RecordsText(longTexts, "テキストの行が行数より多い",
+                                    "を、すべての行で読み込みました", ""));
+    if (const SkippedRecords& surplus = reader.SurplusMembers(); surplus.count > 0)
+        lines.push_back(
+            RecordsText(surplus, "グループのメンバー数を超える", "もグループに読み込みました", ""));
     std::string text;
     for (const std::string& line : lines)
         text += (text.empty() ? "" : "\n") + line;
@@ -129,7 +143,7 @@ int CCorvaneReader::ReadBody() {
             continue;
         }
         const auto& sections = DrawingSections();
-        const auto found = sections.find(SectionNameOf(m_input.ReadLineText()));
+        const auto found = sections.find(ReadSectionHeader());
         const Section section = found == sections.end() ? Section::Unlisted : found->second;
         double values[2] = {};
         int integers[2] = {};
@@ -238,7 +252,7 @@ void CCorvaneReader::ReadLayer() {
 // the user. Records before the first layer go to a layer of the host's name.
 void CCorvaneReader::ReadRecords() {
     const int leftOutBefore = LeftOutRecords();
-    while (m_input.Good() && !AtHeaderLine()) {
+    while (RecordsFollow()) {
         const int leftOut = LeftOutRecords();
         kvd::ObjectRef shape(ReadObject());
         if (shape) {
@@ -270,7 +284,8 @@ int CPartsReader::Read(const std::string& fileName) {
     // The parts group is made first, wherever its name stands, so that every part goes into it.
     const std::size_t body = m_input.Tell();
     if (FindSection("NAME") && !AtFirstColumnHeaderOrKeyword()) {
-        const std::string name = m_input.ReadStringLine(true);
+        const int line = m_input.CurrentLine();
+        const std::string name = FittingName(m_input.ReadStringLine(true), line);
         if (!name.empty()) {
             PartsGroupParams group{sizeof(PartsGroupParams), name.c_str(), 0};
             kvd::DocQuery(DOCPI_NEW_PARTS_GROUP, &group);
@@ -281,13 +296,13 @@ int CPartsReader::Read(const std::string& fileName) {
     BuildLineTypeMap();
     BuildKeywordMap();
     // Records before the first part make a part named after the file.
-    m_part = {fileName, 1, {}};
+    m_part = {fileName, 0, 1, {}};
     while (!m_input.AtEnd() && !m_input.Bad()) {
         m_input.SkipCommentLine();
         if (!AtHeaderLine()) {
             ReadPartRecords();
         } else {
-            const std::string name = SectionNameOf(m_input.ReadLineText());
+            const std::string name = ReadSectionHeader();
             if (name == "EOF")
                 break;
             if (name == "PARTS") {
@@ -303,7 +318,20 @@ int CPartsReader::Read(const std::string& fileName) {
         RecoverFromMalformed();
     }
     AddPart();
-    return Finish(*this, m_input, 1);
+    std::vector<std::string> read;
+    if (m_cutNames.count > 0)
+        read.push_back(std::to_string(kMaxPartsNameBytes) + " バイトを超える " +
+                       std::to_string(m_cutNames.count) +
+                       " 個の名前を切り詰めて読み込みました(最初は " +
+                       std::to_string(m_cutNames.firstLine) + " 行目)");
+    return Finish(*this, m_input, 1, read);
+}
+
+std::string CPartsReader::FittingName(const std::string& name, int line) {
+    if (name.size() <= kMaxPartsNameBytes)
+        return name;
+    m_cutNames.Add(line);
+    return cp932::CutToFit(name, kMaxPartsNameBytes);
 }
 
 // Moves past the header of that name. Without one the reading goes on where it was, so that
@@ -326,9 +354,11 @@ bool CPartsReader::FindSection(const char* name) {
 // A part's name line, then a line of a number not used and its scale factor (1 when missing),
 // each missing when a header or a record stands there.
 void CPartsReader::BeginPart() {
-    m_part = {{}, 1, {}};
-    if (m_input.Good() && !AtFirstColumnHeaderOrKeyword())
+    m_part = {{}, 0, 1, {}};
+    if (m_input.Good() && !AtFirstColumnHeaderOrKeyword()) {
+        m_part.nameLine = m_input.CurrentLine();
         m_part.name = m_input.ReadStringLine(true);
+    }
     if (!m_input.Good() || AtHeaderOrKeywordLine())
         return;
     kvd::Input scaleLine(m_input.ReadLineText());
@@ -340,7 +370,7 @@ void CPartsReader::BeginPart() {
 
 // The records of the part up to the next header: every one that can be read is the part's.
 void CPartsReader::ReadPartRecords() {
-    while (m_input.Good() && !AtHeaderLine()) {
+    while (RecordsFollow()) {
         kvd::ObjectRef shape(ReadObject());
         if (shape)
             m_part.shapes.push_back(std::move(shape));
@@ -368,7 +398,8 @@ void CPartsReader::AddPart() {
     kvd::Query(shape.Get(), OBJPI_GET_BOUNDS, bounds);
     PartsParams part{};
     part.size = sizeof(PartsParams);
-    part.name = m_part.name.c_str();
+    const std::string name = FittingName(m_part.name, m_part.nameLine);
+    part.name = name.c_str();
     part.scale = m_part.scale;
     part.base = {(bounds[0] + bounds[2]) / 2, (bounds[1] + bounds[3]) / 2};
     part.object = shape.Get();

@@ -50,6 +50,7 @@ public:
 private:
     struct Part {
         std::string name;
+        int nameLine = 0;
         double scale = 1;
         std::vector<kvd::ObjectRef> shapes;
     };
@@ -58,8 +59,12 @@ private:
     void BeginPart();
     void ReadPartRecords();
     void AddPart();
+    // The name as the host takes it: cut at a character boundary when it is longer, and
+    // counted.
+    std::string FittingName(const std::string& name, int line);
 
     Part m_part;
+    SkippedRecords m_cutNames;
 };
 
 namespace kvd {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 using kvd::ObjectRef;
 
@@ -177,6 +178,12 @@ void CCorvaneReaderBase::BuildKeywordMap() {
     // next record rather than reading it as data. Data and text lines are written indented.
     m_input.SetDataLineEnd(
         [this](std::string_view line) { return BeginsInFirstColumn(line) && IsKeywordLine(line); });
+    m_input.SetRecordBoundary([this](std::string_view line) { return IsRecordBoundary(line); });
+}
+
+std::string CCorvaneReaderBase::ReadSectionHeader() {
+    m_afterRecord = false;
+    return SectionNameOf(m_input.ReadLineText());
 }
 
 std::string CCorvaneReaderBase::SectionNameOf(std::string_view line) {
@@ -197,6 +204,11 @@ bool CCorvaneReaderBase::IsKeywordLine(std::string_view line) const {
 
 bool CCorvaneReaderBase::IsHeaderOrKeywordLine(std::string_view line) const {
     return IsHeaderText(line) || IsKeywordLine(line);
+}
+
+// What may follow a record: the next one, a header, or the line that closes a group.
+bool CCorvaneReaderBase::IsRecordBoundary(std::string_view line) const {
+    return IsHeaderOrKeywordLine(line) || (BeginsInFirstColumn(line) && IsIntegerLine(line));
 }
 
 bool CCorvaneReaderBase::AtHeaderLine() const {
@@ -225,10 +237,12 @@ void CCorvaneReaderBase::SkipUnlistedSection() {
         m_input.SkipRestOfLine();
 }
 
-bool CCorvaneReaderBase::ReadTextBlock(std::string& text) {
-    const bool read = m_input.ReadMultiLineText(text);
+bool CCorvaneReaderBase::ReadTextBlock(std::string& text, kvd::Input::TextPlace place) {
+    const bool read = m_input.ReadMultiLineText(text, place);
     if (m_input.TextEndedEarly())
         m_textEndedEarly = true;
+    if (m_input.TextRanPastCount())
+        m_textRanPastCount = true;
     return read;
 }
 
@@ -239,10 +253,22 @@ void SkippedRecords::Add(int line, std::string_view what) {
     }
 }
 
+bool CCorvaneReaderBase::RecordsFollow() const {
+    return !m_pending.empty() || (m_input.Good() && !AtHeaderLine());
+}
+
 CCadObject* CCorvaneReaderBase::ReadObject() {
+    if (!m_pending.empty()) {
+        PendingRecord next = std::move(m_pending.front());
+        m_pending.pop_front();
+        m_lastRecordLine = next.line;
+        return next.shape.Release();
+    }
     while (m_input.Good()) {
-        if (AtHeaderLine())
+        if (AtHeaderLine()) {
+            m_afterRecord = false;
             return nullptr;
+        }
         const int line = m_input.CurrentLine();
         const std::string text = m_input.ReadStringLine(false);
         const std::string_view keyword = Trimmed(text);
@@ -250,25 +276,37 @@ CCadObject* CCorvaneReaderBase::ReadObject() {
             continue;
         const auto found = m_keywords.find(keyword);
         if (found == m_keywords.end()) {
-            if (!BeginsInFirstColumn(text))
-                continue; // a line of data
-            m_unknown.Add(line, text);
-            return nullptr;
+            if (BeginsInFirstColumn(text)) {
+                m_unknown.Add(line, text);
+                m_afterRecord = false;
+                return nullptr;
+            }
+            // A line of data: after a record read whole it belongs to none; else it is the
+            // rest of a record left out, or of a section's own lines.
+            if (m_afterRecord)
+                m_strayLines.Add(line);
+            continue;
         }
         m_recordLine = line;
-        // A group's members tell of their own short texts.
-        const bool enclosingTextEndedEarly = m_textEndedEarly;
-        m_textEndedEarly = false;
+        // A group's members tell of their own texts.
+        const bool enclosingTextEndedEarly = std::exchange(m_textEndedEarly, false);
+        const bool enclosingTextRanPastCount = std::exchange(m_textRanPastCount, false);
         ObjectRef shape = ReadRecord(found->second);
-        const bool textEndedEarly = m_textEndedEarly;
-        m_textEndedEarly = enclosingTextEndedEarly;
+        const bool textEndedEarly = std::exchange(m_textEndedEarly, enclosingTextEndedEarly);
+        const bool textRanPastCount = std::exchange(m_textRanPastCount, enclosingTextRanPastCount);
         if (m_input.Failed())
             return nullptr;
-        if (shape) {
-            m_lastRecordLine = line;
-            if (textEndedEarly)
-                m_shortTexts.Add(line);
+        if (!shape) {
+            m_unusable.Add(line);
+            m_afterRecord = false;
+            return nullptr;
         }
+        m_afterRecord = true;
+        m_lastRecordLine = line;
+        if (textEndedEarly)
+            m_shortTexts.Add(line);
+        if (textRanPastCount)
+            m_longTexts.Add(line);
         return shape.Release();
     }
     return nullptr;
@@ -293,6 +331,7 @@ void CCorvaneReaderBase::RecoverFromMalformed() {
         m_malformed.Add(line);
     }
     m_recordLine = 0;
+    m_afterRecord = false;
 }
 
 ObjectRef CCorvaneReaderBase::ReadRecord(Record record) {
@@ -711,13 +750,17 @@ ObjectRef CCorvaneReaderBase::ReadGroupRecord() {
     ObjectRef group(CC_CreateObject(kTypeGroup, nullptr, 0));
     // A member that cannot be read is left out and counted as a record of its own; the group
     // keeps the others.
-    for (int i = 0; i < count && m_input.Good() && !AtHeaderLine() && !AtGroupEnd(false); ++i) {
+    for (int i = 0; i < count && MemberFollows(); ++i) {
         ObjectRef member(ReadObject());
         if (member)
             kvd::Query(group.Get(), OBJPI_GROUP_ADD, member.Get());
         else
             RecoverFromMalformed();
     }
+    if (m_input.Failed())
+        return {};
+    if (!m_pending.empty() || (m_input.Good() && IsKeywordLine(m_input.PeekLine())))
+        ReadSurplusMembers(group.Get());
     if (m_input.Failed())
         return {};
     // The count of lines after the members; a record that follows without it is not one.
@@ -728,6 +771,34 @@ ObjectRef CCorvaneReaderBase::ReadGroupRecord() {
             m_input.SkipRestOfLine();
     }
     return group;
+}
+
+// A member of the group being read, or records a member group read ahead.
+bool CCorvaneReaderBase::MemberFollows() const {
+    return !m_pending.empty() || (m_input.Good() && !AtHeaderLine() && !AtGroupEnd(false));
+}
+
+// Records after as many members as the group's count gives: members the count left out when
+// the line that closes the group follows them, else records after a group that lacks that
+// line, which ReadObject then gives in their turn.
+void CCorvaneReaderBase::ReadSurplusMembers(CCadObject* group) {
+    std::vector<PendingRecord> records;
+    while (MemberFollows()) {
+        ObjectRef record(ReadObject());
+        if (record)
+            records.push_back({std::move(record), LastRecordLine()});
+        else
+            RecoverFromMalformed();
+    }
+    if (m_input.Good() && AtGroupEnd(true)) {
+        for (const PendingRecord& member : records) {
+            kvd::Query(group, OBJPI_GROUP_ADD, member.shape.Get());
+            m_surplusMembers.Add(member.line);
+        }
+        return;
+    }
+    for (PendingRecord& record : records)
+        m_pending.push_back(std::move(record));
 }
 
 ObjectRef CCorvaneReaderBase::ReadBitmapRecord() {
@@ -774,7 +845,7 @@ bool CCorvaneReaderBase::ReadTextFields(TextFields& fields) {
         fields.attributes = {};
     fields.face = ReadFace(tail);
     fields.fontName = m_input.ReadStringLine(true);
-    return ReadTextBlock(fields.text);
+    return ReadTextBlock(fields.text, kvd::Input::TextPlace::Last);
 }
 
 // Properties in the order the format's texts have them; the alignment only for multi-line
@@ -857,7 +928,8 @@ bool CCorvaneReaderBase::ReadLeaderHead(LeaderFields& fields) {
 }
 
 bool CCorvaneReaderBase::ReadLeaderTexts(LeaderFields& fields) {
-    return ReadTextBlock(fields.text) && ReadTextBlock(fields.fontName) &&
+    return ReadTextBlock(fields.text, kvd::Input::TextPlace::Inside) &&
+           ReadTextBlock(fields.fontName, kvd::Input::TextPlace::Inside) &&
            ReadLength(fields.height) && m_input.ReadUnsigned(fields.style);
 }
 
@@ -1055,7 +1127,8 @@ bool CCorvaneReaderBase::ReadDimensionFields(bool read, DimensionFields& fields)
     if (read)
         fields.face = ReadFace(m_input);
     m_input.SkipRestOfLine();
-    read = read && ReadDimensionStyle(fields.style) && ReadTextBlock(fields.text);
+    read = read && ReadDimensionStyle(fields.style) &&
+           ReadTextBlock(fields.text, kvd::Input::TextPlace::Last);
     return read && !m_input.Failed();
 }
 

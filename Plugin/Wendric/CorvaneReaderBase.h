@@ -7,6 +7,7 @@
 #include "HostCalls.h"
 #include "KvdStream.h"
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,24 +30,35 @@ public:
     static constexpr int kMaxGroupDepth = 256;
 
     explicit CCorvaneReaderBase(kvd::Input& input) : m_input(input) {}
-    virtual ~CCorvaneReaderBase() { m_input.SetDataLineEnd(nullptr); }
+    virtual ~CCorvaneReaderBase() {
+        m_input.SetDataLineEnd(nullptr);
+        m_input.SetRecordBoundary(nullptr);
+    }
     CCorvaneReaderBase(const CCorvaneReaderBase&) = delete;
     CCorvaneReaderBase& operator=(const CCorvaneReaderBase&) = delete;
 
     void BuildLineTypeMap();
-    // Also tells the input that a keyword line ends a binary block's data lines.
+    // Also tells the input that a keyword line ends a binary block's data lines, and which
+    // lines end a record's last text.
     void BuildKeywordMap();
 
     // The next record as a shape carrying one reference for the caller, or null: for an
     // unknown keyword (its line consumed and the record counted), a malformed record or one
-    // with a damaged binary block (the input left failed), the end of the input, or a section
-    // header (left unread). A keyword line may be indented and end in blanks; the data lines
-    // of a record begin with a blank or TAB.
+    // with a damaged binary block (the input left failed), a record the host makes no shape of
+    // (counted), the end of the input, or a section header (left unread). A keyword line may
+    // be indented and end in blanks; the data lines of a record begin with a blank or TAB, and
+    // such a line that belongs to no record is skipped and counted. Records that a group read
+    // past its count, and that turned out to follow it, come first.
     CCadObject* ReadObject();
+    // True while ReadObject has a record to give before the next header.
+    bool RecordsFollow() const;
 
     // The upper-case name of a section header line: from the byte after its "[" up to the
     // first "]".
     static std::string SectionNameOf(std::string_view line);
+    // Reads the header line at the read position and answers its name; the lines of data that
+    // follow are the section's own until its first record.
+    std::string ReadSectionHeader();
     // True when the line at the read position is a section header: its first byte after any
     // blanks is "[".
     bool AtHeaderLine() const;
@@ -66,9 +78,19 @@ public:
     const SkippedRecords& MalformedRecords() const { return m_malformed; }
     const SkippedRecords& DamagedRecords() const { return m_damaged; }
     const SkippedRecords& UnknownRecords() const { return m_unknown; }
-    // The records read whose text had fewer lines than its count, up to the next record.
+    // The records the host made no shape of.
+    const SkippedRecords& UnusableRecords() const { return m_unusable; }
+    // The records read whose text had fewer lines than its count, up to the next record, and
+    // those whose text had more, all of which it holds.
     const SkippedRecords& ShortTextRecords() const { return m_shortTexts; }
-    int LeftOutRecords() const { return m_malformed.count + m_damaged.count + m_unknown.count; }
+    const SkippedRecords& LongTextRecords() const { return m_longTexts; }
+    // The records a group holds past its member count, read up to its closing line.
+    const SkippedRecords& SurplusMembers() const { return m_surplusMembers; }
+    // The lines of data skipped that belong to no record.
+    const SkippedRecords& StrayLines() const { return m_strayLines; }
+    int LeftOutRecords() const {
+        return m_malformed.count + m_damaged.count + m_unknown.count + m_unusable.count;
+    }
     // The line of the keyword of the last record that ReadObject turned into a shape.
     int LastRecordLine() const { return m_lastRecordLine; }
 
@@ -156,11 +178,20 @@ private:
         std::uint32_t textColor = 0;
     };
 
+    // A record read ahead of its turn, and the line of its keyword.
+    struct PendingRecord {
+        kvd::ObjectRef shape;
+        int line = 0;
+    };
+
     kvd::ObjectRef ReadRecord(Record record);
     bool IsKeywordLine(std::string_view line) const;
     bool IsHeaderOrKeywordLine(std::string_view line) const;
-    bool ReadTextBlock(std::string& text);
+    bool IsRecordBoundary(std::string_view line) const;
+    bool ReadTextBlock(std::string& text, kvd::Input::TextPlace place);
     bool AtGroupEnd(bool anyIndent) const;
+    bool MemberFollows() const;
+    void ReadSurplusMembers(CCadObject* group);
     bool ReadLeaderHead(LeaderFields& fields);
     bool ReadLeaderTexts(LeaderFields& fields);
     template <class Style>
@@ -216,12 +247,21 @@ private:
     int m_groupDepth = 0;
     int m_recordLine = 0;
     int m_lastRecordLine = 0;
-    // Set when a text of the record being read ended before its count.
+    // Set when a text of the record being read ended before its count, or ran past it.
     bool m_textEndedEarly = false;
+    bool m_textRanPastCount = false;
+    // Set after a record read whole, until the next record, header or left-out record: a line
+    // of data then belongs to no record.
+    bool m_afterRecord = false;
+    std::deque<PendingRecord> m_pending;
     SkippedRecords m_malformed;
     SkippedRecords m_damaged;
     SkippedRecords m_unknown;
+    SkippedRecords m_unusable;
     SkippedRecords m_shortTexts;
+    SkippedRecords m_longTexts;
+    SkippedRecords m_surplusMembers;
+    SkippedRecords m_strayLines;
 };
 
 // Corvane arrow code to the host's arrow kind, and the size of the host's arrow.

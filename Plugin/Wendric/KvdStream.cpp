@@ -27,6 +27,10 @@ bool IsSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 // 0-63 for a character of the alphabet, -1 for any other.
 int Base64Value(char c) {
     if (c >= 'A' && c <= 'Z')
@@ -301,7 +305,7 @@ std::string Input::ReadStringLine(bool skipFirst) {
     return ReadLineText();
 }
 
-bool Input::ReadMultiLineText(std::string& text) {
+bool Input::ReadMultiLineText(std::string& text, TextPlace place) {
     int count = 0;
     if (!ReadInt(count))
         return false;
@@ -312,24 +316,51 @@ bool Input::ReadMultiLineText(std::string& text) {
     }
     text.clear();
     m_textEndedEarly = false;
+    m_textRanPastCount = false;
+    const bool last = place == TextPlace::Last;
+    int lines = 0;
     // The length of the text up to its last line that was not empty in the file.
     std::size_t written = 0;
+    // Once the count is seen to end at a boundary, a line like a keyword within it is text.
+    bool countEndsAtBoundary = false;
     for (int i = 0; i < count && !Failed(); ++i) {
-        if (AtDataEnd()) {
+        if (!AtDataEnd() && last && !countEndsAtBoundary && AtBoundary())
+            countEndsAtBoundary = CountEndsAtBoundary(count - i);
+        if (AtDataEnd() || (last && AtBoundary() && !countEndsAtBoundary)) {
             m_textEndedEarly = true;
             text.resize(written);
-            break;
+            return !Failed();
         }
-        if (i > 0)
-            text += '\n';
         const bool empty = PeekLine().empty();
-        if (!empty)
-            Get();
-        text += ReadLineText();
+        AppendTextLine(text, lines);
         if (!empty)
             written = text.size();
     }
+    if (!last)
+        return !Failed();
+    // Lines past the count, up to the next record: lines of data nothing else would take.
+    std::size_t counted = text.size();
+    while (!Failed() && !AtEnd() && !AtDataEnd() && !AtBoundary()) {
+        const std::string_view line = PeekLine();
+        if (!line.empty() && !IsBlank(line.front()))
+            break;
+        const bool blank = line.find_first_not_of(" \t") == std::string_view::npos;
+        AppendTextLine(text, lines);
+        if (!blank) {
+            counted = text.size();
+            m_textRanPastCount = true;
+        }
+    }
+    text.resize(counted);
     return !Failed();
+}
+
+void Input::AppendTextLine(std::string& text, int& lines) {
+    if (lines++ > 0)
+        text += '\n';
+    if (!PeekLine().empty())
+        Get();
+    text += ReadLineText();
 }
 
 std::optional<std::vector<std::uint8_t>> Input::ReadBinaryBlock() {
@@ -376,6 +407,37 @@ bool Input::AtDataEnd() const {
     if (Peek() == '[')
         return true;
     return m_endsData && m_endsData(PeekLine());
+}
+
+bool Input::AtBoundary() const {
+    return !AtEnd() && AtLineStart() && m_isBoundary && m_isBoundary(PeekLine());
+}
+
+std::size_t Input::NextLineStart(std::size_t position) const {
+    const std::size_t end = m_bytes.find('\n', position);
+    return end == std::string::npos ? m_bytes.size() : end + 1;
+}
+
+// Walks the lines as ReadLineText takes them, a comment line after each skipped with it.
+bool Input::CountEndsAtBoundary(int lines) const {
+    std::size_t position = m_pos;
+    for (int i = 0; i < lines; ++i) {
+        if (position >= m_bytes.size())
+            return false;
+        const std::string_view line = LineFrom(m_bytes, position);
+        if (i > 0 && (line.starts_with('[') || (m_endsData && m_endsData(line))))
+            return false;
+        position = NextLineStart(position);
+        if (position < m_bytes.size() && m_bytes[position] == '#')
+            position = NextLineStart(position);
+    }
+    while (position < m_bytes.size() &&
+           LineFrom(m_bytes, position).find_first_not_of(" \t") == std::string_view::npos)
+        position = NextLineStart(position);
+    if (position >= m_bytes.size())
+        return true;
+    const std::string_view next = LineFrom(m_bytes, position);
+    return !IsBlank(next.front()) || (m_isBoundary && m_isBoundary(next));
 }
 
 // The next data line without the blanks and CRs around it; false, with the block damaged, when

@@ -60,6 +60,11 @@ public:
     void SetDataLineEnd(std::function<bool(std::string_view line)> ends) {
         m_endsData = std::move(ends);
     }
+    // Tells a line, at any indent, that stands where a record's last text has ended: a
+    // record's keyword line, a header or the line that closes a group.
+    void SetRecordBoundary(std::function<bool(std::string_view line)> isBoundary) {
+        m_isBoundary = std::move(isBoundary);
+    }
     // The line, counted from 1, of the read position.
     int CurrentLine() const;
 
@@ -98,12 +103,20 @@ public:
     // As ReadLineText, after taking one byte off when skipFirst is set.
     std::string ReadStringLine(bool skipFirst);
     void SkipRestOfLine() { ReadLineText(); }
+    // Where a text stands in its record: among its fields, or the last of them, which only a
+    // boundary (see SetRecordBoundary) or the end of the input may follow.
+    enum class TextPlace { Inside, Last };
     // A count line and that many lines, each without its lead byte, joined with "\n". An empty
     // line has no lead byte. The lines end early, before the count is reached, at a line that
     // ends a block's data lines (see SetDataLineEnd): the text then holds the lines read, less
     // empty ones that stood last, and TextEndedEarly tells so until the next text is read.
-    bool ReadMultiLineText(std::string& text);
+    // The last text of a record also ends early at an indented boundary, unless the lines of
+    // its count end just before a boundary (a line of the text may read like a keyword); and
+    // the indented lines after its count, up to the next boundary, are lines of it as well,
+    // less blank ones that stood last: TextRanPastCount tells so.
+    bool ReadMultiLineText(std::string& text, TextPlace place = TextPlace::Inside);
     bool TextEndedEarly() const { return m_textEndedEarly; }
+    bool TextRanPastCount() const { return m_textRanPastCount; }
     // One binary block: nullopt for a count of 0 or less and for an unknown encoding (only
     // the header line is consumed). Blanks, TABs and CRs that end a data line are no part of
     // its data. A character that is no digit of the block's form counts as 0, as the format
@@ -126,6 +139,15 @@ private:
     // True when the line at the read position begins in the first column and ends a block's
     // data lines.
     bool AtDataEnd() const;
+    // True when the line at the read position is a record boundary, at any indent.
+    bool AtBoundary() const;
+    // True when the lines of a text's count, from the read position, end just before a
+    // boundary or the end of the input, with no line among them that ends data lines.
+    bool CountEndsAtBoundary(int lines) const;
+    std::size_t NextLineStart(std::size_t position) const;
+    // Appends the line at the read position, without its lead byte, to a text of that many
+    // lines so far.
+    void AppendTextLine(std::string& text, int& lines);
     std::size_t LineStart() const;
     // The line, counted from 1, of a position.
     int LineAt(std::size_t position) const;
@@ -147,8 +169,10 @@ private:
     std::string m_blockFault;
     int m_blockFaultLine = 0;
     std::function<bool(std::string_view)> m_endsData;
+    std::function<bool(std::string_view)> m_isBoundary;
     std::size_t m_dataLineStart = 0;
     bool m_textEndedEarly = false;
+    bool m_textRanPastCount = false;
     int m_strayLines = 0;
     int m_firstStrayLine = 0;
     // Where CurrentLine counted up to, and the line there.

@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -164,6 +165,65 @@ TEST_F(TomberlExportRangeTest, APaperBeyondTheSheetsWholeMillimetresFailsTheExpo
     });
     ExpectFailedKeepingTheOldFile(answer, "用紙の大きさか縮尺が SXF ファイルで表せる範囲を超えて"
                                           "いるため、保存できませんでした。");
+}
+
+// Every refusal of the SXF library fails the save with a message naming what it refused and
+// why, and the old file stays byte for byte as it was: a page of 257 layers, one more than the
+// file holds (the control of 256 saves), and each table and assembly the library may refuse.
+TEST_F(TomberlExportRangeTest, ARefusedSaveNamesWhatAndWhyAndKeepsTheOldFile) {
+    // A page of that many layers, a line on the last, its first sheet called "S1", and a text.
+    const auto page = [this](int layers) {
+        return [this, layers] {
+            for (int i = 1; i < layers; ++i) {
+                std::string name = "L" + std::to_string(i);
+                ASSERT_TRUE(Document(DOCPI_NEW_LAYER, name.data(), LAYER_SHOW));
+            }
+            Page().GetFirstSheet()->SetName("S1");
+            Line({0, 0}, {1, 1});
+            CCadObject* text = Add(Make(kTypeText, TextShapeData{{5, 5}, 0}));
+            Query(text, OBJPI_SET_TEXT, const_cast<char*>("A"));
+        };
+    };
+    constexpr char kSaved[] = "";
+    constexpr char kNotWritten[] = "ファイルに書き込めません";
+    const auto refused = [](std::string subject, std::string reason) {
+        return subject + "を SXF ファイルに書き込めないため、保存できませんでした(" + reason +
+               ")。";
+    };
+    const struct {
+        const char* what;
+        int layers;
+        const char* refusal; // the library's test hook, or none
+        std::string message; // kSaved: the save succeeds
+    } cases[] = {
+        {"257 layers", 257, nullptr,
+         refused("レイヤー「L256」", "上限を超えています: レイヤーは 256 個まで")},
+        {"256 layers", 256, nullptr, kSaved},
+        {"a layer refused", 1, "SXFwrite_table:1:1", refused("レイヤー「Layer1」", kNotWritten)},
+        {"a colour", 1, "SXFwrite_table:2:1", refused("色「black」", kNotWritten)},
+        {"a line width", 1, "SXFwrite_table:6:1", refused("線の太さ 0.13 mm", kNotWritten)},
+        {"a font", 1, "SXFwrite_table:7:1", refused("フォント「ＭＳ ゴシック」", kNotWritten)},
+        {"a sheet", 1, "SXFwrite_assembly_name:2/1", refused("シート「S1」", kNotWritten)},
+        {"the paper", 1, "SXFwrite_assembly_name:1", refused("用紙", kNotWritten)},
+        {"a sheet's place", 1, "SXFwrite_next_feature:SFIG_LOCATE",
+         refused("シート「S1」の配置", kNotWritten)},
+        {"a user line type, which is never written", 1, "SXFwrite_table:5:1", kSaved},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Refusal> refusal;
+        if (c.refusal)
+            refusal.emplace(c.refusal);
+        const int answer = SaveOverOldFile(page(c.layers));
+        if (c.message == kSaved) {
+            EXPECT_EQ(answer, 1);
+            EXPECT_TRUE(m_boxTexts.empty());
+            EXPECT_EQ(ReadBackFile(m_path).tables[sxf::kTableLayer].size(),
+                      static_cast<size_t>(c.layers));
+        } else {
+            ExpectFailedKeepingTheOldFile(answer, c.message);
+        }
+    }
 }
 
 TEST_F(TomberlExportRangeTest, ValuesJustInsideAreWrittenAndReadBackAsTheyWere) {

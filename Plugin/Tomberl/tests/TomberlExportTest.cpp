@@ -283,15 +283,34 @@ TEST_F(TomberlExportTest, ARefusedUserColourLeavesEveryColourCodeInRange) {
     EXPECT_EQ(lines[2].attr.colour, 16) << "the nearest coded colour: darkgray";
 }
 
+// A group whose figure, or a shape whose feature, the library refuses costs only itself: the
+// rest is written, and the end message names both with the library's reason.
 TEST_F(TomberlExportTest, ARefusedGroupFigureIsNotPlaced) {
     Group({NewLine({0, 0}, {1, 0})});
     Line({0, 1}, {1, 1});
     const Refusal refusal("SXFwrite_assembly_name:2/3");
-    const ReadBack file = ReadBackFile(ExportAndName("refused.sfc"));
+    const std::string path = FilePath("refused.sfc");
+    ASSERT_EQ(ClosingBoxes([&] { return Export(path); }), 1);
+    EXPECT_EQ(m_boxTexts, std::vector<std::string>{"次の図形は SXF ファイルに書き込めませんでした\n"
+                                                   "グループ(ファイルに書き込めません): 1件"});
+    const ReadBack file = ReadBackFile(path);
     ASSERT_EQ(file.figures.size(), 1u);
     for (const auto& feature : file.figureMembers[0])
         EXPECT_FALSE(std::holds_alternative<sxf::SubFigureLocateFeature>(feature));
     EXPECT_EQ(file.All<sxf::LineFeature>().size(), 1u);
+}
+
+TEST_F(TomberlExportTest, ARefusedFeatureIsNamedAndTheRestWritten) {
+    Line({0, 0}, {1, 0});
+    Add(Make(kTypeCircle, EllipseRecord{{5, 5}, 2, 1, 0}));
+    const Refusal refusal("SXFwrite_next_feature:LINE");
+    const std::string path = FilePath("refused-line.sfc");
+    ASSERT_EQ(ClosingBoxes([&] { return Export(path); }), 1);
+    EXPECT_EQ(m_boxTexts, std::vector<std::string>{"次の図形は SXF ファイルに書き込めませんでした\n"
+                                                   "線(ファイルに書き込めません): 1件"});
+    const ReadBack file = ReadBackFile(path);
+    EXPECT_EQ(file.All<sxf::LineFeature>().size(), 0u);
+    EXPECT_EQ(file.All<sxf::CircleFeature>().size(), 1u);
 }
 
 TEST_F(TomberlExportTest, AFailedOrAbandonedExportLeavesTheTargetAsItWas) {
@@ -300,7 +319,7 @@ TEST_F(TomberlExportTest, AFailedOrAbandonedExportLeavesTheTargetAsItWas) {
     ::WriteFile(target, "what was there");
     {
         const Refusal refusal("SXFwrite_assembly_name:2/1");
-        EXPECT_EQ(Export(target), 0);
+        EXPECT_EQ(ClosingBoxes([&] { return Export(target); }), 0);
     }
     EXPECT_EQ(::ReadFile(target), "what was there");
     EXPECT_FALSE(std::filesystem::exists(target + ".sxf-partial"));

@@ -388,6 +388,36 @@ TEST_F(TomberlRoundTripTest, RadiusDimensionsKeepCentreRadiusAndTextInsideAndOut
     EXPECT_EQ(Shapes(m_document.GetCurrentSheet().Get()).size(), std::size(cases));
 }
 
+// A linear dimension that shows a text of its own keeps it when a point of it lies so far
+// out that the host refuses the reopened block with its own-text flag set (a value derived
+// from its points is no longer finite): "10" does not turn into the measure. The control's
+// point lies far out too, but not so far.
+TEST_F(TomberlRoundTripTest, ADimensionKeepsItsOwnTextWhenItsBlockIsRefused) {
+    const double farPoints[] = {1e200, 1e100};
+    for (size_t i = 0; i < std::size(farPoints); ++i) {
+        SizeShapeData size;
+        size.p0 = {farPoints[i], 10.0 * static_cast<double>(i)};
+        size.p1 = {10, 10.0 * static_cast<double>(i)};
+        size.v0 = {0, 1};
+        size.leg0 = -5;
+        size.leg1 = -5;
+        size.textPos = 1;
+        size.flag = 1;
+        AddDimension(kTypeSize, size, PROP_SIZE_STYLE, kTypeSizeStyle, TwoArrowStyle(1, 1), "10");
+    }
+    const std::vector<CCadShape*> before = Originals();
+    ASSERT_EQ(before.size(), std::size(farPoints));
+    const std::vector<CCadShape*> after = RoundTrip("far-dimension.sfc");
+    EXPECT_EQ(m_boxTexts, std::vector<std::string>{});
+    ASSERT_EQ(after.size(), std::size(farPoints));
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(farPoints[i]);
+        ASSERT_EQ(Query(after[i], OBJPI_GET_TYPE), kTypeSize);
+        EXPECT_EQ(ShownText(before[i]), "10");
+        EXPECT_EQ(ShownText(after[i]), "10");
+    }
+}
+
 CCadObject* Balloon(CFloatPoint from, CFloatPoint to, int arrowKind) {
     BalloonStyleData style;
     style.arrowKind = arrowKind;
@@ -399,12 +429,22 @@ CCadObject* Balloon(CFloatPoint from, CFloatPoint to, int arrowKind) {
 // An angle dimension whose legs lie either side of the x axis, almost a whole turn apart, keeps
 // its angle: the legs' directions are never taken alike, which would be a dimension of no angle.
 TEST_F(TomberlRoundTripTest, AnAngleOfAlmostAWholeTurnKeepsItsSweep) {
-    AddAngle({100, 80}, 0.005, 359.995, "360\x81\x8b");
+    const struct {
+        double start;
+        double end;
+    } cases[] = {{0.005, 359.995}, {0, 359.9999999}, {0, 359.9}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        AddAngle({100, 80.0 * static_cast<double>(i)}, cases[i].start, cases[i].end,
+                 "360\x81\x8b");
     const std::vector<CCadShape*> after = RoundTrip("whole-turn-angle.sfc");
-    ASSERT_EQ(after.size(), 1u);
-    ASSERT_EQ(Query(after[0], OBJPI_GET_TYPE), kTypeAngle);
-    const auto back = DataOf<AngleShapeData>(after[0]);
-    EXPECT_NEAR(std::fmod(back.end - back.start + 720, 360), 359.99, 1e-6);
+    ASSERT_EQ(after.size(), std::size(cases));
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(cases[i].end);
+        ASSERT_EQ(Query(after[i], OBJPI_GET_TYPE), kTypeAngle);
+        const auto back = DataOf<AngleShapeData>(after[i]);
+        EXPECT_NEAR(std::fmod(back.end - back.start + 720, 360), cases[i].end - cases[i].start,
+                    1e-6);
+    }
 }
 
 TEST_F(TomberlRoundTripTest, LabelsAndBalloonsKeepLeaderTextAndArrowhead) {

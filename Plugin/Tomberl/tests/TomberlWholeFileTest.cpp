@@ -322,29 +322,47 @@ TEST_F(TomberlWholeFileTest, AnArcOfAWholeTurnIsTheWholeCircle) {
 }
 
 // Arcs saved as SXF and opened again keep their sweep: ends near a whole turn are not written
-// alike, and an arc of no sweep stays one.
+// alike, an arc of almost a whole turn or a small one across 0 comes back as it was drawn, and
+// an arc of no sweep stays one. Where even the ends as they are cannot be told apart (a
+// rotation of a million degrees added to them), the arc comes back as the whole circle it
+// draws, never as a point. Each row beside one that differs in one value.
 TEST_F(TomberlWholeFileTest, AnArcOfAlmostAWholeTurnKeepsItsSweep) {
+    const double belowWholeTurn = std::nextafter(360.0, 0.0);
     const struct {
         const char* what;
         double flatness;
+        double rotation;
         double start;
         double end;
-        double backStart; // the ends that come back
+        int type; // what comes back, with these ends for an arc
+        double backStart;
         double backEnd;
     } cases[] = {
-        {"0.005 to 359.995", 1, 0.005, 359.995, 0.005, 359.995},
-        {"elliptic, 0.005 to 359.995", 0.5, 0.005, 359.995, 0.005, 359.995},
-        {"0.004 to 0.003", 1, 0.004, 0.003, 0.004, 0.003},
-        {"359.995 to 10: the start near a whole turn is 0", 1, 359.995, 10, 0, 10},
-        {"30 to 30: no sweep", 1, 30, 30, 30, 30},
-        {"0.00001 to 0: too close to tell apart, no sweep", 1, 0.00001, 0, 0, 0},
+        {"0.005 to 359.995", 1, 0, 0.005, 359.995, kTypeArc, 0.005, 359.995},
+        {"elliptic, 0.005 to 359.995", 0.5, 0, 0.005, 359.995, kTypeArc, 0.005, 359.995},
+        {"0 to 359.9999999", 1, 0, 0, 359.9999999, kTypeArc, 0, 359.9999999},
+        {"elliptic, 0 to 359.9999999", 0.5, 0, 0, 359.9999999, kTypeArc, 0, 359.9999999},
+        {"0 to 359.99", 1, 0, 0, 359.99, kTypeArc, 0, 359.99},
+        {"0.00001 to 0", 1, 0, 0.00001, 0, kTypeArc, 0.00001, 0},
+        {"359.99998 to 0.00002: across 0", 1, 0, 359.99998, 0.00002, kTypeArc, 359.99998, 0.00002},
+        {"elliptic, 359.99998 to 0.00002", 0.5, 0, 359.99998, 0.00002, kTypeArc, 359.99998,
+         0.00002},
+        {"359.9 to 0.1: across 0", 1, 0, 359.9, 0.1, kTypeArc, 359.9, 0.1},
+        {"0.004 to 0.003", 1, 0, 0.004, 0.003, kTypeArc, 0.004, 0.003},
+        {"359.995 to 10: the start near a whole turn is 0", 1, 0, 359.995, 10, kTypeArc, 0, 10},
+        {"30 to 30: no sweep", 1, 0, 30, 30, kTypeArc, 30, 30},
+        {"0 to 360: no sweep as drawn", 1, 0, 0, 360, kTypeArc, 0, 0},
+        {"turned a million degrees, 0 to 359.99999999999994", 1, 1e6, 0, belowWholeTurn,
+         kTypeCircle, 0, 0},
+        {"turned a million degrees, 0 to 359.9", 1, 1e6, 0, 359.9, kTypeArc, 280, 279.9},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         Add(Make(kTypeArc,
-                 ArcShapeData{{{20.0 * static_cast<double>(i), 0}, 5, cases[i].flatness, 0},
-                              cases[i].start,
-                              cases[i].end,
-                              0}));
+                 ArcShapeData{
+                     {{20.0 * static_cast<double>(i), 0}, 5, cases[i].flatness, cases[i].rotation},
+                     cases[i].start,
+                     cases[i].end,
+                     0}));
     ASSERT_EQ(Import(ExportAndName("arcs.sfc")), 1);
     EXPECT_TRUE(m_boxTexts.empty());
     const std::vector<CCadShape*> shapes = FirstSheetShapes();
@@ -352,7 +370,9 @@ TEST_F(TomberlWholeFileTest, AnArcOfAlmostAWholeTurnKeepsItsSweep) {
     for (size_t i = 0; i < shapes.size(); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(Query(shapes[i], OBJPI_GET_TYPE), kTypeArc);
+        ASSERT_EQ(Query(shapes[i], OBJPI_GET_TYPE), c.type);
+        if (c.type != kTypeArc)
+            continue;
         const auto arc = DataOf<ArcShapeData>(shapes[i]);
         EXPECT_NEAR(arc.start, c.backStart, 1e-9);
         EXPECT_NEAR(arc.end, c.backEnd, 1e-9);

@@ -569,6 +569,150 @@ TEST_F(CorvaneImport, ATextShortOfItsLineCountEndsAtTheNextRecord) {
     EXPECT_EQ(TypeOf(shapes[1]), kTypeMark);
 }
 
+namespace {
+
+// The shapes of a layer as the tests see them: texts with what they show, groups with how many
+// members they hold, other shapes by kind.
+std::vector<std::string> Described(const std::vector<CCadObject*>& shapes) {
+    std::vector<std::string> described;
+    for (CCadObject* shape : shapes) {
+        switch (TypeOf(shape)) {
+        case kTypeText:
+            described.push_back("TEXT " + ShownText(shape));
+            break;
+        case kTypeGroup:
+            described.push_back("GROUP of " + std::to_string(kvd::Query(shape, OBJPI_GROUP_COUNT)));
+            break;
+        case kTypeLine:
+            described.push_back("LINE");
+            break;
+        default:
+            described.push_back("type " + std::to_string(TypeOf(shape)));
+        }
+    }
+    return described;
+}
+
+} // namespace
+
+// Texts and groups whose counts disagree with the lines that follow lose nothing without a word:
+// a text short of its count ends at the next record, indented or not (the file found by fuzzing,
+// beside its control); lines past a text's count are its lines; records past a group's member
+// count before its closing line are its members; and a line of data that belongs to no record
+// is counted. Each row stands beside one that differs in one value, and the end message is
+// given whole.
+TEST_F(CorvaneImport, CountsThatDisagreeWithTheirLinesLoseNothingWithoutAWord) {
+    const std::vector<std::string> kText = {"TEXT", "\t1 1 4 -2 2.5 0 0 0 0 0 0 0 0 16777216",
+                                            "\tMS Gothic"};
+    const std::vector<std::string> kLine = {"LINE", "\t10 0 10 5 0 0 0 0 3 0 3"};
+    const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> lines;
+        for (const auto& part : parts)
+            lines.insert(lines.end(), part.begin(), part.end());
+        return lines;
+    };
+    const struct {
+        const char* what;
+        const char* file; // of tests/data/fuzz/corvane/malformed, else the lines
+        std::vector<std::string> lines;
+        int layerCount;
+        std::vector<std::string> shapes;
+        std::string message; // empty: none
+    } cases[] = {
+        {"text count 2 before an indented record",
+         "text-count-2-swallows-indented-record.kvd",
+         {},
+         2,
+         {"TEXT abc", "LINE"},
+         "テキストの行が行数に足りない 1 個のレコードを、ある行だけで読み込みました(最初は 7 "
+         "行目)"},
+        {"text count 1 before an indented record",
+         "control-count-right-indented-record.kvd",
+         {},
+         2,
+         {"TEXT abc", "LINE"},
+         ""},
+        {"a text line that reads like a keyword",
+         nullptr,
+         join({kText, {"\t2", "\tabc", "\tLINE"}, kLine}),
+         2,
+         {"TEXT abc\nLINE", "LINE"},
+         ""},
+        {"text count 1 of two lines",
+         nullptr,
+         join({kText, {"\t1", "\tabc", "\tdef"}, kLine}),
+         2,
+         {"TEXT abc\ndef", "LINE"},
+         "テキストの行が行数より多い 1 個のレコードを、すべての行で読み込みました(最初は 7 "
+         "行目)"},
+        {"text count 2 of two lines",
+         nullptr,
+         join({kText, {"\t2", "\tabc", "\tdef"}, kLine}),
+         2,
+         {"TEXT abc\ndef", "LINE"},
+         ""},
+        {"group count 1 of two members",
+         nullptr,
+         join({{"GROUP", "\t1"}, kLine, kLine, {"0"}}),
+         1,
+         {"GROUP of 2"},
+         "グループのメンバー数を超える 1 個のレコードもグループに読み込みました(最初は 11 "
+         "行目)"},
+        {"group count 2 of two members",
+         nullptr,
+         join({{"GROUP", "\t2"}, kLine, kLine, {"0"}}),
+         1,
+         {"GROUP of 2"},
+         ""},
+        {"group count 1 without its closing line",
+         nullptr,
+         join({{"GROUP", "\t1"}, kLine, kLine}),
+         2,
+         {"GROUP of 1", "LINE"},
+         ""},
+        {"a line of data after a record",
+         nullptr,
+         join({kLine, {"\t5 5 1"}, kLine}),
+         2,
+         {"LINE", "LINE"},
+         "どのレコードにも属さない 1 行を読み飛ばしました(最初は 9 行目)"},
+        {"a line of data among the layer's own, before its first record",
+         nullptr,
+         join({{"\t5 5 1"}, kLine, kLine}),
+         2,
+         {"LINE", "LINE"},
+         ""},
+        {"an OLE2 record whose block has an unknown form",
+         nullptr,
+         join({{"OLE2", "\t0 0 1 1", "\t3 UUENCODE", "\tQUJD"}, kLine}),
+         2,
+         {"LINE"},
+         "図形にできない 1 個のレコードを読み飛ばしました(最初は 7 行目)"},
+        {"an OLE2 record whose block is base64",
+         nullptr,
+         join({{"OLE2", "\t0 0 1 1", "\t3 BASE64 0", "\tQUJD"}, kLine}),
+         2,
+         {"type " + std::to_string(kTypeOle), "LINE"},
+         ""},
+        {"a line of data after a record left out",
+         nullptr,
+         join({{"BOGUS", "\t5 5 1"}, kLine}),
+         2,
+         {"LINE"},
+         "知らないキーワードの 1 個のレコードを読み飛ばしました(最初は 7 行目の「BOGUS」)"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        m_shown.clear();
+        if (row.file)
+            ASSERT_EQ(ImportMalformed(row.file), 1);
+        else
+            ASSERT_EQ(ImportRecords(row.lines, LineEnd::Lf, row.layerCount), 1);
+        EXPECT_EQ(m_shown, Shown(row.message));
+        EXPECT_EQ(Described(LastLayerShapes()), row.shapes);
+    }
+}
+
 // Records after as many as the layer's count gives (three LINE records under a count of 2, two
 // under a count of 0) still belong to the layer up to the next section header: they are read,
 // and the user hears how many, where the first one stands and on which layer.
@@ -724,6 +868,13 @@ TEST_F(CorvanePartsImport, EveryRecordThatCanBeReadComesInAsAPart) {
         {"parts-unknown-keyword.kvp",
          {{"first", {kTypeLine, kTypeLine}}, {"second", {kTypeLine}}},
          "知らないキーワードの 2 個のレコードを読み飛ばしました(最初は 8 行目の「BOGUS」)"},
+        // A name longer than the host takes comes in cut, and is named; the control's fits.
+        {"part-name-256-bytes.kvp",
+         {{std::string(255, 'P'), {kTypeLine}}, {"b", {kTypeLine}}},
+         "255 バイトを超える 1 個の名前を切り詰めて読み込みました(最初は 6 行目)"},
+        {"control-part-name-255-bytes.kvp",
+         {{std::string(255, 'P'), {kTypeLine}}, {"b", {kTypeLine}}},
+         ""},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.file);
@@ -749,6 +900,26 @@ TEST_F(CorvanePartsImport, EveryRecordThatCanBeReadComesInAsAPart) {
         }
         EXPECT_EQ(parts, row.parts);
     }
+}
+
+// Names are cut at a character boundary: a double-byte character that would stand across the
+// host's 255 bytes is left out whole, in the name of the group and of a part alike.
+TEST_F(CorvanePartsImport, ALongNameIsCutBeforeADoubleByteCharacter) {
+    const std::string kA = "\x82\xa0"; // "あ" in CP932
+    const std::string kLong = std::string(254, 'P') + kA + "Q";
+    KvdBuilder file = KvdBuilder::Parts(LineEnd::Lf);
+    file.Add("[NAME]").Data(kLong).Add("[PARTS]").Data(kLong).Data("0 1");
+    file.Add("LINE").Data("0 0 1 1 0 0 0 0 3 0 3").Add("[EOF]");
+    const int groups = m_document.GetPartsGroupCount();
+    ASSERT_EQ(kvd::ImportParts(WriteInput(file.Bytes(), "long.kvp")), 1);
+    EXPECT_EQ(m_shown,
+              std::vector<std::string>{
+                  "255 バイトを超える 2 個の名前を切り詰めて読み込みました(最初は 4 行目)"});
+    // The group is made under its cut name (the host names it after the file it is kept in).
+    ASSERT_EQ(m_document.GetPartsGroupCount(), groups + 1);
+    const CPartsGroup* group = m_document.GetPartsGroup(groups);
+    ASSERT_EQ(group->GetCount(), 1);
+    EXPECT_EQ(group->GetParts(0)->GetName(), std::string(254, 'P'));
 }
 
 TEST_F(CorvanePartsImport, VersionsFromThreeOnAreRefused) {
