@@ -29,9 +29,10 @@ constexpr int kSheetButtons[] = {
     kOtherSheetsSnapCommand};
 
 constexpr int kObjectRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+// The icons of images 0 (page), 1 (sheet) and 2 (current sheet).
 constexpr QStyle::StandardPixmap kImageIcons[] = {
     QStyle::SP_FileIcon, QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogApplyButton};
-constexpr int kImageRole = Qt::UserRole + 1;
 
 CCadObject* ObjectOf(const QTreeWidgetItem* item) {
     return item ? reinterpret_cast<CCadObject*>(item->data(0, kObjectRole).value<quintptr>())
