@@ -1,6 +1,7 @@
 // Importing a Corvane parts file of 250, 1,000 and 4,000 parts through the built Wendric
 // library as the user does, with the parts pane showing the library it fills and the library's
-// file written: the time per part stays the same whatever their number.
+// file written, and adding the library file so written to the list: the time per part stays
+// the same whatever their number.
 
 #include "BenchSupport.h"
 
@@ -125,11 +126,46 @@ void BM_PartsImport(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// Each round adds the library file that the import wrote, as the user's パーツリスト追加 of an
+// existing file does: the file is read and the pane shows its parts; the library leaves the
+// list between rounds.
+void BM_PartsOpenLibrary(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    EnsureApplication();
+    const PartsFile input(count);
+    const TemporaryFile library(ProcessFileName("parts-bench-open.bvp"));
+    PartsImportSetup setup(input.GetPath(), library.GetPath());
+    if (!setup.IsLoaded()) {
+        state.SkipWithError("the Wendric library did not load");
+        return;
+    }
+    CBrivelDoc& document = setup.GetDocument();
+    document.OnImportParts();
+    document.RemoveCurrentPartsGroup();
+    for (auto _ : state) {
+        document.NewPartsGroup(nullptr);
+        state.PauseTiming();
+        const CPartsGroup* group = document.GetCurrentPartsGroup();
+        if (!group || group->GetCount() != count || setup.GetPane().GetList()->count() != count) {
+            state.SkipWithError("the library was not read");
+            break;
+        }
+        document.RemoveCurrentPartsGroup();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 } // namespace
 
 BENCHMARK(BM_PartsImport)
     ->Name("Parts/Import")
     ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartsOpenLibrary)
+    ->Name("Parts/OpenLibrary")
     ->Arg(1000)
     ->Arg(4000)
     ->Unit(benchmark::kMillisecond);
