@@ -98,9 +98,13 @@ private:
     bool m_loaded = false;
 };
 
-// Each round imports the file into a new library, as the user's 他形式パーツ読み込み does;
-// the library leaves the list, and its file the disk, between rounds.
-void BM_PartsImport(benchmark::State& state) {
+enum class LibraryFile { MadeEachRound, ReadEachRound };
+
+// Rounds of act over a parts file of state.range(0) parts: after each round the library must
+// hold every part, and the pane show them; it then leaves the list, and its file the disk when
+// each round makes it. A file that each round reads is written once first, by an import.
+template <class Act>
+void PartsRounds(benchmark::State& state, LibraryFile file, Act&& act) {
     const int count = static_cast<int>(state.range(0));
     EnsureApplication();
     const PartsFile input(count);
@@ -111,49 +115,36 @@ void BM_PartsImport(benchmark::State& state) {
         return;
     }
     CBrivelDoc& document = setup.GetDocument();
-    for (auto _ : state) {
+    if (file == LibraryFile::ReadEachRound) {
         document.OnImportParts();
+        document.RemoveCurrentPartsGroup();
+    }
+    for (auto _ : state) {
+        act(document);
         state.PauseTiming();
         const CPartsGroup* group = document.GetCurrentPartsGroup();
         if (!group || group->GetCount() != count || setup.GetPane().GetList()->count() != count) {
-            state.SkipWithError("the parts were not imported");
+            state.SkipWithError("the library does not hold every part");
             break;
         }
         document.RemoveCurrentPartsGroup();
-        std::filesystem::remove(library.GetPath());
+        if (file == LibraryFile::MadeEachRound)
+            std::filesystem::remove(library.GetPath());
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// Each round adds the library file that the import wrote, as the user's パーツリスト追加 of an
-// existing file does: the file is read and the pane shows its parts; the library leaves the
-// list between rounds.
+// The user's 他形式パーツ読み込み into a new library.
+void BM_PartsImport(benchmark::State& state) {
+    PartsRounds(state, LibraryFile::MadeEachRound,
+                [](CBrivelDoc& document) { document.OnImportParts(); });
+}
+
+// The user's パーツリスト追加 of the library file an import wrote.
 void BM_PartsOpenLibrary(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    EnsureApplication();
-    const PartsFile input(count);
-    const TemporaryFile library(ProcessFileName("parts-bench-open.bvp"));
-    PartsImportSetup setup(input.GetPath(), library.GetPath());
-    if (!setup.IsLoaded()) {
-        state.SkipWithError("the Wendric library did not load");
-        return;
-    }
-    CBrivelDoc& document = setup.GetDocument();
-    document.OnImportParts();
-    document.RemoveCurrentPartsGroup();
-    for (auto _ : state) {
-        document.NewPartsGroup(nullptr);
-        state.PauseTiming();
-        const CPartsGroup* group = document.GetCurrentPartsGroup();
-        if (!group || group->GetCount() != count || setup.GetPane().GetList()->count() != count) {
-            state.SkipWithError("the library was not read");
-            break;
-        }
-        document.RemoveCurrentPartsGroup();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+    PartsRounds(state, LibraryFile::ReadEachRound,
+                [](CBrivelDoc& document) { document.NewPartsGroup(nullptr); });
 }
 
 } // namespace
