@@ -322,8 +322,22 @@ public:
     enum class PartsFileDialog { New, Save, Import };
     void NewPartsGroup(const char* name, PartsFileDialog dialog = PartsFileDialog::New);
     // Appends the part to the current library (asking for one when there is none) and
-    // rewrites its file; hint 13. Null when there is still no library.
+    // rewrites its file; hint 13. Null when there is still no library. While a batch is open
+    // the part joins the library at once and the rest waits for the batch's end.
     CPartsGroup* AddParts(CCadParts* part);
+    // A batch of parts added together, as an import adds them: when the outermost batch ends,
+    // however it ends, every library that took parts is written once and the views get one
+    // hint 13, so that a batch costs in step with its parts and keeps whatever it added.
+    class PartsBatch {
+    public:
+        explicit PartsBatch(CBrivelDoc& document);
+        ~PartsBatch();
+        PartsBatch(const PartsBatch&) = delete;
+        PartsBatch& operator=(const PartsBatch&) = delete;
+
+    private:
+        CBrivelDoc& m_document;
+    };
     // A part made from a copy of shape's text with the given fields and a drawn icon, added
     // through AddParts; null when it was not added.
     CObjectPtr<CCadParts> CreateParts(const char* name, const CCadShape& shape,
@@ -470,6 +484,11 @@ private:
     // BrivelDocParts.cpp
     void RegisterPartsCommands();
     bool RewritePartsGroup(const CPartsGroup& group);
+    bool IsPartsGroupListed(const CPartsGroup* group) const;
+    void EndPartsBatch();
     std::vector<std::unique_ptr<CPartsGroup>> m_partsGroups;
     int m_currentPartsGroup = -1;
+    // The open parts batches, and the libraries that took parts in them, in order.
+    int m_partsBatchDepth = 0;
+    std::vector<const CPartsGroup*> m_partsBatchGroups;
 };

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -273,8 +274,9 @@ bool CBrivelDoc::RewritePartsGroup(const CPartsGroup& group) {
         group.WriteFile(this, archive);
         archive.Close();
         return true;
-    } catch (const plat::ArchiveException&) {
-    } catch (const plat::FileException&) {
+    } catch (const std::exception&) {
+        // Any failure of the writer (a full disk, a block too large to hold) leaves the
+        // file as it was.
     }
     ReportPaths(IDS_SAVE_FAILED, {group.GetPath()});
     return false;
@@ -289,9 +291,42 @@ CPartsGroup* CBrivelDoc::AddParts(CCadParts* part) {
     if (!group)
         return nullptr;
     group->AddParts(part);
+    if (m_partsBatchDepth > 0) {
+        if (std::find(m_partsBatchGroups.begin(), m_partsBatchGroups.end(), group) ==
+            m_partsBatchGroups.end())
+            m_partsBatchGroups.push_back(group);
+        return group;
+    }
     RewritePartsGroup(*group);
     UpdateAllViews(nullptr, HINT_PARTS, {});
     return group;
+}
+
+CBrivelDoc::PartsBatch::PartsBatch(CBrivelDoc& document) : m_document(document) {
+    ++m_document.m_partsBatchDepth;
+}
+
+CBrivelDoc::PartsBatch::~PartsBatch() {
+    m_document.EndPartsBatch();
+}
+
+bool CBrivelDoc::IsPartsGroupListed(const CPartsGroup* group) const {
+    return std::any_of(
+        m_partsGroups.begin(), m_partsGroups.end(),
+        [group](const std::unique_ptr<CPartsGroup>& listed) { return listed.get() == group; });
+}
+
+// A library removed from the list during the batch is not written: it is gone.
+void CBrivelDoc::EndPartsBatch() {
+    if (--m_partsBatchDepth > 0)
+        return;
+    const std::vector<const CPartsGroup*> groups = std::exchange(m_partsBatchGroups, {});
+    if (groups.empty())
+        return;
+    for (const CPartsGroup* group : groups)
+        if (IsPartsGroupListed(group))
+            RewritePartsGroup(*group);
+    UpdateAllViews(nullptr, HINT_PARTS, {});
 }
 
 CObjectPtr<CCadParts> CBrivelDoc::CreateParts(const char* name, const CCadShape& shape,
@@ -344,7 +379,12 @@ void CBrivelDoc::OnImportParts() {
     std::string path = plat::GetProfileString(kImportSection, kLastImportKey);
     if (!PromptPartsFile(PartsFileDialog::Import, path))
         return;
-    if (GetPluginManager().ImportParts(path) == 0)
+    int imported = 0;
+    {
+        const PartsBatch batch(*this);
+        imported = GetPluginManager().ImportParts(path);
+    }
+    if (imported == 0)
         return;
     plat::WriteProfileString(kImportSection, kLastImportKey, path);
     plat::WriteProfileString(kImportSection, kLastImportExtensionKey, ExtensionOf(path));

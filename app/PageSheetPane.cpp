@@ -30,6 +30,9 @@ constexpr int kSheetButtons[] = {
 
 constexpr int kObjectRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
+// The icons of images 0 (page), 1 (sheet) and 2 (current sheet).
+constexpr QStyle::StandardPixmap kImageIcons[] = {
+    QStyle::SP_FileIcon, QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogApplyButton};
 
 CCadObject* ObjectOf(const QTreeWidgetItem* item) {
     return item ? reinterpret_cast<CCadObject*>(item->data(0, kObjectRole).value<quintptr>())
@@ -88,6 +91,8 @@ CCadPageFormView::CCadPageFormView(CBrivelDoc& document, plat::CommandRouter& ro
       m_tree(new CPageTree([this](QTreeWidgetItem* dragged, QTreeWidgetItem* target,
                                   bool copy) { DropItem(dragged, target, copy); },
                            this)) {
+    for (size_t image = 0; image < m_images.size(); ++image)
+        m_images[image] = style()->standardIcon(kImageIcons[image]);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -114,43 +119,64 @@ void CCadPageFormView::OnInitialUpdate() {
 
 void CCadPageFormView::Rebuild() {
     m_busy = true;
-    m_tree->clear();
+    ClearTree();
+    QList<QTreeWidgetItem*> pages;
     for (int index = 0; index < m_document->GetPageCount(); ++index)
-        InsertPageItem(m_document->GetPage(index).Get(), nullptr);
+        pages.append(MakePageItem(m_document->GetPage(index).Get()));
+    m_tree->addTopLevelItems(pages);
     m_busy = false;
     HighlightCurrent();
 }
 
+void CCadPageFormView::ClearTree() {
+    m_tree->clear();
+    m_items.clear();
+}
+
+// The page's item with its sheets' items, made whole before it joins the tree, so that the
+// tree takes them in one step.
+QTreeWidgetItem* CCadPageFormView::MakePageItem(CCadPage* page) {
+    QTreeWidgetItem* item = MakeItem(page, page->GetName(), kPageImage);
+    QList<QTreeWidgetItem*> sheets;
+    for (CCadSheet* sheet = page->GetFirstSheet(); sheet; sheet = sheet->GetNext())
+        sheets.append(MakeSheetItem(page, sheet));
+    item->addChildren(sheets);
+    return item;
+}
+
+QTreeWidgetItem* CCadPageFormView::MakeSheetItem(const CCadPage* page, CCadSheet* sheet) {
+    const bool current = page && page->GetCurrentSheet() == sheet;
+    return MakeItem(sheet, sheet->GetName(), current ? kCurrentSheetImage : kSheetImage);
+}
+
+QTreeWidgetItem* CCadPageFormView::MakeItem(CCadObject* object, const std::string& name,
+                                            int image) {
+    auto* item = new QTreeWidgetItem(QStringList(plat::ToQString(name)));
+    item->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
+    SetImage(item, image);
+    m_items.insert(object, item);
+    return item;
+}
+
 // A root item with the page's sheets, before the item given, or last.
 QTreeWidgetItem* CCadPageFormView::InsertPageItem(CCadPage* page, QTreeWidgetItem* before) {
-    auto* item = new QTreeWidgetItem(QStringList(plat::ToQString(page->GetName())));
-    item->setData(0, kObjectRole,
-                  QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<CCadObject*>(page))));
-    SetImage(item, kPageImage);
+    QTreeWidgetItem* item = MakePageItem(page);
     const int index = before ? m_tree->indexOfTopLevelItem(before) : -1;
     m_tree->insertTopLevelItem(index < 0 ? m_tree->topLevelItemCount() : index, item);
-    for (CCadSheet* sheet = page->GetFirstSheet(); sheet; sheet = sheet->GetNext())
-        InsertSheetItem(item, sheet, nullptr);
     return item;
 }
 
 QTreeWidgetItem* CCadPageFormView::InsertSheetItem(QTreeWidgetItem* pageItem, CCadSheet* sheet,
                                                    QTreeWidgetItem* before) {
-    auto* item = new QTreeWidgetItem(QStringList(plat::ToQString(sheet->GetName())));
-    item->setData(0, kObjectRole,
-                  QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<CCadObject*>(sheet))));
-    const CCadPage* page = PageOf(pageItem);
-    SetImage(item, page && page->GetCurrentSheet() == sheet ? kCurrentSheetImage : kSheetImage);
+    QTreeWidgetItem* item = MakeSheetItem(PageOf(pageItem), sheet);
     const int index = before ? pageItem->indexOfChild(before) : -1;
     pageItem->insertChild(index < 0 ? pageItem->childCount() : index, item);
     return item;
 }
 
 void CCadPageFormView::SetImage(QTreeWidgetItem* item, int image) {
-    static constexpr QStyle::StandardPixmap kIcons[] = {
-        QStyle::SP_FileIcon, QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogApplyButton};
     item->setData(0, kImageRole, image);
-    item->setIcon(0, style()->standardIcon(kIcons[image]));
+    item->setIcon(0, m_images[static_cast<size_t>(image)]);
 }
 
 int CCadPageFormView::GetImage(const QTreeWidgetItem* item) {
@@ -158,21 +184,23 @@ int CCadPageFormView::GetImage(const QTreeWidgetItem* item) {
 }
 
 QTreeWidgetItem* CCadPageFormView::FindPageItem(const CCadPage* page) const {
-    for (int index = 0; page && index < m_tree->topLevelItemCount(); ++index)
-        if (ObjectOf(m_tree->topLevelItem(index)) == page)
-            return m_tree->topLevelItem(index);
-    return nullptr;
+    QTreeWidgetItem* item = m_items.value(page);
+    return item && !item->parent() ? item : nullptr;
 }
 
-// Sheets are looked for under every page: a removed sheet no longer knows its page.
+// A removed sheet no longer knows its page; its item is found all the same.
 QTreeWidgetItem* CCadPageFormView::FindSheetItem(const CCadSheet* sheet) const {
-    for (int index = 0; sheet && index < m_tree->topLevelItemCount(); ++index) {
-        QTreeWidgetItem* pageItem = m_tree->topLevelItem(index);
-        for (int child = 0; child < pageItem->childCount(); ++child)
-            if (ObjectOf(pageItem->child(child)) == sheet)
-                return pageItem->child(child);
-    }
-    return nullptr;
+    QTreeWidgetItem* item = m_items.value(sheet);
+    return item && item->parent() ? item : nullptr;
+}
+
+// The item and its children leave the look-up; an object's newer item stays in it.
+void CCadPageFormView::ForgetItems(QTreeWidgetItem* item) {
+    for (int child = 0; child < item->childCount(); ++child)
+        ForgetItems(item->child(child));
+    const auto found = m_items.constFind(ObjectOf(item));
+    if (found != m_items.cend() && found.value() == item)
+        m_items.erase(found);
 }
 
 // The tree would hand the highlight of a deleted item to a neighbour of its own choice; it
@@ -186,6 +214,7 @@ void CCadPageFormView::DeleteItem(QTreeWidgetItem* item) {
             m_tree->setCurrentItem(nullptr);
             break;
         }
+    ForgetItems(item);
     delete item;
     m_busy = busy;
 }
@@ -259,7 +288,7 @@ void CCadPageFormView::OnUpdate(const void*, int hint, const CHintObject& object
         HighlightCurrent();
     } else if (hint == HINT_CLEAR) {
         m_busy = true;
-        m_tree->clear();
+        ClearTree();
         m_busy = false;
     }
 }

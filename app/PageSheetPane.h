@@ -13,7 +13,12 @@
 
 #include "app/BrivelDoc.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QWidget>
+
+#include <array>
+#include <string>
 
 class CCadPage;
 class CCadSheet;
@@ -54,7 +59,12 @@ private:
     QTreeWidgetItem* InsertPageItem(CCadPage* page, QTreeWidgetItem* before);
     QTreeWidgetItem* InsertSheetItem(QTreeWidgetItem* pageItem, CCadSheet* sheet,
                                      QTreeWidgetItem* before);
+    QTreeWidgetItem* MakePageItem(CCadPage* page);
+    QTreeWidgetItem* MakeSheetItem(const CCadPage* page, CCadSheet* sheet);
+    QTreeWidgetItem* MakeItem(CCadObject* object, const std::string& name, int image);
     void SetImage(QTreeWidgetItem* item, int image);
+    void ForgetItems(QTreeWidgetItem* item);
+    void ClearTree();
     void SelectItem(QTreeWidgetItem* item);
     void DeleteItem(QTreeWidgetItem* item);
     void RefreshCurrentSheet(const CCadSheet* previous, const CCadSheet* current);
@@ -73,6 +83,11 @@ private:
     CButtonRows* m_pageBar;
     CButtonRows* m_sheetBar;
     QTreeWidget* m_tree;
+    // The three images, made once and shared by every item.
+    std::array<QIcon, 3> m_images;
+    // The item of each page and sheet shown, so that a hint finds its item at once however
+    // many sheets the drawing has.
+    QHash<const CCadObject*, QTreeWidgetItem*> m_items;
     // Set while the tree is changed from here; selection changes then are not the user's.
     bool m_busy = false;
 };

@@ -30,16 +30,17 @@ constexpr int kToolBarButtons[] = {ID_SELECT_ADD_PARTS,   ID_PARTS_SETTINGS, kPa
                                    ID_PARTS_GROUP_REMOVE, ID_PARTS_IMPORT};
 constexpr int kPartIndexRole = Qt::UserRole;
 
-// A part's icon as the list shows it; white where the part has none.
-QPixmap IconPixmap(const CCadParts& part) {
-    const CDib* icon = part.GetIcon();
-    const QImage image =
-        icon ? icon->ToImage(QRect(0, 0, icon->GetWidth(), icon->GetHeight())) : QImage();
-    if (!image.isNull())
-        return QPixmap::fromImage(image);
+QPixmap BlankPixmap() {
     QPixmap blank(kPartsIconSize, kPartsIconSize);
     blank.fill(Qt::white);
     return blank;
+}
+
+// A part's icon as the list shows it; white where the part has none.
+QPixmap IconPixmap(const CDib* icon) {
+    const QImage image =
+        icon ? icon->ToImage(QRect(0, 0, icon->GetWidth(), icon->GetHeight())) : QImage();
+    return image.isNull() ? BlankPixmap() : QPixmap::fromImage(image);
 }
 
 int PartIndexOf(const QListWidgetItem* item) {
@@ -130,7 +131,7 @@ CPartsFormView::CPartsFormView(CBrivelDoc& document, plat::CommandRouter& router
     : QWidget(parent), m_document(&document),
       m_toolBar(MakePaneToolBar(kToolBarButtons, router, this)), m_groups(new QComboBox(this)),
       m_actualSize(new QCheckBox(QString::fromUtf8("実寸"), this)),
-      m_list(new CPartsList(*this, this)) {
+      m_list(new CPartsList(*this, this)), m_blankIcon(BlankPixmap()) {
     m_groups->setObjectName(QString::number(IDC_PARTS_GROUP_COMBO));
     m_actualSize->setObjectName(QString::number(IDC_PARTS_ACTUAL_SIZE));
     auto* layout = new QVBoxLayout(this);
@@ -184,19 +185,30 @@ void CPartsFormView::RebuildGroups() {
 }
 
 // One item per part of the current library, in library order, its selected part selected.
+// The icons of parts shown before are taken as they were; those of parts no longer shown go.
 void CPartsFormView::RebuildList() {
     m_busy = true;
     m_list->clear();
+    std::unordered_map<const CDib*, ShownIcon> shown;
     if (const CPartsGroup* group = m_document->GetCurrentPartsGroup()) {
+        shown.reserve(static_cast<size_t>(group->GetCount()));
         for (int index = 0; index < group->GetCount(); ++index) {
             const CObjectPtr<CCadParts> part = group->GetParts(index);
-            auto* item = new QListWidgetItem(QIcon(IconPixmap(*part)),
-                                             plat::ToQString(part->GetName()), m_list);
+            CDib* bitmap = part->GetIcon();
+            if (bitmap && !shown.count(bitmap)) {
+                const auto kept = m_icons.find(bitmap);
+                shown.emplace(bitmap, kept != m_icons.end() ? std::move(kept->second)
+                                                            : ShownIcon{CObjectPtr<CDib>(bitmap),
+                                                                        QIcon(IconPixmap(bitmap))});
+            }
+            const QIcon icon = bitmap ? shown.at(bitmap).icon : m_blankIcon;
+            auto* item = new QListWidgetItem(icon, plat::ToQString(part->GetName()), m_list);
             item->setData(kPartIndexRole, index);
             if (index == group->GetCurrentIndex())
                 item->setSelected(true);
         }
     }
+    m_icons = std::move(shown);
     m_busy = false;
 }
 
@@ -232,7 +244,7 @@ void CPartsFormView::BeginDrag(int partIndex, const QPoint& grabOffset, const QP
     m_dragImage->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint |
                                 Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     m_dragImage->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_dragImage->setPixmap(IconPixmap(*part));
+    m_dragImage->setPixmap(IconPixmap(part->GetIcon()));
     m_dragImage->move(global - grabOffset);
     m_dragImage->show();
 }

@@ -8,10 +8,12 @@
 
 #include "app/BrivelDoc.h"
 
+#include <QIcon>
 #include <QPoint>
 #include <QWidget>
 
 #include <memory>
+#include <unordered_map>
 
 class CPartsList;
 class QCheckBox;
@@ -67,6 +69,14 @@ private:
     QComboBox* m_groups;
     QCheckBox* m_actualSize;
     CPartsList* m_list;
+    // The icons of the parts shown, by their bitmaps, which are held so that no other bitmap
+    // takes their address; parts without one share the blank icon.
+    struct ShownIcon {
+        CObjectPtr<CDib> bitmap;
+        QIcon icon;
+    };
+    std::unordered_map<const CDib*, ShownIcon> m_icons;
+    QIcon m_blankIcon;
     // Set while the controls are refilled from here; their signals then are not the user's.
     bool m_busy = false;
 

@@ -3,22 +3,25 @@
 // search, which the spatial indexes built during the open answer. And opening drawings of
 // 1,000, 4,000 and 16,000 layers, and of as many sheets, each holding one line, so that every
 // one of them is read, named and looked up by its sheet's entries: the time per layer (sheet)
-// stays the same whatever their number.
+// stays the same whatever their number, also with the page and sheet pane showing the sheets.
 
 #include "BenchSupport.h"
 #include "MixedDrawing.h"
 
 #include "app/BrivelDoc.h"
+#include "app/PageSheetPane.h"
 #include "core/CadLayer.h"
 #include "core/CadPage.h"
 #include "core/CadSheet.h"
 #include "core/ScreenViewProxy.h"
 #include "core/ShapeLocation.h"
 #include "core/SnapPoint.h"
+#include "platform/CommandRouter.h"
 #include "shapes/LineShape.h"
 #include "shapes/ShapePrototypes.h"
 
 #include <QApplication>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -167,6 +170,33 @@ void BM_NativeFileOpenSheets(benchmark::State& state) {
     OpenStructured(state, Structure::Sheets);
 }
 
+// The drawings of many sheets opened with the page and sheet pane attached, which shows them
+// when the open ends, as the program's File Open does.
+void BM_NativeFileOpenSheetsWithPane(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string& path = StructuredFile(Structure::Sheets, count);
+    plat::CommandRouter router;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<CBrivelDoc>();
+        auto pane = std::make_unique<CCadPageFormView>(*document, router);
+        state.ResumeTiming();
+        if (!document->OnOpenDocument(path))
+            state.SkipWithError("the drawing did not open");
+        document->SendInitialUpdate();
+        state.PauseTiming();
+        const QTreeWidgetItem* page = pane->GetTree()->topLevelItem(0);
+        if (!page || page->childCount() != count) {
+            state.SkipWithError("the pane does not show every sheet");
+            break;
+        }
+        pane.reset();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 void BM_NativeFileSave(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const std::string& path = SampleFile(count);
@@ -210,5 +240,11 @@ BENCHMARK(BM_NativeFileOpenSheets)
     ->Name("NativeFile/OpenSheets")
     ->Arg(1000)
     ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeFileOpenSheetsWithPane)
+    ->Name("NativeFile/OpenSheetsWithPane")
+    ->Arg(1000)
+    ->Arg(8000)
     ->Arg(16000)
     ->Unit(benchmark::kMillisecond);

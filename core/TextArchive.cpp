@@ -134,22 +134,50 @@ void RequireBlockSize(plat::Archive& archive, size_t size) {
         throw archive.MakeException(plat::ArchiveException::kGeneric);
 }
 
-// Ends a deflate or inflate stream whichever way its user leaves.
+// The compressor of this thread, reset for each value. A compressor made for each of many
+// small values (the icons of a parts library) costs far more than the values: its quarter
+// megabyte of state is taken from the system and given back each time.
 class DeflateStream {
 public:
-    explicit DeflateStream(plat::Archive& archive) {
-        if (deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+    explicit DeflateStream(plat::Archive& archive) : m_stream(ThreadCompressor().Get()) {
+        if (!m_stream || deflateReset(m_stream) != Z_OK)
             throw archive.MakeException(plat::ArchiveException::kGeneric);
     }
-    ~DeflateStream() { deflateEnd(&m_stream); }
     DeflateStream(const DeflateStream&) = delete;
     DeflateStream& operator=(const DeflateStream&) = delete;
-    z_stream* Get() { return &m_stream; }
+    z_stream* Get() { return m_stream; }
 
 private:
-    z_stream m_stream{};
+    class Compressor {
+    public:
+        Compressor() : m_ready(deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) == Z_OK) {}
+        ~Compressor() {
+            if (m_ready)
+                deflateEnd(&m_stream);
+        }
+        Compressor(const Compressor&) = delete;
+        Compressor& operator=(const Compressor&) = delete;
+        // Null when zlib could not make its state.
+        z_stream* Get() {
+            if (!m_ready)
+                m_ready = deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+            return m_ready ? &m_stream : nullptr;
+        }
+
+    private:
+        z_stream m_stream{};
+        bool m_ready = false;
+    };
+
+    static Compressor& ThreadCompressor() {
+        thread_local Compressor compressor;
+        return compressor;
+    }
+
+    z_stream* m_stream;
 };
 
+// Ends an inflate stream whichever way its user leaves.
 class InflateStream {
 public:
     explicit InflateStream(const CBrivelLex& lexer) {

@@ -7,7 +7,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,27 @@ TEST_F(PageSheetPane, HintsChangeOnlyTheItemsConcerned) {
     ASSERT_TRUE(m_document->RemoveSheet(removedFollowing, m_sheet1.Get()));
     EXPECT_EQ(m_pane->FindSheetItem(m_sheet1.Get()), nullptr);
     EXPECT_EQ(Image(m_document->GetCurrentSheet().Get()), kCurrentSheetImage);
+}
+
+// Each image is made once: every item that shows it, whether the tree was built or a hint
+// added or changed it, shares the one icon.
+TEST_F(PageSheetPane, ItemsShowingOneImageShareItsIcon) {
+    CObjectPtr<CCadSheet> added;
+    ASSERT_TRUE(m_document->AddSheet(added, nullptr, "added", 1));
+    m_document->SetCurrentSheet(m_sheet2.Get(), ViewNotify::Yes);
+    std::map<int, std::set<qint64>> icons;
+    const QTreeWidget* tree = m_pane->GetTree();
+    for (int page = 0; page < tree->topLevelItemCount(); ++page) {
+        const QTreeWidgetItem* pageItem = tree->topLevelItem(page);
+        icons[CCadPageFormView::GetImage(pageItem)].insert(pageItem->icon(0).cacheKey());
+        for (int sheet = 0; sheet < pageItem->childCount(); ++sheet) {
+            const QTreeWidgetItem* item = pageItem->child(sheet);
+            icons[CCadPageFormView::GetImage(item)].insert(item->icon(0).cacheKey());
+        }
+    }
+    ASSERT_EQ(icons.size(), 3u);
+    for (const auto& [image, keys] : icons)
+        EXPECT_EQ(keys.size(), 1u) << image;
 }
 
 TEST_F(PageSheetPane, DropsMovePagesAndSheetsInOneUndoStep) {
