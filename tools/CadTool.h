@@ -361,6 +361,10 @@ public:
     // the release that follows it is ignored. Commits when FinishOnDblClk answers non-zero.
     virtual void OnLButtonDblClk(CViewProxy& proxy, unsigned keyFlags, int x, int y);
     virtual void OnRButtonDown(CViewProxy& proxy, unsigned keyFlags, int x, int y);
+    // A modal window took the pointer (a dialog that a step opened, a message): the release
+    // of the press being tracked goes to that window, so the press and its drag end here,
+    // without a step, and the next press in the view is a press of its own.
+    void ForgetPress();
     // Non-zero when the tool set the cursor itself; 0 here.
     virtual int OnSetCursor(CViewProxy& proxy, const CFloatPoint& point, int hitTest);
 
