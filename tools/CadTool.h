@@ -232,11 +232,11 @@ public:
     // the document restarts the tool when the user goes elsewhere (another page, say), from
     // a pane or a menu that may keep the focus.
     void Restart(CCadDocument* document);
-    // Lets go of the picks that the screen no longer shows: those on a layer that is neither
-    // the current layer nor shown among the other layers (hidden by its flag or by the
-    // other-layer display mode). The second form lets go of the picks on one layer.
-    void DropPicksOutOfSight(CCadDocument* document);
-    void DropPicksOnLayer(CCadDocument* document, const CCadLayer* layer);
+    // Lets go of the picks the user could not make now: those off the current page and sheet,
+    // on a layer that is neither the current layer nor shown among the other layers (hidden
+    // by its flag or by the other-layer display mode), and those on a layer other than the
+    // current one while the other layers may not be edited.
+    void DropPicksOutOfReach(CCadDocument* document);
     // Called by Deactivate before the lists are emptied; nothing here.
     virtual void OnDeactivate(CCadDocument* document);
     // 1 when the selection or the pending list is not empty.
