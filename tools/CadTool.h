@@ -232,7 +232,7 @@ public:
     // the document restarts the tool when the user goes elsewhere (another page, say), from
     // a pane or a menu that may keep the focus.
     void Restart(CCadDocument* document);
-    // Lets go of the picks the user could not make now: those off the current page and sheet,
+    // Lets go of the picks the user could not make now: those off the current sheet,
     // on a layer that is neither the current layer nor shown among the other layers (hidden
     // by its flag or by the other-layer display mode), and those on a layer other than the
     // current one while the other layers may not be edited.

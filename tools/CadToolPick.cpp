@@ -75,12 +75,12 @@ bool IsLayerOnScreen(const CCadDocument& document, const CCadLayer* layer) {
            (CCadTool::GetOtherLayerMode() & kOtherLayerDisplayMask) != OTHERLAYER_HIDDEN;
 }
 
-// A pick the user could make now: on the current page and sheet, on a layer the screen draws,
-// and on the current layer unless the other layers may be edited.
+// A pick the user could make now: on the current sheet (of the current page), on a layer the
+// screen draws, and on the current layer unless the other layers may be edited. The sheet
+// alone says the page: a plug-in may leave the page of its locations empty.
 bool IsPickInReach(const CCadDocument& document, const CShapeLocation& location) {
     const CCadLayer* layer = location.m_layer.Get();
-    if (location.m_page.Get() != document.GetCurrentPage().Get() ||
-        location.m_sheet.Get() != document.GetCurrentSheet().Get() ||
+    if (location.m_sheet.Get() != document.GetCurrentSheet().Get() ||
         !IsLayerOnScreen(document, layer))
         return false;
     return IsCurrentLayer(document, layer) || CCadTool::EditOtherLayers();

@@ -264,3 +264,56 @@ TEST_F(LeavingSelectionGui, AHiddenLayerTakesItsShapesOutOfTheSelection) {
             EXPECT_EQ(ShapeCount(*sheet, dimensions.Get()), 2);
         }
 }
+
+// A plug-in that switches the current sheet, or the current layer while the other layers are
+// hidden, without telling the views, takes the picks left behind out of the selection too:
+// Delete then removes nothing from the place left behind.
+TEST_F(LeavingSelectionGui, APluginsQuietSwitchLetsThePicksLeftBehindGo) {
+    const struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> leave;
+    } cases[] = {
+        {"another sheet",
+         [this] {
+             const CObjectPtr<CCadSheet> first = Document().GetCurrentSheet();
+             TriggerMenuEntry(ID_SHEET_NEW);
+             ASSERT_EQ(Document().SetCurrentSheet(first.Get(), ViewNotify::Yes), 1);
+         },
+         [this] {
+             ASSERT_EQ(CC_DocumentParametersInfo(DOCPI_SET_SHEET,
+                                                 Document().GetCurrentPage()->GetLastSheet(), 0),
+                       1);
+         }},
+        {"another layer, the other layers hidden",
+         [this] {
+             CObjectPtr<CCadLayer> second;
+             ASSERT_EQ(Document().AddLayer(second, nullptr, nullptr, kDefaultLayerFlag), 1);
+             TriggerMenuEntry(ID_OTHER_LAYERS_HIDE);
+         },
+         [this] {
+             ASSERT_EQ(CC_DocumentParametersInfo(DOCPI_SET_LAYER,
+                                                 Document().GetCurrentPage()->GetFirstLayer(), 0),
+                       1);
+         }},
+    };
+    const int otherLayerMode = CCadTool::GetOtherLayerMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CCadTool::SetOtherLayerMode(otherLayerMode);
+        c.prepare();
+        ASSERT_FALSE(HasFatalFailure());
+        const CObjectPtr<CCadSheet> sheet = Document().GetCurrentSheet();
+        const CObjectPtr<CCadLayer> layer = Document().GetCurrentLayer();
+        CSelectTool* tool = PickTwoLinesWithABand();
+        ASSERT_NE(tool, nullptr);
+        ASSERT_EQ(tool->GetPickCount(), 2);
+
+        c.leave();
+        EXPECT_EQ(tool->GetPickCount(), 0);
+        PressDeleteInTheView();
+        EXPECT_EQ(ShapeCount(*sheet, layer.Get()), 2);
+    }
+}
