@@ -52,6 +52,17 @@ protected:
         DragInView(ClientPoint({20, 160}), ClientPoint({100, 80}));
         return tool;
     }
+    // The place where PickTwoLinesWithABand picks, and the tool that picked there.
+    struct PickedPlace {
+        CObjectPtr<CCadSheet> sheet;
+        CObjectPtr<CCadLayer> layer;
+        CSelectTool* tool = nullptr;
+    };
+    PickedPlace PickTwoLinesHere() {
+        PickedPlace place{Document().GetCurrentSheet(), Document().GetCurrentLayer()};
+        place.tool = PickTwoLinesWithABand();
+        return place;
+    }
     void PressInTheView(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         m_app->GetMainFrame()->activateWindow();
         View()->setFocus();
@@ -94,9 +105,7 @@ TEST_F(LeavingSelectionGui, ThePlaceLeftBehindKeepsItsPickedShapesAndShowsNoHand
         SetUp();
         if (c.prepare)
             c.prepare();
-        const CObjectPtr<CCadSheet> sheet = Document().GetCurrentSheet();
-        const CObjectPtr<CCadLayer> layer = Document().GetCurrentLayer();
-        CSelectTool* tool = PickTwoLinesWithABand();
+        const auto [sheet, layer, tool] = PickTwoLinesHere();
         ASSERT_NE(tool, nullptr);
         ASSERT_EQ(tool->GetPickCount(), 2);
 
@@ -305,9 +314,7 @@ TEST_F(LeavingSelectionGui, APluginsQuietSwitchLetsThePicksLeftBehindGo) {
         CCadTool::SetOtherLayerMode(otherLayerMode);
         c.prepare();
         ASSERT_FALSE(HasFatalFailure());
-        const CObjectPtr<CCadSheet> sheet = Document().GetCurrentSheet();
-        const CObjectPtr<CCadLayer> layer = Document().GetCurrentLayer();
-        CSelectTool* tool = PickTwoLinesWithABand();
+        const auto [sheet, layer, tool] = PickTwoLinesHere();
         ASSERT_NE(tool, nullptr);
         ASSERT_EQ(tool->GetPickCount(), 2);
 
