@@ -334,7 +334,7 @@ int CBrivelDoc::AddLayer(CObjectPtr<CCadLayer>& result, CCadLayer* position, con
         return 0;
     RecordUndo(std::make_unique<CUndoAddLayerNode>(m_currentPage.Get(), layer.Get()));
     SendLayerHint(*this, kLayerHintInserted, position, layer.Get());
-    SendLayerHint(*this, kLayerHintCurrentChanged, previous.Get(), layer.Get());
+    MakeLayerCurrent(*m_currentPage, previous.Get(), layer.Get(), ViewNotify::Yes);
     result = std::move(layer);
     return 1;
 }
@@ -347,7 +347,7 @@ int CBrivelDoc::InsertLayerBefore(CCadLayer* position, CCadLayer* layer) {
         return 0;
     RecordUndo(std::make_unique<CUndoAddLayerNode>(m_currentPage.Get(), layer));
     SendLayerHint(*this, kLayerHintInserted, position, layer);
-    SendLayerHint(*this, kLayerHintCurrentChanged, previous.Get(), layer);
+    MakeLayerCurrent(*m_currentPage, previous.Get(), layer, ViewNotify::Yes);
     return 1;
 }
 
@@ -519,16 +519,27 @@ int CBrivelDoc::SetCurrentLayer(CCadLayer* layer, ViewNotify notify) {
     const CObjectPtr<CCadLayer> previous(page->GetCurrentLayer());
     if (previous.Get() == layer)
         return 1;
-    page->SetCurrentLayer(layer);
-    if (notify == ViewNotify::Yes) {
-        // With the other layers hidden, or the layer left not shown, its picks go out of sight.
-        if (page == m_currentPage.Get() && m_role == Role::Program)
-            GetCurrentTool()->DropPicksOutOfSight(this);
-        SendLayerHint(*this, kLayerHintCurrentChanged, previous.Get(), layer);
-        if (GetOptionManager().layerSaveColor)
-            layer->RestoreAttributes();
-    }
+    MakeLayerCurrent(*page, previous.Get(), layer, notify);
+    if (notify == ViewNotify::Yes && GetOptionManager().layerSaveColor)
+        layer->RestoreAttributes();
     return 1;
+}
+
+// The layer left behind may not be drawn (the other layers hidden, or its own flag) or, with
+// the other layers not editable, may no longer be edited: its picks go, whether or not the
+// views are told, so that no command acts on shapes the user cannot see or reach.
+void CBrivelDoc::MakeLayerCurrent(CCadPage& page, CCadLayer* previous, CCadLayer* layer,
+                                  ViewNotify notify) {
+    page.SetCurrentLayer(layer);
+    if (&page == m_currentPage.Get())
+        DropPicksOutOfReach();
+    if (notify == ViewNotify::Yes)
+        SendLayerHint(*this, kLayerHintCurrentChanged, previous, layer);
+}
+
+void CBrivelDoc::DropPicksOutOfReach() {
+    if (m_role == Role::Program)
+        GetCurrentTool()->DropPicksOutOfReach(this);
 }
 
 int CBrivelDoc::GotoPage(PageDirection direction) {

@@ -173,6 +173,9 @@ public:
     int SetCurrentPage(CCadPage* page, ViewNotify notify, PageSwitch mode) override;
     int SetCurrentSheet(CCadSheet* sheet, ViewNotify notify) override;
     int SetCurrentLayer(CCadLayer* layer, ViewNotify notify) override;
+    // The current tool lets go of the picks the user could not make now (off the current
+    // sheet, on a layer not drawn, or on another layer while those may not be edited).
+    void DropPicksOutOfReach();
     // The previous or next page made current with notification; 0 at either end.
     int GotoPage(PageDirection direction);
     void SetPageName(CCadPage* page, const std::string& name) override;
@@ -384,6 +387,10 @@ private:
     void EndToolBeforeLeaving(ViewNotify notify);
     // The page, already in the vector, becomes current as SetCurrentPage makes it.
     void MakePageCurrent(CCadPage* page, ViewNotify notify);
+    // Every way a layer becomes current ends here (previous is the one it takes over from;
+    // a page that inserted the layer has made it current already): on the current page the
+    // tool lets go of the picks it leaves out of reach, and with notify the views are told.
+    void MakeLayerCurrent(CCadPage& page, CCadLayer* previous, CCadLayer* layer, ViewNotify notify);
     void RecordUndo(std::unique_ptr<CUndoNode> node);
     int IndexOfPage(const CCadPage* page) const;
     void MakeDefaultPage();

@@ -112,12 +112,11 @@ void CBrivelDoc::OnLayerSettingsCommand() {
         ReportLayerNameExists();
         return;
     }
-    const bool wasShown = layer->GetFlag() & LAYER_SHOW;
     dialog.ApplyTo(*layer);
     SetModifiedFlag(true);
-    // A layer the user hides takes its shapes out of the selection, current layer or not.
-    if (wasShown && !(layer->GetFlag() & LAYER_SHOW))
-        GetCurrentTool()->DropPicksOnLayer(this, layer.Get());
+    // The current layer is drawn and picked whatever its flags: only the picks of a layer
+    // that the new flags take out of reach go.
+    DropPicksOutOfReach();
     const CLayerUpdater changed(kLayerHintSettingsChanged, layer.Get(), layer.Get());
     UpdateAllViews(nullptr, HINT_LAYER, &changed);
 }

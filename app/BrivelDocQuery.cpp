@@ -178,7 +178,11 @@ intptr_t SetSheet(const QueryCall& call) {
     CCadSheet* sheet = FindSheetInDocument(call.document, call.data);
     if (!sheet)
         return 0;
-    return call.document.SetCurrentSheet(sheet, NotifyOf(call.count));
+    if (!call.document.SetCurrentSheet(sheet, NotifyOf(call.count)))
+        return 0;
+    // A switch the views are not told of restarts no tool: the picks left on the sheet go.
+    call.document.DropPicksOutOfReach();
+    return 1;
 }
 
 intptr_t FindSheet(const QueryCall& call) {

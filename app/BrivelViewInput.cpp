@@ -64,6 +64,20 @@ constexpr KeyScroll kKeyScrolls[] = {
 
 } // namespace
 
+// A modal window shown over the view's window (a dialog that a click opened, a message) takes
+// the pointer, and with it the release of any press the view follows: the tool and the pan
+// let go of their press, so that the next click in the view is a click.
+bool CBrivelView::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked) {
+        GetCurrentTool()->ForgetPress();
+        if (m_panning) {
+            m_panning = false;
+            unsetCursor();
+        }
+    }
+    return CTabScrollView::event(event);
+}
+
 void CBrivelView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (!m_initialised)

@@ -363,10 +363,13 @@ void CPluginTool::SetPointEditMode(int mode) {
     Send(PLUGIN_MSG_SET_POINT_EDIT_MODE, AsData(mode));
 }
 
+// The plug-in sets its prompts when it is told of the activation, after the base has shown
+// the prompt of none: the status line shows the plug-in's first prompt at once.
 void CPluginTool::Activate(CCadDocument* document) {
     CCadTool::Activate(document);
     PluginToolRef record{sizeof(PluginToolRef), this};
     Send(PLUGIN_MSG_ACTIVATE, &record);
+    UpdatePrompt();
 }
 
 int CPluginTool::GetHandleCount() {

@@ -232,11 +232,11 @@ public:
     // the document restarts the tool when the user goes elsewhere (another page, say), from
     // a pane or a menu that may keep the focus.
     void Restart(CCadDocument* document);
-    // Lets go of the picks that the screen no longer shows: those on a layer that is neither
-    // the current layer nor shown among the other layers (hidden by its flag or by the
-    // other-layer display mode). The second form lets go of the picks on one layer.
-    void DropPicksOutOfSight(CCadDocument* document);
-    void DropPicksOnLayer(CCadDocument* document, const CCadLayer* layer);
+    // Lets go of the picks the user could not make now: those off the current sheet,
+    // on a layer that is neither the current layer nor shown among the other layers (hidden
+    // by its flag or by the other-layer display mode), and those on a layer other than the
+    // current one while the other layers may not be edited.
+    void DropPicksOutOfReach(CCadDocument* document);
     // Called by Deactivate before the lists are emptied; nothing here.
     virtual void OnDeactivate(CCadDocument* document);
     // 1 when the selection or the pending list is not empty.
@@ -361,6 +361,10 @@ public:
     // the release that follows it is ignored. Commits when FinishOnDblClk answers non-zero.
     virtual void OnLButtonDblClk(CViewProxy& proxy, unsigned keyFlags, int x, int y);
     virtual void OnRButtonDown(CViewProxy& proxy, unsigned keyFlags, int x, int y);
+    // A modal window took the pointer (a dialog that a step opened, a message): the release
+    // of the press being tracked goes to that window, so the press and its drag end here,
+    // without a step, and the next press in the view is a press of its own.
+    void ForgetPress();
     // Non-zero when the tool set the cursor itself; 0 here.
     virtual int OnSetCursor(CViewProxy& proxy, const CFloatPoint& point, int hitTest);
 

@@ -402,7 +402,7 @@ void ToggleDisplayMode(CCadTool& tool, CCadDocument* document, int commandId) {
                                 display);
     if (!document)
         return;
-    tool.DropPicksOutOfSight(document);
+    tool.DropPicksOutOfReach(document);
     document->UpdateAllViews(nullptr, HINT_DISPLAY_MODE, CHintObject{});
 }
 
@@ -415,9 +415,13 @@ int OtherLayerBit(int commandId) {
     return commandId == ID_OTHER_LAYERS_SNAP ? OTHERLAYER_SNAP : OTHERLAYER_EDIT;
 }
 
-void ToggleOtherLayerBit(CCadTool&, CCadDocument*, int commandId) {
-    if (DisplayMode() != OTHERLAYER_HIDDEN)
-        CCadTool::SetOtherLayerMode(CCadTool::GetOtherLayerMode() ^ OtherLayerBit(commandId));
+// Picks on the other layers are let go once those may no longer be edited.
+void ToggleOtherLayerBit(CCadTool& tool, CCadDocument* document, int commandId) {
+    if (DisplayMode() == OTHERLAYER_HIDDEN)
+        return;
+    CCadTool::SetOtherLayerMode(CCadTool::GetOtherLayerMode() ^ OtherLayerBit(commandId));
+    if (document)
+        tool.DropPicksOutOfReach(document);
 }
 
 void CheckOtherLayerBit(CCadTool&, int commandId, plat::CommandUI& ui) {

@@ -154,6 +154,11 @@ void CCadTool::OnRButtonDown(CViewProxy& proxy, unsigned keyFlags, int x, int y)
     UpdatePrompt();
 }
 
+void CCadTool::ForgetPress() {
+    m_buttonDown = false;
+    m_dragging = false;
+}
+
 int CCadTool::OnSetCursor(CViewProxy& proxy, const CFloatPoint& point, int hitTest) {
     return 0;
 }

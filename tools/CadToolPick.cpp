@@ -75,6 +75,17 @@ bool IsLayerOnScreen(const CCadDocument& document, const CCadLayer* layer) {
            (CCadTool::GetOtherLayerMode() & kOtherLayerDisplayMask) != OTHERLAYER_HIDDEN;
 }
 
+// A pick the user could make now: on the current sheet (of the current page), on a layer the
+// screen draws, and on the current layer unless the other layers may be edited. The sheet
+// alone says the page: a plug-in may leave the page of its locations empty.
+bool IsPickInReach(const CCadDocument& document, const CShapeLocation& location) {
+    const CCadLayer* layer = location.m_layer.Get();
+    if (location.m_sheet.Get() != document.GetCurrentSheet().Get() ||
+        !IsLayerOnScreen(document, layer))
+        return false;
+    return IsCurrentLayer(document, layer) || CCadTool::EditOtherLayers();
+}
+
 LayerScope PickScope() {
     return CCadTool::EditOtherLayers() ? LayerScope::AllLayers : LayerScope::CurrentOnly;
 }
@@ -350,17 +361,11 @@ int CCadTool::FindShapeToPick(CViewProxy& proxy, const CFloatPoint& point,
     return 1;
 }
 
-void CCadTool::DropPicksOutOfSight(CCadDocument* document) {
+void CCadTool::DropPicksOutOfReach(CCadDocument* document) {
     if (!document)
         return;
     DropPicks(document, [document](const CSelectionEntry& entry) {
-        return !IsLayerOnScreen(*document, entry.m_location.m_layer.Get());
-    });
-}
-
-void CCadTool::DropPicksOnLayer(CCadDocument* document, const CCadLayer* layer) {
-    DropPicks(document, [layer](const CSelectionEntry& entry) {
-        return entry.m_location.m_layer.Get() == layer;
+        return !IsPickInReach(*document, entry.m_location);
     });
 }
 

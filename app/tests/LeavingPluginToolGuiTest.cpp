@@ -12,6 +12,8 @@
 #include "shapes/AngleShape.h"
 #include "shapes/CircleShape.h"
 
+#include <QStatusBar>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,5 +122,30 @@ TEST_F(LeavingPluginToolGui, AToolHalfwayThroughStartsAfreshOnANewPageAndSheet) 
         const std::vector<CCadShape*> shapes = LayerShapes();
         EXPECT_EQ(shapes.size(), 3u);
         EXPECT_TRUE(shapes.size() == 3u && c.isBuilt(shapes.back()));
+    }
+}
+
+// A plug-in tool's first prompt shows as soon as the tool is chosen by its command, and again
+// at once when a new page or a new sheet starts the tool afresh halfway through its picks.
+TEST_F(LeavingPluginToolGui, TheFirstPromptShowsAtOnce) {
+    const auto prompt = [this] { return m_app->GetMainFrame()->statusBar()->currentMessage(); };
+    for (const char* name : {"TangentialCircle2", "2LineAngle"}) {
+        SCOPED_TRACE(name);
+        CPluginTool* tool = ToolNamed(name);
+        ASSERT_NE(tool, nullptr);
+        ASSERT_TRUE(m_app->GetCommandRouter().Route(tool->GetCommandId()));
+        ASSERT_EQ(GetCurrentTool(), tool);
+        const QString first = prompt();
+        EXPECT_FALSE(first.isEmpty());
+        EXPECT_EQ(first, tool->GetPromptLine());
+
+        for (const int leave : {ID_PAGE_NEW, ID_SHEET_NEW}) {
+            AddTheTwoLines();
+            Click(kOnAcross);
+            ASSERT_EQ(tool->GetPickCount(), 1);
+            ASSERT_NE(prompt(), first) << "the second pick has a prompt of its own";
+            TriggerMenuEntry(leave);
+            EXPECT_EQ(prompt(), first) << leave;
+        }
     }
 }

@@ -6,7 +6,9 @@
 #include "DialogTestSupport.h"
 #include "RunningAppFixture.h"
 
+#include "BrivelExports.h"
 #include "app/CommandIds.h"
+#include "app/MainMenus.h"
 #include "app/PageSheetPane.h"
 #include "app/StructureDialogs.h"
 #include "core/CadLayer.h"
@@ -50,6 +52,17 @@ protected:
         DragInView(ClientPoint({20, 160}), ClientPoint({100, 80}));
         return tool;
     }
+    // The place where PickTwoLinesWithABand picks, and the tool that picked there.
+    struct PickedPlace {
+        CObjectPtr<CCadSheet> sheet;
+        CObjectPtr<CCadLayer> layer;
+        CSelectTool* tool = nullptr;
+    };
+    PickedPlace PickTwoLinesHere() {
+        PickedPlace place{Document().GetCurrentSheet(), Document().GetCurrentLayer()};
+        place.tool = PickTwoLinesWithABand();
+        return place;
+    }
     void PressInTheView(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         m_app->GetMainFrame()->activateWindow();
         View()->setFocus();
@@ -92,9 +105,7 @@ TEST_F(LeavingSelectionGui, ThePlaceLeftBehindKeepsItsPickedShapesAndShowsNoHand
         SetUp();
         if (c.prepare)
             c.prepare();
-        const CObjectPtr<CCadSheet> sheet = Document().GetCurrentSheet();
-        const CObjectPtr<CCadLayer> layer = Document().GetCurrentLayer();
-        CSelectTool* tool = PickTwoLinesWithABand();
+        const auto [sheet, layer, tool] = PickTwoLinesHere();
         ASSERT_NE(tool, nullptr);
         ASSERT_EQ(tool->GetPickCount(), 2);
 
@@ -134,21 +145,65 @@ TEST_F(LeavingSelectionGui, ADeletedLayerTakesItsPickedShapesAlongWhole) {
     EXPECT_EQ(ShapeCount(*sheet, second.Get()), 2);
 }
 
-// Three ways a layer goes out of sight with shapes of it picked: the other layers hidden and
-// another layer's tab clicked; all picked with other layers editable, then the other layers
-// hidden; the layer's own settings (a double-click on its tab) with 表示 unticked. Nothing on
-// the hidden layer stays picked, and neither Delete nor 切り取り takes anything from it.
+// Ways a layer goes out of sight, or out of the user's reach, with shapes of it picked: with
+// the other layers hidden, another layer's tab clicked, a layer added or inserted (from the
+// menu or by a plug-in), which becomes current; all picked with other layers editable, then
+// the other layers hidden; the layer's own settings (a double-click on its tab) with 表示
+// unticked, which keeps its picks while it is current, then another tab; with the other
+// layers not editable, another tab. Nothing on the layer left behind stays picked, and
+// neither Delete nor 切り取り takes anything from it.
 TEST_F(LeavingSelectionGui, AHiddenLayerTakesItsShapesOutOfTheSelection) {
+    // The two lines of the layer 寸法 (current, after Layer1) picked, then the other layers
+    // hidden.
+    const auto pickThenHideOthers = [this] {
+        const CSelectTool* tool = PickTwoLinesWithABand();
+        ASSERT_TRUE(tool && tool->GetPickCount() == 2);
+        TriggerMenuEntry(ID_OTHER_LAYERS_HIDE);
+        ASSERT_EQ(tool->GetPickCount(), 2);
+    };
+    // A layer made in its dialog, accepted as it comes.
+    const auto addLayerFromTheMenu = [this](int commandId) {
+        const DialogSequence dialogs({[](QDialog& dialog) {
+            if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        }});
+        const int layers = Document().GetCurrentPage()->GetLayerCount();
+        TriggerMenuEntry(commandId);
+        ASSERT_EQ(dialogs.Titles().size(), 1);
+        ASSERT_EQ(Document().GetCurrentPage()->GetLayerCount(), layers + 1);
+    };
     const struct Way {
         const char* name;
         // The two lines of the layer 寸法 (current, after Layer1) are picked, then it is hidden.
         std::function<void()> pickThenHide;
     } ways[] = {
         {"他のレイヤーを隠す, then a click on another tab",
+         [&] {
+             pickThenHideOthers();
+             QTest::mouseClick(&LayerTabs(), Qt::LeftButton, {}, TabCentre(0));
+         }},
+        {"他のレイヤーを隠す, then レイヤー追加",
+         [&] {
+             pickThenHideOthers();
+             addLayerFromTheMenu(ID_LAYER_NEW);
+         }},
+        {"他のレイヤーを隠す, then レイヤー挿入",
+         [&] {
+             pickThenHideOthers();
+             addLayerFromTheMenu(ID_LAYER_INSERT);
+         }},
+        {"他のレイヤーを隠す, then a plug-in adds a layer",
+         [&] {
+             pickThenHideOthers();
+             ASSERT_NE(CC_DocumentParametersInfo(DOCPI_NEW_LAYER, const_cast<char*>("Plugin"),
+                                                 kDefaultLayerFlag),
+                       0);
+         }},
+        {"他のレイヤーも編集 off, then a click on another tab",
          [this] {
              const CSelectTool* tool = PickTwoLinesWithABand();
              ASSERT_TRUE(tool && tool->GetPickCount() == 2);
-             TriggerMenuEntry(ID_OTHER_LAYERS_HIDE);
+             ASSERT_FALSE(CCadTool::EditOtherLayers());
              QTest::mouseClick(&LayerTabs(), Qt::LeftButton, {}, TabCentre(0));
          }},
         {"他のレイヤーも編集, すべて選択, then 他のレイヤーを隠す",
@@ -183,6 +238,8 @@ TEST_F(LeavingSelectionGui, AHiddenLayerTakesItsShapesOutOfTheSelection) {
              QTest::mouseDClick(&LayerTabs(), Qt::LeftButton, {}, tab);
              QTest::mouseRelease(&LayerTabs(), Qt::LeftButton, {}, tab);
              ASSERT_TRUE(answered);
+             EXPECT_EQ(tool->GetPickCount(), 2) << "the current layer is drawn whatever its flag";
+             QTest::mouseClick(&LayerTabs(), Qt::LeftButton, {}, TabCentre(0));
          }},
     };
     const struct Removal {
@@ -199,7 +256,7 @@ TEST_F(LeavingSelectionGui, AHiddenLayerTakesItsShapesOutOfTheSelection) {
             SCOPED_TRACE(std::string(way.name) + ", " + removal.name);
             TearDown();
             SetUp();
-            CCadTool::SetOtherLayerMode(otherLayerMode);
+            CCadTool::SetOtherLayerMode(otherLayerMode & ~OTHERLAYER_EDIT);
             CObjectPtr<CCadLayer> dimensions;
             ASSERT_EQ(Document().AddLayer(dimensions, nullptr, plat::Utf8ToCp932("寸法").c_str(),
                                           kDefaultLayerFlag),
@@ -215,4 +272,55 @@ TEST_F(LeavingSelectionGui, AHiddenLayerTakesItsShapesOutOfTheSelection) {
             removal.press();
             EXPECT_EQ(ShapeCount(*sheet, dimensions.Get()), 2);
         }
+}
+
+// A plug-in that switches the current sheet, or the current layer while the other layers are
+// hidden, without telling the views, takes the picks left behind out of the selection too:
+// Delete then removes nothing from the place left behind.
+TEST_F(LeavingSelectionGui, APluginsQuietSwitchLetsThePicksLeftBehindGo) {
+    const struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> leave;
+    } cases[] = {
+        {"another sheet",
+         [this] {
+             const CObjectPtr<CCadSheet> first = Document().GetCurrentSheet();
+             TriggerMenuEntry(ID_SHEET_NEW);
+             ASSERT_EQ(Document().SetCurrentSheet(first.Get(), ViewNotify::Yes), 1);
+         },
+         [this] {
+             ASSERT_EQ(CC_DocumentParametersInfo(DOCPI_SET_SHEET,
+                                                 Document().GetCurrentPage()->GetLastSheet(), 0),
+                       1);
+         }},
+        {"another layer, the other layers hidden",
+         [this] {
+             CObjectPtr<CCadLayer> second;
+             ASSERT_EQ(Document().AddLayer(second, nullptr, nullptr, kDefaultLayerFlag), 1);
+             TriggerMenuEntry(ID_OTHER_LAYERS_HIDE);
+         },
+         [this] {
+             ASSERT_EQ(CC_DocumentParametersInfo(DOCPI_SET_LAYER,
+                                                 Document().GetCurrentPage()->GetFirstLayer(), 0),
+                       1);
+         }},
+    };
+    const int otherLayerMode = CCadTool::GetOtherLayerMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CCadTool::SetOtherLayerMode(otherLayerMode);
+        c.prepare();
+        ASSERT_FALSE(HasFatalFailure());
+        const auto [sheet, layer, tool] = PickTwoLinesHere();
+        ASSERT_NE(tool, nullptr);
+        ASSERT_EQ(tool->GetPickCount(), 2);
+
+        c.leave();
+        EXPECT_EQ(tool->GetPickCount(), 0);
+        PressDeleteInTheView();
+        EXPECT_EQ(ShapeCount(*sheet, layer.Get()), 2);
+    }
 }

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -186,4 +187,89 @@ TEST_F(TextDialogsGui, TabLeavesTheMultiLineTextAndCtrlTabTypesATab) {
                         QTest::keyClicks(&field, QStringLiteral("B"));
                     }),
               std::optional<std::string>("A\tB"));
+}
+
+namespace {
+
+// A click in the view as the window system delivers it, through the main window. The press
+// may open a dialog: the button then comes up while the dialog is shown, and the release goes
+// to the blocked main window, which drops it, as it goes to the dialog for the user.
+class UserClick {
+public:
+    UserClick(QWidget& view, QPoint clientPoint)
+        : m_window(view.window()->windowHandle()), m_at(view.mapTo(view.window(), clientPoint)) {}
+    void Press() { QTest::mousePress(m_window, Qt::LeftButton, {}, m_at); }
+    void Release() {
+        if (m_released)
+            return;
+        m_released = true;
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, m_at);
+    }
+
+private:
+    QWindow* m_window;
+    QPoint m_at;
+    bool m_released = false;
+};
+
+} // namespace
+
+// The press that opens the text dialog does not leave the button held: after キャンセル,
+// Esc or OK on a blank text, the next click opens the dialog again.
+TEST_F(TextDialogsGui, TheClickAfterTheDialogOpensItAgain) {
+    const struct Answer {
+        const char* name;
+        std::function<void(QDialog&)> close;
+    } answers[] = {
+        {"キャンセル",
+         [](QDialog& dialog) {
+             QTest::mouseClick(
+                 dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                 Qt::LeftButton);
+         }},
+        {"Esc",
+         [](QDialog& dialog) {
+             QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+         }},
+        {"OK on a blank text",
+         [](QDialog& dialog) {
+             if (QWidget* field = dialog.findChild<QWidget*>(QStringLiteral("1008"))) {
+                 field->setFocus();
+                 QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                 QTest::keyClick(field, Qt::Key_Space);
+             }
+             QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                               Qt::LeftButton);
+         }},
+    };
+    for (const TextTool& tool : {kTextTools[0], kTextTools[1]}) {
+        ASSERT_TRUE(m_app->GetCommandRouter().Route(tool.commandId));
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(std::string(tool.name) + ", " + answer.name);
+            UserClick first(*View(), ClientPoint(tool.clicks[0]));
+            bool closed = false;
+            {
+                const DialogSequence dialogs({[&](QDialog& dialog) {
+                    first.Release();
+                    answer.close(dialog);
+                    closed = !dialog.isVisible();
+                    dialog.reject();
+                }});
+                first.Press();
+                first.Release();
+                ASSERT_EQ(dialogs.Titles().size(), 1);
+            }
+            EXPECT_TRUE(closed) << "the answer closes the dialog";
+            EXPECT_TRUE(GetCurrentTool()->IsPendingEmpty());
+            // One sequence per dialog: the next dialog may come at the same address.
+            UserClick second(*View(), ClientPoint(tool.clicks[1]));
+            const DialogSequence again({[&](QDialog& dialog) {
+                second.Release();
+                dialog.reject();
+            }});
+            second.Press();
+            second.Release();
+            EXPECT_EQ(again.Titles().size(), 1) << "the click after the dialog";
+        }
+    }
 }
