@@ -81,9 +81,14 @@ QString FaceOf(const LOGFONT& font) {
 template <typename Key, typename Value>
 class KeptResults {
 public:
-    // At most maxCost of results kept, the least recently used given up first. Made as a
-    // static of a function: it lives as long as the program.
-    explicit KeptResults(qsizetype maxCost) : m_results(maxCost) { Instances().push_back(this); }
+    // At most maxCost of results kept, the least recently used given up first. Never
+    // destroyed: the application may end after the program's statics are gone (from an exit
+    // handler), and empties every instance then.
+    static KeptResults& Make(qsizetype maxCost) {
+        auto* results = new KeptResults(maxCost);
+        Instances().push_back(results);
+        return *results;
+    }
     KeptResults(const KeptResults&) = delete;
     KeptResults& operator=(const KeptResults&) = delete;
 
@@ -107,9 +112,10 @@ public:
     }
 
 private:
+    explicit KeptResults(qsizetype maxCost) : m_results(maxCost) {}
     static std::vector<KeptResults*>& Instances() {
-        static std::vector<KeptResults*> instances;
-        return instances;
+        static auto* instances = new std::vector<KeptResults*>;
+        return *instances;
     }
     static void ClearAll() {
         for (KeptResults* results : Instances()) {
@@ -132,7 +138,7 @@ struct FaceFacts {
 };
 
 FaceFacts FactsOf(const QRawFont& face) {
-    static KeptResults<QString, FaceFacts> kept(256);
+    static auto& kept = KeptResults<QString, FaceFacts>::Make(256);
     const QString key = face.familyName() + QLatin1Char('\n') + face.styleName();
     return kept.Get(
         key,
@@ -293,7 +299,7 @@ size_t qHash(const FacedText& key, size_t seed = 0) {
 
 // The advance of text along its line, in the face's own units.
 double Advance(const ResolvedFace& face, const QString& text) {
-    static KeptResults<FacedText, double> kept(1 << 15);
+    static auto& kept = KeptResults<FacedText, double>::Make(1 << 15);
     return kept.Get(
         {face.id, text}, [&] { return QFontMetricsF(face.font).horizontalAdvance(text); },
         [](double) { return 1; });
@@ -308,7 +314,7 @@ struct VerticalGlyph {
 };
 
 VerticalGlyph VerticalGlyphOf(const ResolvedFace& face, const QString& character) {
-    static KeptResults<FacedText, VerticalGlyph> kept(1 << 13);
+    static auto& kept = KeptResults<FacedText, VerticalGlyph>::Make(1 << 13);
     return kept.Get(
         {face.id, character},
         [&] {
@@ -393,7 +399,7 @@ QPainterPath VerticalGlyphs(const ResolvedFace& face, const QString& text) {
 // before it scales them to the record's.
 QPainterPath ReferenceOutline(const ResolvedFace& face, const QString& text) {
     // Elements of paths kept: a few megabytes, the texts of a dense drawing.
-    static KeptResults<FacedText, QPainterPath> kept(1 << 20);
+    static auto& kept = KeptResults<FacedText, QPainterPath>::Make(1 << 20);
     return kept.Get(
         {face.id, text},
         [&] {
@@ -408,7 +414,7 @@ QPainterPath ReferenceOutline(const ResolvedFace& face, const QString& text) {
 // The glyphs' boxes as the faces state them and the character cells of text, in the face's
 // own units with the top-left of the text's unturned cell at (0, 0).
 QRectF ReferenceInk(const ResolvedFace& face, const QString& text) {
-    static KeptResults<FacedText, QRectF> kept(1 << 15);
+    static auto& kept = KeptResults<FacedText, QRectF>::Make(1 << 15);
     return kept.Get(
         {face.id, text},
         [&] {
@@ -448,7 +454,7 @@ size_t qHash(const FaceRecord& key, size_t seed = 0) {
 }
 
 std::shared_ptr<const ResolvedFace> Resolve(const LOGFONT& font) {
-    static KeptResults<FaceRecord, std::shared_ptr<const ResolvedFace>> kept(256);
+    static auto& kept = KeptResults<FaceRecord, std::shared_ptr<const ResolvedFace>>::Make(256);
     static std::atomic<std::uint64_t> lastId = 0;
     FaceRecord key;
     std::memcpy(key.face.data(), font.lfFaceName, key.face.size());
