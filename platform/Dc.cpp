@@ -1,6 +1,7 @@
 #include "platform/Dc.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -1040,16 +1041,30 @@ void Dc::TextOut(int x, int y, const QString& text) {
 
 void Dc::FillText(const QFont& font, const QTransform& transform, QPointF baseline,
                   const QString& text) {
-    if (!IsValid() || IsAllClipped() || text.isEmpty()) {
+    if (text.isEmpty() || !PrepareTextPainter(transform)) {
         return;
+    }
+    m_painter->setFont(font);
+    m_painter->drawText(baseline, text);
+}
+
+void Dc::FillGlyphs(const QGlyphRun& glyphs, const QTransform& transform) {
+    if (glyphs.isEmpty() || !PrepareTextPainter(transform)) {
+        return;
+    }
+    m_painter->drawGlyphRun(QPointF(0, 0), glyphs);
+}
+
+bool Dc::PrepareTextPainter(const QTransform& transform) {
+    if (!IsValid() || IsAllClipped()) {
+        return false;
     }
     PrepareMainPainter();
     const QPoint offset = LogicalToDeviceOffset();
     m_painter->setTransform(transform * QTransform::fromTranslate(offset.x(), offset.y()));
     m_painter->setBackgroundMode(Qt::TransparentMode);
     m_painter->setPen(ToQColor(m_state.textColor));
-    m_painter->setFont(font);
-    m_painter->drawText(baseline, text);
+    return true;
 }
 
 bool Dc::WriteTextRun(const TextRun&) {

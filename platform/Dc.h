@@ -37,6 +37,7 @@
 #include <span>
 #include <vector>
 
+class QGlyphRun;
 class QImage;
 class QPaintDevice;
 class QPainterPath;
@@ -175,6 +176,9 @@ public:
     // text where the device keeps it (a PDF file).
     virtual void FillText(const QFont& font, const QTransform& transform, QPointF baseline,
                           const QString& text);
+    // Glyphs in the text colour, at their positions in the raw font's units, which transform
+    // maps to logical pixels; kept as glyphs of their font where the device keeps text.
+    virtual void FillGlyphs(const QGlyphRun& glyphs, const QTransform& transform);
     // Writes a line of text as text where the device keeps texts so (a metafile's text
     // records), in the text colour on no background, the font and the run's baseline start
     // taking the place of the selected font and the alignment flags. False, with nothing
@@ -230,6 +234,9 @@ private:
     bool CombinesPixelsItself() const;
     void ConfigureFigurePainter(QPainter& painter, QPoint deviceShift) const;
     void PrepareMainPainter();
+    // The main painter set to draw text in the text colour through transform (then the
+    // viewport's offset); false when nothing can be drawn.
+    bool PrepareTextPainter(const QTransform& transform);
     void DrawFigure(const QRect& logicalBounds, const FigurePainter& paint);
     // With ink, the layer is painted anti-aliased and each of its pixels covered enough is
     // combined as one of that colour, the others left alone.

@@ -4,7 +4,10 @@
 
 #include "platform/Dc.h"
 #include "platform/TextCodec.h"
+#include "platform/VerticalForms.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -15,10 +18,25 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
 
 namespace plat {
+
+// A face resolved from a record at the reference size, with the metrics every measurement
+// takes from it. id tells one resolution from every other for the program's life.
+struct ResolvedFace {
+    QFont font;
+    bool vertical = false;
+    double ascent = 0;
+    double descent = 0;
+    double averageCharWidth = 0;
+    std::uint64_t id = 0;
+};
 
 namespace {
 
@@ -49,15 +67,6 @@ QStringList FamiliesFor(const QString& face) {
     return families;
 }
 
-// Full-width characters: those that stand upright in vertical writing.
-bool IsWideCharacter(char32_t c) {
-    if (c >= 0xFF61 && c <= 0xFFDC) // half-width katakana and hangul
-        return false;
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || c >= 0x20000;
-}
-
 QString FaceOf(const LOGFONT& font) {
     const char* end =
         static_cast<const char*>(std::memchr(font.lfFaceName, 0, sizeof font.lfFaceName));
@@ -65,13 +74,88 @@ QString FaceOf(const LOGFONT& font) {
     return ToQString(std::string_view(font.lfFaceName, length));
 }
 
-// The weight of the face the glyphs come from, as the face itself states it (its OS/2 table);
-// regular when it does not say.
+// Results kept for the next text that asks for them: what a font resolves to, how long a text
+// is, its outlines. Each is a function of its key alone (the record's bytes, the text), so a
+// kept result is the one working it out again would give. Shared by every thread, each behind
+// its own lock; emptied when the application ends, before the fonts they hold are gone.
+template <typename Key, typename Value>
+class KeptResults {
+public:
+    // At most maxCost of results kept, the least recently used given up first. Never
+    // destroyed: the application may end after the program's statics are gone (from an exit
+    // handler), and empties every instance then.
+    static KeptResults& Make(qsizetype maxCost) {
+        auto* results = new KeptResults(maxCost);
+        Instances().push_back(results);
+        return *results;
+    }
+    KeptResults(const KeptResults&) = delete;
+    KeptResults& operator=(const KeptResults&) = delete;
+
+    // The result for key, made by make() and kept at cost(result) when there is none yet.
+    template <typename Make, typename Cost>
+    Value Get(const Key& key, Make make, Cost cost) {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (const Value* kept = m_results.object(key))
+                return *kept;
+        }
+        // Made without the lock: making it may ask other kept results.
+        Value made = make();
+        const std::lock_guard lock(m_mutex);
+        if (!m_clearedOnExit) {
+            qAddPostRoutine(&ClearAll);
+            m_clearedOnExit = true;
+        }
+        m_results.insert(key, new Value(made), std::max<qsizetype>(1, cost(made)));
+        return made;
+    }
+
+private:
+    explicit KeptResults(qsizetype maxCost) : m_results(maxCost) {}
+    static std::vector<KeptResults*>& Instances() {
+        static auto* instances = new std::vector<KeptResults*>;
+        return *instances;
+    }
+    static void ClearAll() {
+        for (KeptResults* results : Instances()) {
+            const std::lock_guard lock(results->m_mutex);
+            results->m_results.clear();
+            results->m_clearedOnExit = false;
+        }
+    }
+
+    std::mutex m_mutex;
+    QCache<Key, Value> m_results;
+    bool m_clearedOnExit = false;
+};
+
+// A face of an installed font, as the glyphs of a text come from it: its weight as the face
+// states it (its OS/2 table, regular when it does not say), and its vertical forms.
+struct FaceFacts {
+    int weight = QFont::Normal;
+    std::shared_ptr<const GlyphSubstitutions> verticalForms;
+};
+
+FaceFacts FactsOf(const QRawFont& face) {
+    static auto& kept = KeptResults<QString, FaceFacts>::Make(256);
+    const QString key = face.familyName() + QLatin1Char('\n') + face.styleName();
+    return kept.Get(
+        key,
+        [&face] {
+            FaceFacts facts;
+            const QByteArray os2 = face.fontTable("OS/2");
+            if (os2.size() >= kOs2WeightOffset + 2)
+                facts.weight = qFromBigEndian<quint16>(os2.constData() + kOs2WeightOffset);
+            facts.verticalForms = std::make_shared<const GlyphSubstitutions>(
+                GlyphSubstitutions::ReadVertical(face.fontTable("GSUB")));
+            return facts;
+        },
+        [](const FaceFacts&) { return 1; });
+}
+
 int FaceWeight(const QRawFont& face) {
-    const QByteArray os2 = face.fontTable("OS/2");
-    if (os2.size() < kOs2WeightOffset + 2)
-        return QFont::Normal;
-    return qFromBigEndian<quint16>(os2.constData() + kOs2WeightOffset);
+    return FactsOf(face).weight;
 }
 
 // The outline grown by reach on every side, as FreeType emboldens: every point, control points
@@ -134,14 +218,18 @@ QPainterPath Emboldened(QPainterPath path, double reach) {
     return path;
 }
 
-// The glyphs of text as QPainterPath::addText gives them, the baseline starting at (x,
-// baseline), but with the glyphs of each face that lacks the weight asked for emboldened.
-QPainterPath TextGlyphs(const QFont& font, double x, double baseline, const QString& text) {
-    QPainterPath path;
-    if (font.weight() < kEmboldenFromWeight) {
-        path.addText(x, baseline, font, text);
-        return path;
-    }
+// A glyph of a laid out text: the face it comes from, its index there and where its origin
+// lies from the start of the text's baseline.
+struct PlacedGlyph {
+    QRawFont face;
+    quint32 index = 0;
+    QPointF offset;
+};
+
+// The glyphs of text laid out on one line in font, faces that lack a character giving way to
+// others as Qt merges them.
+std::vector<PlacedGlyph> LaidOutGlyphs(const QFont& font, const QString& text) {
+    std::vector<PlacedGlyph> glyphs;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -150,62 +238,258 @@ QPainterPath TextGlyphs(const QFont& font, double x, double baseline, const QStr
     const QTextLine line = layout.createLine();
     layout.endLayout();
     if (!line.isValid())
-        return path;
-    const QPointF start(x, baseline - line.ascent());
+        return glyphs;
+    const QPointF lineStart(0, -line.ascent());
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont face = run.rawFont();
-        const bool embolden = FaceWeight(face) < kEmboldenFromWeight;
-        const double reach = face.pixelSize() * kEmboldenReach;
-        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-            QPainterPath glyph = face.pathForGlyph(glyphs[i]);
-            if (embolden)
-                glyph = Emboldened(glyph, reach);
-            glyph.translate(start + positions[i]);
-            path.addPath(glyph);
-        }
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+            glyphs.push_back({face, indexes[i], lineStart + positions[i]});
     }
-    // The lines QPainterPath::addText draws with the glyphs.
+    return glyphs;
+}
+
+// The outline of one glyph with its origin at (0, 0), emboldened when the text asks for bold
+// and its face has no bold of its own.
+QPainterPath GlyphOutline(const QFont& font, const QRawFont& face, quint32 index) {
+    QPainterPath glyph = face.pathForGlyph(index);
+    if (font.weight() >= kEmboldenFromWeight && FaceWeight(face) < kEmboldenFromWeight)
+        glyph = Emboldened(glyph, face.pixelSize() * kEmboldenReach);
+    return glyph;
+}
+
+// The lines QPainterPath::addText draws with the glyphs, for a text of width from (x,
+// baseline).
+void AddTextLines(QPainterPath& path, const QFont& font, double x, double baseline, double width) {
+    if (!font.underline() && !font.strikeOut())
+        return;
     const QFontMetricsF metrics(font);
-    const double width = line.naturalTextWidth();
     if (font.underline())
         path.addRect(x, baseline + metrics.underlinePos(), width, metrics.lineWidth());
     if (font.strikeOut())
         path.addRect(x, baseline - metrics.strikeOutPos(), width, metrics.lineWidth());
+}
+
+// The glyphs of text as QPainterPath::addText gives them, the baseline starting at (x,
+// baseline), but with the glyphs of each face that lacks the weight asked for emboldened.
+QPainterPath TextGlyphs(const QFont& font, double x, double baseline, const QString& text) {
+    QPainterPath path;
+    if (font.weight() < kEmboldenFromWeight) {
+        path.addText(x, baseline, font, text);
+        return path;
+    }
+    const QPointF start(x, baseline);
+    for (const PlacedGlyph& glyph : LaidOutGlyphs(font, text))
+        path.addPath(GlyphOutline(font, glyph.face, glyph.index).translated(start + glyph.offset));
+    AddTextLines(path, font, x, baseline, QFontMetricsF(font).horizontalAdvance(text));
     return path;
 }
 
+// Text measured or drawn in one resolved face.
+struct FacedText {
+    std::uint64_t face = 0;
+    QString text;
+    bool operator==(const FacedText&) const = default;
+};
+
+size_t qHash(const FacedText& key, size_t seed = 0) {
+    return qHashMulti(seed, key.face, key.text);
+}
+
+// The advance of text along its line, in the face's own units.
+double Advance(const ResolvedFace& face, const QString& text) {
+    static auto& kept = KeptResults<FacedText, double>::Make(1 << 15);
+    return kept.Get(
+        {face.id, text}, [&] { return QFontMetricsF(face.font).horizontalAdvance(text); },
+        [](double) { return 1; });
+}
+
+// How one character of a vertical text is set: its advance along the line and, where its
+// face states one, the glyph of its vertical form.
+struct VerticalGlyph {
+    double advance = 0;
+    VerticalSetting setting = VerticalSetting::Sideways;
+    std::optional<PlacedGlyph> form;
+};
+
+VerticalGlyph VerticalGlyphOf(const ResolvedFace& face, const QString& character) {
+    static auto& kept = KeptResults<FacedText, VerticalGlyph>::Make(1 << 13);
+    return kept.Get(
+        {face.id, character},
+        [&] {
+            VerticalGlyph glyph;
+            glyph.advance = Advance(face, character);
+            const std::vector<PlacedGlyph> glyphs = LaidOutGlyphs(face.font, character);
+            if (glyphs.size() == 1) {
+                PlacedGlyph form = glyphs.front();
+                form.index = FactsOf(form.face).verticalForms->Substitute(form.index);
+                if (form.index != glyphs.front().index) {
+                    glyph.setting = VerticalSetting::Upright;
+                    glyph.form = form;
+                    return glyph;
+                }
+            }
+            glyph.setting = FallbackVerticalSetting(character.toUcs4().value(0));
+            return glyph;
+        },
+        [](const VerticalGlyph&) { return 1; });
+}
+
 // One character of a vertical text: where it starts along the line, in units of the font, and
-// how it is turned. A full-width character turns a quarter counter-clockwise about its cell's
-// centre, so that it stands upright once the line is turned to run downwards; others lie along
-// the line.
+// how it is set. An upright character turns a quarter counter-clockwise about its cell's
+// centre, so that it stands upright once the line is turned to run downwards; a sideways one
+// lies along the line. A raised one moves to the upper right of its cell first.
 struct VerticalCharacter {
     QString text;
     double x = 0;
-    QTransform turn;
+    double advance = 0;
+    // From the cell in the line to where it is drawn, and from the glyph's place on the line to
+    // where it is drawn.
+    QTransform cellTurn;
+    QTransform glyphTurn;
+    std::optional<PlacedGlyph> form;
 };
 
-std::vector<VerticalCharacter> VerticalCharacters(const QFont& font, const QString& text) {
-    const QFontMetricsF metrics(font);
-    const double cell = metrics.ascent() + metrics.descent();
+std::vector<VerticalCharacter> VerticalCharacters(const ResolvedFace& face, const QString& text) {
+    const double cell = face.ascent + face.descent;
     std::vector<VerticalCharacter> characters;
     double x = 0;
     for (uint c : text.toUcs4()) {
         VerticalCharacter character;
         character.text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        const VerticalGlyph glyph = VerticalGlyphOf(face, character.text);
         character.x = x;
-        const double advance = metrics.horizontalAdvance(character.text);
-        if (IsWideCharacter(c)) {
-            const QPointF centre(x + advance / 2, cell / 2);
-            character.turn.translate(centre.x(), centre.y());
-            character.turn.rotate(-90);
-            character.turn.translate(-centre.x(), -centre.y());
+        character.advance = glyph.advance;
+        character.form = glyph.form;
+        if (glyph.setting != VerticalSetting::Sideways) {
+            const QPointF centre(x + glyph.advance / 2, cell / 2);
+            character.cellTurn.translate(centre.x(), centre.y());
+            character.cellTurn.rotate(-90);
+            character.cellTurn.translate(-centre.x(), -centre.y());
+            const double raise = VerticalRaise(glyph.setting) * face.font.pixelSize();
+            character.glyphTurn = QTransform::fromTranslate(raise, -raise) * character.cellTurn;
         }
         characters.push_back(std::move(character));
-        x += advance;
+        x += glyph.advance;
     }
     return characters;
+}
+
+// The glyphs of a vertical text, y down, with the top-left of the text's unturned cell at
+// (0, 0).
+QPainterPath VerticalGlyphs(const ResolvedFace& face, const QString& text) {
+    QPainterPath path;
+    for (const VerticalCharacter& character : VerticalCharacters(face, text)) {
+        QPainterPath glyphs;
+        if (character.form) {
+            const PlacedGlyph& form = *character.form;
+            glyphs = GlyphOutline(face.font, form.face, form.index)
+                         .translated(QPointF(character.x, face.ascent) + form.offset);
+            AddTextLines(glyphs, face.font, character.x, face.ascent, character.advance);
+        } else {
+            glyphs = TextGlyphs(face.font, character.x, face.ascent, character.text);
+        }
+        path.addPath(character.glyphTurn.map(glyphs));
+    }
+    return path;
+}
+
+// The glyph outlines of text in the face's own units, as FontInstance::Outline gives them
+// before it scales them to the record's.
+QPainterPath ReferenceOutline(const ResolvedFace& face, const QString& text) {
+    // Elements of paths kept: a few megabytes, the texts of a dense drawing.
+    static auto& kept = KeptResults<FacedText, QPainterPath>::Make(1 << 20);
+    return kept.Get(
+        {face.id, text},
+        [&] {
+            QPainterPath path = face.vertical ? VerticalGlyphs(face, text)
+                                              : TextGlyphs(face.font, 0, face.ascent, text);
+            path.setFillRule(Qt::WindingFill);
+            return path;
+        },
+        [](const QPainterPath& path) { return path.elementCount(); });
+}
+
+// The glyphs' boxes as the faces state them and the character cells of text, in the face's
+// own units with the top-left of the text's unturned cell at (0, 0).
+QRectF ReferenceInk(const ResolvedFace& face, const QString& text) {
+    static auto& kept = KeptResults<FacedText, QRectF>::Make(1 << 15);
+    return kept.Get(
+        {face.id, text},
+        [&] {
+            const QFontMetricsF metrics(face.font);
+            const double cell = face.ascent + face.descent;
+            if (!face.vertical)
+                return metrics.boundingRect(text).translated(0, face.ascent) |
+                       QRectF(0, 0, Advance(face, text), cell);
+            QRectF ink;
+            for (const VerticalCharacter& character : VerticalCharacters(face, text)) {
+                const QPointF start(character.x, face.ascent);
+                const QRectF glyphs = character.form
+                                          ? character.form->face.boundingRect(character.form->index)
+                                                .translated(start + character.form->offset)
+                                          : metrics.boundingRect(character.text).translated(start);
+                ink |= character.glyphTurn.mapRect(glyphs) |
+                       character.cellTurn.mapRect(QRectF(character.x, 0, character.advance, cell));
+            }
+            return ink;
+        },
+        [](const QRectF&) { return 1; });
+}
+
+// The record's face and style resolved, kept by their bytes.
+struct FaceRecord {
+    std::array<char, kLogFontFaceSize> face{};
+    std::int32_t weight = 0;
+    std::uint8_t italic = 0;
+    std::uint8_t underline = 0;
+    std::uint8_t strikeOut = 0;
+    bool operator==(const FaceRecord&) const = default;
+};
+
+size_t qHash(const FaceRecord& key, size_t seed = 0) {
+    return qHashMulti(seed, QByteArrayView(key.face.data(), qsizetype(key.face.size())), key.weight,
+                      key.italic, key.underline, key.strikeOut);
+}
+
+std::shared_ptr<const ResolvedFace> Resolve(const LOGFONT& font) {
+    static auto& kept = KeptResults<FaceRecord, std::shared_ptr<const ResolvedFace>>::Make(256);
+    static std::atomic<std::uint64_t> lastId = 0;
+    FaceRecord key;
+    std::memcpy(key.face.data(), font.lfFaceName, key.face.size());
+    key.weight = font.lfWeight;
+    key.italic = font.lfItalic;
+    key.underline = font.lfUnderline;
+    key.strikeOut = font.lfStrikeOut;
+    return kept.Get(
+        key,
+        [&font] {
+            auto resolved = std::make_shared<ResolvedFace>();
+            QString face = FaceOf(font).trimmed();
+            if (face.startsWith(QLatin1Char('@'))) {
+                resolved->vertical = true;
+                face.remove(0, 1);
+            }
+            QFont& qfont = resolved->font;
+            qfont.setFamilies(FamiliesFor(face));
+            qfont.setPixelSize(kReferencePixelSize);
+            const int weight =
+                font.lfWeight <= 0 ? FW_NORMAL : std::clamp(int(font.lfWeight), 1, 1000);
+            qfont.setWeight(QFont::Weight(weight));
+            qfont.setItalic(font.lfItalic != 0);
+            qfont.setUnderline(font.lfUnderline != 0);
+            qfont.setStrikeOut(font.lfStrikeOut != 0);
+            qfont.setKerning(false);
+            qfont.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoAntialias));
+            const QFontMetricsF metrics(qfont);
+            resolved->ascent = metrics.ascent();
+            resolved->descent = metrics.descent();
+            resolved->averageCharWidth = metrics.averageCharWidth();
+            resolved->id = ++lastId;
+            return std::shared_ptr<const ResolvedFace>(std::move(resolved));
+        },
+        [](const auto&) { return 1; });
 }
 
 } // namespace
@@ -218,42 +502,32 @@ void SetFaceName(LOGFONT& font, std::string_view name) {
 
 FontInstance::FontInstance(const LOGFONT& font) : FontInstance(SizedFont(font)) {}
 
-FontInstance::FontInstance(const SizedFont& sized) {
-    const LOGFONT& font = sized.record;
-    QString face = FaceOf(font).trimmed();
-    if (face.startsWith(QLatin1Char('@'))) {
-        m_vertical = true;
-        face.remove(0, 1);
-    }
-    m_font.setFamilies(FamiliesFor(face));
-    m_font.setPixelSize(kReferencePixelSize);
-    const int weight = font.lfWeight <= 0 ? FW_NORMAL : std::clamp(int(font.lfWeight), 1, 1000);
-    m_font.setWeight(QFont::Weight(weight));
-    m_font.setItalic(font.lfItalic != 0);
-    m_font.setUnderline(font.lfUnderline != 0);
-    m_font.setStrikeOut(font.lfStrikeOut != 0);
-    m_font.setKerning(false);
-    m_font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoAntialias));
-
-    const QFontMetricsF metrics(m_font);
-    const double cell = metrics.ascent() + metrics.descent();
+FontInstance::FontInstance(const SizedFont& sized) : m_face(Resolve(sized.record)) {
+    const double cell = m_face->ascent + m_face->descent;
     if (sized.height > 0)
         m_scale = sized.height / cell;
     else if (sized.height < 0)
         m_scale = -sized.height / kReferencePixelSize;
     else
         m_scale = kDefaultCellHeight / cell;
-    const double average = metrics.averageCharWidth();
+    const double average = m_face->averageCharWidth;
     m_xScale = sized.width > 0 && average > 0 ? sized.width / average : m_scale;
 }
 
+const QFont& FontInstance::ReferenceFont() const {
+    return m_face->font;
+}
+
+bool FontInstance::IsVertical() const {
+    return m_face->vertical;
+}
+
 double FontInstance::CellHeight() const {
-    const QFontMetricsF metrics(m_font);
-    return (metrics.ascent() + metrics.descent()) * m_scale;
+    return (m_face->ascent + m_face->descent) * m_scale;
 }
 
 double FontInstance::Ascent() const {
-    return QFontMetricsF(m_font).ascent() * m_scale;
+    return m_face->ascent * m_scale;
 }
 
 double FontInstance::EmHeight() const {
@@ -261,59 +535,40 @@ double FontInstance::EmHeight() const {
 }
 
 double FontInstance::AverageCharWidth() const {
-    return QFontMetricsF(m_font).averageCharWidth() * m_xScale;
+    return m_face->averageCharWidth * m_xScale;
 }
 
 bool FontInstance::HasNaturalWidth() const {
     const double difference = std::abs(m_xScale - m_scale);
-    return QFontMetricsF(m_font).averageCharWidth() * difference < 1 ||
-           difference < kNaturalWidthShare * m_scale;
+    return m_face->averageCharWidth * difference < 1 || difference < kNaturalWidthShare * m_scale;
 }
 
 QSizeF FontInstance::TextExtent(const QString& text) const {
-    return {QFontMetricsF(m_font).horizontalAdvance(text) * m_xScale, CellHeight()};
+    return {Advance(*m_face, text) * m_xScale, CellHeight()};
 }
 
 QPainterPath FontInstance::Outline(const QString& text) const {
-    const double ascent = QFontMetricsF(m_font).ascent();
-    QPainterPath path;
-    if (!m_vertical) {
-        path = TextGlyphs(m_font, 0, ascent, text);
-    } else {
-        for (const VerticalCharacter& character : VerticalCharacters(m_font, text))
-            path.addPath(
-                character.turn.map(TextGlyphs(m_font, character.x, ascent, character.text)));
-    }
-    path.setFillRule(Qt::WindingFill);
-    return RecordScaling().map(path);
+    return RecordScaling().map(ReferenceOutline(*m_face, text));
+}
+
+QPainterPath FontInstance::Outline(const QString& text, const QTransform& then) const {
+    return (RecordScaling() * then).map(ReferenceOutline(*m_face, text));
 }
 
 QRectF FontInstance::InkBounds(const QString& text) const {
-    const QFontMetricsF metrics(m_font);
-    const double ascent = metrics.ascent();
-    const double cell = ascent + metrics.descent();
-    QRectF ink;
-    const auto add = [&](const QString& characters, double x, const QTransform& turn) {
-        const QRectF glyphs = metrics.boundingRect(characters).translated(x, ascent);
-        const QRectF box(x, 0, metrics.horizontalAdvance(characters), cell);
-        ink |= turn.mapRect(glyphs | box);
-    };
-    if (!m_vertical) {
-        add(text, 0, {});
-    } else {
-        for (const VerticalCharacter& character : VerticalCharacters(m_font, text))
-            add(character.text, character.x, character.turn);
-    }
+    const QFont& font = m_face->font;
+    const double cell = m_face->ascent + m_face->descent;
+    const QRectF ink = ReferenceInk(*m_face, text);
     double across = kInkMarginShare * cell;
     double along = across;
-    if (m_font.weight() >= kEmboldenFromWeight) {
-        across += m_font.pixelSize() * kEmboldenReach;
-        along += m_font.pixelSize() * kEmboldenReach;
+    if (font.weight() >= kEmboldenFromWeight) {
+        across += font.pixelSize() * kEmboldenReach;
+        along += font.pixelSize() * kEmboldenReach;
     }
-    if (m_font.italic())
+    if (font.italic())
         along += kSlantShare * cell;
     // Turned upright, a vertical text's characters lean across the line.
-    if (m_vertical)
+    if (m_face->vertical)
         across = along = std::max(across, along);
     return RecordScaling().mapRect(ink.adjusted(-along, -across, along, across));
 }
@@ -323,7 +578,7 @@ QTransform FontInstance::RecordScaling() const {
 }
 
 QPointF FontInstance::ReferenceBaseline() const {
-    return {0, QFontMetricsF(m_font).ascent()};
+    return {0, m_face->ascent};
 }
 
 namespace {
@@ -352,10 +607,41 @@ QTransform TextPlacement(int x, int y, const LOGFONT& font, const FontInstance& 
 
 QPainterPath OutlineAt(int x, int y, const LOGFONT& font, const FontInstance& instance,
                        const QString& text, unsigned align) {
-    QPainterPath path =
-        TextPlacement(x, y, font, instance, text, align).map(instance.Outline(text));
+    QPainterPath path = instance.Outline(text, TextPlacement(x, y, font, instance, text, align));
     path.setFillRule(Qt::WindingFill);
     return path;
+}
+
+// The text as text on a printer, in the glyphs the other devices fill: a vertical text's
+// characters one by one, each in its vertical form where its face has one. A face that has no
+// bold of its own is emboldened by the printer's font engine far less than the other devices
+// embolden it: there the outlines the others fill are filled over the text as well.
+void PrintText(Dc& dc, const FontInstance& instance, const QTransform& placement,
+               const QString& text) {
+    const QFont& font = instance.ReferenceFont();
+    const QTransform toDevice = instance.RecordScaling() * placement;
+    const QPointF baseline = instance.ReferenceBaseline();
+    if (!instance.IsVertical()) {
+        dc.FillText(font, toDevice, baseline, text);
+    } else {
+        for (const VerticalCharacter& character : VerticalCharacters(instance.Face(), text)) {
+            const QPointF start = baseline + QPointF(character.x, 0);
+            if (!character.form) {
+                dc.FillText(font, character.glyphTurn * toDevice, start, character.text);
+                continue;
+            }
+            QGlyphRun glyph;
+            glyph.setRawFont(character.form->face);
+            glyph.setGlyphIndexes({character.form->index});
+            glyph.setPositions({start + character.form->offset});
+            dc.FillGlyphs(glyph, character.glyphTurn * toDevice);
+        }
+    }
+    if (font.weight() >= kEmboldenFromWeight) {
+        QPainterPath outline = instance.Outline(text, placement);
+        outline.setFillRule(Qt::WindingFill);
+        dc.FillPath(outline, dc.GetTextColor());
+    }
 }
 
 // How far each character advances along the baseline: the steps between the rounded starts
@@ -439,16 +725,7 @@ void DrawTextOutline(Dc& dc, int x, int y, const SizedFont& sized, const QString
     const LOGFONT& font = sized.record;
     const FontInstance instance(sized);
     if (dc.IsPrinting()) {
-        const QTransform toDevice =
-            instance.RecordScaling() * TextPlacement(x, y, font, instance, text, align);
-        if (!instance.IsVertical()) {
-            dc.FillText(instance.ReferenceFont(), toDevice, instance.ReferenceBaseline(), text);
-            return;
-        }
-        for (const VerticalCharacter& character :
-             VerticalCharacters(instance.ReferenceFont(), text))
-            dc.FillText(instance.ReferenceFont(), character.turn * toDevice,
-                        instance.ReferenceBaseline() + QPointF(character.x, 0), character.text);
+        PrintText(dc, instance, TextPlacement(x, y, font, instance, text, align), text);
         return;
     }
     if (dc.Kind() == DeviceKind::Metafile &&

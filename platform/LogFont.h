@@ -24,12 +24,14 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace plat {
 
 class Dc;
+struct ResolvedFace;
 
 inline constexpr int kLogFontFaceSize = 32;
 inline constexpr std::int32_t FW_NORMAL = 400;
@@ -81,14 +83,23 @@ struct SizedFont {
 // Bold and italic: a face that has no bold style of its own is emboldened, as printers and
 // other programs do with such a face, glyph by glyph (a text may take glyphs from several
 // faces); a face without an italic style is slanted by the font engine.
+//
+// Vertical faces: a character takes the vertical form its face states for it (VerticalForms.h),
+// else it is set as the fixed table there says.
+//
+// What a font resolves to, the advances of texts and their outlines are worked out once and
+// kept for every instance of the same record (they depend on nothing else), so that drawing a
+// text again costs little more than filling its outlines.
 class FontInstance {
 public:
     explicit FontInstance(const LOGFONT& font);
     explicit FontInstance(const SizedFont& font);
 
     // The resolved Qt font at the reference size (for tests and diagnostics).
-    const QFont& ReferenceFont() const { return m_font; }
-    bool IsVertical() const { return m_vertical; }
+    const QFont& ReferenceFont() const;
+    bool IsVertical() const;
+    // The resolved face, for the drawing code of LogFont.cpp.
+    const ResolvedFace& Face() const { return *m_face; }
     // Character cell height (ascent + descent) and ascent, in the record's units.
     double CellHeight() const;
     double Ascent() const;
@@ -103,6 +114,8 @@ public:
     QSizeF TextExtent(const QString& text) const;
     // The glyph outlines with the top-left of the text's cell at (0, 0), y down, unturned.
     QPainterPath Outline(const QString& text) const;
+    // The same outlines mapped by then after that.
+    QPainterPath Outline(const QString& text, const QTransform& then) const;
     // A rectangle in the same frame that holds every pixel the outlines ink: the cell, the
     // glyphs' boxes as the faces state them, and room for what such boxes leave out (a glyph
     // reaching over the cell, the emboldening and the slant of a face without that style).
@@ -114,8 +127,7 @@ public:
     QPointF ReferenceBaseline() const;
 
 private:
-    QFont m_font;
-    bool m_vertical = false;
+    std::shared_ptr<const ResolvedFace> m_face;
     // Record units per reference unit, across and along the writing direction.
     double m_scale = 1;
     double m_xScale = 1;

@@ -5,6 +5,7 @@
 #include "platform/TextCodec.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -787,6 +788,23 @@ void MetafileDc::FillText(const QFont& font, const QTransform& transform, QPoint
     QPainterPath glyphs;
     glyphs.addText(baseline, font, text);
     FillPath(transform.map(glyphs), GetTextColor());
+}
+
+// The glyphs of a run (a vertical text's vertical forms on a printout) as their outlines, in
+// the text colour.
+void MetafileDc::FillGlyphs(const QGlyphRun& glyphs, const QTransform& transform) {
+    const QRawFont face = glyphs.rawFont();
+    const QList<quint32> indexes = glyphs.glyphIndexes();
+    const QList<QPointF> positions = glyphs.positions();
+    QPainterPath outlines;
+    for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+        outlines.addPath(face.pathForGlyph(indexes[i]).translated(positions[i]));
+    }
+    if (outlines.isEmpty()) {
+        return;
+    }
+    outlines.setFillRule(Qt::WindingFill);
+    FillPath(transform.map(outlines), GetTextColor());
 }
 
 // A rectangle without an outline, whose fill reaches the box's right and bottom edges.

@@ -110,6 +110,7 @@ public:
     // Recorded as FillPath records the glyphs' outlines.
     void FillText(const QFont& font, const QTransform& transform, QPointF baseline,
                   const QString& text) override;
+    void FillGlyphs(const QGlyphRun& glyphs, const QTransform& transform) override;
     void SetPixelsInRow(int y, std::span<const int> xs, COLORREF color) override;
 
 private:

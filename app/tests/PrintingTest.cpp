@@ -16,6 +16,7 @@
 #include "platform/LogFont.h"
 #include "platform/Printer.h"
 #include "platform/StringTable.h"
+#include "platform/TextCodec.h"
 #include "pluginhost/PluginManager.h"
 #include "shapes/TextShape.h"
 #include "tests/EmfRecords.h"
@@ -51,6 +52,8 @@ const QString kPdfDialogTitle = QStringLiteral("PDF ファイルに印刷");
 constexpr double kPointsPerMm = 72 / 25.4;
 constexpr double kMargin = 10;
 constexpr double kRenderDpi = 72;
+// Fine enough to tell where in its cell a character of a text 10 mm high inks.
+constexpr double kFormsDpi = 150;
 constexpr int kRed = 0x0000FF;
 constexpr double kLineWidth = 0.5;
 
@@ -81,6 +84,13 @@ protected:
         printer.setOutputFormat(QPrinter::PdfFormat);
         Document().UpdateAllViews(nullptr, HINT_PRINTER, {});
         ASSERT_FALSE(plat::HasUsablePrinter());
+    }
+
+    // The plug-in module of that file name loaded as the program loads it.
+    bool LoadModule(const char* name) const {
+        return GetPluginManager().LoadPlugin(
+                   (std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / name).string(),
+                   GetToolManager()) == 1;
     }
 
     // A red line, 0.5 mm wide unless told.
@@ -143,12 +153,12 @@ protected:
         QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
     }
 
-    // The printed file's first page at 72 dpi; null when it cannot be rendered.
-    QImage RenderedPage() const {
+    // The printed file's first page at dpi; null when it cannot be rendered.
+    QImage RenderedPage(double dpi = kRenderDpi) const {
         const QString base = m_folder.filePath(QStringLiteral("page"));
         QProcess render;
         render.start(QStringLiteral("pdftoppm"),
-                     {QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"),
+                     {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
                       QStringLiteral("-singlefile"), base + QStringLiteral(".pdf"), base});
         if (!render.waitForFinished(30000) || render.exitCode() != 0)
             return {};
@@ -473,10 +483,7 @@ TEST_F(Printing, WithoutAPrinterThePreviewShowsTheDrawingOnItsPaper) {
 // dots per inch, a 2.5 mm text recorded at its height.
 TEST_F(Printing, TheMetafileExportIsTheSameBeforeAndAfterPrintingToPdf) {
     LeaveWithoutPrinter();
-    ASSERT_EQ(GetPluginManager().LoadPlugin(
-                  (std::filesystem::path(BRIVEL_PLUGIN_OUTPUT_DIR) / "Ostrel.so").string(),
-                  GetToolManager()),
-              1);
+    ASSERT_TRUE(LoadModule("Ostrel.so"));
     AddRedLine({40, 100}, {140, 100});
     auto* text = new CTextShape;
     text->SetText("W900 D600");
@@ -522,6 +529,200 @@ TEST_F(Printing, TheMetafileExportIsTheSameBeforeAndAfterPrintingToPdf) {
     plat::SetFaceName(cell, plat::LoadStringCp932(kDefaultFaceString));
     const double em = plat::FontInstance(cell).EmHeight() / 1000 * 2.5 * 1200 / 25.4;
     EXPECT_NEAR(-font->Int(12), em, 1);
+}
+
+// Where the ink of a picture lies within one cell of it: the box of its dark pixels and their
+// darkness-weighted centre, as shares of the cell from its top-left.
+struct InkInCell {
+    QRectF box;
+    QPointF centre;
+    double darkness = 0;
+};
+
+InkInCell InkWithin(const QImage& image, const QRect& cell) {
+    InkInCell ink;
+    QPointF weighted;
+    QRect dark;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            if (!image.rect().contains(x, y))
+                continue;
+            const double darkness = 1 - qGray(image.pixel(x, y)) / 255.0;
+            ink.darkness += darkness;
+            weighted += QPointF(x + 0.5, y + 0.5) * darkness;
+            if (darkness > 0.4)
+                dark |= QRect(x, y, 1, 1);
+        }
+    if (ink.darkness == 0 || dark.isEmpty())
+        return ink;
+    const auto share = [&cell](QPointF p) {
+        return QPointF((p.x() - cell.left()) / cell.width(), (p.y() - cell.top()) / cell.height());
+    };
+    ink.centre = share(weighted / ink.darkness);
+    ink.box = QRectF(share(dark.topLeft()), share(dark.bottomRight() + QPoint(1, 1)));
+    return ink;
+}
+
+CTextShape* AddText(CBrivelDoc& document, const char* utf8, double height, CFloatPoint at,
+                    int style) {
+    auto* text = new CTextShape;
+    const std::string cp932 = plat::Utf8ToCp932(utf8);
+    text->SetText(cp932.c_str());
+    text->SetDisplayText(cp932.c_str());
+    text->SetFontHeight(height);
+    text->SetTextPoint(at);
+    text->SetTextStyle(style);
+    EXPECT_FALSE(document
+                     .AddShape(CShapeLocation(document.GetCurrentPage().Get(),
+                                              document.GetCurrentSheet().Get(),
+                                              document.GetCurrentLayer().Get(), nullptr),
+                               text)
+                     .IsEmpty());
+    return text;
+}
+
+// The paper rectangle a text's box covers (its four corners).
+CFloatRect BoxOnPaper(CBrivelDoc& document, const CTextShape& text) {
+    CFloatRect box;
+    for (int i = 0; i < 4; ++i) {
+        CFloatPoint corner;
+        text.GetHandlePoint(&document, i, corner);
+        if (i == 0)
+            box.SetFromCorners(corner, corner);
+        else
+            box.UniteBounds(CFloatRect(corner.x, corner.y, corner.x, corner.y));
+    }
+    return box;
+}
+
+// The three pictures of the drawing a user gets: the view, the bitmap export and the printed
+// page, each with the pixel rectangle a paper rectangle covers in it.
+struct Picture {
+    const char* name;
+    QImage image;
+    std::function<QRect(const CFloatRect&)> pixels;
+};
+
+// A vertical text stands each character in the form vertical writing gives it, in the view, in
+// the bitmap and on paper alike: the long-vowel mark, the wave and the dash (which the font
+// has no vertical form of) run down the column, brackets lie across it, 、 and 。 sit in the
+// upper right of their cell, a small kana a little up and right of where it sits in a
+// horizontal text, and a Latin letter lies on its side.
+TEST_F(Printing, VerticalTextsStandInTheirVerticalFormsOnScreenInTheBitmapAndOnPaper) {
+    LeaveWithoutPrinter();
+    ASSERT_TRUE(LoadModule("Harvel.so"));
+    enum class Form { Tall, Wide, UpperRight, RaisedSmall };
+    struct Case {
+        const char* text; // UTF-8, one character
+        Form form;
+    };
+    const Case cases[] = {
+        {"ー", Form::Tall},       {"～", Form::Tall},       {"（", Form::Wide},
+        {"）", Form::Wide},       {"「", Form::Wide},       {"」", Form::Wide},
+        {"、", Form::UpperRight}, {"。", Form::UpperRight}, {"ッ", Form::RaisedSmall},
+        {"－", Form::Tall},       {"I", Form::Wide},
+    };
+    constexpr double kHeight = 10;
+    const CFloatPoint extent = Document().GetPaperExtent();
+    std::vector<CTextShape*> texts;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        texts.push_back(AddText(Document(), cases[i].text, kHeight,
+                                {20 + 15.0 * double(i), extent.y - 60}, kTextStyleVertical));
+    const CTextShape* horizontal = AddText(Document(), "ッ", kHeight, {20, extent.y - 90}, 0);
+
+    View()->ZoomAt(CFloatPoint(95, extent.y - 65) + View()->GetHalfPaperOffset(), 1.0,
+                   ZoomMode::Absolute);
+    View()->InvalidateAll();
+    View()->UpdateWindow();
+    const QImage screen = View()->GetBackBuffer().copy();
+
+    const QString bitmapFile = m_folder.filePath(QStringLiteral("page.bmp"));
+    ASSERT_TRUE(Document().OnSaveDocument(bitmapFile.toStdString()));
+    GetPluginManager().RemoveAllPlugins();
+    const QString pdf = m_folder.filePath(QStringLiteral("page.pdf"));
+    PrintToPdf(pdf);
+    const QImage printed = RenderedPage(kFormsDpi);
+    ASSERT_FALSE(printed.isNull());
+
+    // The page's top-left at pixel (0, 0), y down.
+    const auto onPage = [&extent](double dpi) {
+        return [&extent, dpi](const CFloatRect& box) {
+            const double perMm = dpi / 25.4;
+            return QRect(
+                QPoint(qRound(box.left * perMm), qRound((extent.y - box.top) * perMm)),
+                QPoint(qRound(box.right * perMm) - 1, qRound((extent.y - box.bottom) * perMm) - 1));
+        };
+    };
+    const Picture pictures[] = {
+        {"screen", screen,
+         [this](const CFloatRect& box) {
+             return QRect(ClientPoint({box.left, box.top}),
+                          ClientPoint({box.right, box.bottom}) - QPoint(1, 1));
+         }},
+        {"bitmap", QImage(bitmapFile), onPage(96)},
+        {"paper", printed, onPage(kFormsDpi)},
+    };
+    for (const Picture& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        ASSERT_FALSE(picture.image.isNull());
+        const InkInCell unraised =
+            InkWithin(picture.image, picture.pixels(BoxOnPaper(Document(), *horizontal)));
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].text);
+            const QRect cell = picture.pixels(BoxOnPaper(Document(), *texts[i]));
+            const InkInCell ink = InkWithin(picture.image, cell);
+            ASSERT_GT(ink.darkness, 0);
+            const QSizeF size(ink.box.width() * cell.width(), ink.box.height() * cell.height());
+            switch (cases[i].form) {
+            case Form::Tall:
+                EXPECT_GT(size.height(), 2 * size.width());
+                break;
+            case Form::Wide:
+                EXPECT_GT(size.width(), 1.5 * size.height());
+                break;
+            case Form::UpperRight:
+                EXPECT_GT(ink.box.left(), 0.45);
+                EXPECT_LT(ink.box.bottom(), 0.55);
+                break;
+            case Form::RaisedSmall:
+                EXPECT_GT(ink.centre.x(), unraised.centre.x() + 0.05);
+                EXPECT_LT(ink.centre.y(), unraised.centre.y() - 0.05);
+                break;
+            }
+        }
+    }
+}
+
+// A bold text in the default face, which has no bold style, is as much heavier than the
+// regular one on paper as in the bitmap export.
+TEST_F(Printing, BoldTextsAreAsHeavyOnPaperAsInTheBitmap) {
+    LeaveWithoutPrinter();
+    ASSERT_TRUE(LoadModule("Harvel.so"));
+    const CFloatPoint extent = Document().GetPaperExtent();
+    const char* text = "太字 Bold 123";
+    CTextShape* regular = AddText(Document(), text, 6, {30, extent.y - 60}, 0);
+    CTextShape* bold = AddText(Document(), text, 6, {30, extent.y - 80}, kTextStyleBold);
+    const QString bitmapFile = m_folder.filePath(QStringLiteral("page.bmp"));
+    ASSERT_TRUE(Document().OnSaveDocument(bitmapFile.toStdString()));
+    GetPluginManager().RemoveAllPlugins();
+    PrintToPdf(m_folder.filePath(QStringLiteral("page.pdf")));
+
+    const auto ratio = [&](const QImage& page, double dpi) {
+        const double perMm = dpi / 25.4;
+        const auto pixels = [&](const CTextShape& shape) {
+            const CFloatRect box = BoxOnPaper(Document(), shape);
+            return QRect(
+                QPoint(int(box.left * perMm) - 2, int((extent.y - box.top) * perMm) - 2),
+                QPoint(int(box.right * perMm) + 2, int((extent.y - box.bottom) * perMm) + 2));
+        };
+        const double regularInk = InkWithin(page, pixels(*regular)).darkness;
+        EXPECT_GT(regularInk, 0);
+        return InkWithin(page, pixels(*bold)).darkness / regularInk;
+    };
+    const double inBitmap = ratio(QImage(bitmapFile), 96);
+    const double onPaper = ratio(RenderedPage(kFormsDpi), kFormsDpi);
+    EXPECT_GT(inBitmap, 1.15);
+    EXPECT_NEAR(onPaper, inBitmap, 0.1 * inBitmap);
 }
 
 // A label whose caption marks a key ("開始(&F):") leads to its field, so the "&" shows as

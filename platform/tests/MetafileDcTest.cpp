@@ -4,8 +4,10 @@
 
 #include "tests/EmfRecords.h"
 
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,18 @@ TEST(MetafileDc, DrawingIsRecordedInPicturePixels) {
              QFont font(QStringLiteral("DejaVu Sans"));
              font.setPixelSize(20);
              dc.FillText(font, QTransform::fromTranslate(20, 30), {0, 15}, "I");
+         },
+         kPolyPolygon,
+         24,
+         {1}},
+        {"glyph run of a printout",
+         [](Dc& dc) {
+             const QRawFont face = QRawFont::fromFont(QFont(QStringLiteral("DejaVu Sans")));
+             QGlyphRun glyphs;
+             glyphs.setRawFont(face);
+             glyphs.setGlyphIndexes(face.glyphIndexesForString(QStringLiteral("I")));
+             glyphs.setPositions({QPointF(0, 15)});
+             dc.FillGlyphs(glyphs, QTransform::fromTranslate(20, 30));
          },
          kPolyPolygon,
          24,
