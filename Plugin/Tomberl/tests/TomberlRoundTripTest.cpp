@@ -434,8 +434,7 @@ TEST_F(TomberlRoundTripTest, AnAngleOfAlmostAWholeTurnKeepsItsSweep) {
         double end;
     } cases[] = {{0.005, 359.995}, {0, 359.9999999}, {0, 359.9}};
     for (size_t i = 0; i < std::size(cases); ++i)
-        AddAngle({100, 80.0 * static_cast<double>(i)}, cases[i].start, cases[i].end,
-                 "360\x81\x8b");
+        AddAngle({100, 80.0 * static_cast<double>(i)}, cases[i].start, cases[i].end, "360\x81\x8b");
     const std::vector<CCadShape*> after = RoundTrip("whole-turn-angle.sfc");
     ASSERT_EQ(after.size(), std::size(cases));
     for (size_t i = 0; i < after.size(); ++i) {
