@@ -1,5 +1,6 @@
 #include "Cp932Text.h"
 #include "FileModeCases.h"
+#include "FitTally.h"
 #include "ImportNames.h"
 #include "SafeFileWriter.h"
 
@@ -155,3 +156,21 @@ TEST_F(SafeFileWriterTest, AMissingFolderFailsWithoutWriting) {
 }
 
 } // namespace
+
+TEST(FitTally, CountsEachKindInTheOrderFirstSeenAndCutsTextsAtACharacterBoundary) {
+    fit_tally::Tally tally;
+    EXPECT_TRUE(tally.Empty());
+    EXPECT_EQ(tally.Message("見出し"), "");
+
+    // "日本" is four bytes: a limit of 3 keeps "日" only, never half of "本".
+    EXPECT_EQ(fit_tally::FitText("\x93\xFA\x96\x7B", 3, tally, "名前"), "\x93\xFA");
+    EXPECT_EQ(fit_tally::FitText("ab", 2, tally, "名前"), "ab");
+    tally.Count("楕円", 2);
+    tally.Count("名前");
+    tally.Count("無視", 0);
+
+    EXPECT_EQ(tally.CountOf("名前"), 2);
+    EXPECT_EQ(tally.CountOf("楕円"), 2);
+    EXPECT_EQ(tally.CountOf("無視"), 0);
+    EXPECT_EQ(tally.Message("見出し"), "見出し\n名前: 2件\n楕円: 2件");
+}
