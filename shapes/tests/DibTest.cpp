@@ -248,11 +248,11 @@ TEST(Dib, RunLengthEncodedBmpFilesAreReadAsPlainRows) {
          {2, 5, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 2, 1, 1, 10, 0, 1},
          {{5, 5, 7, 8, 9}, {0, 0, 0, 0, 0}, {0, 0, 10, 0, 0}}},
         {"4 bits: runs of alternating halves, odd counts, no end",
-         5,
+         6,
          2,
          4,
-         {3, 0x12, 0, 2, 0x34, 0, 0, 0, 0, 5, 0x56, 0x78, 0x90, 0},
-         {{1, 2, 1, 3, 4}, {5, 6, 7, 8, 9}}},
+         {3, 0x12, 0, 3, 0x34, 0x50, 0, 0, 0, 5, 0x56, 0x78, 0x90, 0},
+         {{1, 2, 1, 3, 4, 5}, {5, 6, 7, 8, 9, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
