@@ -12,6 +12,7 @@
 #include "platform/CommandRouter.h"
 #include "platform/StringTable.h"
 #include "shapes/Dib.h"
+#include "shapes/PictureFile.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
 
@@ -21,6 +22,8 @@
 #include <QImage>
 #include <QMimeData>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <span>
@@ -32,8 +35,32 @@ namespace {
 // The message of a clipboard whose contents cannot be read.
 constexpr int IDS_UNEXPECTED_FORMAT = 61728;
 
+// The picture files other programs offer, in the order they are taken: each carries its
+// resolution.
+constexpr std::array kPictureFileMimes{"image/png", "image/jpeg"};
+
 CSelectTool* CurrentSelectTool(CCadDocument& document) {
     return dynamic_cast<CSelectTool*>(ActivateSelectTool(&document));
+}
+
+int PasteDib(CCadDocument& document, const CDib& dib) {
+    CSelectTool* tool = CurrentSelectTool(document);
+    return tool ? tool->PasteBitmap(&document, dib.CopyToPacked()) : 0;
+}
+
+// The first picture file on the clipboard that can be read; null when there is none.
+CObjectPtr<CDib> PictureFileOf(const QMimeData& data) {
+    for (const char* mime : kPictureFileMimes) {
+        if (!data.hasFormat(mime))
+            continue;
+        const QByteArray file = data.data(mime);
+        CObjectPtr<CDib> dib =
+            ReadPictureFile({reinterpret_cast<const std::uint8_t*>(file.constData()),
+                             static_cast<std::size_t>(file.size())});
+        if (dib)
+            return dib;
+    }
+    return {};
 }
 
 // Any program may put the private format on the clipboard, so every failure of a reader (a
@@ -78,12 +105,16 @@ void PasteSpecial(CBrivelDoc& document) {
 
 } // namespace
 
+bool HasPicture(const QMimeData& data) {
+    return data.hasFormat(kDibMime) || data.hasImage() ||
+           std::any_of(kPictureFileMimes.begin(), kPictureFileMimes.end(),
+                       [&data](const char* mime) { return data.hasFormat(mime); });
+}
+
 int CanPaste(const QMimeData* data) {
     if (!data || data->formats().isEmpty())
         return 0;
-    return data->hasFormat(kBrivelClipboardMime) || data->hasFormat(kDibMime) || data->hasImage()
-               ? 1
-               : 0;
+    return data->hasFormat(kBrivelClipboardMime) || HasPicture(*data) ? 1 : 0;
 }
 
 int PasteNative(CCadDocument& document, const QMimeData& data, int intoCurrentLayer) {
@@ -99,9 +130,10 @@ int PasteNative(CCadDocument& document, const QMimeData& data, int intoCurrentLa
     return 1;
 }
 
-// The bitmap file is read as a BMP file. When it cannot be read the image is taken in any
-// form Qt decodes from the clipboard, and when there is none either the user is told why the
-// bitmap file could not be read.
+// The bitmap file is read as a BMP file. When it cannot be read a PNG or JPEG file is
+// taken, else the image in any form Qt decodes from the clipboard, and when there is none
+// either the user is told why the bitmap file could not be read. Each comes in at the
+// resolution it states, the screen's when it states none.
 int PasteBitmap(CCadDocument& document, const QMimeData& data) {
     std::string bitmapError;
     if (data.hasFormat(kDibMime)) {
@@ -109,20 +141,22 @@ int PasteBitmap(CCadDocument& document, const QMimeData& data) {
         plat::Archive archive =
             plat::Archive::LoadMemory(std::span<const char>(file.constData(), file.size()));
         const CObjectPtr<CDib> dib(new CDib);
-        if (dib->ReadBmp(archive, &bitmapError)) {
-            CSelectTool* tool = CurrentSelectTool(document);
-            return tool ? tool->PasteBitmap(&document, dib->CopyToPacked()) : 0;
-        }
+        if (dib->ReadBmp(archive, &bitmapError))
+            return PasteDib(document, *dib);
     }
+    if (const CObjectPtr<CDib> picture = PictureFileOf(data))
+        return PasteDib(document, *picture);
     const QImage image = data.hasImage() ? qvariant_cast<QImage>(data.imageData()) : QImage();
-    if (image.isNull()) {
+    const CObjectPtr<CDib> dib = CDib::FromImage(image);
+    if (!dib) {
         if (!bitmapError.empty())
             ShowMessage(QString::fromStdString(bitmapError), MessageButtons::Ok,
                         MessageIcon::Warning);
         return 0;
     }
-    CSelectTool* tool = CurrentSelectTool(document);
-    return tool ? tool->PasteDeviceBitmap(&document, image) : 0;
+    // An image handed over inside the program states its resolution with it.
+    dib->SetResolution(image.dotsPerMeterX(), image.dotsPerMeterY());
+    return PasteDib(document, *dib);
 }
 
 int PasteFromMimeData(CCadDocument& document, const QMimeData& data, int intoCurrentLayer) {

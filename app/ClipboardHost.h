@@ -24,14 +24,17 @@ inline constexpr char kDibMime[] = "image/bmp";
 // shape only) and the bitmap as an image, each left out when empty.
 QMimeData* CreateSelectionMimeData(const CSelectionClipboardData& data);
 
-// 1 when data holds the own format, a BMP or an image; else 0 (also for null).
+// Whether data holds a picture: a BMP, PNG or JPEG file, or an image.
+bool HasPicture(const QMimeData& data);
+// 1 when data holds the own format or a picture; else 0 (also for null).
 int CanPaste(const QMimeData* data);
 // The own format into the selection tool (made current); 0 when it is not there. Malformed
 // text raises plat::ArchiveException; the shapes read before stay pending.
 int PasteNative(CCadDocument& document, const QMimeData& data, int intoCurrentLayer);
-// A BMP, else an image, as a pending bitmap shape; 0 when neither is there or valid. A BMP
-// that cannot be read, with no image to take instead, is reported with the message of the
-// bitmap reader ("Invalid bitmap file" and its kin).
+// A BMP, else a PNG or JPEG file, else an image, as a pending bitmap shape sized by the
+// resolution the picture states (the screen's when it states none); 0 when none is there or
+// valid. A BMP that cannot be read, with no other picture to take instead, is reported with
+// the message of the bitmap reader ("Invalid bitmap file" and its kin).
 int PasteBitmap(CCadDocument& document, const QMimeData& data);
 // The first reader that applies: the own format, then the bitmaps. Exceptions pass on.
 int PasteFromMimeData(CCadDocument& document, const QMimeData& data, int intoCurrentLayer);

@@ -36,7 +36,7 @@ std::vector<PasteFormat> PasteFormatsOf(const QMimeData* data) {
         return formats;
     if (data->hasFormat(kBrivelClipboardMime))
         formats.push_back(PasteFormat::Native);
-    if (data->hasFormat(kDibMime) || data->hasImage())
+    if (HasPicture(*data))
         formats.push_back(PasteFormat::Bitmap);
     return formats;
 }

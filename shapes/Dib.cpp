@@ -6,6 +6,7 @@
 #include "core/TextArchive.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"
+#include "shapes/DibRunLengths.h"
 
 #include <algorithm>
 #include <array>
@@ -95,6 +96,20 @@ public:
             count -= chunk;
         }
     }
+    // Appends what the input holds, up to limit bytes.
+    void AppendAvailable(std::vector<std::uint8_t>& out, std::size_t limit) {
+        while (limit > 0) {
+            const std::size_t chunk = std::min(limit, kReadChunk);
+            const std::size_t start = out.size();
+            out.resize(start + chunk);
+            const std::size_t got = ReadSome(out.data() + start, chunk);
+            m_position += static_cast<std::int64_t>(got);
+            out.resize(start + got);
+            if (got < chunk)
+                return;
+            limit -= chunk;
+        }
+    }
     void Skip(std::int64_t count, const char* what) {
         std::vector<std::uint8_t> scratch;
         while (count > 0) {
@@ -162,7 +177,16 @@ struct HeaderBlock {
     std::int64_t consumed = 0;
     // The rows were stored top row first (a negative height).
     bool topDown = false;
+    // How the rows were stored (the block itself always says BI_RGB or BI_BITFIELDS: the
+    // rows are kept decoded), and the bytes they take when run-length encoded, 0 when the
+    // header does not say.
+    std::uint32_t compression = BI_RGB;
+    std::uint32_t encodedSize = 0;
 };
+
+bool IsRunLength(std::uint32_t compression) {
+    return compression == BI_RLE8 || compression == BI_RLE4;
+}
 
 int ColourCountOf(const BITMAPINFOHEADER& header) {
     if (header.biCompression == BI_BITFIELDS)
@@ -184,7 +208,9 @@ void CheckHeader(const BITMAPINFOHEADER& header) {
     if (!FindColourCount(bits))
         Fail(std::to_string(bits) + " bits per pixel not supported");
     const bool bitfields = header.biCompression == BI_BITFIELDS && (bits == 16 || bits == 32);
-    if (header.biCompression != BI_RGB && !bitfields)
+    const bool runLengths = (header.biCompression == BI_RLE8 && bits == 8) ||
+                            (header.biCompression == BI_RLE4 && bits == 4);
+    if (header.biCompression != BI_RGB && !bitfields && !runLengths)
         Fail("compression " + std::to_string(header.biCompression) + " not supported");
     const std::int64_t maxColours = bits <= 8 ? (std::int64_t{1} << bits) : kMaxOptionalColours;
     if (header.biClrUsed > maxColours)
@@ -213,8 +239,12 @@ HeaderBlock ReadHeaderBlock(ByteSource& source, std::int64_t room) {
 
     HeaderBlock block;
     block.topDown = header.biHeight < 0;
+    block.compression = header.biCompression;
+    block.encodedSize = header.biSizeImage;
     header.biHeight = std::abs(header.biHeight);
     header.biSize = kInfoHeaderSize;
+    if (IsRunLength(header.biCompression))
+        header.biCompression = BI_RGB;
     const int colours = ColourCountOf(header);
     const bool bitfields = header.biCompression == BI_BITFIELDS;
     const std::int64_t tableBytes = bitfields ? (size == kInfoHeaderSize ? kMaskBytes : 0)
@@ -241,12 +271,36 @@ void FlipRows(std::vector<std::uint8_t>& bits, std::size_t stride) {
                          bits.begin() + static_cast<std::ptrdiff_t>((bottom - 1) * stride));
 }
 
-// The pixel rows, bottom row first whatever order the input has them in.
-std::vector<std::uint8_t> ReadRows(ByteSource& source, int imageSize, int stride, bool topDown) {
+// Run-length encoded rows: the bytes the header states (all that follow when it states
+// none), decoded.
+std::vector<std::uint8_t> ReadEncodedRows(ByteSource& source, const HeaderBlock& block,
+                                          const BITMAPINFOHEADER& info) {
+    if (block.encodedSize > kMaxDibBytes)
+        Fail("run-length data of " + std::to_string(block.encodedSize) + " bytes too large");
+    std::vector<std::uint8_t> encoded;
+    if (block.encodedSize > 0)
+        source.Append(encoded, block.encodedSize, "pixel data");
+    else
+        source.AppendAvailable(encoded, kMaxDibBytes);
     std::vector<std::uint8_t> rows;
-    source.Append(rows, static_cast<std::size_t>(imageSize), "pixel data");
-    if (topDown)
-        FlipRows(rows, static_cast<std::size_t>(stride));
+    std::string reason;
+    if (!DecodeRunLengths(encoded, {info.biWidth, info.biHeight, info.biBitCount}, rows, reason))
+        Fail(reason);
+    return rows;
+}
+
+// The pixel rows of the header block (already adopted as info), bottom row first whatever
+// order and encoding the input has them in.
+std::vector<std::uint8_t> ReadRows(ByteSource& source, const HeaderBlock& block,
+                                   const BITMAPINFOHEADER& info) {
+    const auto stride = static_cast<std::size_t>(RowStride(info.biBitCount, info.biWidth));
+    std::vector<std::uint8_t> rows;
+    if (IsRunLength(block.compression))
+        rows = ReadEncodedRows(source, block, info);
+    else
+        source.Append(rows, stride * static_cast<std::size_t>(info.biHeight), "pixel data");
+    if (block.topDown)
+        FlipRows(rows, stride);
     return rows;
 }
 
@@ -260,8 +314,28 @@ std::uint32_t Channel(std::uint32_t value, std::uint32_t mask) {
         (static_cast<std::uint64_t>((value & mask) >> shift) * 255 + maximum / 2) / maximum);
 }
 
-constexpr std::array<std::uint32_t, 3> kMasks555{0x7C00, 0x03E0, 0x001F};
-constexpr std::array<std::uint32_t, 3> kMasks888{0xFF0000, 0x00FF00, 0x0000FF};
+// A channel of 0..255 scaled to its mask and put in place: the inverse of Channel.
+std::uint32_t PackChannel(std::uint32_t channel, std::uint32_t mask) {
+    if (mask == 0)
+        return 0;
+    const int shift = std::countr_zero(mask);
+    const std::uint64_t maximum = mask >> shift;
+    return static_cast<std::uint32_t>((channel * maximum + 127) / 255 << shift) & mask;
+}
+
+using ColourMasks = std::array<std::uint32_t, 3>;
+constexpr ColourMasks kMasks555{0x7C00, 0x03E0, 0x001F};
+constexpr ColourMasks kMasks888{0xFF0000, 0x00FF00, 0x0000FF};
+
+// The red, green and blue masks of a pixel word of more than 8 bits: those the header
+// block holds for BI_BITFIELDS, else 5-5-5 for 16 bits and 8-8-8 for 24 and 32.
+ColourMasks MasksOf(const std::vector<std::uint8_t>& headerBlock) {
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(headerBlock.data());
+    ColourMasks masks = header->biBitCount == 16 ? kMasks555 : kMasks888;
+    if (header->biCompression == BI_BITFIELDS)
+        std::memcpy(masks.data(), headerBlock.data() + kInfoHeaderSize, kMaskBytes);
+    return masks;
+}
 
 std::uint32_t Rgb(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
     return red | green << 8 | blue << 16;
@@ -371,6 +445,14 @@ int CDib::GetHeight() const {
     return header ? header->biHeight : 0;
 }
 
+void CDib::SetResolution(std::int32_t xPerMetre, std::int32_t yPerMetre) {
+    if (m_header.empty())
+        return;
+    auto* info = reinterpret_cast<BITMAPINFOHEADER*>(m_header.data());
+    info->biXPelsPerMeter = xPerMetre;
+    info->biYPelsPerMeter = yPerMetre;
+}
+
 int CDib::GetBitCount() const {
     const BITMAPINFOHEADER* header = GetHeader();
     return header ? header->biBitCount : 0;
@@ -450,9 +532,7 @@ std::uint32_t CDib::GetPixelColor(int x, int y) const {
         const std::uint32_t quad = GetColorEntry(static_cast<int>(value));
         return Rgb(quad >> 16 & 0xFF, quad >> 8 & 0xFF, quad & 0xFF);
     }
-    std::array<std::uint32_t, 3> masks = bits == 16 ? kMasks555 : kMasks888;
-    if (GetHeader()->biCompression == BI_BITFIELDS)
-        std::memcpy(masks.data(), m_header.data() + kInfoHeaderSize, kMaskBytes);
+    const ColourMasks masks = MasksOf(m_header);
     return Rgb(Channel(value, masks[0]), Channel(value, masks[1]), Channel(value, masks[2]));
 }
 
@@ -479,10 +559,13 @@ std::uint32_t CDib::ValueOfColor(std::uint32_t color) const {
         }
         return static_cast<std::uint32_t>(best);
     }
-    case 16:
-        return (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3;
-    default:
-        return blue | green << 8 | red << 16;
+    default: {
+        if (IsEmpty())
+            return 0;
+        const ColourMasks masks = MasksOf(m_header);
+        return PackChannel(red, masks[0]) | PackChannel(green, masks[1]) |
+               PackChannel(blue, masks[2]);
+    }
     }
 }
 
@@ -563,7 +646,7 @@ int CDib::ReadBmp(plat::Archive& archive, std::string* error) {
         HeaderBlock block = ReadHeaderBlock(source, room);
         source.Skip(room - block.consumed, "file before the offset of the bits");
         AdoptHeader(std::move(block.bytes));
-        m_bits = ReadRows(source, m_imageSize, m_rowStride, block.topDown);
+        m_bits = ReadRows(source, block, *GetHeader());
         return 1;
     } catch (const BadDib& bad) {
         // Input that ends inside the bitmap is a failed read; anything else wrong in it makes
@@ -597,7 +680,7 @@ int CDib::AttachFrom(ByteSource& header, std::int64_t headerRoom, ByteSource& bi
     try {
         HeaderBlock block = ReadHeaderBlock(header, headerRoom);
         AdoptHeader(std::move(block.bytes));
-        m_bits = ReadRows(bits, m_imageSize, m_rowStride, block.topDown);
+        m_bits = ReadRows(bits, block, *GetHeader());
         return 1;
     } catch (const BadDib& bad) {
         Empty();
@@ -677,12 +760,8 @@ void CDib::ReadDibBlock(plat::Archive& archive, CBrivelLex& lexer) {
         SpanSource source(packed);
         HeaderBlock block = ReadHeaderBlock(source, static_cast<std::int64_t>(packed.size()));
         AdoptHeader(std::move(block.bytes));
-        if (image.size() < static_cast<std::size_t>(m_imageSize))
-            Fail("image of " + std::to_string(image.size()) + " bytes for " +
-                 std::to_string(m_imageSize));
-        m_bits.assign(image.begin(), image.begin() + m_imageSize);
-        if (block.topDown)
-            FlipRows(m_bits, static_cast<std::size_t>(m_rowStride));
+        SpanSource rows({reinterpret_cast<const std::uint8_t*>(image.data()), image.size()});
+        m_bits = ReadRows(rows, block, *GetHeader());
     } catch (const BadDib&) {
         Empty();
         lexer.ThrowMalformed();

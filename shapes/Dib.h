@@ -4,9 +4,10 @@
 // CF_DIB. A counted object that plug-ins reach through ParametersInfo.
 //
 // Readers never trust their input: every header size, count, offset and colour table is
-// checked before it is used, and the pixel data are bounded by kMaxDibBytes. A malformed BMP
-// leaves the bitmap empty and answers 0 with a message saying what is wrong; a malformed DIB
-// block of the text format raises plat::ArchiveException kMalformed.
+// checked before it is used, and the pixel data are bounded by kMaxDibBytes. Run-length encoded
+// rows (BI_RLE8, BI_RLE4) are decoded as they are read: a bitmap always holds plain rows. A
+// malformed BMP leaves the bitmap empty and answers 0 with a message saying what is wrong; a
+// malformed DIB block of the text format raises plat::ArchiveException kMalformed.
 
 #include "core/CadObject.h"
 
@@ -27,6 +28,11 @@ class Archive;
 class Dc;
 struct PixelRect;
 } // namespace plat
+
+// The compressions of run-length encoded rows of 8 and of 4 bits per pixel, which the readers
+// decode.
+inline constexpr std::uint32_t BI_RLE8 = 1;
+inline constexpr std::uint32_t BI_RLE4 = 2;
 
 // The largest bitmap accepted or made: pixel bytes, and pixels on either side.
 inline constexpr std::int64_t kMaxDibBytes = 256 * 1024 * 1024;
@@ -72,6 +78,9 @@ public:
     int GetHeight() const;
     // 0 when empty.
     int GetBitCount() const;
+    // The resolution in pixels per metre the header states (0 or below: none); nothing when
+    // empty.
+    void SetResolution(std::int32_t xPerMetre, std::int32_t yPerMetre);
     // Entries of the colour table.
     int GetColorCount() const { return m_colorCount; }
     // Null until CreateSection.
@@ -91,7 +100,8 @@ public:
     // The colour of pixel (x, y) as a COLORREF (0x00BBGGRR), the colour table applied.
     std::uint32_t GetPixelColor(int x, int y) const;
     // The raw value that stands for colour (a COLORREF): the nearest colour table entry for
-    // 1, 4 and 8 bits, the colour itself packed for the other depths.
+    // 1, 4 and 8 bits, the colour itself packed by the colour masks for the other depths (the
+    // BI_BITFIELDS masks, else 5-5-5 at 16 bits). 0 when empty.
     std::uint32_t ValueOfColor(std::uint32_t color) const;
 
     // The rectangle source of the image (x from the left, y from the bottom row) as a 32-bit

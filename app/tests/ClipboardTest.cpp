@@ -16,19 +16,26 @@
 #include "core/CadSheet.h"
 #include "core/OptionManager.h"
 #include "core/ShapeList.h"
+#include "core/tests/TextArchiveTestSupport.h"
 #include "platform/CommandRouter.h"
+#include "platform/DcTypes.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/LineShape.h"
+#include "shapes/tests/BmpFixtures.h"
 #include "tools/CadToolManager.h"
 #include "tools/SelectTool.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -185,6 +192,85 @@ TEST_F(ClipboardTest, ABitmapThatCannotBeReadIsReportedWhy) {
     EXPECT_EQ(m_messages.Texts().size(), shown);
     ASSERT_EQ(tool->GetPendingCount(), 1);
     EXPECT_NE(dynamic_cast<CBitmapShape*>(tool->GetPendingShape(0)), nullptr);
+}
+
+namespace {
+
+// A picture file of 300 x 150 pixels at 300 dots per inch in a format Qt writes.
+QByteArray PictureFile300Dpi(const char* format) {
+    QImage image(300, 150, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    image.setDotsPerMeterX(k300DpiPerMetre);
+    image.setDotsPerMeterY(k300DpiPerMetre);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return bytes;
+}
+
+// A 300 x 150 BMP whose rows are run-length encoded: each row index 3 at 8 bits, 4 and 3 in
+// turn at 4 bits.
+QByteArray RunLengthBmp300Dpi(int bitCount) {
+    std::vector<std::uint8_t> encoded;
+    for (int row = 0; row < 150; ++row)
+        encoded.insert(encoded.end(), {200, 0x43, 100, 0x43, 0, 0});
+    encoded.insert(encoded.end(), {0, 1});
+    const std::string file = RunLengthBmp(300, 150, bitCount, encoded, k300DpiPerMetre);
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+}
+
+} // namespace
+
+// A BMP, PNG or JPEG from another program comes in at the resolution it states, a BMP that
+// states none at the screen's; a compressed BMP keeps its depth.
+TEST_F(ClipboardTest, PicturesComeInAtTheSizeTheirResolutionGives) {
+    const CObjectPtr<CDib> plain(new CDib(300, 150, 24));
+    plain->CreateSection();
+    const std::string plainBmp =
+        WrittenBytes([&](plat::Archive& archive) { plain->WriteBmp(archive); });
+    struct Case {
+        const char* name;
+        const char* mime;
+        QByteArray file;
+        double width;
+        int bitCount;
+    };
+    const double at300Dpi = 300 * 25.4 / 300;
+    const double atScreen = 300 * 25.4 / plat::kScreenDpi;
+    const Case cases[] = {
+        {"PNG at 300 dpi", "image/png", PictureFile300Dpi("PNG"), at300Dpi, 24},
+        {"JPEG at 300 dpi", "image/jpeg", PictureFile300Dpi("JPEG"), at300Dpi, 24},
+        {"RLE8 BMP at 300 dpi", kDibMime, RunLengthBmp300Dpi(8), at300Dpi, 8},
+        {"RLE4 BMP at 300 dpi", kDibMime, RunLengthBmp300Dpi(4), at300Dpi, 4},
+        {"BMP without a resolution", kDibMime, QByteArray::fromStdString(plainBmp), atScreen, 24},
+    };
+    CSelectTool* tool = SelectTool();
+    ASSERT_NE(tool, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* data = new QMimeData;
+        data->setData(c.mime, c.file);
+        // A desktop clipboard also offers a picture file as an image.
+        if (c.mime != std::string(kDibMime))
+            data->setImageData(QImage::fromData(c.file));
+        QGuiApplication::clipboard()->setMimeData(data);
+        ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
+        ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_PASTE));
+        EXPECT_TRUE(m_messages.Texts().empty());
+        ASSERT_EQ(tool->GetPendingCount(), 1);
+        auto* bitmap = dynamic_cast<CBitmapShape*>(tool->GetPendingShape(0));
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_NEAR(std::abs(bitmap->GetData().width), c.width, 0.01);
+        EXPECT_NEAR(std::abs(bitmap->GetData().height), c.width / 2, 0.01);
+        const CObjectPtr<CDib> dib = bitmap->GetDib();
+        EXPECT_EQ(dib->GetBitCount(), c.bitCount);
+        if (c.bitCount == 4)
+            EXPECT_EQ(dib->GetPixelColor(1, 0), 0x303030u);
+        else if (c.bitCount == 8)
+            EXPECT_EQ(dib->GetPixelColor(299, 149), 0x434343u);
+        tool->Cancel(m_app->GetDocument());
+    }
 }
 
 TEST_F(ClipboardTest, MalformedOwnFormatIsReportedAndPasteIntoLayerCreatesNoLayer) {

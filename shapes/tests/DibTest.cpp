@@ -5,12 +5,14 @@
 #include "core/tests/TextArchiveTestSupport.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"
+#include "shapes/tests/BmpFixtures.h"
 #include "shapes/tests/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <array>
 #include <cstring>
 #include <numbers>
 #include <random>
@@ -171,7 +173,11 @@ TEST(Dib, MalformedBmpFilesFailCleanlyWithTheReason) {
          "planes"},
         {"7 bits", patched([](std::string& b) { Poke(b, kBitCount, std::uint16_t(7)); }),
          "bits per pixel"},
-        {"run-length", patched([](std::string& b) { Poke(b, kCompression, 1u); }), "compression"},
+        {"run-length at 24 bits", patched([](std::string& b) {
+             Poke(b, kBitCount, std::uint16_t(24));
+             Poke(b, kCompression, 1u);
+         }),
+         "compression"},
         {"palette count too big", patched([](std::string& b) { Poke(b, kClrUsed, 300u); }),
          "palette of 300"},
         {"palette count near 2^32", patched([](std::string& b) { Poke(b, kClrUsed, 0x40000001u); }),
@@ -204,6 +210,117 @@ TEST(Dib, MalformedBmpFilesFailCleanlyWithTheReason) {
             EXPECT_EQ(dib.AttachPacked({tail, c.bytes.size() - 14}), 0);
             EXPECT_TRUE(dib.IsEmpty());
         }
+    }
+}
+
+namespace {
+
+// Rows of a bitmap, bottom row first, as colour indices.
+using IndexRows = std::vector<std::vector<std::uint32_t>>;
+
+IndexRows IndicesOf(const CDib& dib) {
+    IndexRows rows(static_cast<std::size_t>(dib.GetHeight()));
+    for (int y = 0; y < dib.GetHeight(); ++y)
+        for (int x = 0; x < dib.GetWidth(); ++x)
+            rows[static_cast<std::size_t>(y)].push_back(dib.GetPixelValue(x, y));
+    return rows;
+}
+
+} // namespace
+
+// Runs of one index, indices one by one (padded to an even count of bytes), moves, ends of
+// rows and the end of the bitmap, or no end at all: read as plain rows that keep the bit
+// count, the colour table and the resolution.
+TEST(Dib, RunLengthEncodedBmpFilesAreReadAsPlainRows) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int bitCount;
+        std::vector<std::uint8_t> encoded;
+        IndexRows expected;
+    };
+    const Case cases[] = {
+        {"8 bits: runs, a move, the end",
+         5,
+         3,
+         8,
+         {2, 5, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 2, 1, 1, 10, 0, 1},
+         {{5, 5, 7, 8, 9}, {0, 0, 0, 0, 0}, {0, 0, 10, 0, 0}}},
+        {"4 bits: runs of alternating halves, odd counts, no end",
+         6,
+         2,
+         4,
+         {3, 0x12, 0, 3, 0x34, 0x50, 0, 0, 0, 5, 0x56, 0x78, 0x90, 0},
+         {{1, 2, 1, 3, 4, 5}, {5, 6, 7, 8, 9, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file =
+            RunLengthBmp(c.width, c.height, c.bitCount, c.encoded, k300DpiPerMetre);
+        CDib read;
+        std::string error;
+        ASSERT_EQ(ReadBmpText(read, file, &error), 1) << error;
+        EXPECT_EQ(IndicesOf(read), c.expected);
+        EXPECT_EQ(read.GetBitCount(), c.bitCount);
+        EXPECT_EQ(read.GetHeader()->biCompression, BI_RGB);
+        EXPECT_EQ(read.GetHeader()->biXPelsPerMeter, k300DpiPerMetre);
+        EXPECT_EQ(read.GetPixelColor(0, 0), c.bitCount == 8 ? 0x050505u : 0x101010u);
+        CDib packed;
+        const auto* tail = reinterpret_cast<const std::uint8_t*>(file.data()) + 14;
+        ASSERT_EQ(packed.AttachPacked({tail, file.size() - 14}), 1);
+        EXPECT_EQ(Bytes(packed), Bytes(read));
+        CDib again;
+        ASSERT_EQ(ReadBmpText(again, BmpBytes(read), &error), 1) << error;
+        EXPECT_EQ(Bytes(again), Bytes(read));
+        // A drawing's bitmap block may hold the encoded rows too.
+        const std::string header = file.substr(14, file.size() - 14 - c.encoded.size());
+        const std::string block = WrittenBytes([&](plat::Archive& archive) {
+            WriteKeyBinary(archive, "HEADER", header);
+            WriteKeyCompressed(archive, "IMAGE", kCompressionZlib,
+                               std::string(c.encoded.begin(), c.encoded.end()));
+        });
+        TextSource source("(" + block + ")");
+        CDib fromText;
+        fromText.ReadDibBlock(source.archive, source.lexer);
+        EXPECT_EQ(Bytes(fromText), Bytes(read));
+    }
+}
+
+// Every run and move is checked against the bitmap before a pixel is written.
+TEST(Dib, MalformedRunLengthsFailCleanlyWithTheReason) {
+    static constexpr const char* kInvalid = "Invalid bitmap file";
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* reason;
+        const char* message = kInvalid;
+    };
+    std::string wrongDepth = RunLengthBmp(2, 2, 8, {0, 1});
+    Poke(wrongDepth, kCompression, BI_RLE4);
+    const std::string cutShort = RunLengthBmp(2, 2, 8, {2, 1, 0, 0, 2, 1, 0, 1});
+    const Case cases[] = {
+        {"a run past the right edge", RunLengthBmp(2, 2, 8, {3, 1}), "leaves the bitmap"},
+        {"indices past the right edge", RunLengthBmp(2, 2, 8, {0, 3, 1, 2, 3, 0}),
+         "leaves the bitmap"},
+        {"4-bit run past the right edge", RunLengthBmp(3, 1, 4, {4, 0x11}), "leaves the bitmap"},
+        {"a run above the top row", RunLengthBmp(2, 1, 8, {2, 1, 0, 0, 2, 1}), "leaves the bitmap"},
+        {"a move past the top", RunLengthBmp(2, 2, 8, {0, 2, 0, 5, 1, 1}), "move leaves"},
+        {"a move past the right edge", RunLengthBmp(2, 2, 8, {0, 2, 3, 0}), "move leaves"},
+        {"ends inside a move", RunLengthBmp(2, 2, 8, {0, 2, 1}), "inside a move"},
+        {"ends inside the indices", RunLengthBmp(4, 1, 8, {0, 4, 1, 2}), "inside a run"},
+        {"RLE4 at 8 bits", wrongDepth, "compression 2"},
+        {"stated size beyond the file", cutShort.substr(0, cutShort.size() - 3),
+         "truncated pixel data", "Read error 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDib dib;
+        std::string error;
+        EXPECT_EQ(ReadBmpText(dib, c.file, &error), 0);
+        EXPECT_TRUE(dib.IsEmpty());
+        EXPECT_EQ(error.substr(0, error.find('\n')), c.message);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
 
@@ -314,6 +431,62 @@ TEST(Dib, RotationByHalfARightAngleFillsTheNewCorners) {
         // The new centre (52.5, 52.5) turns back onto the old one, (49.5, 24.5); pixel
         // (52, 52) onto (48.79, 24.5), which is nearest to (49, 25).
         EXPECT_EQ(turned->GetPixelValue(52, 52), dib->GetPixelValue(49, 25));
+    }
+}
+
+namespace {
+
+// A bitmap of 16 bits per pixel whose colour masks the header states, all black.
+CObjectPtr<CDib> BitfieldsDib(int width, int height, std::array<std::uint32_t, 3> masks) {
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 16;
+    info.biCompression = BI_BITFIELDS;
+    std::vector<std::uint8_t> packed(sizeof info + sizeof masks +
+                                     static_cast<std::size_t>((width * 2 + 3) / 4 * 4 * height));
+    std::memcpy(packed.data(), &info, sizeof info);
+    std::memcpy(packed.data() + sizeof info, masks.data(), sizeof masks);
+    CObjectPtr<CDib> dib(new CDib);
+    EXPECT_EQ(dib->AttachPacked(packed), 1);
+    return dib;
+}
+
+} // namespace
+
+// The new corners of a turned bitmap are white whatever the depth and the colour masks.
+TEST(Dib, RotationFillsTheNewCornersWhiteAtEveryDepthAndMask) {
+    struct Case {
+        const char* name;
+        CObjectPtr<CDib> dib;
+        // The pixel word of white.
+        std::uint32_t white;
+    };
+    const auto blackDib = [](int bits) {
+        CObjectPtr<CDib> dib(new CDib(100, 50, bits));
+        dib->CreateSection();
+        return dib;
+    };
+    const Case cases[] = {
+        {"16 bits 5-6-5", BitfieldsDib(100, 50, {0xF800, 0x07E0, 0x001F}), 0xFFFF},
+        {"16 bits 5-5-5", blackDib(16), 0x7FFF},
+        {"16 bits 5-5-5 stated", BitfieldsDib(100, 50, {0x7C00, 0x03E0, 0x001F}), 0x7FFF},
+        {"24 bits", blackDib(24), 0xFFFFFF},
+        {"32 bits", blackDib(32), 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CObjectPtr<CDib> turned = CDib::RotateDib(c.dib, std::numbers::pi / 6, 0xFFFFFF);
+        ASSERT_TRUE(turned);
+        ASSERT_EQ(turned->GetWidth(), 111);
+        ASSERT_EQ(turned->GetHeight(), 93);
+        for (const auto& [x, y] : {std::pair{0, 0}, {110, 0}, {0, 92}, {110, 92}}) {
+            EXPECT_EQ(turned->GetPixelColor(x, y), 0xFFFFFFu);
+            EXPECT_EQ(turned->GetPixelValue(x, y) & 0xFFFFFF, c.white);
+        }
+        EXPECT_EQ(turned->GetPixelColor(55, 46), 0u);
     }
 }
 

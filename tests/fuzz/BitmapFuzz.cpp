@@ -1,10 +1,12 @@
-// The bitmap readers: the input is read as a BMP file and as a packed bitmap, the block a
-// drawing, a paste and a parts library hand over. Each must read or fail cleanly (0, the
-// bitmap empty); a bitmap that was read is drawn into an image, turned, mirrored and written
-// again. Anything else is a finding.
+// The bitmap readers: the input is read as a BMP file (run-length encoded rows included), as
+// a packed bitmap, the block a drawing, a paste and a parts library hand over, and as the PNG
+// or JPEG file a paste hands over. Each must read or fail cleanly (0 or null, the bitmap
+// empty); a bitmap that was read is drawn into an image, turned, mirrored and written again.
+// Anything else is a finding.
 
 #include "platform/Archive.h"
 #include "shapes/Dib.h"
+#include "shapes/PictureFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,5 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Exercise(packed);
     else if (!packed->IsEmpty())
         std::abort();
+    if (const CObjectPtr<CDib> picture = ReadPictureFile(bytes))
+        Exercise(picture);
     return 0;
 }
