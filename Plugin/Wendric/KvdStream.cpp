@@ -309,7 +309,8 @@ bool Input::ReadMultiLineText(std::string& text, TextPlace place) {
     int count = 0;
     if (!ReadInt(count))
         return false;
-    SkipRestOfLine();
+    if (!AtEnd())
+        SkipRestOfLine();
     if (count < 0) {
         m_failed = true;
         return false;
@@ -326,7 +327,8 @@ bool Input::ReadMultiLineText(std::string& text, TextPlace place) {
     for (int i = 0; i < count && !Failed(); ++i) {
         if (!AtDataEnd() && last && !countEndsAtBoundary && AtBoundary())
             countEndsAtBoundary = CountEndsAtBoundary(count - i);
-        if (AtDataEnd() || (last && AtBoundary() && !countEndsAtBoundary)) {
+        // The end of the input ends a text as the next record would.
+        if (AtEnd() || AtDataEnd() || (last && AtBoundary() && !countEndsAtBoundary)) {
             m_textEndedEarly = true;
             text.resize(written);
             return !Failed();
@@ -352,6 +354,14 @@ bool Input::ReadMultiLineText(std::string& text, TextPlace place) {
         }
     }
     text.resize(counted);
+    return !Failed();
+}
+
+bool Input::ReadTextLines(std::string& text, int lines) {
+    text.clear();
+    int read = 0;
+    while (read < lines && !Failed())
+        AppendTextLine(text, read);
     return !Failed();
 }
 
