@@ -355,6 +355,10 @@ private:
                 continue;
             CC_ObjectParametersInfo(shape, OBJPI_EXPLODE, parts, kExplodeMask);
             const intptr_t count = CC_ObjectParametersInfo(parts, OBJPI_ARRAY_COUNT, nullptr, 0);
+            // A shape the host breaks into nothing the file can hold (a bitmap) is left out.
+            if (count <= 0)
+                m_leftOut.Count(export_range::ShapeKindName(
+                    static_cast<int>(CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0))));
             bool fits = true;
             for (intptr_t i = 0; i < count && fits; ++i) {
                 CCadObject* part = nullptr;

@@ -946,7 +946,7 @@ bool CCorvaneReaderBase::ReadLeaderTexts(LeaderFields& fields, const std::functi
     };
     restart();
     int count = 0;
-    if (m_input.ReadInt(count) && !m_input.AtEnd())
+    if (m_input.ReadInt(count))
         m_input.SkipRestOfLine();
     const std::size_t textStart = m_input.Tell();
     const std::vector<int> ends = m_input.Failed() ? std::vector<int>() : LeaderTextEnds(count);

@@ -309,8 +309,7 @@ bool Input::ReadMultiLineText(std::string& text, TextPlace place) {
     int count = 0;
     if (!ReadInt(count))
         return false;
-    if (!AtEnd())
-        SkipRestOfLine();
+    SkipRestOfLine();
     if (count < 0) {
         m_failed = true;
         return false;

@@ -102,7 +102,12 @@ public:
     std::string ReadLineText();
     // As ReadLineText, after taking one byte off when skipFirst is set.
     std::string ReadStringLine(bool skipFirst);
-    void SkipRestOfLine() { ReadLineText(); }
+    // As ReadLineText; at the end of the input, where a last line without its line end has
+    // been read, there is nothing to skip and nothing fails.
+    void SkipRestOfLine() {
+        if (!AtEnd())
+            ReadLineText();
+    }
     // Where a text stands in its record: among its fields, or the last of them, which only a
     // boundary (see SetRecordBoundary) or the end of the input may follow.
     enum class TextPlace { Inside, Last };
