@@ -1,11 +1,12 @@
 # How a plug-in library is built: a module "<Name>.so" in bin/plugin beside the program that
 # sees only the public plug-in header (and the plug-ins' common code), resolves the CC_*
 # functions from the program when it is loaded, and exports nothing but OnInitPlugin and
-# OnExitPlugin. GEOMETRY compiles the plug-in geometry library in.
+# OnExitPlugin. GEOMETRY compiles the plug-in geometry library in. OUTPUT_DIRECTORY builds a
+# module for the tests instead, into that folder: the program neither loads nor depends on it.
 set(BRIVEL_PLUGIN_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/PluginExports.map)
 
 function(brivel_add_plugin name)
-    cmake_parse_arguments(ARG "GEOMETRY" "" "SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "GEOMETRY" "OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
     add_library(${name} MODULE ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${BRIVEL_CONTRACT_DIR})
     target_link_libraries(${name} PRIVATE brivel_plugin_common)
@@ -16,9 +17,13 @@ function(brivel_add_plugin name)
     # or a library compiled in declares.
     target_link_options(${name} PRIVATE
         "LINKER:--version-script=${BRIVEL_PLUGIN_EXPORT_MAP}")
-    set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
-                          LIBRARY_OUTPUT_DIRECTORY ${BRIVEL_PLUGIN_DIR} AUTOMOC OFF
+    set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" AUTOMOC OFF
                           LINK_DEPENDS ${BRIVEL_PLUGIN_EXPORT_MAP})
+    if(ARG_OUTPUT_DIRECTORY)
+        set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
+        return()
+    endif()
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${BRIVEL_PLUGIN_DIR})
     # Building the program builds the plug-ins it loads.
     if(TARGET brivel)
         add_dependencies(brivel ${name})

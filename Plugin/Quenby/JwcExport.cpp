@@ -1,6 +1,8 @@
 #include "JwcExport.h"
 
+#include "Cp932Text.h"
 #include "ExportRange.h"
+#include "FitTally.h"
 #include "HostText.h"
 #include "ImportNames.h"
 #include "JwcEncoder.h"
@@ -161,7 +163,7 @@ void ReportUnfitShape(int type) {
                          QString::fromStdString(export_range::OutOfRangeMessage(type, kFileType)));
 }
 
-// Tells the user, once the file is saved, what it was saved without.
+// Tells the user, once the file is saved, what it was saved without or merged to fit.
 void TellLeftOut(const std::string& message) {
     if (!message.empty())
         QMessageBox::information(SaveWindow(), QString::fromUtf8(kSaveCaption),
@@ -173,6 +175,20 @@ std::optional<PropValue> Property(CCadObject* shape, int index) {
     if (!CC_ObjectParametersInfo(shape, OBJPI_GET_PROPERTY, &value, index))
         return std::nullopt;
     return value;
+}
+
+// The paper-scale factor of a sheet, 1 for one that is no factor.
+double SheetFactor(void* sheet) {
+    double factor = 1;
+    CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(sheet), OBJPI_GET_SCALE_FACTOR, &factor,
+                            0);
+    return std::isfinite(factor) && factor > 0 ? factor : 1;
+}
+
+// The name of the element at index of a list the host passes, in brackets (UTF-8).
+std::string QuotedName(const char* const* names, int index) {
+    const char* name = names ? names[index] : nullptr;
+    return "「" + cp932::ToUtf8(name ? name : "") + "」";
 }
 
 // The scale value written for a sheet of factor x: n for x at most 1, else the real 1/x.
@@ -213,6 +229,7 @@ public:
         if (!ChooseScales(begin))
             return PLUGIN_STATUS_WRITE_FAILED;
         ChoosePaper();
+        CountMerged(begin);
         for (int i = 0; i < begin.layerCount && i < jwc::kLayersPerGroup; ++i)
             m_layerNames.emplace_back(begin.layerNames && begin.layerNames[i] ? begin.layerNames[i]
                                                                               : "");
@@ -230,6 +247,9 @@ public:
     // cannot hold ends the export, and the user is told which kind of shape it was.
     int WriteSheet(const PluginExportSheet& sheet, int group) {
         m_group = group;
+        // A sheet that shares the last layer group keeps its lengths at the group's scale.
+        m_lengthRatio = m_factors[std::min<std::size_t>(group, m_factors.size() - 1)] /
+                        SheetFactor(sheet.sheet);
         int index = 0;
         for (CCadObject* layer = reinterpret_cast<CCadObject*>(sheet.firstLayer); layer;
              layer = reinterpret_cast<CCadObject*>(
@@ -258,23 +278,24 @@ public:
             m_file->Abandon();
     }
 
-    // What the file was written without, for the user (UTF-8); empty when nothing was left out.
-    std::string LeftOutMessage() const {
-        return import_names::CountsMessage("次の図形は JWC ファイルに書き込めませんでした",
-                                           {{"文字列が空の文字", m_emptyTexts}});
+    // What the file was written without, and what was merged to fit it, for the user (UTF-8);
+    // empty when neither.
+    std::string EndMessage() const {
+        std::string message = m_leftOut.Message("次の図形は JWC ファイルに書き込めませんでした");
+        if (const std::string fitted = m_fitted.Message(fit_tally::kFittedOnExport);
+            !fitted.empty())
+            message += (message.empty() ? "" : "\n") + fitted;
+        return message;
     }
 
 private:
     // The scale values of the sheets; false when one is a real scale too small for a float,
     // which would read back as no scale at all.
     bool ChooseScales(const PluginExportBegin& begin) {
-        std::vector<double> factors;
-        for (int i = 0; begin.sheets && i < begin.sheetCount; ++i) {
-            double factor = 1;
-            CC_ObjectParametersInfo(reinterpret_cast<CCadObject*>(begin.sheets[i]),
-                                    OBJPI_GET_SCALE_FACTOR, &factor, 0);
-            factors.push_back(std::isfinite(factor) && factor > 0 ? factor : 1);
-        }
+        std::vector<double>& factors = m_factors;
+        factors.clear();
+        for (int i = 0; begin.sheets && i < begin.sheetCount; ++i)
+            factors.push_back(SheetFactor(begin.sheets[i]));
         if (factors.empty())
             factors.push_back(1);
         m_image.realScales =
@@ -290,6 +311,20 @@ private:
             const std::optional<float> scale = export_range::ToFloat(value(factor));
             return scale && *scale > 0;
         });
+    }
+
+    // The file has 16 layer groups of 16 layers: the sheets after the 16th share the last
+    // group, and the layers after the 16th the last layer of each group.
+    void CountMerged(const PluginExportBegin& begin) {
+        const int last = jwc::kGroupCount - 1;
+        if (begin.sheetCount > jwc::kGroupCount)
+            m_fitted.Count("シート" + QuotedName(begin.sheetNames, last) +
+                               "のレイヤーグループにまとめたシート(長さはそのまま)",
+                           begin.sheetCount - jwc::kGroupCount);
+        if (begin.layerCount > jwc::kLayersPerGroup)
+            m_fitted.Count("レイヤー" + QuotedName(begin.layerNames, jwc::kLayersPerGroup - 1) +
+                               "にまとめたレイヤー",
+                           begin.layerCount - jwc::kLayersPerGroup);
     }
 
     // The paper code from the long side of the paper, whichever way it is turned.
@@ -320,6 +355,10 @@ private:
                 continue;
             CC_ObjectParametersInfo(shape, OBJPI_EXPLODE, parts, kExplodeMask);
             const intptr_t count = CC_ObjectParametersInfo(parts, OBJPI_ARRAY_COUNT, nullptr, 0);
+            // A shape the host breaks into nothing the file can hold (a bitmap) is left out.
+            if (count <= 0)
+                m_leftOut.Count(export_range::ShapeKindName(
+                    static_cast<int>(CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0))));
             bool fits = true;
             for (intptr_t i = 0; i < count && fits; ++i) {
                 CCadObject* part = nullptr;
@@ -364,14 +403,15 @@ private:
             return !ReadBlock(shape, mark) || AddMark(shape, mark, layer);
         }
         default:
+            m_leftOut.Count(export_range::ShapeKindName(type));
             return true;
         }
     }
 
     // A point in file units; nothing when a coordinate does not fit a float.
     std::optional<std::pair<float, float>> Convert(CFloatPoint point) const {
-        const std::optional<float> x = export_range::ToFloat(point.x * m_unit);
-        const std::optional<float> y = export_range::ToFloat(point.y * m_unit);
+        const std::optional<float> x = export_range::ToFloat(point.x * m_unit * m_lengthRatio);
+        const std::optional<float> y = export_range::ToFloat(point.y * m_unit * m_lengthRatio);
         if (!x || !y)
             return std::nullopt;
         return std::pair(*x, *y);
@@ -411,7 +451,8 @@ private:
                    std::uint8_t layer) {
         const RecordEllipse form = RecordForm(ellipse, arc ? arc->start : 0, arc ? arc->end : 0);
         const auto centre = Convert(ellipse.centre);
-        const std::optional<float> radius = export_range::ToFloat(form.radius * m_unit);
+        const std::optional<float> radius =
+            export_range::ToFloat(form.radius * m_unit * m_lengthRatio);
         const std::optional<std::uint16_t> flatness =
             export_range::Round<std::uint16_t>(form.flatness * kFlatnessUnits);
         const std::optional<std::uint32_t> tilt = AngleValue(form.tilt);
@@ -451,7 +492,7 @@ private:
 
     std::uint8_t TextType(CCadObject* shape) const {
         const std::optional<PropValue> height = Property(shape, PROP_FONT_HEIGHT);
-        double pair[2] = {0, height ? height->GetDouble() : 0};
+        double pair[2] = {0, height ? height->GetDouble() * m_lengthRatio : 0};
         CC_DocumentParametersInfo(DOCPI_PAPER_TO_FIXED, pair, 2);
         int nearest = 0;
         for (int i = 1; i < int(std::size(kTextHeights)); ++i)
@@ -467,7 +508,7 @@ private:
     bool AddText(CCadObject* shape, std::uint8_t layer) {
         std::string text = host_text::ShownText(shape);
         if (text.empty()) {
-            ++m_emptyTexts;
+            m_leftOut.Count("文字列が空の文字");
             return true;
         }
         TextLayoutParams layout{};
@@ -509,8 +550,12 @@ private:
     std::vector<std::string> m_layerNames;
     double m_unit = kFileUnitsPerLongSide / 420;
     std::size_t m_textBytes = 0; // of the texts so far, each with its zero byte
-    long m_emptyTexts = 0;       // texts left out, having nothing to show
     int m_group = 0;
+    std::vector<double> m_factors; // the paper-scale factor of each sheet, at least one
+    // Paper lengths of the sheet being written, to those at its layer group's scale.
+    double m_lengthRatio = 1;
+    fit_tally::Tally m_leftOut; // shapes the file cannot hold, by kind
+    fit_tally::Tally m_fitted;  // what was merged to fit the file
 };
 
 std::unique_ptr<JwcWriter> g_writer;
@@ -560,7 +605,7 @@ intptr_t JwcExportCallback(int message, void* data, intptr_t param) {
                 if (status != PLUGIN_STATUS_OK)
                     plugin_frame::SetStatus(param, status);
                 else
-                    TellLeftOut(g_writer->LeftOutMessage());
+                    TellLeftOut(g_writer->EndMessage());
             }
             g_writer->Abandon();
             g_writer.reset();

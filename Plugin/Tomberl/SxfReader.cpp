@@ -2,6 +2,7 @@
 
 #include "Cp932Text.h"
 #include "ErrorBox.h"
+#include "FitTally.h"
 #include "HostText.h"
 #include "ImportNames.h"
 #include "SfcFormat.h"
@@ -696,11 +697,16 @@ void CSXFRader::InitTables() {
 void CSXFRader::SetLayer(int code, const char* name, int displayFlag) {
     if (code < 1 || code > kMaxLayerCode)
         return;
-    CCadLayer* layer =
-        DocumentObject<CCadLayer>(DOCPI_NEW_LAYER, name, displayFlag ? kLayerFlagsShown : 0);
-    // A name the page already has: the features of this code go to that layer.
+    const std::string fitted = fit_tally::FitHostName(name, m_fitted, fit_tally::kCutLayerNames);
+    const bool cut = fitted.size() < std::strlen(name);
+    const int flags = displayFlag ? kLayerFlagsShown : 0;
+    CCadLayer* layer = DocumentObject<CCadLayer>(DOCPI_NEW_LAYER, fitted.c_str(), flags);
+    // A name the page already has: the features of this code go to that layer, unless only
+    // its cut form is the same, which names a different layer of the file.
+    if (!layer && !cut)
+        layer = DocumentObject<CCadLayer>(DOCPI_FIND_LAYER, fitted.c_str());
     if (!layer)
-        layer = DocumentObject<CCadLayer>(DOCPI_FIND_LAYER, name);
+        layer = DocumentObject<CCadLayer>(DOCPI_NEW_LAYER, nullptr, flags);
     m_layers[static_cast<size_t>(code)] = layer;
 }
 
@@ -1020,8 +1026,9 @@ int CSXFRader::Import(const char* path, const char* baseName) {
     CountUnplacedFigures();
     FreeAssemblies();
     std::string message = CutMessage(pathCopy.c_str());
-    if (const std::string leftOut = LeftOutMessage(); !leftOut.empty())
-        message += (message.empty() ? "" : "\n") + leftOut;
+    for (const std::string& part : {LeftOutMessage(), m_fitted.Message(fit_tally::kFittedOnImport)})
+        if (!part.empty())
+            message += (message.empty() ? "" : "\n") + part;
     if (!message.empty())
         ShowMessageBox(message);
     if (SXFclose_part21() < 0) {
@@ -1194,11 +1201,13 @@ bool CSXFRader::PlacesSheetFigure(const CSXFShape& holder) const {
 }
 
 namespace {
-// A new sheet of the name, or of a name the host picks when the page has one of it already
-// or the host refuses it; made current.
-CCadSheet* NewSheet(unsigned code, const char* name) {
-    const bool taken = !name || DocumentObject(DOCPI_FIND_SHEET, name) != nullptr;
-    auto* sheet = DocumentObject<CCadSheet>(code, taken ? nullptr : name);
+// A new sheet of the name, cut to what the host takes (counted in fitted), or of a name the
+// host picks when the page has one of it already or the host refuses it; made current.
+CCadSheet* NewSheet(unsigned code, const char* name, fit_tally::Tally& fitted) {
+    const std::string kept =
+        name ? fit_tally::FitHostName(name, fitted, fit_tally::kCutSheetNames) : std::string();
+    const bool taken = !name || DocumentObject(DOCPI_FIND_SHEET, kept.c_str()) != nullptr;
+    auto* sheet = DocumentObject<CCadSheet>(code, taken ? nullptr : kept.c_str());
     return sheet || taken ? sheet : DocumentObject<CCadSheet>(code, nullptr);
 }
 } // namespace
@@ -1209,7 +1218,7 @@ void CSXFRader::MakeAssemblySheet(const char* name) {
     // Sheets keep the order of the file: the assembly's sheet goes before those of the figures
     // it placed before its first shape.
     const bool before = m_firstFigureSheet && Document(DOCPI_SET_SHEET, m_firstFigureSheet, 0) != 0;
-    g_importSheet = NewSheet(before ? DOCPI_INSERT_SHEET : DOCPI_NEW_SHEET, name);
+    g_importSheet = NewSheet(before ? DOCPI_INSERT_SHEET : DOCPI_NEW_SHEET, name, m_fitted);
     if (!g_importSheet)
         return;
     m_currentSheet = g_importSheet;
@@ -1220,7 +1229,7 @@ void CSXFRader::MakeAssemblySheet(const char* name) {
 ObjectRef CSXFRader::PlaceSheetFigure(const CSubFigure& figure, const void* record) {
     const auto& locate = *static_cast<const SubFigureLocateFeature*>(record);
     CCadSheet* const outer = m_currentSheet;
-    CCadSheet* const sheet = NewSheet(DOCPI_NEW_SHEET, locate.name);
+    CCadSheet* const sheet = NewSheet(DOCPI_NEW_SHEET, locate.name, m_fitted);
     if (!sheet)
         return nullptr; // counted as left out
     if (!g_importSheet && !m_firstFigureSheet)

@@ -5,6 +5,7 @@
 // further sheets, fills as hatching and filled polygons.
 
 #include "BrivelPlugin.h"
+#include "FitTally.h"
 #include "SxfRecords.h"
 
 #include <array>
@@ -180,6 +181,8 @@ private:
     CCadSheet* m_firstFigureSheet = nullptr;
     // Where the file ends when it was cut short.
     std::optional<LibraryMessage> m_cut;
+    // Names cut to what the host takes.
+    fit_tally::Tally m_fitted;
     // Set by a converter whose null result loses nothing (its shapes went into the document
     // directly, or it had none) or whose loss it counted itself.
     bool m_accounted = false;

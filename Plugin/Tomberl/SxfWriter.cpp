@@ -3,6 +3,7 @@
 #include "Cp932Text.h"
 #include "ErrorBox.h"
 #include "ExportRange.h"
+#include "FitTally.h"
 #include "GroupMembers.h"
 #include "HostText.h"
 #include "ImportNames.h"
@@ -98,11 +99,24 @@ int TypeOf(CCadObject* shape) {
     return static_cast<int>(Query(shape, OBJPI_GET_TYPE));
 }
 
+// Copies the text into the field, cut at a character boundary to what the field holds; a cut
+// is counted in tally as what.
 template <size_t N>
-void CopyText(char (&field)[N], std::string_view text) {
-    const std::string cut = cp932::CutToFit(text, N - 1);
+void CopyText(char (&field)[N], std::string_view text, fit_tally::Tally& tally,
+              std::string_view what) {
+    const std::string fitted = fit_tally::FitText(text, N - 1, tally, what);
     std::memset(field, 0, N);
-    std::memcpy(field, cut.data(), cut.size());
+    std::memcpy(field, fitted.data(), fitted.size());
+}
+
+// What the end message calls names, and the text of a shape of that type, cut to a field.
+constexpr char kCutNames[] = "256 バイトを超えるため切り詰めた名前";
+constexpr char kCutLayerNames[] = "256 バイトを超えるため切り詰めたレイヤー名";
+constexpr char kCutSheetNames[] = "256 バイトを超えるため切り詰めたシート名";
+constexpr char kCutFontNames[] = "256 バイトを超えるため切り詰めたフォント名";
+std::string CutTextKind(int type) {
+    return "256 バイトを超えるため切り詰めた文字列(" +
+           std::string(export_range::ShapeKindName(type)) + ")";
 }
 
 uint32_t ColourWord(const uint8_t rgb[3]) {
@@ -297,6 +311,8 @@ public:
 
     // Why the library refused the feature, when it did.
     std::optional<std::string> refusal;
+    // The texts of the feature that were cut to fit its fields.
+    fit_tally::Tally fitted;
 
     bool Write() {
         switch (TypeOf(s)) {
@@ -451,7 +467,7 @@ private:
         f.font = Answers(s, PROP_FONT_NAME, font)
                      ? w.FontCode(font.GetString() ? font.GetString() : "")
                      : 1;
-        CopyText(f.text, host_text::ShownText(s));
+        CopyText(f.text, host_text::ShownText(s), fitted, CutTextKind(kTypeText));
         f.position = Unscaled(block.point);
         f.height = vertical ? box[0] : box[1];
         f.width = vertical ? box[1] : box[0];
@@ -466,7 +482,7 @@ private:
         if (found == w.m_figureNames.end())
             return true;
         SubFigureLocateFeature f{layer, {}, {0, 0}, 0, 1.0, 1.0};
-        CopyText(f.name, found->second);
+        CopyText(f.name, found->second, fitted, kCutNames);
         return Put("SFIG_LOCATE", f);
     }
 
@@ -476,7 +492,7 @@ private:
         const std::string shown = host_text::ShownText(s);
         text.flag = shown.empty() ? 0 : 1;
         text.font = w.FontCode(std::string(fontName, strnlen(fontName, kStyleFontNameBytes)));
-        CopyText(text.text, shown);
+        CopyText(text.text, shown, fitted, CutTextKind(TypeOf(s)));
         text.position = Unscaled(t.anchor);
         double box[2] = {t.size.x, t.size.y};
         Unscale(box, 2);
@@ -640,17 +656,21 @@ int CSXFWriter::Close() {
         ReportError();
         return 0;
     }
-    if (!m_notCarried.empty() || !m_refused.empty())
-        ShowMessageBox(NotCarriedMessage());
+    if (const std::string message = EndMessage(); !message.empty())
+        ShowMessageBox(message);
     return 1;
 }
 
-std::string CSXFWriter::NotCarriedMessage() const {
+std::string CSXFWriter::EndMessage() const {
     std::vector<import_names::LeftOutEntry> entries;
     for (const auto& [type, count] : m_notCarried)
         entries.emplace_back(export_range::ShapeKindName(type), count);
     entries.insert(entries.end(), m_refused.begin(), m_refused.end());
-    return import_names::CountsMessage("次の図形は SXF ファイルに書き込めませんでした", entries);
+    std::string message =
+        import_names::CountsMessage("次の図形は SXF ファイルに書き込めませんでした", entries);
+    if (const std::string fitted = m_fitted.Message(fit_tally::kFittedOnExport); !fitted.empty())
+        message += (message.empty() ? "" : "\n") + fitted;
+    return message;
 }
 
 void CSXFWriter::NoteRefused(int type, const std::string& reason) {
@@ -668,6 +688,7 @@ int CSXFWriter::BeginExport(const PluginExportBegin& record) {
     m_beyondRange = false;
     m_notCarried.clear();
     m_refused.clear();
+    m_fitted = {};
     if (!CollectAttributes(record))
         return 0;
     if (!WriteLayerTable(record) || !WritePredefinedColours() || !WriteUserColours())
@@ -679,7 +700,8 @@ int CSXFWriter::BeginExport(const PluginExportBegin& record) {
 bool CSXFWriter::CollectAttributes(const PluginExportBegin& record) {
     for (int i = 0; i < record.sheetCount && record.sheets; ++i) {
         const char* name = record.sheetNames ? record.sheetNames[i] : nullptr;
-        const std::string cut = cp932::CutToFit(name ? name : "", kMaxTextBytes);
+        const std::string cut =
+            fit_tally::FitText(name ? name : "", kMaxTextBytes, m_fitted, kCutSheetNames);
         m_figureNames[AsObject(record.sheets[i])] = cut;
         m_usedFigureNames.insert(cut);
     }
@@ -788,7 +810,7 @@ bool CSXFWriter::WriteLayerTable(const PluginExportBegin& record) {
     for (int i = 0; i < record.layerCount && record.layers; ++i) {
         LayerRecord layer;
         const char* name = record.layerNames ? record.layerNames[i] : nullptr;
-        CopyText(layer.name, name ? name : "");
+        CopyText(layer.name, name ? name : "", m_fitted, kCutLayerNames);
         layer.displayFlag =
             (Query(AsObject(record.layers[i]), OBJPI_GET_LAYER_FLAGS) & LAYER_SHOW) ? 1 : 0;
         const int code = SXFwrite_table(kTableLayer, &layer);
@@ -803,7 +825,7 @@ bool CSXFWriter::WriteLayerTable(const PluginExportBegin& record) {
 bool CSXFWriter::WritePredefinedColours() {
     for (int i = 0; i < kPredefinedColourCount; ++i) {
         PredefinedColourRecord colour;
-        CopyText(colour.name, kPredefinedColourNames[static_cast<size_t>(i)]);
+        CopyText(colour.name, kPredefinedColourNames[static_cast<size_t>(i)], m_fitted, kCutNames);
         if (SXFwrite_table(kTablePredefinedColour, &colour) < 0)
             return ReportRefusal("色" + Quoted(colour.name));
         m_colourCodes[ColourWord(kPredefinedColours[i])] = i + 1;
@@ -860,7 +882,7 @@ bool CSXFWriter::WriteUserColours() {
 void CSXFWriter::WritePredefinedLineTypes() {
     for (const char* name : kPredefinedLineTypeNames) {
         PredefinedLineTypeRecord type;
-        CopyText(type.name, name);
+        CopyText(type.name, name, m_fitted, kCutNames);
         // A line type the library refuses leaves its code unused: the shapes keep theirs.
         if (SXFwrite_table(kTablePredefinedLineType, &type) < 0)
             TakeRefusalReason();
@@ -910,7 +932,7 @@ bool CSXFWriter::WriteTextFonts() {
         if (name.empty() || last >= kMaxFontCodeBeforeStop)
             continue;
         TextFontRecord font;
-        CopyText(font.name, name);
+        CopyText(font.name, name, m_fitted, kCutFontNames);
         last = SXFwrite_table(kTableTextFont, &font);
         if (last < 0)
             return ReportRefusal("フォント" + Quoted(font.name));
@@ -994,7 +1016,8 @@ int CSXFWriter::WriteSheet(const PluginExportSheet& record) {
     if (shapes.empty())
         return 1;
     SubFigureRecord figure;
-    CopyText(figure.name, record.sheetName ? record.sheetName : "");
+    CopyText(figure.name, SheetFigureName(AsObject(record.sheet), record.sheetName), m_fitted,
+             kCutSheetNames);
     figure.type = kSubFigureSheet;
     if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) < 0) {
         ReportRefusal("シート" + Quoted(figure.name));
@@ -1023,7 +1046,7 @@ bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode, int dept
             return false;
     const std::string name = MakeGroupName();
     SubFigureRecord figure;
-    CopyText(figure.name, name);
+    CopyText(figure.name, name, m_fitted, kCutNames);
     figure.type = kSubFigureGroup;
     if (SXFwrite_assembly_name(kAssemblySubFigure, &figure) <= 0) {
         NoteRefused(kTypeGroup, TakeRefusalReason());
@@ -1037,6 +1060,11 @@ bool CSXFWriter::WriteCompositeFigure(CCadObject* group, int layerCode, int dept
             return false;
         }
     return true;
+}
+
+std::string CSXFWriter::SheetFigureName(CCadObject* sheet, const char* name) const {
+    const auto named = m_figureNames.find(sheet);
+    return named != m_figureNames.end() ? named->second : name ? name : "";
 }
 
 std::string CSXFWriter::MakeGroupName() {
@@ -1056,6 +1084,8 @@ bool CSXFWriter::WriteShape(CCadObject* shape, int layerCode) {
         return false;
     if (writer.refusal)
         NoteRefused(TypeOf(shape), *writer.refusal);
+    else
+        m_fitted.CountAll(writer.fitted);
     return true;
 }
 
@@ -1077,7 +1107,7 @@ int CSXFWriter::WriteSheetAssembly() {
         return 0;
     }
     SheetRecord sheet;
-    CopyText(sheet.name, kSheetAssemblyName);
+    CopyText(sheet.name, kSheetAssemblyName, m_fitted, kCutNames);
     sheet.paperCode = paperCode;
     sheet.orientation = paper.orientation;
     sheet.width = *width;
@@ -1090,7 +1120,9 @@ int CSXFWriter::WriteSheetAssembly() {
         double factor = 1.0;
         Query(written, OBJPI_GET_SCALE_FACTOR, &factor);
         SubFigureLocateFeature locate{0, {}, {0, 0}, 0, factor, factor};
-        CopyText(locate.name, host_text::Query(written, OBJPI_GET_SHEET_NAME));
+        CopyText(locate.name,
+                 SheetFigureName(written, host_text::Query(written, OBJPI_GET_SHEET_NAME).c_str()),
+                 m_fitted, kCutSheetNames);
         switch (WriteFeature("SFIG_LOCATE", locate)) {
         case FeatureWrite::BeyondRange:
             ShowMessageBox(export_range::OutOfRangeMessage(kSheetSubject, kFormatName));

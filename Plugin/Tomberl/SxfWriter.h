@@ -5,6 +5,7 @@
 // assembly that places the sheets' figures.
 
 #include "BrivelPlugin.h"
+#include "FitTally.h"
 #include "SxfRecords.h"
 
 #include <map>
@@ -71,7 +72,8 @@ private:
     bool WriteLineWidths();
     bool WriteTextFonts();
     int NearestColourCode(uint32_t word) const;
-    std::string NotCarriedMessage() const;
+    // What the export left out and what it fitted to the file; empty when neither.
+    std::string EndMessage() const;
     // Counts a shape of that type whose feature or figure the library refused, with the reason
     // it queued.
     void NoteRefused(int type, const std::string& reason);
@@ -80,6 +82,8 @@ private:
     // (the sheet's figure is 1).
     bool WriteCompositeFigure(CCadObject* group, int layerCode, int depth);
     std::string MakeGroupName();
+    // The name of the sheet's figure, already cut to its field; name for a sheet without one.
+    std::string SheetFigureName(CCadObject* sheet, const char* name) const;
     // The shape as a feature; false, with nothing written, when a value of it does not fit.
     bool WriteShape(CCadObject* shape, int layerCode);
 
@@ -99,6 +103,8 @@ private:
     // library refused, counted by kind and reason (UTF-8).
     std::map<int, long> m_notCarried;
     std::map<std::string, long> m_refused;
+    // Texts and names cut to the fields that hold them.
+    fit_tally::Tally m_fitted;
 
     friend class ShapeWriters;
 };

@@ -44,6 +44,11 @@ bool HasMagic(kvd::Input& input, const char* magic) {
 // shown, in bytes.
 constexpr std::size_t kShownTextBytes = 64;
 
+// A name of the file (CP932) as the user is shown it, in brackets.
+std::string ShownName(std::string_view name) {
+    return "「" + cp932::ToUtf8(cp932::CutToFit(name, kShownTextBytes)) + "」";
+}
+
 // One line of the end message about records of one kind, what was done with them (done),
 // naming the first one's line and what follows it there.
 std::string RecordsText(const SkippedRecords& records, std::string_view kind, std::string_view done,
@@ -75,9 +80,8 @@ int Finish(const CCorvaneReaderBase& reader, const kvd::Input& input, int result
     if (const SkippedRecords& damaged = reader.DamagedRecords(); damaged.count > 0)
         lines.push_back(SkippedText(damaged, "壊れたバイナリデータを含む", ": " + damaged.first));
     if (const SkippedRecords& unknown = reader.UnknownRecords(); unknown.count > 0)
-        lines.push_back(SkippedText(
-            unknown, "知らないキーワードの",
-            "の「" + cp932::ToUtf8(cp932::CutToFit(unknown.first, kShownTextBytes)) + "」"));
+        lines.push_back(
+            SkippedText(unknown, "知らないキーワードの", "の" + ShownName(unknown.first)));
     if (const SkippedRecords& unusable = reader.UnusableRecords(); unusable.count > 0)
         lines.push_back(SkippedText(unusable, "図形にできない", ""));
     if (const SkippedRecords& stray = reader.StrayLines(); stray.count > 0)
@@ -120,15 +124,19 @@ int CCorvaneReader::Read(const std::string& pageName) {
     m_input.SkipRestOfLine();
     RecoverFromMalformed();
     int result = ReadBody();
+    FinishLayer();
     // A file whose records were all left out opens nothing: the drawing open stays as it is.
     if (m_recordsLeftOut > 0 && m_shapesRead == 0)
         result = 0;
-    std::vector<std::string> read;
+    std::vector<std::string> read = m_fitted.Lines();
     if (m_beyondCount.count > 0)
-        read.push_back(RecordsText(
-            m_beyondCount, "レイヤーのレコード数を超える", "も読み込みました",
-            "、レイヤー「" + cp932::ToUtf8(cp932::CutToFit(m_beyondCount.first, kShownTextBytes)) +
-                "」"));
+        read.push_back(RecordsText(m_beyondCount, "レイヤーのレコード数を超える",
+                                   "も読み込みました",
+                                   "、レイヤー" + ShownName(m_beyondCount.first)));
+    if (m_shortLayers.count > 0)
+        read.push_back("レイヤーのレコード数に足りない " + std::to_string(m_missingRecords) +
+                       " 個のレコードがファイルにありません(最初はレイヤー" +
+                       ShownName(m_shortLayers.first) + ")");
     return Finish(*this, m_input, result, read);
 }
 
@@ -239,10 +247,23 @@ void CCorvaneReader::ReadLayer() {
     }
     if (m_input.Failed())
         return;
+    FinishLayer();
+    if (name)
+        name = fit_tally::FitHostName(*name, m_fitted, fit_tally::kCutLayerNames);
     if (!name || !kvd::DocQuery(DOCPI_NEW_LAYER, name->data(), kNewLayerFlags))
         kvd::DocQuery(DOCPI_NEW_LAYER, nullptr, kNewLayerFlags);
     m_layer = {true, name.value_or(""), numbers[1], 0};
     ReadRecords();
+}
+
+// A layer whose records end (at the next layer or the end of the file) before its count:
+// the records it lacks are counted for the user.
+void CCorvaneReader::FinishLayer() {
+    if (!m_layer.made || !m_layer.count || m_layer.records >= *m_layer.count)
+        return;
+    m_shortLayers.Add(m_input.CurrentLine(), m_layer.name);
+    m_missingRecords += *m_layer.count - m_layer.records;
+    m_layer.count.reset();
 }
 
 // Reads records into the current layer up to the next header. A record that cannot be read is
@@ -275,10 +296,15 @@ void CCorvaneReader::ReadRecords() {
 
 int CPartsReader::Read(const std::string& fileName) {
     if (!HasMagic(m_input, kPartsMagic))
-        return 0;
+        return Refuse(fileName, "1 行目が " + std::string(kPartsMagic) +
+                                    " ではないため、Corvane の部品ファイルとして読み込めません。");
     int version = 0;
-    if (!m_input.ReadInt(version) || version >= kFirstRefusedPartsVersion)
-        return 0;
+    if (!m_input.ReadInt(version))
+        return Refuse(fileName, "2 行目の版が読めないため、読み込めません。");
+    if (version >= kFirstRefusedPartsVersion)
+        return Refuse(fileName, "版 " + std::to_string(version) +
+                                    " のため読み込めません(読み込めるのは版 " +
+                                    std::to_string(kFirstRefusedPartsVersion - 1) + " まで)。");
     m_input.SkipRestOfLine();
     m_input.SkipWhitespace();
     // The parts group is made first, wherever its name stands, so that every part goes into it.
@@ -325,6 +351,15 @@ int CPartsReader::Read(const std::string& fileName) {
                        " 個の名前を切り詰めて読み込みました(最初は " +
                        std::to_string(m_cutNames.firstLine) + " 行目)");
     return Finish(*this, m_input, 1, read);
+}
+
+// A parts file the reader does not take imports nothing: the user is told which and why, as
+// the host says nothing after a parts import.
+int CPartsReader::Refuse(const std::string& fileName, const std::string& why) {
+    const std::string shown =
+        fileName.empty() ? std::string() : "「" + cp932::ToUtf8(fileName) + "」";
+    kvd::ShowMessage("部品ファイル" + shown + "は、" + why, kvd::kPartsReadCaption);
+    return 0;
 }
 
 std::string CPartsReader::FittingName(const std::string& name, int line) {

@@ -3,6 +3,7 @@
 // Corvane parts file (KVP) into the host's parts library.
 
 #include "CorvaneReaderBase.h"
+#include "FitTally.h"
 
 #include <cstddef>
 #include <optional>
@@ -26,6 +27,8 @@ private:
     };
 
     int ReadBody();
+    // Counts the records that the layer read last holds fewer than its count.
+    void FinishLayer();
     void ReadPaper();
     template <class Number, std::size_t Count>
     void ReadValuesOfLine(Number (&values)[Count]);
@@ -38,6 +41,12 @@ private:
     int m_recordsLeftOut = 0;
     // Records read after as many as their layer's count gave, with the first one's layer name.
     SkippedRecords m_beyondCount;
+    // Layers that held fewer records than their count, the first one's name, and the records
+    // they lacked.
+    SkippedRecords m_shortLayers;
+    int m_missingRecords = 0;
+    // Names cut to what the host takes.
+    fit_tally::Tally m_fitted;
 };
 
 // Reads one KVP parts file: a parts group named after its [NAME], one part per [PARTS] of
@@ -55,6 +64,8 @@ private:
         std::vector<kvd::ObjectRef> shapes;
     };
 
+    // Tells the user that the file is not read, and why (UTF-8): 0.
+    static int Refuse(const std::string& fileName, const std::string& why);
     bool FindSection(const char* name);
     void BeginPart();
     void ReadPartRecords();

@@ -927,10 +927,92 @@ bool CCorvaneReaderBase::ReadLeaderHead(LeaderFields& fields) {
     return read && !m_input.Failed();
 }
 
-bool CCorvaneReaderBase::ReadLeaderTexts(LeaderFields& fields) {
-    return ReadTextBlock(fields.text, kvd::Input::TextPlace::Inside) &&
-           ReadTextBlock(fields.fontName, kvd::Input::TextPlace::Inside) &&
-           ReadLength(fields.height) && m_input.ReadUnsigned(fields.style);
+// The text of a balloon or a label is followed by more fields, so a count that disagrees
+// with its lines would throw every later field off and lose the record. When the record does
+// not read whole by the count, the text takes the number of lines, nearest its count, after
+// which the record reads whole up to the next one, and the record is counted as one whose text
+// was short or long of its count. When none does, the record reads by its count as before.
+bool CCorvaneReaderBase::ReadLeaderTexts(LeaderFields& fields, const std::function<bool()>& rest) {
+    const std::size_t start = m_input.Tell();
+    const bool endedEarly = m_textEndedEarly;
+    const bool ranPast = m_textRanPastCount;
+    if (ReadLeaderTextsAs(fields, rest, std::nullopt, true))
+        return true;
+    const auto restart = [&] {
+        m_input.ClearFailure();
+        m_input.Seek(start);
+        m_textEndedEarly = endedEarly;
+        m_textRanPastCount = ranPast;
+    };
+    restart();
+    int count = 0;
+    if (m_input.ReadInt(count))
+        m_input.SkipRestOfLine();
+    const std::size_t textStart = m_input.Tell();
+    const std::vector<int> ends = m_input.Failed() ? std::vector<int>() : LeaderTextEnds(count);
+    for (const int lines : ends) {
+        m_input.ClearFailure();
+        m_input.Seek(textStart);
+        if (ReadLeaderTextsAs(fields, rest, lines, true)) {
+            (lines < count ? m_textEndedEarly : m_textRanPastCount) = true;
+            return true;
+        }
+    }
+    restart();
+    return ReadLeaderTextsAs(fields, rest, std::nullopt, false);
+}
+
+bool CCorvaneReaderBase::ReadLeaderTextsAs(LeaderFields& fields, const std::function<bool()>& rest,
+                                           std::optional<int> textLines, bool wholeRecord) {
+    const bool text = textLines ? m_input.ReadTextLines(fields.text, *textLines)
+                                : ReadTextBlock(fields.text, kvd::Input::TextPlace::Inside);
+    return text && ReadTextBlock(fields.fontName, kvd::Input::TextPlace::Inside) &&
+           ReadLength(fields.height) && m_input.ReadUnsigned(fields.style) && rest() &&
+           !m_input.Failed() && (!wholeRecord || AtRecordEnd());
+}
+
+std::vector<int> CCorvaneReaderBase::LeaderTextEnds(int count) {
+    // Bounds the lines looked through and the reads tried, so that a long damaged record
+    // costs no more than a few reads of it.
+    constexpr int kMaxLinesLookedAt = 4096;
+    constexpr std::size_t kMaxTries = 8;
+    const std::size_t start = m_input.Tell();
+    std::vector<int> ends;
+    for (int lines = 0; lines < kMaxLinesLookedAt && m_input.Good(); ++lines) {
+        const std::string_view line = m_input.PeekLine();
+        if (BeginsInFirstColumn(line) && IsRecordBoundary(line))
+            break;
+        if (IsIntegerLine(line))
+            ends.push_back(lines);
+        m_input.SkipRestOfLine();
+    }
+    m_input.ClearFailure();
+    m_input.Seek(start);
+    std::stable_sort(ends.begin(), ends.end(),
+                     [count](int a, int b) { return std::abs(a - count) < std::abs(b - count); });
+    if (ends.size() > kMaxTries)
+        ends.resize(kMaxTries);
+    return ends;
+}
+
+bool CCorvaneReaderBase::AtRecordEnd() {
+    if (!m_input.RestOfLineIsBlank())
+        return false;
+    const std::size_t start = m_input.Tell();
+    bool atEnd = true;
+    while (!m_input.AtEnd()) {
+        m_input.SkipRestOfLine();
+        if (m_input.AtEnd())
+            break;
+        const std::string_view line = m_input.PeekLine();
+        if (line.find_first_not_of(" \t") != std::string_view::npos) {
+            atEnd = IsRecordBoundary(line);
+            break;
+        }
+    }
+    m_input.ClearFailure();
+    m_input.Seek(start);
+    return atEnd;
 }
 
 // The arrow, the height and the font of a balloon's or a label's style record.
@@ -960,8 +1042,9 @@ ObjectRef CCorvaneReaderBase::ReadBalloonRecord() {
     bool read = ReadLeaderHead(fields) && ReadLength(data.minRadius) && ReadLength(data.maxRadius);
     m_input.SkipRestOfLine();
     std::vector<CFloatPoint> points;
-    read = read && ReadLeaderTexts(fields) && m_input.ReadUnsigned(fields.textColor) &&
-           ReadPointList(points);
+    read = read && ReadLeaderTexts(fields, [&] {
+               return m_input.ReadUnsigned(fields.textColor) && ReadPointList(points);
+           });
     if (!read || m_input.Failed())
         return {};
     ObjectRef vertices = MakeVertexArray(points);
@@ -976,8 +1059,10 @@ ObjectRef CCorvaneReaderBase::ReadLabelRecord() {
     LeaderFields fields;
     double textGap = 0;
     std::vector<CFloatPoint> points;
-    const bool read = ReadLeaderHead(fields) && ReadLeaderTexts(fields) && ReadLength(textGap) &&
-                      m_input.ReadUnsigned(fields.textColor) && ReadPointList(points);
+    const bool read = ReadLeaderHead(fields) && ReadLeaderTexts(fields, [&] {
+                          return ReadLength(textGap) && m_input.ReadUnsigned(fields.textColor) &&
+                                 ReadPointList(points);
+                      });
     if (!read || m_input.Failed())
         return {};
     ObjectRef vertices = MakeVertexArray(points);

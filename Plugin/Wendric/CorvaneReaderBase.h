@@ -8,6 +8,7 @@
 #include "KvdStream.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -193,7 +194,19 @@ private:
     bool MemberFollows() const;
     void ReadSurplusMembers(CCadObject* group);
     bool ReadLeaderHead(LeaderFields& fields);
-    bool ReadLeaderTexts(LeaderFields& fields);
+    // A balloon's or a label's two texts, then its fields after them that rest reads.
+    bool ReadLeaderTexts(LeaderFields& fields, const std::function<bool()>& rest);
+    // The same with the first text read as that many lines, or by its count (nullopt); with
+    // wholeRecord, true only when nothing but blank lines follows up to the next record.
+    bool ReadLeaderTextsAs(LeaderFields& fields, const std::function<bool()>& rest,
+                           std::optional<int> textLines, bool wholeRecord);
+    // The numbers of lines, from the read position, after which a balloon's or a label's text
+    // may end: those followed by a line of one integer, the font text's count; nearest to
+    // count first.
+    std::vector<int> LeaderTextEnds(int count);
+    // True when nothing but blank lines stands between the read position and what may follow
+    // a record; the read position stays.
+    bool AtRecordEnd();
     template <class Style>
     static Style LeaderStyleOf(const LeaderFields& fields);
     void ApplyLeaderFields(CCadObject* leader, LeaderFields& fields, int styleProperty,

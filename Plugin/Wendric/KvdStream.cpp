@@ -326,7 +326,8 @@ bool Input::ReadMultiLineText(std::string& text, TextPlace place) {
     for (int i = 0; i < count && !Failed(); ++i) {
         if (!AtDataEnd() && last && !countEndsAtBoundary && AtBoundary())
             countEndsAtBoundary = CountEndsAtBoundary(count - i);
-        if (AtDataEnd() || (last && AtBoundary() && !countEndsAtBoundary)) {
+        // The end of the input ends a text as the next record would.
+        if (AtEnd() || AtDataEnd() || (last && AtBoundary() && !countEndsAtBoundary)) {
             m_textEndedEarly = true;
             text.resize(written);
             return !Failed();
@@ -352,6 +353,14 @@ bool Input::ReadMultiLineText(std::string& text, TextPlace place) {
         }
     }
     text.resize(counted);
+    return !Failed();
+}
+
+bool Input::ReadTextLines(std::string& text, int lines) {
+    text.clear();
+    int read = 0;
+    while (read < lines && !Failed())
+        AppendTextLine(text, read);
     return !Failed();
 }
 

@@ -102,19 +102,29 @@ public:
     std::string ReadLineText();
     // As ReadLineText, after taking one byte off when skipFirst is set.
     std::string ReadStringLine(bool skipFirst);
-    void SkipRestOfLine() { ReadLineText(); }
+    // As ReadLineText; at the end of the input, where a last line without its line end has
+    // been read, there is nothing to skip and nothing fails.
+    void SkipRestOfLine() {
+        if (!AtEnd())
+            ReadLineText();
+    }
     // Where a text stands in its record: among its fields, or the last of them, which only a
     // boundary (see SetRecordBoundary) or the end of the input may follow.
     enum class TextPlace { Inside, Last };
     // A count line and that many lines, each without its lead byte, joined with "\n". An empty
-    // line has no lead byte. The lines end early, before the count is reached, at a line that
-    // ends a block's data lines (see SetDataLineEnd): the text then holds the lines read, less
+    // line has no lead byte. The lines end early, before the count is reached, at the end of
+    // the input or at a line that ends a block's data lines (see SetDataLineEnd): the text
+    // then holds the lines read, less
     // empty ones that stood last, and TextEndedEarly tells so until the next text is read.
     // The last text of a record also ends early at an indented boundary, unless the lines of
     // its count end just before a boundary (a line of the text may read like a keyword); and
     // the indented lines after its count, up to the next boundary, are lines of it as well,
     // less blank ones that stood last: TextRanPastCount tells so.
     bool ReadMultiLineText(std::string& text, TextPlace place = TextPlace::Inside);
+    // Exactly that many lines as a text, each without its lead byte, joined with "\n", whatever
+    // they hold: for a reader that has found where a text of a wrong count ends. False, with
+    // the failed state, when the input ends first.
+    bool ReadTextLines(std::string& text, int lines);
     bool TextEndedEarly() const { return m_textEndedEarly; }
     bool TextRanPastCount() const { return m_textRanPastCount; }
     // One binary block: nullopt for a count of 0 or less and for an unknown encoding (only

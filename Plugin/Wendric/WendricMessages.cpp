@@ -3,6 +3,7 @@
 namespace kvd {
 
 const char kReadCaption[] = "KVDファイル読み込み";
+const char kPartsReadCaption[] = "KVPファイル読み込み";
 const char kSaveCaption[] = "KVDファイル保存";
 
 namespace {

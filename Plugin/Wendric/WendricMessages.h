@@ -18,6 +18,8 @@ int MessagesShown();
 
 // The caption of the reading messages, "KVDファイル読み込み".
 extern const char kReadCaption[];
+// The caption of the messages about parts files, "KVPファイル読み込み".
+extern const char kPartsReadCaption[];
 // The caption of the saving messages, "KVDファイル保存".
 extern const char kSaveCaption[];
 

@@ -25,12 +25,16 @@ std::string ListMessage(std::string_view heading, const std::vector<std::string>
     return text;
 }
 
-std::string CountsMessage(std::string_view heading, const std::vector<LeftOutEntry>& entries) {
+std::vector<std::string> CountLines(const std::vector<LeftOutEntry>& entries) {
     std::vector<std::string> lines;
     for (const auto& [what, count] : entries)
         if (count > 0)
             lines.push_back(what + ": " + std::to_string(count) + "件");
-    return ListMessage(heading, lines);
+    return lines;
+}
+
+std::string CountsMessage(std::string_view heading, const std::vector<LeftOutEntry>& entries) {
+    return ListMessage(heading, CountLines(entries));
 }
 
 std::string LeftOutMessage(const std::vector<LeftOutEntry>& entries) {

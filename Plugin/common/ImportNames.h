@@ -10,8 +10,9 @@
 
 namespace import_names {
 
-// The longest page name the host takes, in bytes.
-inline constexpr std::size_t kMaxPageNameBytes = 255;
+// The longest name of a page, sheet, layer or part that the host takes, in bytes.
+inline constexpr std::size_t kMaxHostNameBytes = 255;
+inline constexpr std::size_t kMaxPageNameBytes = kMaxHostNameBytes;
 
 // The page name for the file at path (a path as the system spells it, UTF-8): the file name
 // without folder and extension in CP932, cut to kMaxPageNameBytes at a character boundary.
@@ -25,8 +26,10 @@ std::string ListMessage(std::string_view heading, const std::vector<std::string>
 // One kind of element left out and how many there were; UTF-8.
 using LeftOutEntry = std::pair<std::string, long>;
 
-// The heading with a line "<what>: <count>件" for each entry whose count is above 0, in the
-// order given (UTF-8). Empty when no entry counts.
+// A line "<what>: <count>件" for each entry whose count is above 0, in the order given.
+std::vector<std::string> CountLines(const std::vector<LeftOutEntry>& entries);
+
+// The heading with CountLines of the entries (UTF-8). Empty when no entry counts.
 std::string CountsMessage(std::string_view heading, const std::vector<LeftOutEntry>& entries);
 
 // CountsMessage under "次の要素は読み込めませんでした".

@@ -189,25 +189,14 @@ void* NewRecord(const Variant& record) {
         record);
 }
 
-// The test hook of SxfLibrary.h: true when this call is to answer a failure.
+WriteRefusalHook& RefusalHook() {
+    static WriteRefusalHook hook = nullptr;
+    return hook;
+}
+
+// True when the test seam of SxfLibrary.h refuses this call.
 bool Refused(std::string_view function, const std::string& kind) {
-    static std::string lastSetting;
-    static int seen = 0;
-    const char* value = std::getenv("BRIVEL_SXF_REFUSE");
-    const std::string setting = value ? value : "";
-    if (setting != lastSetting) {
-        lastSetting = setting;
-        seen = 0;
-    }
-    const size_t colon = setting.find(':');
-    if (colon == std::string::npos || setting.compare(0, colon, function) != 0)
-        return false;
-    const std::string rest = setting.substr(colon + 1);
-    const size_t second = rest.find(':');
-    if (rest.substr(0, second) != kind)
-        return false;
-    ++seen;
-    return second == std::string::npos || std::atoi(rest.c_str() + second + 1) == seen;
+    return RefusalHook() && RefusalHook()(function, kind);
 }
 
 bool IsReading() {
@@ -401,4 +390,8 @@ int SXFPopMsg(char*& text, int* number, char*& text2) {
         *number = state.popped.line;
     text2 = state.popped.token.data();
     return 1;
+}
+
+void SetWriteRefusalHook(WriteRefusalHook hook) {
+    RefusalHook() = hook;
 }

@@ -22,6 +22,8 @@
 // The records are those of SxfRecords.h: table n takes the n-th record of sxf::TableRecord,
 // assembly type n the n-th of sxf::AssemblyRecord, and a feature the record of its type name.
 
+#include <string_view>
+
 // Opens path for reading (mode 0) or writing (mode 1): >= 0 on success; 1 for a file cut
 // short, which opens with what came whole before the cut and queues a message that says where
 // it ends. The reals, the
@@ -77,9 +79,10 @@ int SXFdelete_feature(char* typeName, void*& record);
 // when none is queued.
 int SXFPopMsg(char*& text, int* number, char*& text2);
 
-// A test hook for the library's users, read from the environment so that it reaches a copy of
-// the library compiled into a loaded module: BRIVEL_SXF_REFUSE = "function:kind[:n]" makes
-// the n-th call (every call without n) of that write function whose first argument (the
-// table or assembly type) or, for SXFwrite_next_feature, type name equals kind answer a
-// failure. For SXFwrite_assembly_name of type 2 the kind may also be "2/t": sub-figures of
-// type t only.
+// A seam for tests: a hook that answers true for a write call that is to fail as a refused
+// write would. function is the call's name; kind its first argument (the table or assembly
+// type) or, for SXFwrite_next_feature, the type name; SXFwrite_assembly_name of type 2 asks
+// again with "2/t" for a sub-figure of type t. Without a hook (the program's case) no call is
+// refused. Only a test build installs one.
+using WriteRefusalHook = bool (*)(std::string_view function, std::string_view kind);
+void SetWriteRefusalHook(WriteRefusalHook hook);

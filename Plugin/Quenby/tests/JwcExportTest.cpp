@@ -10,6 +10,8 @@
 
 #include "core/CadPage.h"
 #include "shapes/BalloonShape.h"
+#include "shapes/BitmapShape.h"
+#include "shapes/Dib.h"
 
 #include <gtest/gtest.h>
 
@@ -393,6 +395,63 @@ TEST_F(JwcExport, SheetsBecomeLayerGroupsWithTheirNames) {
     EXPECT_EQ(drawing.layerNames[16 + 2], "C");
     EXPECT_EQ(drawing.groupNames[0], "first");
     EXPECT_EQ(drawing.groupNames[15], "s16");
+}
+
+// The file has 16 layer groups of 16 layers. The sheets after the 16th share the last group
+// and keep their lengths at its scale; the layers after the 16th share the last layer of each
+// group; a bitmap, which the file has no record for, is left out. The end message names what
+// was merged into what and left out, and how many.
+TEST_F(JwcExport, SheetsAndLayersPastSixteenAreMergedKeepingTheirLengthsAndSaid) {
+    std::vector<std::string> layers;
+    for (int i = 1; i <= 20; ++i)
+        layers.push_back("L" + std::to_string(i));
+    std::vector<const char*> layerNames;
+    for (const std::string& name : layers)
+        layerNames.push_back(name.c_str());
+    // Sheets 1 to 16 at 1:100, 17 and 18 at 1:5 and 1:100.
+    NewPage("s1", 0.01, layerNames);
+    for (int sheet = 2; sheet <= 18; ++sheet)
+        NewSheet(("s" + std::to_string(sheet)).c_str(), sheet == 17 ? 0.2 : 0.01);
+    for (CCadSheet* sheet = m_document.GetCurrentPage()->GetFirstSheet(); sheet;
+         sheet = sheet->GetNext()) {
+        m_document.SetCurrentSheet(sheet, ViewNotify::No);
+        UseLayer("L1");
+        AddLine({0, 0}, {10, 0});
+        UseLayer("L20");
+        AddCircle({0, 0}, 4);
+    }
+    m_document.SetCurrentSheet(m_document.GetCurrentPage()->GetFirstSheet(), ViewNotify::No);
+    CObjectPtr<CDib> dib(new CDib(4, 4, 24));
+    ASSERT_TRUE(dib->CreateSection());
+    const CObjectPtr<CBitmapShape> bitmap(new CBitmapShape);
+    bitmap->SetImage(dib);
+    bitmap->SetSize(20, 20);
+    CC_DocumentParametersInfo(DOCPI_ADD_SHAPE, bitmap.Get(), 0);
+
+    const std::size_t shown = m_driver.Messages().size();
+    const jwc::Drawing drawing = ExportAndParse();
+    EXPECT_EQ(MessageAfter(shown),
+              "次の図形は JWC ファイルに書き込めませんでした\n"
+              "ビットマップ: 1件\n"
+              "次の要素はファイルに収まるように変えて書き込みました\n"
+              "シート「s16」のレイヤーグループにまとめたシート(長さはそのまま): "
+              "2件\n"
+              "レイヤー「L16」にまとめたレイヤー: 4件");
+    ASSERT_EQ(drawing.shapes.lines.size(), 18u);
+    ASSERT_EQ(drawing.shapes.circles.size(), 18u);
+    const double unitsPerMm = 518 / 420.0;
+    for (std::size_t i = 0; i < 18; ++i) {
+        SCOPED_TRACE(i + 1);
+        const int group = std::min<int>(static_cast<int>(i), 15);
+        EXPECT_EQ(drawing.shapes.lines[i].layer, group * 16);
+        EXPECT_EQ(drawing.shapes.circles[i].layer, group * 16 + 15);
+        // 10 mm at 1:5 are 50 units: 0.5 mm at the group's 1:100.
+        const double paper = i == 16 ? 0.5 : 10;
+        EXPECT_NEAR(drawing.shapes.lines[i].x2 - drawing.shapes.lines[i].x1, paper * unitsPerMm,
+                    1e-4);
+        EXPECT_NEAR(drawing.shapes.circles[i].radius, paper / 2.5 * unitsPerMm, 1e-4);
+    }
+    EXPECT_DOUBLE_EQ(drawing.groupScales[15], 100);
 }
 
 // Blocks 2 to 4 end their text with a zero byte and every name ends with one, as in the files

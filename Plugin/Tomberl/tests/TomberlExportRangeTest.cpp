@@ -170,7 +170,9 @@ TEST_F(TomberlExportRangeTest, APaperBeyondTheSheetsWholeMillimetresFailsTheExpo
 // Every refusal of the SXF library fails the save with a message naming what it refused and
 // why, and the old file stays byte for byte as it was: a page of 257 layers, one more than the
 // file holds (the control of 256 saves), and each table and assembly the library may refuse.
-TEST_F(TomberlExportRangeTest, ARefusedSaveNamesWhatAndWhyAndKeepsTheOldFile) {
+using TomberlExportRangeRefusalTest = WithRefusalSeam<TomberlExportRangeTest>;
+
+TEST_F(TomberlExportRangeRefusalTest, ARefusedSaveNamesWhatAndWhyAndKeepsTheOldFile) {
     // A page of that many layers, a line on the last, its first sheet called "S1", and a text.
     const auto page = [this](int layers) {
         return [this, layers] {

@@ -145,11 +145,19 @@ inline int NearestPredefinedCode(uint32_t colour) {
     return static_cast<int>(nearest - std::begin(kPredefinedHostColours)) + 1;
 }
 
-// A scoped value of the library's test hook.
+// A scoped refusal of SXF write calls, "function:kind[:n]" (tests/seam/RefusalSeam.cpp): it
+// reaches only the plug-in built with the refusal seam, which WithRefusalSeam loads.
 class Refusal {
 public:
     explicit Refusal(const char* setting) { setenv("BRIVEL_SXF_REFUSE", setting, 1); }
     ~Refusal() { unsetenv("BRIVEL_SXF_REFUSE"); }
+};
+
+// The fixture with the plug-in built with the SXF library's refusal seam.
+template <class Fixture>
+class WithRefusalSeam : public Fixture {
+public:
+    WithRefusalSeam() { this->m_modulePath = BRIVEL_REFUSAL_SEAM_PLUGIN; }
 };
 
 class TomberlExportTest : public TomberlTest {

@@ -195,6 +195,53 @@ TEST_F(TomberlExportTest, ShapesBecomeTheRecordsTheirKindsCallFor) {
     }
 }
 
+// A text longer than the file's 256 bytes is cut at a character boundary, a double-byte
+// character never split, and the end message counts it by the kind of shape it belongs to.
+TEST_F(TomberlExportTest, TextsLongerThanTheFileHoldsAreCutAtACharacterAndCounted) {
+    // Texts of that many bytes ending in "あ": "あ" repeated after one "A" for an odd length.
+    const auto longText = [](std::size_t bytes) {
+        std::string text(bytes % 2, 'A');
+        while (text.size() < bytes)
+            text += "\x82\xa0";
+        return text;
+    };
+    const std::string kCut = "次の要素はファイルに収まるように変えて書き込みました\n256 "
+                             "バイトを超えるため切り詰めた文字列(";
+    const struct {
+        std::size_t bytes;
+        bool label;
+        std::size_t kept;
+        std::string message; // empty: none
+    } cases[] = {
+        {255, false, 255, ""},
+        {256, false, 256, ""},
+        {300, false, 256, kCut + "文字): 1件"},
+        {301, false, 255, kCut + "文字): 1件"},
+        {300, true, 256, kCut + "ラベル): 1件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + (c.label ? " label" : " text"));
+        ASSERT_TRUE(Document(DOCPI_NEW_PAGE, const_cast<char*>("case")));
+        ASSERT_TRUE(Document(DOCPI_NEW_SHEET, nullptr));
+        ASSERT_TRUE(Document(DOCPI_NEW_LAYER, const_cast<char*>("L"), LAYER_SHOW));
+        const std::string text = longText(c.bytes);
+        CCadObject* shape = c.label ? Add(Label({0, 0}, {10, 10}, 0))
+                                    : Add(Make(kTypeText, TextShapeData{{5, 5}, 0}));
+        Query(shape, OBJPI_SET_TEXT, const_cast<char*>(text.c_str()));
+        const std::string path = FilePath("long.sfc");
+        m_boxTexts.clear();
+        ASSERT_EQ(ClosingBoxes([&] { return Export(path); }), 1);
+        EXPECT_EQ(m_boxTexts, c.message.empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.message});
+        const ReadBack file = ReadBackFile(path);
+        const auto texts = file.All<sxf::TextFeature>();
+        const auto labels = file.All<sxf::LabelFeature>();
+        ASSERT_EQ(texts.size() + labels.size(), 1u);
+        const std::string written = c.label ? labels[0].text.text : texts[0].text;
+        EXPECT_EQ(written, text.substr(0, c.kept));
+    }
+}
+
 TEST_F(TomberlExportTest, LabelsWithoutArrowheadKeepCodeZero) {
     Add(Label({0, 0}, {10, 10}, 0));
     Add(Label({0, 20}, {10, 30}, 1));
@@ -219,7 +266,12 @@ TEST_F(TomberlExportTest, GroupsAndSheetsBecomeFiguresPlacedByTheSheetAssembly) 
     Line({0, 0}, {10, 0});
     NewSheet("empty");
 
-    ReadBack file = ReadBackFile(ExportAndName("groups.sfc"));
+    const std::string path = FilePath("groups.sfc");
+    ASSERT_EQ(ClosingBoxes([&] { return Export(path); }), 1);
+    EXPECT_EQ(m_boxTexts,
+              std::vector<std::string>{"次の要素はファイルに収まるように変えて書き込みました\n"
+                                       "256 バイトを超えるため切り詰めたシート名: 1件"});
+    ReadBack file = ReadBackFile(path);
     ASSERT_EQ(file.figures.size(), 4u);
     const auto name = [&](size_t i) { return std::string(file.figures[i].name); };
     EXPECT_EQ(file.figures[0].type, 3);
@@ -247,7 +299,9 @@ TEST_F(TomberlExportTest, GroupsAndSheetsBecomeFiguresPlacedByTheSheetAssembly) 
     EXPECT_DOUBLE_EQ(second.scaleX, 0.5);
 
     // A second export in the same run names its groups afresh.
-    ReadBack again = ReadBackFile(ExportAndName("again.sfc"));
+    const std::string againPath = FilePath("again.sfc");
+    ASSERT_EQ(ClosingBoxes([&] { return Export(againPath); }), 1);
+    ReadBack again = ReadBackFile(againPath);
     ASSERT_EQ(again.figures.size(), 4u);
     EXPECT_NE(std::string(again.figures[0].name), name(0));
     EXPECT_NE(std::string(again.figures[0].name), name(1));
@@ -268,7 +322,19 @@ TEST_F(TomberlExportTest, PaperSizesGiveTheirCodes) {
     }
 }
 
-TEST_F(TomberlExportTest, ARefusedUserColourLeavesEveryColourCodeInRange) {
+using TomberlRefusalTest = WithRefusalSeam<TomberlExportTest>;
+
+// The refusals above come through a seam of the test build: the plug-in the program loads
+// reads no setting that could make a save fail.
+TEST(TomberlModule, ThePluginTheProgramLoadsHoldsNoRefusalSwitch) {
+    const auto holdsSwitch = [](const std::string& path) {
+        return ::ReadFile(path).find("BRIVEL_SXF_REFUSE") != std::string::npos;
+    };
+    EXPECT_FALSE(holdsSwitch(TomberlPath()));
+    EXPECT_TRUE(holdsSwitch(BRIVEL_REFUSAL_SEAM_PLUGIN));
+}
+
+TEST_F(TomberlRefusalTest, ARefusedUserColourLeavesEveryColourCodeInRange) {
     Line({0, 0}, {1, 0}, 0x123456);
     Line({0, 1}, {1, 1}, 0x123457);
     Line({0, 2}, {1, 2}, 0x808081);
@@ -285,7 +351,7 @@ TEST_F(TomberlExportTest, ARefusedUserColourLeavesEveryColourCodeInRange) {
 
 // A group whose figure, or a shape whose feature, the library refuses costs only itself: the
 // rest is written, and the end message names both with the library's reason.
-TEST_F(TomberlExportTest, ARefusedGroupFigureIsNotPlaced) {
+TEST_F(TomberlRefusalTest, ARefusedGroupFigureIsNotPlaced) {
     Group({NewLine({0, 0}, {1, 0})});
     Line({0, 1}, {1, 1});
     const Refusal refusal("SXFwrite_assembly_name:2/3");
@@ -300,7 +366,7 @@ TEST_F(TomberlExportTest, ARefusedGroupFigureIsNotPlaced) {
     EXPECT_EQ(file.All<sxf::LineFeature>().size(), 1u);
 }
 
-TEST_F(TomberlExportTest, ARefusedFeatureIsNamedAndTheRestWritten) {
+TEST_F(TomberlRefusalTest, ARefusedFeatureIsNamedAndTheRestWritten) {
     Line({0, 0}, {1, 0});
     Add(Make(kTypeCircle, EllipseRecord{{5, 5}, 2, 1, 0}));
     const Refusal refusal("SXFwrite_next_feature:LINE");
@@ -313,7 +379,7 @@ TEST_F(TomberlExportTest, ARefusedFeatureIsNamedAndTheRestWritten) {
     EXPECT_EQ(file.All<sxf::CircleFeature>().size(), 1u);
 }
 
-TEST_F(TomberlExportTest, AFailedOrAbandonedExportLeavesTheTargetAsItWas) {
+TEST_F(TomberlRefusalTest, AFailedOrAbandonedExportLeavesTheTargetAsItWas) {
     Line({0, 0}, {1, 0});
     const std::string target = FilePath("kept.sfc");
     ::WriteFile(target, "what was there");

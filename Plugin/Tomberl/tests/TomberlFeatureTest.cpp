@@ -197,6 +197,93 @@ TEST_F(TomberlFeature, CodesWithoutALayerGoToALayerOfThePage) {
     EXPECT_EQ(Page().GetFirstLayer()->GetNext(), nullptr);
 }
 
+// A name of that many bytes ending in a double-byte character: "あ" repeated after one "L" for
+// an odd length; last stands in the place of the last "あ".
+std::string LongName(std::size_t bytes, const std::string& last = "\x82\xa0") {
+    std::string name(bytes % 2, 'L');
+    while (name.size() + 2 < bytes)
+        name += "\x82\xa0";
+    return name + last;
+}
+
+// The host takes names of 255 bytes: longer layer and sheet names are cut at a character
+// boundary and counted. Every layer and sheet stays itself with its own shapes, also two whose
+// cut names are the same.
+TEST_F(TomberlFeature, LongLayerAndSheetNamesAreCutAtACharacterAndCounted) {
+    const std::string kI = "\x82\xa2";
+    const struct {
+        std::size_t bytes;
+        std::string kept;
+        std::vector<std::string> message;
+    } cases[] = {
+        {255, LongName(255), {}},
+        {256,
+         LongName(254),
+         {"次の要素は収まるように変えて読み込みました\n"
+          "255 バイトを超えるため切り詰めたレイヤー名: 2件\n"
+          "255 バイトを超えるため切り詰めたシート名: 2件"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        SfcWriter writer("test");
+        const char* message = nullptr;
+        for (const std::string& name : {LongName(c.bytes), LongName(c.bytes, kI)}) {
+            LayerRecord layer;
+            SetText(layer.name, name);
+            layer.displayFlag = 1;
+            writer.AddTable(layer, message);
+        }
+        const std::string figureName = LongName(c.bytes, kI);
+        AddAssembly(writer, Figure(figureName.c_str(), 1), {Line({0, 0}, {4, 0}, {2, 0, 0, 0})});
+        SheetRecord sheet;
+        SetText(sheet.name, LongName(c.bytes));
+        sheet.paperCode = 3;
+        sheet.orientation = 1;
+        writer.BeginAssembly(sheet, message);
+        writer.AddFeature(Line({0, 0}, {1, 0}, {1, 0, 0, 0}), message);
+        writer.AddFeature(Line({0, 0}, {2, 0}, {2, 0, 0, 0}), message);
+        writer.AddFeature(Locate(figureName.c_str()), message);
+        const std::string path = FilePath("names.sfc");
+        ::WriteFile(path, writer.Finish());
+        m_boxTexts.clear();
+        ASSERT_EQ(Import(path), 1);
+        EXPECT_EQ(m_boxTexts, c.message);
+
+        CCadLayer* first = Page().GetFirstLayer();
+        ASSERT_NE(first, nullptr);
+        CCadLayer* second = first->GetNext();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetNext(), nullptr);
+        EXPECT_EQ(first->GetName(), c.kept);
+        EXPECT_NE(second->GetName(), c.kept);
+        CCadSheet* own = Page().GetFirstSheet();
+        ASSERT_NE(own, nullptr);
+        CCadSheet* detail = own->GetNext();
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(own->GetName(), c.kept);
+        EXPECT_NE(detail->GetName(), c.kept);
+        if (c.bytes <= 255) {
+            EXPECT_EQ(second->GetName(), LongName(c.bytes, kI));
+            EXPECT_EQ(detail->GetName(), LongName(c.bytes, kI));
+        }
+        // Each line on the layer and sheet of its own, told apart by its length.
+        const auto lengths = [&](CCadSheet* on, CCadLayer* layer) {
+            std::vector<double> found;
+            const CObjectPtr<CShapeList> list = GetSheetShapeList(on, layer);
+            for (CCadShape* shape = list ? list->GetHead() : nullptr; shape;
+                 shape = shape->GetNext()) {
+                const LineShapeData line = DataOf<LineShapeData>(shape);
+                found.push_back(std::round(line.p1.x - line.p0.x));
+            }
+            return found;
+        };
+        EXPECT_EQ(lengths(own, first), std::vector<double>{1});
+        EXPECT_EQ(lengths(own, second), std::vector<double>{2});
+        EXPECT_EQ(lengths(detail, first), std::vector<double>{});
+        EXPECT_EQ(lengths(detail, second), std::vector<double>{4});
+    }
+}
+
 TEST_F(TomberlFeature, AFileWithoutLayersGetsALayerNamedZeroOnDemand) {
     SfcWriter writer("test");
     const char* message = nullptr;

@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         DocumentTest::SetUp();
         m_directory = std::filesystem::current_path();
-        ASSERT_EQ(GetPluginManager().LoadPlugin(TomberlPath(), m_tools), 1);
+        ASSERT_EQ(GetPluginManager().LoadPlugin(m_modulePath, m_tools), 1);
         ASSERT_TRUE(m_document.OnNewDocument());
         GetPluginManager().SetCurrentDocument(&m_document);
         m_pagesBefore = m_document.GetPageCount();
@@ -59,6 +59,10 @@ protected:
     }
 
     const CPlugin& Plugin() const { return *GetPluginManager().GetPlugin(0); }
+
+    // The module SetUp loads: the plug-in as the program loads it, unless a fixture sets
+    // another before.
+    std::string m_modulePath = TomberlPath();
 
     // Runs the call; the text of an error box shown meanwhile, which is closed, lands in
     // m_boxTexts.

@@ -29,6 +29,18 @@ void ExpectPaper(const CBrivelDoc& document, double width, double height, double
     EXPECT_DOUBLE_EQ(document.GetPaperScaleFactor(), scale);
 }
 
+// The lines of the parts one after the other.
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> lines;
+    for (const auto& part : parts)
+        lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+}
+
+// A TEXT record up to its text: its keyword, numbers and font lines.
+const std::vector<std::string> kTextHead = {"TEXT", "\t1 1 4 -2 2.5 0 0 0 0 0 0 0 0 16777216",
+                                            "\tMS Gothic"};
+
 std::string Join(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
@@ -117,6 +129,12 @@ TEST_F(CorvaneImport, DrawingSectionsMakeAPageWithItsPaperAndLayers) {
              EXPECT_EQ(layers.back()->GetName(), "G");
              EXPECT_EQ(test.Shapes(layers[layers.size() - 2]).size(), 1u);
              EXPECT_EQ(test.Shapes(layers.back()).size(), 1u);
+             // The only message, taken here: what the layer lacks.
+             EXPECT_EQ(test.m_shown,
+                       std::vector<std::string>{
+                           "レイヤーのレコード数に足りない 4 "
+                           "個のレコードがファイルにありません(最初はレイヤー「F」)"});
+             test.m_shown.clear();
          }},
     };
     for (LineEnd end : kLineEnds)
@@ -357,7 +375,7 @@ TEST_F(CorvaneImport, DamagedFilesFailWithTheirLineOrDropTheirRecords) {
         {"point count 10^9", "[LAYER]\n\tL\n\t7\n\t1\nPOLYGON\n\t0 0 0 0 2 0 3 0 3\n\t1000000000\n",
          0},
         {"text lines 10^9",
-         "[LAYER]\n\tL\n\t7\n\t1\nTEXT\n\t0 0 1 1 1 0 0 0 0 0\n\tF\n\t1000000000\n\ta\n", 0},
+         "[LAYER]\n\tL\n\t7\n\t1\nTEXT\n\t0 0 1 1 1 0 0 0 0 0\n\tF\n\t1000000000\n\ta\n", 1},
         {"group members 10^9",
          "[LAYER]\n\tL\n\t7\n\t1\nGROUP\n\t1000000000\nMARK\n\t0 0 x\nMARK\n\t0 0 1\n", 1},
         {"block size 2^31 - 1",
@@ -508,7 +526,10 @@ TEST_F(CorvaneImport, ADamagedOrUnknownRecordCostsOnlyItself) {
         {"keywords-indented.kvd", {{kLine, kTypeCircle, kTypeMark, kTypeText, kTypeGroup}}, ""},
         {"layer-header-lower-case.kvd", {{kLine, kLine}, {kLine}}, ""},
         {"records-before-first-layer.kvd", {{kLine, kTypeCircle}, {kLine}}, ""},
-        {"records-after-unknown-header.kvd", {{kLine, kLine, kLine}, {kLine}}, ""},
+        {"records-after-unknown-header.kvd",
+         {{kLine, kLine, kLine}, {kLine}},
+         "レイヤーのレコード数に足りない 1 "
+         "個のレコードがファイルにありません(最初はレイヤー「L」)"},
         {"layer-count-unreadable.kvd", {{kLine, kLine}, {kLine, kLine}, {kLine}}, ""},
         {"text-count-past-lines.kvd",
          {{kTypeText, kLine, kTypeMultiText, kLine, kTypeSize, kLine, kLine, kLine, kTypeText}},
@@ -602,15 +623,9 @@ std::vector<std::string> Described(const std::vector<CCadObject*>& shapes) {
 // is counted. Each row stands beside one that differs in one value, and the end message is
 // given whole.
 TEST_F(CorvaneImport, CountsThatDisagreeWithTheirLinesLoseNothingWithoutAWord) {
-    const std::vector<std::string> kText = {"TEXT", "\t1 1 4 -2 2.5 0 0 0 0 0 0 0 0 16777216",
-                                            "\tMS Gothic"};
+    const std::vector<std::string>& kText = kTextHead;
     const std::vector<std::string> kLine = {"LINE", "\t10 0 10 5 0 0 0 0 3 0 3"};
-    const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
-        std::vector<std::string> lines;
-        for (const auto& part : parts)
-            lines.insert(lines.end(), part.begin(), part.end());
-        return lines;
-    };
+    const auto join = Concat;
     const struct {
         const char* what;
         const char* file; // of tests/data/fuzz/corvane/malformed, else the lines
@@ -753,6 +768,178 @@ TEST_F(CorvaneImport, RecordsPastTheLayerCountAreReadAndCounted) {
     ASSERT_GE(layers.size(), 2u);
     EXPECT_EQ(Shapes(layers[layers.size() - 2]).size(), 2u);
     EXPECT_EQ(Shapes(layers.back()).size(), 1u);
+}
+
+// A layer whose records end before its count, at the next layer or at the end of a file cut
+// short (with or without [EOF]), brings what it has and the user hears how many are missing.
+// A text short of its count at the end of the file ends there as at the next record, also
+// when it is the file's only record.
+TEST_F(CorvaneImport, RecordsAndTextsMissingAtTheEndAreCounted) {
+    constexpr char kMissing[] = "レイヤーのレコード数に足りない ";
+    constexpr char kShortText[] =
+        "テキストの行が行数に足りない 1 個のレコードを、ある行だけで読み込みました(最初は ";
+    const std::vector<std::string> kLine = {"LINE", "\t0 0 10 5 0 0 0 0 3 0 3"};
+    const std::vector<std::string>& kText = kTextHead;
+    const auto lines = Concat;
+    const struct {
+        const char* what;
+        std::vector<std::string> lines; // after the magic and version lines
+        bool withFinalLineEnd;
+        std::vector<std::size_t> shapes; // per layer
+        std::vector<std::string> texts;
+        std::string message; // empty: none
+    } cases[] = {
+        {"a layer of 40 with 2 records, then [EOF]",
+         lines({{"[LAYER]", "\tL", "\t7", "\t40"}, kLine, kLine, {"[EOF]"}}),
+         true,
+         {2},
+         {},
+         std::string(kMissing) + "38 個のレコードがファイルにありません(最初はレイヤー「L」)"},
+        {"the same cut short without [EOF]",
+         lines({{"[LAYER]", "\tL", "\t7", "\t40"}, kLine, kLine}),
+         false,
+         {2},
+         {},
+         std::string(kMissing) + "38 個のレコードがファイルにありません(最初はレイヤー「L」)"},
+        {"a layer of 2 with 2 records",
+         lines({{"[LAYER]", "\tL", "\t7", "\t2"}, kLine, kLine}),
+         true,
+         {2},
+         {},
+         ""},
+        {"two short layers",
+         lines({{"[LAYER]", "\tA", "\t7", "\t3"}, kLine, {"[LAYER]", "\tB", "\t7", "\t2"}, kLine}),
+         true,
+         {1, 1},
+         {},
+         std::string(kMissing) + "3 個のレコードがファイルにありません(最初はレイヤー「A」)"},
+        {"a short text, the only record, without [EOF]",
+         lines({{"[LAYER]", "\tL", "\t7", "\t1"}, kText, {"\t3", "\tabc"}}),
+         true,
+         {1},
+         {"abc"},
+         std::string(kShortText) + "7 行目)"},
+        {"the same without a final line end",
+         lines({{"[LAYER]", "\tL", "\t7", "\t1"}, kText, {"\t3", "\tabc"}}),
+         false,
+         {1},
+         {"abc"},
+         std::string(kShortText) + "7 行目)"},
+        {"a short text after a line, its count the last line",
+         lines({{"[LAYER]", "\tL", "\t7", "\t2"}, kLine, kText, {"\t2"}}),
+         false,
+         {2},
+         {""},
+         std::string(kShortText) + "9 行目)"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        std::string bytes = Join(row.lines);
+        bytes = "$$CorvaneText$$\n1\n" +
+                (row.withFinalLineEnd ? bytes : bytes.substr(0, bytes.size() - 1));
+        m_shown.clear();
+        ASSERT_EQ(kvd::ImportDrawing(WriteInput(bytes, "short.kvd")), 1);
+        EXPECT_EQ(m_shown, Shown(row.message));
+        const auto layers = Layers();
+        ASSERT_GE(layers.size(), row.shapes.size());
+        std::vector<std::size_t> counts;
+        std::vector<std::string> texts;
+        for (std::size_t i = layers.size() - row.shapes.size(); i < layers.size(); ++i) {
+            counts.push_back(Shapes(layers[i]).size());
+            for (CCadObject* shape : Shapes(layers[i]))
+                if (TypeOf(shape) == kTypeText)
+                    texts.push_back(ShownText(shape));
+        }
+        EXPECT_EQ(counts, row.shapes);
+        EXPECT_EQ(texts, row.texts);
+    }
+}
+
+// A label's or a balloon's text is followed by its font, style and leader: a text count that is
+// too high or too low costs neither the record nor the next one. The text holds its lines, and
+// the user hears of the count, as for any text.
+TEST_F(CorvaneImport, LabelsAndBalloonsWithWrongTextCountsKeepTheirLines) {
+    const std::vector<std::string> kLabelHead = {"LABEL", "\t0 0 0 1 2.5 16777216"};
+    const std::vector<std::string> kBalloonHead = {"BALLOON", "\t0 0 0 1 2.5 16777216", "\t5 10"};
+    const std::vector<std::string> kLabelTail = {"\t1", "\tMS Gothic", "\t3.5 0 1 0",
+                                                 "\t2", "\t0 0",       "\t10 10"};
+    const std::vector<std::string> kBalloonTail = {"\t1", "\tMS Gothic", "\t3.5 0 0",
+                                                   "\t2", "\t0 0",       "\t10 10"};
+    const std::vector<std::string> kLine = {"LINE", "\t0 0 10 5 0 0 0 0 3 0 3"};
+    const std::string kLong =
+        "テキストの行が行数より多い 1 個のレコードを、すべての行で読み込みました(最初は 7 行目)";
+    const std::string kShort =
+        "テキストの行が行数に足りない 1 個のレコードを、ある行だけで読み込みました(最初は 7 "
+        "行目)";
+    const struct {
+        int count;
+        std::string message;
+    } counts[] = {{2, ""}, {1, kLong}, {0, kLong}, {3, kShort}, {5, kShort}};
+    for (const bool balloon : {false, true}) {
+        for (const auto& row : counts) {
+            SCOPED_TRACE(std::string(balloon ? "BALLOON" : "LABEL") + " of count " +
+                         std::to_string(row.count));
+            std::vector<std::string> lines = balloon ? kBalloonHead : kLabelHead;
+            for (const std::string& line :
+                 {"\t" + std::to_string(row.count), std::string("\tab"), std::string("\tcd")})
+                lines.push_back(line);
+            for (const std::string& line : balloon ? kBalloonTail : kLabelTail)
+                lines.push_back(line);
+            lines.insert(lines.end(), kLine.begin(), kLine.end());
+            m_shown.clear();
+            ASSERT_EQ(ImportRecords(lines, LineEnd::Lf, 2), 1);
+            EXPECT_EQ(m_shown, Shown(row.message));
+            const auto shapes = LastLayerShapes();
+            ASSERT_EQ(shapes.size(), 2u);
+            EXPECT_EQ(TypeOf(shapes[0]), balloon ? kTypeBalloon : kTypeLabel);
+            EXPECT_EQ(ShownText(shapes[0]), "ab\ncd");
+            EXPECT_EQ(kvd::Query(shapes[0], OBJPI_VERTEX_COUNT), 2);
+            EXPECT_EQ(TypeOf(shapes[1]), kTypeLine);
+        }
+    }
+}
+
+// Layer names longer than the host takes are cut at a character boundary, a double-byte
+// character never split, and counted; two layers whose cut names are the same stay two, each
+// with its own records.
+TEST_F(CorvaneImport, LongLayerNamesAreCutAtACharacterAndCounted) {
+    // Names of that many bytes ending in a double-byte character: "あ" repeated, after one
+    // "L" for an odd length; last stands in the place of the last "あ".
+    const auto name = [](std::size_t bytes, const std::string& last = "\x82\xa0") {
+        std::string text(bytes % 2, 'L');
+        while (text.size() + 2 < bytes)
+            text += "\x82\xa0";
+        return text + last;
+    };
+    const struct {
+        std::size_t bytes;
+        std::string kept;
+        std::string message;
+    } cases[] = {
+        {255, name(255), ""},
+        {256, name(254), "255 バイトを超えるため切り詰めたレイヤー名: 2件"},
+        {300, name(254), "255 バイトを超えるため切り詰めたレイヤー名: 2件"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.bytes);
+        KvdBuilder file = KvdBuilder::Drawing(LineEnd::Lf);
+        file.Layer(name(row.bytes), 1).Add("MARK").Data("0 0 1");
+        file.Layer(name(row.bytes, "\x82\xa2"), 2).Add("MARK").Data("1 1 1").Add("MARK");
+        file.Data("2 2 1").Add("[EOF]");
+        m_shown.clear();
+        ASSERT_EQ(Import(file), 1);
+        EXPECT_EQ(m_shown, Shown(row.message));
+        const auto layers = Layers();
+        ASSERT_GE(layers.size(), 2u);
+        CCadLayer* first = layers[layers.size() - 2];
+        CCadLayer* second = layers.back();
+        EXPECT_EQ(first->GetName(), row.kept);
+        EXPECT_NE(second->GetName(), first->GetName());
+        if (row.bytes <= 255)
+            EXPECT_EQ(second->GetName(), name(row.bytes, "\x82\xa2"));
+        EXPECT_EQ(Shapes(first).size(), 1u);
+        EXPECT_EQ(Shapes(second).size(), 2u);
+    }
 }
 
 // A file with both kinds of damage that a read goes past tells of both in one message.
@@ -922,11 +1109,41 @@ TEST_F(CorvanePartsImport, ALongNameIsCutBeforeADoubleByteCharacter) {
     EXPECT_EQ(group->GetParts(0)->GetName(), std::string(254, 'P'));
 }
 
-TEST_F(CorvanePartsImport, VersionsFromThreeOnAreRefused) {
-    for (const int version : {2, 3}) {
-        KvdBuilder file = KvdBuilder::Parts(LineEnd::Lf, version);
-        file.Add("[NAME]").Data("V").Add("[EOF]");
-        EXPECT_EQ(kvd::ImportParts(WriteInput(file.Bytes(), "v.kvp")), version < 3 ? 1 : 0);
+// A file the reader does not take imports nothing and says which and why, as the host says
+// nothing after a parts import. The files found by fuzzing stand beside their control.
+TEST_F(CorvanePartsImport, RefusedPartsFilesAreNamedWithTheReason) {
+    const std::string kNotParts =
+        "は、1 行目が $$CorvanePart$$ ではないため、Corvane の部品ファイルとして読み込めません。";
+    const auto version = [](int refused) {
+        return "は、版 " + std::to_string(refused) +
+               " のため読み込めません(読み込めるのは版 2 まで)。";
+    };
+    const struct {
+        std::string name;
+        std::string bytes; // empty: the file of the fuzz findings of that name
+        int imported;
+        std::string reason; // after the file's name; empty: no message
+    } cases[] = {
+        {"v2", KvdBuilder::Parts(LineEnd::Lf, 2).Add("[NAME]").Data("V").Add("[EOF]").Bytes(), 1,
+         ""},
+        {"v3", KvdBuilder::Parts(LineEnd::Lf, 3).Add("[NAME]").Data("V").Add("[EOF]").Bytes(), 0,
+         version(3)},
+        {"drawing", Join({"$$CorvaneText$$", "1"}), 0, kNotParts},
+        {"no-version", Join({"$$CorvanePart$$", "x"}), 0,
+         "は、2 行目の版が読めないため、読み込めません。"},
+        {"control-version-2", "", 1, ""},
+        {"no-magic-imports-nothing-without-a-word", "", 0, kNotParts},
+        {"version-3-imports-nothing-without-a-word", "", 0, version(3)},
+        {"fuzz-version-4-imports-nothing-without-a-word", "", 0, version(4)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        m_shown.clear();
+        const std::string path = row.bytes.empty() ? MalformedPath((row.name + ".kvp").c_str())
+                                                   : WriteInput(row.bytes, row.name + ".kvp");
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(kvd::ImportParts(path), row.imported);
+        EXPECT_EQ(m_shown,
+                  Shown(row.reason.empty() ? "" : "部品ファイル「" + row.name + "」" + row.reason));
     }
-    EXPECT_EQ(kvd::ImportParts(WriteInput(Join({"$$CorvaneText$$", "1"}), "w.kvp")), 0);
 }
