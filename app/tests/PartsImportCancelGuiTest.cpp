@@ -56,9 +56,8 @@ protected:
     // dialogs that follow answered in turn; the titles of those that came up.
     QStringList Import(const std::string& file, std::vector<DialogSequence::Action> answers) {
         answers.insert(answers.begin(), [path = Root() + "/" + file](QDialog& dialog) {
-            auto& files = static_cast<QFileDialog&>(dialog);
-            files.selectFile(QString::fromStdString(path));
-            files.accept();
+            static_cast<QFileDialog&>(dialog).selectFile(QString::fromStdString(path));
+            dialog.accept();
         });
         const DialogSequence dialogs(answers);
         QAction* button = nullptr;
@@ -81,9 +80,8 @@ protected:
     // Chooses a new library file in the library question.
     DialogSequence::Action NewLibrary(const char* name) const {
         return [path = Root() + "/" + name](QDialog& dialog) {
-            auto& files = static_cast<QFileDialog&>(dialog);
-            files.selectFile(QString::fromStdString(path));
-            files.accept();
+            static_cast<QFileDialog&>(dialog).selectFile(QString::fromStdString(path));
+            dialog.accept();
         };
     }
 
