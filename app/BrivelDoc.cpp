@@ -229,6 +229,8 @@ int CBrivelDoc::EnumSheets(int flags, EnumSheetProc callback, void* context, voi
 }
 
 double CBrivelDoc::GetPaperScaleFactor() const {
+    if (m_partsPaperScale)
+        return *m_partsPaperScale;
     const CCadSheet* sheet = m_currentPage ? m_currentPage->GetCurrentSheet() : nullptr;
     return sheet ? sheet->GetPaperScale().m_factor : 1.0;
 }

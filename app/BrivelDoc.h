@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -321,9 +322,11 @@ public:
     std::unique_ptr<CPartsGroup> OpenPartsGroup(const std::string& path, const std::string& name,
                                                 bool create);
     // Asks for a parts file (named name, or "parts") in the dialog and adds its library:
-    // New for command 37337 and parts added without a library, Save for the plug-ins.
+    // New for command 37337 and parts added without a library, Save for the plug-ins. True
+    // when the library was added and is current; false for Cancel, and for a file that cannot
+    // be made or is listed already (both reported).
     enum class PartsFileDialog { New, Save, Import };
-    void NewPartsGroup(const char* name, PartsFileDialog dialog = PartsFileDialog::New);
+    bool NewPartsGroup(const char* name, PartsFileDialog dialog = PartsFileDialog::New);
     // Appends the part to the current library (asking for one when there is none) and
     // rewrites its file; hint 13. Null when there is still no library. While a batch is open
     // the part joins the library at once and the rest waits for the batch's end.
@@ -331,6 +334,8 @@ public:
     // A batch of parts added together, as an import adds them: when the outermost batch ends,
     // however it ends, every library that took parts is written once and the views get one
     // hint 13, so that a batch costs in step with its parts and keeps whatever it added.
+    // A library question of the batch that gives no library (Cancel) ends it: from then on
+    // it asks nothing more and adds no part, so that nothing lands in another library.
     class PartsBatch {
     public:
         explicit PartsBatch(CBrivelDoc& document);
@@ -342,7 +347,9 @@ public:
         CBrivelDoc& m_document;
     };
     // A part made from a copy of shape's text with the given fields and a drawn icon, added
-    // through AddParts; null when it was not added.
+    // through AddParts; null when it was not added. shape and basePoint are in paper
+    // millimetres of a sheet at the part's scale, so the part is the same whatever sheet is
+    // current.
     CObjectPtr<CCadParts> CreateParts(const char* name, const CCadShape& shape,
                                       const CFloatPoint& basePoint, double scale, int flag);
     bool GetPartsFitScale() const;
@@ -490,6 +497,7 @@ private:
 
     // BrivelDocParts.cpp
     void RegisterPartsCommands();
+    bool AskForPartsGroup(const char* name, PartsFileDialog dialog);
     bool RewritePartsGroup(const CPartsGroup& group);
     bool IsPartsGroupListed(const CPartsGroup* group) const;
     void EndPartsBatch();
@@ -498,4 +506,9 @@ private:
     // The open parts batches, and the libraries that took parts in them, in order.
     int m_partsBatchDepth = 0;
     std::vector<const CPartsGroup*> m_partsBatchGroups;
+    // The open batch was ended by a library question that gave no library.
+    bool m_partsBatchEnded = false;
+    // While set, the paper-scale factor that GetPaperScaleFactor answers: a part's own, while
+    // its shape is kept and its icon drawn.
+    std::optional<double> m_partsPaperScale;
 };

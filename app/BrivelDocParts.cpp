@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -251,20 +252,33 @@ std::unique_ptr<CPartsGroup> CBrivelDoc::OpenPartsGroup(const std::string& path,
     }
 }
 
-void CBrivelDoc::NewPartsGroup(const char* name, PartsFileDialog dialog) {
+bool CBrivelDoc::NewPartsGroup(const char* name, PartsFileDialog dialog) {
+    if (m_partsBatchEnded)
+        return false;
+    const bool added = AskForPartsGroup(name, dialog);
+    // Parts that follow in the batch would go to a library the user did not choose.
+    if (!added && m_partsBatchDepth > 0)
+        m_partsBatchEnded = true;
+    return added;
+}
+
+bool CBrivelDoc::AskForPartsGroup(const char* name, PartsFileDialog dialog) {
     std::string path = ProposedFileName(name);
     if (!PromptPartsFile(dialog, path))
-        return;
+        return false;
     // The library is named after its file, in the program's text.
     const std::string title =
         plat::FromQString(QFileInfo(QString::fromStdString(path)).completeBaseName());
     std::unique_ptr<CPartsGroup> group = OpenPartsGroup(path, title, true);
     if (!group) {
         ReportPaths(IDS_PARTS_READ_FAILED, {path});
-        return;
+        return false;
     }
-    if (!AddPartsGroup(std::move(group), true))
+    if (!AddPartsGroup(std::move(group), true)) {
         ReportPaths(IDS_PARTS_GROUP_DUPLICATE, {path});
+        return false;
+    }
+    return true;
 }
 
 // The library's file written anew; a failure is reported and the file keeps what it had.
@@ -283,10 +297,10 @@ bool CBrivelDoc::RewritePartsGroup(const CPartsGroup& group) {
 }
 
 CPartsGroup* CBrivelDoc::AddParts(CCadParts* part) {
-    if (!part)
+    if (!part || m_partsBatchEnded)
         return nullptr;
-    if (!GetCurrentPartsGroup())
-        NewPartsGroup(nullptr);
+    if (!GetCurrentPartsGroup() && !NewPartsGroup(nullptr))
+        return nullptr;
     CPartsGroup* group = GetCurrentPartsGroup();
     if (!group)
         return nullptr;
@@ -320,6 +334,7 @@ bool CBrivelDoc::IsPartsGroupListed(const CPartsGroup* group) const {
 void CBrivelDoc::EndPartsBatch() {
     if (--m_partsBatchDepth > 0)
         return;
+    m_partsBatchEnded = false;
     const std::vector<const CPartsGroup*> groups = std::exchange(m_partsBatchGroups, {});
     if (groups.empty())
         return;
@@ -333,12 +348,20 @@ CObjectPtr<CCadParts> CBrivelDoc::CreateParts(const char* name, const CCadShape&
                                               const CFloatPoint& basePoint, double scale,
                                               int flag) {
     CObjectPtr<CCadParts> part(new CCadParts);
-    part->SetShape(this, shape);
+    {
+        // The shape is kept, and the icon drawn, as on a sheet of the part's own scale.
+        struct Restore {
+            std::optional<double>& factor;
+            ~Restore() { factor.reset(); }
+        } const restore{m_partsPaperScale};
+        m_partsPaperScale = scale;
+        part->SetShape(this, shape);
+        part->MakeIcon(this);
+    }
     part->SetName(name ? name : "");
     part->SetInsertionPoint(basePoint);
     part->SetScale(scale);
     part->SetFlag(flag);
-    part->MakeIcon(this);
     return AddParts(part.Get()) ? part : CObjectPtr<CCadParts>();
 }
 

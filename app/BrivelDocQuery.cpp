@@ -211,7 +211,8 @@ intptr_t ContainsShape(const QueryCall& call) {
 // ---- Parts libraries ----
 
 // A part made from the record's shape or group, added to the current library (one is asked
-// for when there is none) whose file is written anew; the library keeps the part.
+// for when there is none) whose file is written anew; the library keeps the part. The shape
+// and the base point come as on a sheet of the record's scale.
 intptr_t NewParts(const QueryCall& call) {
     const auto* record = static_cast<const PartsParams*>(call.data);
     if (!record || record->size < static_cast<int32_t>(sizeof(PartsParams)))
@@ -225,7 +226,8 @@ intptr_t NewParts(const QueryCall& call) {
     return ObjectResult(part.Get());
 }
 
-// Asks for a parts file in a save dialog, proposing the record's name, and adds its library.
+// Asks for a parts file in a save dialog, proposing the record's name, and adds its library;
+// 0 when the user cancelled or the library could not be added.
 intptr_t NewPartsGroup(const QueryCall& call) {
     const auto* record = static_cast<const PartsGroupParams*>(call.data);
     if (!record || record->size < static_cast<int32_t>(sizeof(PartsGroupParams)))
@@ -233,8 +235,7 @@ intptr_t NewPartsGroup(const QueryCall& call) {
     const std::optional<const char*> name = ReadName(record->name);
     if (!name)
         return 0;
-    call.document.NewPartsGroup(*name, CBrivelDoc::PartsFileDialog::Save);
-    return 1;
+    return call.document.NewPartsGroup(*name, CBrivelDoc::PartsFileDialog::Save) ? 1 : 0;
 }
 
 // ---- Paper and scale ----

@@ -29,6 +29,11 @@ constexpr int kToolBarButtons[] = {ID_SELECT_ADD_PARTS,   ID_PARTS_SETTINGS, kPa
                                    ID_PARTS_DELETE,       kPaneBarSeparator, ID_PARTS_GROUP_ADD,
                                    ID_PARTS_GROUP_REMOVE, ID_PARTS_IMPORT};
 constexpr int kPartIndexRole = Qt::UserRole;
+// The cell of one part in the list: its picture above its name, which is wrapped within the
+// cell's width over at most kNameLines lines and cut short beyond them.
+constexpr int kPartCellWidth = 80;
+constexpr int kNameLines = 2;
+constexpr int kPartCellPadding = 8;
 
 QPixmap BlankPixmap() {
     QPixmap blank(kPartsIconSize, kPartsIconSize);
@@ -76,6 +81,13 @@ public:
         setSelectionMode(QAbstractItemView::SingleSelection);
         setResizeMode(QListView::Adjust);
         setWrapping(true);
+        // Every part gets a cell of the same size, so that a long name never widens its item
+        // and pushes the picture out of sight.
+        setWordWrap(true);
+        setTextElideMode(Qt::ElideRight);
+        setGridSize(
+            QSize(kPartCellWidth,
+                  kPartsIconSize + kNameLines * fontMetrics().lineSpacing() + kPartCellPadding));
         // Free movement lets a drop inside the list move the icon; setting it turns on Qt's
         // own item drag, which the pane's drag replaces.
         setMovement(QListView::Free);

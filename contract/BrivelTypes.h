@@ -1034,7 +1034,12 @@ struct PaperParams {
 };
 static_assert(sizeof(PaperParams) == 280);
 
-// DOCPI_NEW_PARTS; size = sizeof(PartsParams). The scale factor becomes the part's SCALE.
+// DOCPI_NEW_PARTS; size = sizeof(PartsParams). The scale factor becomes the part's SCALE; the
+// shape and the base point are in paper millimetres of a sheet at that scale (real lengths times
+// the factor), whatever sheet is current. Answers the new part, or 0 when none was added: a
+// record the host refuses, or no parts library (the user cancelled the library question, which
+// also ends an import of parts: every later DOCPI_NEW_PARTS and DOCPI_NEW_PARTS_GROUP of it
+// answers 0 without asking).
 struct PartsParams {
     int32_t size;
     const char* name;
@@ -1045,7 +1050,9 @@ struct PartsParams {
 };
 static_assert(sizeof(PartsParams) == 56);
 
-// DOCPI_NEW_PARTS_GROUP; size = sizeof(PartsGroupParams).
+// DOCPI_NEW_PARTS_GROUP; size = sizeof(PartsGroupParams). Answers 1 when the chosen library
+// was added and is current, 0 when it was not (Cancel, or a file that cannot be made or is
+// listed already, which the host reports).
 struct PartsGroupParams {
     int32_t size;
     const char* name;

@@ -188,9 +188,15 @@ int CPluginManager::ImportParts(const std::string& path) const {
     int imported = 0;
     for (const std::unique_ptr<CPlugin>& plugin : m_plugins) {
         const int entry = plugin->FindEntry(extension, PLUGIN_KIND_PARTS_IMPORT);
-        if (entry >= 0 &&
-            plugin->SendMessage(entry, PLUGIN_MSG_IMPORT, const_cast<char*>(path.c_str()), 0))
+        if (entry < 0)
+            continue;
+        int status = PLUGIN_STATUS_OK;
+        if (plugin->SendMessage(entry, PLUGIN_MSG_IMPORT, const_cast<char*>(path.c_str()),
+                                reinterpret_cast<intptr_t>(&status)))
             ++imported;
+        // The user ended the import: the file goes to no other plug-in.
+        else if (status == PLUGIN_STATUS_CANCELLED)
+            break;
     }
     return imported;
 }

@@ -113,7 +113,8 @@ public:
     int GetNextToolId() const { return m_nextToolId; }
 
     // Offers a parts file to every plug-in whose parts-import entry lists its extension; a
-    // success does not stop the others. Answers how many imported it.
+    // success does not stop the others, a plug-in's PLUGIN_STATUS_CANCELLED does. Answers how
+    // many imported it.
     int ImportParts(const std::string& path) const;
     // Appends a loaded plug-in; the manager owns it from then on. Null is ignored.
     void AddPlugin(std::unique_ptr<CPlugin> plugin);

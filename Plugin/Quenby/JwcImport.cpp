@@ -122,35 +122,59 @@ std::string ValueText(double value) {
     return text;
 }
 
-// The layer groups in use that were taken at 1:1 because the file holds no positive scale for
-// them; each named with the sheet it became and the value stored.
+// Why a scale was taken at 1:1, as the messages say it, followed by "ため".
+std::string ScaleFaultText(jwc::ScaleFault fault) {
+    if (fault == jwc::ScaleFault::OutOfRange)
+        return "縮尺が扱える範囲 (1:" +
+               std::to_string(std::llround(1 / jwc::kMinPaperScaleFactor)) + " から " +
+               std::to_string(std::llround(jwc::kMaxPaperScaleFactor)) + ":1) の外にある";
+    return "縮尺が有限の正の数ではない";
+}
+
+// What a scale taken at 1:1 is, for the subject of the message ("図面の", "次の画層グループは").
+std::string TakenAtOneToOne(const std::string& subject, jwc::ScaleFault fault) {
+    return subject + ScaleFaultText(fault) + "ため、1:1 として読み込みました";
+}
+
+// The layer groups in use that were taken at 1:1 because the file holds no scale for them
+// that the program works with, by why; each named with the sheet it became and the value
+// stored.
 std::string GroupScalesText(const jwc::Drawing& drawing, const std::vector<int>& groups) {
-    std::vector<std::string> lines;
-    for (const int group : groups)
-        lines.push_back("画層グループ " + std::to_string(group) + " (シート " +
-                        std::to_string(group + 1) + "): 縮尺 " +
-                        ValueText(drawing.groupScales[group]));
-    return import_names::ListMessage(
-        "次の画層グループは縮尺が有限の正の数ではないため、1:1 として読み込みました", lines);
+    std::string text;
+    for (const jwc::ScaleFault fault :
+         {jwc::ScaleFault::NotPositive, jwc::ScaleFault::OutOfRange}) {
+        std::vector<std::string> lines;
+        for (const int group : groups)
+            if (jwc::ScaleFaultOf(drawing.groupScales[group]) == fault)
+                lines.push_back("画層グループ " + std::to_string(group) + " (シート " +
+                                std::to_string(group + 1) + "): 縮尺 " +
+                                ValueText(drawing.groupScales[group]));
+        const std::string part =
+            import_names::ListMessage(TakenAtOneToOne("次の画層グループは", fault), lines);
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n") + part;
+    }
+    return text;
 }
 
 // The longest scale token the messages repeat, in bytes.
 constexpr std::size_t kMaxScaleTextBytes = 32;
 
-// A header scale that was taken at 1:1, under the heading, named by its token as the file
-// writes it; empty for a scale that gives one.
-std::string HeaderScaleText(const char* heading, int token, const jwc::ScaleValue& scale) {
-    if (jwc::IsUsableScale(scale.denominator))
+// A header scale of the subject ("図面の", "部品の") that was taken at 1:1, named by its token
+// as the file writes it; empty for a scale that gives one.
+std::string HeaderScaleText(const char* subject, int token, const jwc::ScaleValue& scale) {
+    const jwc::ScaleFault fault = jwc::ScaleFaultOf(scale.denominator);
+    if (fault == jwc::ScaleFault::None)
         return {};
     return import_names::ListMessage(
-        heading, {"ヘッダーの " + std::to_string(token) + " 番目の値: 縮尺 " +
-                  cp932::ToUtf8(cp932::CutToFit(scale.text, kMaxScaleTextBytes))});
+        TakenAtOneToOne(subject, fault),
+        {"ヘッダーの " + std::to_string(token) + " 番目の値: 縮尺 " +
+         cp932::ToUtf8(cp932::CutToFit(scale.text, kMaxScaleTextBytes))});
 }
 
 // The drawing's own scale, which one-sheet mode gives its sheet, when it was taken at 1:1.
 std::string DrawingScaleText(const jwc::Drawing& drawing) {
-    return HeaderScaleText("図面の縮尺が有限の正の数ではないため、1:1 として読み込みました",
-                           jwc::kDrawingScaleToken, drawing.scale);
+    return HeaderScaleText("図面の", jwc::kDrawingScaleToken, drawing.scale);
 }
 
 using TextTypeCounts = std::array<int, jwc::kTextTypeCount>;
@@ -540,24 +564,28 @@ int ImportSymbol(CPluginTool* tool, const char* path, intptr_t status) {
     jwc::ParseError error;
     if (!jwc::ParseSymbol(*bytes, symbol, error))
         return ReportDamage(kSymbolImportTitle, path, error, status);
-    double factor = 1;
-    CC_DocumentParametersInfo(DOCPI_GET_SCALE_FACTOR, &factor, 0);
+    // The symbol is drawn as on a sheet of its own scale, which the part keeps, so that it is
+    // the same whatever sheet is current. A scale the file cannot give is taken at 1:1 and
+    // named, as a drawing's is.
+    const double factor = jwc::ScaleFactorOf(symbol.scale.denominator);
     SymbolBuilder builder(settings, factor);
     builder.MakeAll(symbol.shapes, true);
     std::string scaleText;
     if (builder.Count() > 0) {
         const std::string name = import_names::PageNameOf(path);
-        // A scale the file cannot give is taken at 1:1 and named, as a drawing's is.
         PartsParams parts{sizeof(PartsParams),
                           name.c_str(),
-                          jwc::ScaleFactorOf(symbol.scale.denominator),
-                          {symbol.baseX, symbol.baseY},
+                          factor,
+                          {symbol.baseX * factor, symbol.baseY * factor},
                           0,
                           builder.Group()};
-        CC_DocumentParametersInfo(DOCPI_NEW_PARTS, &parts, 0);
-        scaleText =
-            HeaderScaleText("部品の縮尺が有限の正の数ではないため、1:1 として読み込みました",
-                            jwc::kSymbolScaleToken, symbol.scale);
+        // The record is one the host takes: a part it refuses is one it has no library for,
+        // the user having cancelled its question. The import ends there, saying nothing more.
+        if (!CC_DocumentParametersInfo(DOCPI_NEW_PARTS, &parts, 0)) {
+            plugin_frame::SetStatus(status, PLUGIN_STATUS_CANCELLED);
+            return 0;
+        }
+        scaleText = HeaderScaleText("部品の", jwc::kSymbolScaleToken, symbol.scale);
     }
     TellTakenValues(kSymbolImportTitle,
                     {scaleText, TextTypesText(g_textTypes, builder.TextsWithoutHeight())});

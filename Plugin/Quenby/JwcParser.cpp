@@ -483,8 +483,17 @@ bool ParseDrawing(std::span<const std::uint8_t> bytes, Drawing& drawing, ParseEr
     return !cursor.Failed();
 }
 
+ScaleFault ScaleFaultOf(double denominator) {
+    if (!std::isfinite(denominator) || denominator <= 0)
+        return ScaleFault::NotPositive;
+    const double factor = 1 / denominator;
+    if (!(factor >= kMinPaperScaleFactor && factor <= kMaxPaperScaleFactor))
+        return ScaleFault::OutOfRange;
+    return ScaleFault::None;
+}
+
 bool IsUsableScale(double denominator) {
-    return std::isfinite(denominator) && denominator > 0 && std::isfinite(1 / denominator);
+    return ScaleFaultOf(denominator) == ScaleFault::None;
 }
 
 double ScaleFactorOf(double denominator) {

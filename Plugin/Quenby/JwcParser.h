@@ -13,15 +13,23 @@ namespace jwc {
 // False, with error telling where and what, when the bytes are no sound drawing file.
 bool ParseDrawing(std::span<const std::uint8_t> bytes, Drawing& drawing, ParseError& error);
 
-// True for a scale denominator that gives a scale: a positive finite value whose scale is
-// finite too.
+// The drawing scales the program works with, as factors (paper length per real length): from
+// 1:1000000 to 1000000:1. Beyond them real lengths and paper lengths lie too far apart for the
+// coordinates the program shows and keeps.
+inline constexpr double kMinPaperScaleFactor = 1e-6;
+inline constexpr double kMaxPaperScaleFactor = 1e6;
+
+// Why a scale denominator gives no scale: it is no positive finite number (old files leave 0),
+// or its scale 1/denominator lies outside the scales the program works with.
+enum class ScaleFault { None, NotPositive, OutOfRange };
+ScaleFault ScaleFaultOf(double denominator);
+// True for a scale denominator that gives a scale.
 bool IsUsableScale(double denominator);
 // The scale 1/denominator, or 1:1 for a denominator that gives none.
 double ScaleFactorOf(double denominator);
 
 // A drawing read in group mode uses the scale of every layer group that holds a shape or a
-// marker: those of them whose stored scale is no positive finite value (old files leave 0
-// there), in group order.
+// marker: those of them whose stored scale gives none, in group order.
 std::vector<int> UnusableGroupScales(const Drawing& drawing);
 
 bool ParseSymbol(std::span<const std::uint8_t> bytes, Symbol& symbol, ParseError& error);

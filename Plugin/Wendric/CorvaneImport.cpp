@@ -5,6 +5,7 @@
 #include "WendricMessages.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -312,10 +313,10 @@ int CPartsReader::Read(const std::string& fileName) {
     if (FindSection("NAME") && !AtFirstColumnHeaderOrKeyword()) {
         const int line = m_input.CurrentLine();
         const std::string name = FittingName(m_input.ReadStringLine(true), line);
-        if (!name.empty()) {
-            PartsGroupParams group{sizeof(PartsGroupParams), name.c_str(), 0};
-            kvd::DocQuery(DOCPI_NEW_PARTS_GROUP, &group);
-        }
+        PartsGroupParams group{sizeof(PartsGroupParams), name.c_str(), 0};
+        // Without the library the user was asked for, the parts have nowhere to go.
+        if (!name.empty() && !kvd::DocQuery(DOCPI_NEW_PARTS_GROUP, &group))
+            return kPartsImportCancelled;
     }
     m_input.ClearFailure();
     m_input.Seek(body);
@@ -332,7 +333,8 @@ int CPartsReader::Read(const std::string& fileName) {
             if (name == "EOF")
                 break;
             if (name == "PARTS") {
-                AddPart();
+                if (!AddPart())
+                    return kPartsImportCancelled;
                 BeginPart();
             } else if (name == "NAME" || name == "SIZE") {
                 if (m_input.Good() && !AtFirstColumnHeaderOrKeyword())
@@ -343,7 +345,8 @@ int CPartsReader::Read(const std::string& fileName) {
         }
         RecoverFromMalformed();
     }
-    AddPart();
+    if (!AddPart())
+        return kPartsImportCancelled;
     std::vector<std::string> read;
     if (m_cutNames.count > 0)
         read.push_back(std::to_string(kMaxPartsNameBytes) + " バイトを超える " +
@@ -399,8 +402,13 @@ void CPartsReader::BeginPart() {
     kvd::Input scaleLine(m_input.ReadLineText());
     int unused = 0;
     double scale = 1;
-    if (scaleLine.ReadInt(unused) && scaleLine.ReadReal(scale) && scale > 0)
+    if (scaleLine.ReadInt(unused) && scaleLine.ReadReal(scale) && std::isfinite(scale) && scale > 0)
         m_part.scale = scale;
+}
+
+void CPartsReader::ModelToPaper(double* values, int count) {
+    for (int i = 0; i < count; ++i)
+        values[i] *= m_part.scale;
 }
 
 // The records of the part up to the next header: every one that can be read is the part's.
@@ -415,12 +423,13 @@ void CPartsReader::ReadPartRecords() {
 }
 
 // Hands the part read so far to the host: its one shape, or a group of its shapes, with the
-// base point at the centre of their bounds. A part without shapes gives nothing.
-void CPartsReader::AddPart() {
+// base point at the centre of their bounds. A part without shapes gives nothing. The record is
+// one the host takes, so a part it refuses is one it has no library for.
+bool CPartsReader::AddPart() {
     std::vector<kvd::ObjectRef> shapes = std::move(m_part.shapes);
     m_part.shapes.clear();
     if (shapes.empty())
-        return;
+        return true;
     kvd::ObjectRef shape;
     if (shapes.size() == 1) {
         shape = std::move(shapes.front());
@@ -438,7 +447,7 @@ void CPartsReader::AddPart() {
     part.scale = m_part.scale;
     part.base = {(bounds[0] + bounds[2]) / 2, (bounds[1] + bounds[3]) / 2};
     part.object = shape.Get();
-    kvd::DocQuery(DOCPI_NEW_PARTS, &part);
+    return kvd::DocQuery(DOCPI_NEW_PARTS, &part) != 0;
 }
 
 namespace kvd {

@@ -49,12 +49,21 @@ private:
     fit_tally::Tally m_fitted;
 };
 
+// What CPartsReader::Read answers when the host took no part because the user cancelled its
+// library question: the import ends there, with nothing more said.
+inline constexpr int kPartsImportCancelled = -1;
+
 // Reads one KVP parts file: a parts group named after its [NAME], one part per [PARTS] of
 // every record under it. Records before the first [PARTS] make a part named fileName (CP932).
 class CPartsReader : public CCorvaneReaderBase {
 public:
     explicit CPartsReader(kvd::Input& input) : CCorvaneReaderBase(input) {}
+    // 1 when read, 0 for another kind of file or a damaged one, kPartsImportCancelled.
     int Read(const std::string& fileName = {});
+
+protected:
+    // A part is read as on a sheet of its own scale, whatever sheet is current.
+    void ModelToPaper(double* values, int count) override;
 
 private:
     struct Part {
@@ -69,7 +78,8 @@ private:
     bool FindSection(const char* name);
     void BeginPart();
     void ReadPartRecords();
-    void AddPart();
+    // False when the host took no part: it has no library to put it in.
+    bool AddPart();
     // The name as the host takes it: cut at a character boundary when it is longer, and
     // counted.
     std::string FittingName(const std::string& name, int line);
@@ -84,7 +94,8 @@ namespace kvd {
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Both importers' entry: the file at path read by Reader. 0 without a message when the file
-// cannot be opened; a failed system read is reported with the C library's text.
+// cannot be opened; a failed system read is reported with the C library's text. ImportParts
+// answers kPartsImportCancelled when the user cancelled the host's library question.
 int ImportDrawing(const std::string& path);
 int ImportParts(const std::string& path);
 

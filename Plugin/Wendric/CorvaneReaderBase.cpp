@@ -384,9 +384,13 @@ ObjectRef CCorvaneReaderBase::ReadRecord(Record record) {
 
 // ---- Field groups ----
 
+void CCorvaneReaderBase::ModelToPaper(double* values, int count) {
+    kvd::DocQuery(DOCPI_MODEL_TO_PAPER, values, count);
+}
+
 // Model units to paper millimetres; a value that is not finite afterwards fails the record.
 bool CCorvaneReaderBase::Scale(double* values, int count) {
-    kvd::DocQuery(DOCPI_MODEL_TO_PAPER, values, count);
+    ModelToPaper(values, count);
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(values[i])) {
             m_input.Fail();

@@ -125,6 +125,8 @@ protected:
     // Skips the lines of a section the format does not have, whatever they hold, up to the
     // next header or record.
     void SkipUnlistedSection();
+    // Real lengths to paper millimetres, in place: through the current sheet's scale.
+    virtual void ModelToPaper(double* values, int count);
 
 private:
     struct LineAttributes {

@@ -75,8 +75,13 @@ intptr_t KvdExportCallback(int message, void* data, intptr_t param) {
 intptr_t KvpImportCallback(int message, void* data, intptr_t param) {
     if (message == PLUGIN_MSG_DESCRIBE)
         return plugin_frame::DescribeFilter(data, "kvp", "Corvane Parts");
-    if (message == PLUGIN_MSG_IMPORT && data)
-        return ImportParts(static_cast<const char*>(data));
+    if (message == PLUGIN_MSG_IMPORT && data) {
+        const int imported = ImportParts(static_cast<const char*>(data));
+        if (imported != kPartsImportCancelled)
+            return imported;
+        plugin_frame::SetStatus(param, PLUGIN_STATUS_CANCELLED);
+        return 0;
+    }
     // The host keeps a tool for the entry, which shows in no tool menu.
     if (message == PLUGIN_MSG_ATTACH)
         return 1;

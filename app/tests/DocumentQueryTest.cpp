@@ -439,6 +439,8 @@ TEST_F(PluginDocumentQuery, PartsAreMadeFromARecordIntoTheLibraryAskedFor) {
     std::vector<std::string> answers{FilePath("mine.bvp"), FilePath("extra.bvp")};
     CBrivelDoc::SetPartsFilePrompt([&](CBrivelDoc::PartsFileDialog, std::string& path) {
         proposed.push_back(path);
+        if (proposed.size() > answers.size())
+            return false;
         path = answers[proposed.size() - 1];
         return true;
     });
@@ -473,4 +475,9 @@ TEST_F(PluginDocumentQuery, PartsAreMadeFromARecordIntoTheLibraryAskedFor) {
     EXPECT_EQ(Ask(DOCPI_NEW_PARTS, &record), 0);
     EXPECT_EQ(Doc().GetCurrentPartsGroup()->GetCount(), 0);
     EXPECT_EQ(proposed.size(), 2u);
+
+    // A cancelled question adds no library, and the answer says so.
+    EXPECT_EQ(Ask(DOCPI_NEW_PARTS_GROUP, &group), 0);
+    EXPECT_EQ(proposed.size(), 3u);
+    EXPECT_EQ(Doc().GetPartsGroupCount(), 2);
 }

@@ -236,3 +236,45 @@ TEST_F(PartsBatch, FailureKeepsThePartsAddedAndEndsTheBatchOnce) {
     EXPECT_EQ(writes.Count(), 2);
     ExpectPaneShows(*pane.GetList(), *document.GetCurrentPartsGroup());
 }
+
+// A library question of a batch that gives no library ends the batch, for a plug-in that looks
+// at the answers or not: whether a library is open or none, the parts that follow go nowhere
+// and nothing more is asked; the open library and its file stay as they were. The next batch
+// asks again.
+TEST_F(PartsBatch, ACancelledLibraryQuestionEndsTheBatch) {
+    const std::string open = FilePath("open.bvp");
+    CBrivelDoc document;
+    document.OnNewDocument();
+    m_answers.Queue(open);
+    ASSERT_TRUE(document.NewPartsGroup(nullptr));
+    const std::string openBytes = ReadFile(open);
+    const CObjectPtr<CLineShape> line(MakeLine({0, 0}, {10, 0}));
+    const auto importParts = [&](bool namedLibrary) {
+        const CBrivelDoc::PartsBatch batch(document);
+        if (namedLibrary)
+            EXPECT_FALSE(document.NewPartsGroup("bolts", CBrivelDoc::PartsFileDialog::Save));
+        for (const char* name : {"a", "b", "c"})
+            EXPECT_FALSE(document.CreateParts(name, *line, {5, 0}, 1, 0)) << name;
+        EXPECT_FALSE(document.NewPartsGroup("more", CBrivelDoc::PartsFileDialog::Save));
+    };
+    m_answers.asked = 0;
+    importParts(true);
+    EXPECT_EQ(m_answers.asked, 1);
+    ASSERT_EQ(document.GetPartsGroupCount(), 1);
+    EXPECT_EQ(document.GetCurrentPartsGroup()->GetCount(), 0);
+    EXPECT_EQ(ReadFile(open), openBytes);
+
+    document.RemoveCurrentPartsGroup();
+    importParts(false);
+    EXPECT_EQ(m_answers.asked, 2);
+    EXPECT_EQ(document.GetPartsGroupCount(), 0);
+
+    m_answers.Queue(FilePath("next.bvp"));
+    {
+        const CBrivelDoc::PartsBatch batch(document);
+        EXPECT_TRUE(document.NewPartsGroup("next", CBrivelDoc::PartsFileDialog::Save));
+        EXPECT_TRUE(document.CreateParts("d", *line, {5, 0}, 1, 0));
+    }
+    EXPECT_EQ(m_answers.asked, 3);
+    EXPECT_EQ(document.GetCurrentPartsGroup()->GetCount(), 1);
+}

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <cmath>
@@ -199,6 +200,41 @@ TEST_F(PartsPaneTest, DragWithinTheListPlacesNothing) {
     EXPECT_TRUE(LayerShapes().empty());
     EXPECT_EQ(List().visualItemRect(List().item(0)).center(), drop);
     EXPECT_EQ(Document().GetCurrentPartsGroup()->GetParts(0)->GetName(), "first");
+}
+
+// A part with a long name shows its picture at once, above its name wrapped or cut short in a
+// cell of the list's grid, without the list being scrolled sideways; spaced and unspaced
+// names alike.
+TEST_F(PartsPaneTest, LongNamesShowThePictureAboveAShortenedName) {
+    PartsFileAnswers answers;
+    answers.Queue(LibraryPath("long.bvp"));
+    const std::string unspaced(120, 'W');
+    std::string spaced;
+    for (int word = 0; word < 30; ++word)
+        spaced += "valve ";
+    for (const std::string& name : {unspaced, spaced}) {
+        SCOPED_TRACE(name.substr(0, 6));
+        MakeLinePart("short");
+        MakeLinePart(name.c_str());
+        QCoreApplication::processEvents();
+        const QRect port = List().viewport()->rect();
+        const QImage shown = List().viewport()->grab().toImage();
+        const int first = List().count() - 2;
+        const QRect longItem = List().visualItemRect(List().item(first + 1));
+        EXPECT_LE(longItem.width(), List().gridSize().width());
+        EXPECT_LE(longItem.height(), List().gridSize().height());
+        EXPECT_GE(longItem.left(), 0);
+        EXPECT_LE(longItem.right(), port.right());
+        // The picture's line, dark on white, at the top middle of the item.
+        const QRect picture(longItem.center().x() - kPartsIconSize / 2, longItem.top(),
+                            kPartsIconSize, kPartsIconSize + 4);
+        int dark = 0;
+        for (int y = picture.top(); y <= picture.bottom(); ++y)
+            for (int x = picture.left(); x <= picture.right(); ++x)
+                dark += port.contains(x, y) && qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(dark, 10);
+        EXPECT_FALSE(List().horizontalScrollBar()->isVisible());
+    }
 }
 
 // The combo box chooses the library, whose selected part is selected in the list; a double

@@ -854,12 +854,14 @@ TEST_F(JwcExport, ValuesJustInsideTheirFieldsReadBack) {
     EXPECT_EQ(drawing.shapes.texts.back().offset, 65 * 1008);
     EXPECT_EQ(AllShapes(*ImportBack(bytes, false)).size(), 70u);
 
-    // A real scale whose float is the smallest kind of float still reads back as a scale.
+    // A real scale whose float is the smallest kind of float still reads back as a positive
+    // number: a scale beyond the range the program works with, not one that is none.
     NewPage("S", 1e40);
     AddLine({0, 0}, {10, 0});
     const std::string scaled = Export("scaled.jwc");
     ASSERT_TRUE(jwc::ParseDrawing(Span(scaled), drawing, error)) << error.what;
-    EXPECT_TRUE(jwc::UnusableGroupScales(drawing).empty());
+    for (const int group : jwc::UnusableGroupScales(drawing))
+        EXPECT_EQ(jwc::ScaleFaultOf(drawing.groupScales[group]), jwc::ScaleFault::OutOfRange);
 }
 
 // The drawings the fuzzer found: a line beyond a float fails the save; an ellipse ten times

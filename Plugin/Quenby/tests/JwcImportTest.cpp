@@ -5,11 +5,18 @@
 #include "QuenbyTestSupport.h"
 
 #include "core/CadPage.h"
+#include "core/CadSheet.h"
+#include "core/PaperInfo.h"
+#include "shapes/Dib.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -283,6 +290,34 @@ TEST_F(JwcImport, SymbolBecomesAPartOfTheCurrentPartsGroup) {
     EXPECT_EQ(PartCount(), 1);
 }
 
+// A symbol is drawn as on a sheet of its own scale: imported with a 1:1 or a 1:100 sheet
+// current, it gives the same part, text included, with its base point and its icon.
+TEST_F(JwcImport, SymbolIsTheSamePartWhateverSheetIsCurrent) {
+    UsePartsGroup();
+    jwc_test::Symbol file;
+    file.lines = {{0, 0, 1000, 0}, {0, 0, 0, 600}};
+    file.texts = {{0, 0, 10, 0, "X", 2}};
+    file.baseX = "500";
+    file.baseY = "300";
+    for (const double numerator : {1.0, -100.0}) {
+        m_document.GetCurrentSheet()->SetPaperScale(CPaperScaleInfo("", numerator));
+        ASSERT_EQ(Import(kSymbolImport, "door.jwk", file.Bytes()), 1);
+    }
+    ASSERT_EQ(PartCount(), 2);
+    const CObjectPtr<CCadParts> first = m_document.GetCurrentPartsGroup()->GetParts(0);
+    const CObjectPtr<CCadParts> second = m_document.GetCurrentPartsGroup()->GetParts(1);
+    EXPECT_EQ(second->GetShapeText(), first->GetShapeText());
+    EXPECT_DOUBLE_EQ(second->GetScale(), 0.01);
+    // The base point on the part's paper at 1:100.
+    for (const CObjectPtr<CCadParts>& part : {first, second}) {
+        EXPECT_NEAR(part->GetInsertionPoint().x, 5, 1e-9);
+        EXPECT_NEAR(part->GetInsertionPoint().y, 3, 1e-9);
+    }
+    const QRect whole(0, 0, kPartsIconSize, kPartsIconSize);
+    ASSERT_TRUE(first->GetIcon() && second->GetIcon());
+    EXPECT_EQ(second->GetIcon()->ToImage(whole), first->GetIcon()->ToImage(whole));
+}
+
 // The page of a drawing and the part of a symbol are named after the file in CP932, the code
 // page of the program's names.
 TEST_F(JwcImport, PageAndPartAreNamedAfterTheFileInCp932) {
@@ -455,6 +490,67 @@ TEST_F(JwcImport, SymbolScalesThatGiveNoneMakeAPartAtOneToOneAndAreNamed) {
     ASSERT_EQ(Import(kSymbolImport, "valve.jwk", empty.Bytes()), 1);
     EXPECT_EQ(PartCount(), parts);
     EXPECT_EQ(m_driver.Messages().size(), shown);
+}
+
+// A scale beyond those the program works with (1:1000000 to 1000000:1) is taken as one that
+// gives none: 1:1, named once the file is in, for a drawing's own scale, a layer group's and a
+// symbol's. The scales at the ends of the range are taken as they are.
+TEST_F(JwcImport, ScalesBeyondTheProgramsRangeAreTakenAtOneToOneAndNamed) {
+    const QString beyond = QString::fromUtf8(
+        "縮尺が扱える範囲 (1:1000000 から 1000000:1) の外にあるため、1:1 として読み込みました");
+    const struct {
+        const char* scale; // the drawing's and the symbol's token, and layer group 2's value
+        double factor;     // taken
+    } cases[] = {
+        {"1e-30", 1}, {"1e30", 1}, {"3e38", 1}, {"1e300", 1}, {"1000000", 1e-6}, {"0.001", 1000},
+    };
+    UsePartsGroup();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const bool taken = c.factor != 1;
+        const QString named = taken ? QString() : QString::fromUtf8("図面の") + beyond;
+        jwc_test::Drawing file;
+        file.lines = {{0, 0, 1, 0, 1, 1, 0x23}};
+        file.scale = c.scale;
+        std::size_t shown = m_driver.Messages().size();
+        CCadPage* page = ImportDrawing(file, false);
+        EXPECT_DOUBLE_EQ(page->GetFirstSheet()->GetPaperScale().m_factor, c.factor);
+        ExpectMessageAfter(shown,
+                           taken ? QString()
+                                 : named + QString::fromUtf8("\nヘッダーの 10 番目の値: 縮尺 ") +
+                                       c.scale,
+                           "JWCファイル読み込み");
+
+        const double value = std::strtod(c.scale, nullptr);
+        if (value <= std::numeric_limits<float>::max()) {
+            file.version = jwc_test::kRealScales;
+            file.groupScales[2] = value;
+            shown = m_driver.Messages().size();
+            page = ImportDrawing(file, true);
+            EXPECT_NEAR(page->GetFirstSheet()->GetPaperScale().m_factor, c.factor, 1e-6 * c.factor);
+            ASSERT_EQ(m_driver.Messages().size(), shown + (taken ? 0 : 1));
+            if (!taken)
+                EXPECT_TRUE(m_driver.Messages().back().startsWith(
+                    QString::fromUtf8("次の画層グループは") + beyond +
+                    "\n画層グループ 2 (シート 3): 縮尺 "))
+                    << m_driver.Messages().back().toStdString();
+        }
+
+        jwc_test::Symbol symbol;
+        symbol.lines = {{0, 0, 10, 0}};
+        symbol.scale = c.scale;
+        const int parts = PartCount();
+        shown = m_driver.Messages().size();
+        ASSERT_EQ(Import(kSymbolImport, "valve.jwk", symbol.Bytes()), 1);
+        ASSERT_EQ(PartCount(), parts + 1);
+        EXPECT_DOUBLE_EQ(m_document.GetCurrentPartsGroup()->GetParts(parts)->GetScale(), c.factor);
+        ExpectMessageAfter(shown,
+                           taken
+                               ? QString()
+                               : QString::fromUtf8("部品の") + beyond +
+                                     QString::fromUtf8("\nヘッダーの 9 番目の値: 縮尺 ") + c.scale,
+                           "JWKファイル読み込み");
+    }
 }
 
 // Old files carry text types of height 0 (here type 3; type 9 of a negative height): their

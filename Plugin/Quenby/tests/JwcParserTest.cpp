@@ -204,7 +204,8 @@ TEST(JwcParser, ScaleTokensAreKeptAsWrittenWhetherOrNotTheyGiveAScale) {
         {"100", 100, true},          {"0.5", 0.5, true},       {"0", 0, false},
         {"-1", -1, false},           {"nan", kNan, false},     {"inf", kInfinity, false},
         {"-inf", -kInfinity, false}, {"1.#QNAN", kNan, false}, {"-1.#IND", kNan, false},
-        {"1.#INF", kNan, false},     {"x", kNan, false},
+        {"1.#INF", kNan, false},     {"x", kNan, false},       {"1e30", 1e30, false},
+        {"1e-30", 1e-30, false},     {"1e300", 1e300, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.token);
@@ -232,7 +233,8 @@ TEST(JwcParser, ScaleTokensAreKeptAsWrittenWhetherOrNotTheyGiveAScale) {
 }
 
 // The sample's shapes and marker lie on layer groups 0, 2 and 12. Of those, a group whose scale
-// is no positive finite number is named, in group order; an unused group is not.
+// is no positive finite number, or beyond the scales the program works with, is named, in group
+// order; an unused group is not.
 TEST(JwcParser, GroupModeNamesTheGroupsInUseWithoutAScale) {
     constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -244,7 +246,8 @@ TEST(JwcParser, GroupModeNamesTheGroupsInUseWithoutAScale) {
         {jwc_test::kShortScales, {{3, 0}}, {}},
         {jwc_test::kShortScales, {{3, 0}, {2, 0}}, {2}},
         {jwc_test::kRealScales, {{12, kNan}, {0, -50}, {2, kInfinity}}, {0, 2, 12}},
-        {jwc_test::kRealScales, {{2, 1e-30}}, {}},
+        {jwc_test::kRealScales, {{2, 1e-30}}, {2}},
+        {jwc_test::kRealScales, {{2, 1e-5}, {12, 1e5}}, {}},
     };
     for (const auto& c : cases) {
         jwc_test::Drawing file = SampleDrawing();

@@ -5,6 +5,9 @@
 #include "Cp932Text.h"
 
 #include "shapes/CadParts.h"
+#include "shapes/Dib.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <chrono>
@@ -995,8 +998,9 @@ TEST_F(CorvanePartsImport, PartsFilesAddAGroupWithOnePartPerSection) {
         const CObjectPtr<CCadParts> first = group->GetParts(0);
         EXPECT_EQ(first->GetName(), "first");
         EXPECT_DOUBLE_EQ(first->GetScale(), 2);
-        EXPECT_NEAR(first->GetInsertionPoint().x, 4, 1e-9);
-        EXPECT_NEAR(first->GetInsertionPoint().y, 6, 1e-9);
+        // The centre of the circle around (4, 6) on the part's paper at 2:1.
+        EXPECT_NEAR(first->GetInsertionPoint().x, 8, 1e-9);
+        EXPECT_NEAR(first->GetInsertionPoint().y, 12, 1e-9);
         const CObjectPtr<CCadParts> second = group->GetParts(1);
         EXPECT_DOUBLE_EQ(second->GetScale(), 1);
         EXPECT_NEAR(second->GetInsertionPoint().x, 5, 1e-9);
@@ -1011,6 +1015,83 @@ TEST_F(CorvanePartsImport, AFileWithoutNameOrSizeStillGivesItsParts) {
     ASSERT_EQ(kvd::ImportParts(WriteInput(file.Bytes(), "plain.kvp")), 1);
     ASSERT_EQ(m_document.GetPartsGroupCount(), 1);
     EXPECT_EQ(m_document.GetPartsGroup(0)->GetCount(), 1);
+}
+
+// A part is read as on a sheet of its own scale: imported with a 1:1 or a 1:100 sheet current,
+// a parts file gives the same parts, texts included, the same base points and the same icons.
+TEST_F(CorvanePartsImport, PartsAreTheSameWhateverSheetIsCurrent) {
+    KvdBuilder file = KvdBuilder::Parts(LineEnd::Lf);
+    file.Add("[NAME]").Data("Signs");
+    file.Add("[PARTS]").Data("plate").Data("0 1").Add("LINE").Data("0 0 8 12 0 0 0 0 3 0 3");
+    file.Add("TEXT").Data("1 1 4 -2 2.5 0 0 0 0 0 0 0 0 16777216").Data("MS Gothic");
+    file.Data("1").Data("abc");
+    file.Add("[PARTS]").Data("large").Data("0 2").Add("CIRCLE").Data("4 6 2 0 0 0 16777216");
+    file.Add("[EOF]");
+    const std::string path = WriteInput(file.Bytes(), "signs.kvp");
+    std::vector<const CPartsGroup*> imported;
+    for (const double numerator : {1.0, -100.0}) {
+        m_document.GetCurrentSheet()->SetPaperScale(CPaperScaleInfo("", numerator));
+        const int groups = m_document.GetPartsGroupCount();
+        ASSERT_EQ(kvd::ImportParts(path), 1);
+        ASSERT_EQ(m_document.GetPartsGroupCount(), groups + 1);
+        imported.push_back(m_document.GetPartsGroup(groups));
+        ASSERT_EQ(imported.back()->GetCount(), 2);
+    }
+    for (int index = 0; index < 2; ++index) {
+        const CObjectPtr<CCadParts> first = imported[0]->GetParts(index);
+        const CObjectPtr<CCadParts> second = imported[1]->GetParts(index);
+        SCOPED_TRACE(first->GetName());
+        EXPECT_EQ(second->GetShapeText(), first->GetShapeText());
+        EXPECT_DOUBLE_EQ(second->GetScale(), first->GetScale());
+        EXPECT_NEAR(second->GetInsertionPoint().x, first->GetInsertionPoint().x, 1e-9);
+        EXPECT_NEAR(second->GetInsertionPoint().y, first->GetInsertionPoint().y, 1e-9);
+        const QRect whole(0, 0, kPartsIconSize, kPartsIconSize);
+        ASSERT_TRUE(first->GetIcon() && second->GetIcon());
+        EXPECT_EQ(second->GetIcon()->ToImage(whole), first->GetIcon()->ToImage(whole));
+    }
+    // The circle of radius 2 around (4, 6) at 2:1: its centre on that paper, and a picture of
+    // it 8 mm across, about the icon's size, not a dot.
+    const CObjectPtr<CCadParts> large = imported[1]->GetParts(1);
+    EXPECT_NEAR(large->GetInsertionPoint().x, 8, 1e-9);
+    EXPECT_NEAR(large->GetInsertionPoint().y, 12, 1e-9);
+    const QImage icon = large->GetIcon()->ToImage(QRect(0, 0, kPartsIconSize, kPartsIconSize));
+    int dark = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            dark += qGray(icon.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 2 * kPartsIconSize);
+}
+
+// A Cancel of the host's library question ends the import there: the open library takes no
+// part, nothing more is asked, the reader says nothing and answers that the user cancelled.
+TEST_F(CorvanePartsImport, ACancelledLibraryQuestionEndsTheImport) {
+    KvdBuilder named = KvdBuilder::Parts(LineEnd::Lf);
+    named.Add("[NAME]").Data("Bolts");
+    KvdBuilder plain = KvdBuilder::Parts(LineEnd::Lf);
+    for (KvdBuilder* file : {&named, &plain}) {
+        for (const char* part : {"first", "second", "third"})
+            file->Add("[PARTS]").Data(part).Data("0 1").Add("LINE").Data("0 0 1 1 0 0 0 0 3 0 3");
+        file->Add("UNKNOWN").Add("[EOF]");
+    }
+    int asked = 0;
+    CBrivelDoc::SetPartsFilePrompt([&asked](CBrivelDoc::PartsFileDialog, std::string&) {
+        ++asked;
+        return false;
+    });
+    ASSERT_EQ(kvd::ImportParts(WriteInput(plain.Bytes(), "plain.kvp")), kPartsImportCancelled);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(m_document.GetPartsGroupCount(), 0);
+
+    const std::string open = FilePath("open.bvp");
+    ASSERT_EQ(m_document.AddPartsGroup(m_document.OpenPartsGroup(open, "open", true), false), 1);
+    const std::string openBytes = ReadFile(open);
+    asked = 0;
+    ASSERT_EQ(kvd::ImportParts(WriteInput(named.Bytes(), "named.kvp")), kPartsImportCancelled);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(m_document.GetPartsGroupCount(), 1);
+    EXPECT_EQ(m_document.GetPartsGroup(0)->GetCount(), 0);
+    EXPECT_EQ(ReadFile(open), openBytes);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front();
 }
 
 namespace {
