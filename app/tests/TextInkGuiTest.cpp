@@ -2,7 +2,7 @@
 // screen and in the bitmap export as on paper, and the metafile's text record carries it; what
 // a text inks lies inside what it repaints, so an edit or a move leaves the view as a full
 // repaint draws it, for every kind of text, angle and alignment; a vertical text reaches the
-// metafile as text in its vertical face.
+// metafile as text records that stand as the view stands it.
 
 #include "DialogTestSupport.h"
 #include "MetafileViewSupport.h"
@@ -329,14 +329,14 @@ TEST_F(TextInkGui, AfterAnEditAndAMoveTheViewIsAFullRepaint) {
     }
 }
 
-// A vertical text is a text record in the metafile: its characters in the vertical face of the
-// drawing's face ("@" before the name), turned to run downwards, its baseline starting where
-// the view draws it; played back from the file alone, it inks where the view inks it.
-TEST_F(TextInkGui, AVerticalTextIsATextRecordInItsVerticalFace) {
+// A vertical text stays text in the metafile, standing as the view stands it in players that
+// know no vertical faces: each of its upright characters a text record in the drawing's face
+// (no "@"), turned with the text alone; played back from the file alone, it inks where the view
+// inks it.
+TEST_F(TextInkGui, AVerticalTextIsTextRecordsThatStandAsInTheView) {
     const char* text = "押入れ収納";
     CCadShape* shape = Add(Text(text, 5, {100, 200}, 0, kTextStyleVertical).Get());
-    auto* vertical = dynamic_cast<CTextShape*>(shape);
-    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(dynamic_cast<CTextShape*>(shape), nullptr);
     QTemporaryDir folder;
     const QString metafile = folder.filePath(QStringLiteral("vertical.emf"));
     SaveAs(metafile.toStdString());
@@ -346,30 +346,25 @@ TEST_F(TextInkGui, AVerticalTextIsATextRecordInItsVerticalFace) {
     EXPECT_TRUE(emf_test::OfType(records, emf_test::kPolyPolygon).empty()) << "no outlines";
     const std::vector<const emf_test::Record*> texts =
         emf_test::OfType(records, emf_test::kExtTextOutW);
-    ASSERT_EQ(texts.size(), 1u);
-    const emf_test::Record& record = *texts.front();
-    EXPECT_EQ(emf_test::TextString(record), QString::fromUtf8(text).toStdU16String());
-    const emf_test::Record* font =
-        emf_test::SelectedFont(records, size_t(&record - records.data()));
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(emf_test::FontFace(*font), u"@ＭＳ ゴシック");
-    EXPECT_EQ(font->Int(20), -900) << "escapement";
-    EXPECT_EQ(font->Int(24), -900) << "orientation";
-    EXPECT_EQ(font->bytes[35], plat::SHIFTJIS_CHARSET);
-
-    // Where the export's view puts the text's baseline: one ascent across the line from the
-    // turned box's first corner, which running downwards is to its left.
+    const QString characters = QString::fromUtf8(text);
+    ASSERT_EQ(texts.size(), size_t(characters.size()));
+    QRect recorded;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const emf_test::Record& record = *texts[i];
+        EXPECT_EQ(emf_test::TextString(record), characters.mid(qsizetype(i), 1).toStdU16String());
+        const emf_test::Record* font =
+            emf_test::SelectedFont(records, size_t(&record - records.data()));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(emf_test::FontFace(*font), u"ＭＳ ゴシック");
+        EXPECT_EQ(font->Int(20), 0) << "escapement";
+        EXPECT_EQ(font->Int(24), 0) << "orientation";
+        EXPECT_EQ(font->bytes[35], plat::SHIFTJIS_CHARSET);
+        recorded |= RecordBounds(record);
+    }
     MetafileView exportView(Document());
-    plat::SizedFont drawn;
-    TextBoxCorners corners;
-    ASSERT_TRUE(vertical->GetDrawLayout(exportView.Proxy(), drawn, corners));
-    const QPoint topLeft = exportView.ToPicture(exportView.Proxy().PaperToLP(corners[0]));
-    const double ascent = plat::FontInstance(drawn).Ascent();
-    EXPECT_NEAR(record.Int(36), topLeft.x() - ascent, 1);
-    EXPECT_NEAR(record.Int(40), topLeft.y(), 1);
 
     // Played from the records alone it inks the box the view inks, a column of characters.
-    const QRect around = RecordBounds(record).adjusted(-20, -20, 20, 20);
+    const QRect around = recorded.adjusted(-20, -20, 20, 20);
     const QRect fromFile = InkedBox(MetafileView::Played(records, around));
     const QRect inView = InkedBox(exportView.Viewed(around));
     ASSERT_FALSE(inView.isEmpty());
