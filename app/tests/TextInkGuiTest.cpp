@@ -8,16 +8,23 @@
 #include "MetafileViewSupport.h"
 #include "RunningAppPluginFixture.h"
 
+#include "app/ClipboardHost.h"
+#include "app/CommandIds.h"
 #include "core/ShapeCommands.h"
 #include "core/tests/TextArchiveTestSupport.h"
 #include "platform/LogFont.h"
 #include "platform/TextCodec.h"
 #include "shapes/MultiTextShape.h"
 #include "shapes/TextShape.h"
+#include "tests/MetafilePlayers.h"
 #include "tools/SelectTool.h"
+#include "tools/SelectToolClipboard.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -375,4 +383,56 @@ TEST_F(TextInkGui, AVerticalTextIsTextRecordsThatStandAsInTheView) {
     EXPECT_NEAR(fromFile.right(), inView.right(), tolerance);
     EXPECT_NEAR(fromFile.top(), inView.top(), tolerance);
     EXPECT_NEAR(fromFile.bottom(), inView.bottom(), tolerance);
+}
+
+// Vertical texts stand in Inkscape as in the bitmap export and stay text: upright characters
+// (kanji, kana, double-byte symbols), characters whose vertical form is turned (the long-vowel
+// mark, brackets, the wave, the arrow), characters that lie along the line (Latin letters,
+// digits) and 、 in the upper right of its cell each ink their cell where the bitmap inks it.
+// The clipboard's picture of the selection plays as the clipboard's bitmap shows it.
+TEST_F(TextInkGui, VerticalTextsStandInInkscapeAsInTheBitmap) {
+    BRIVEL_SKIP_WITHOUT_INKSCAPE();
+    const char* texts[] = {"縦書き図面", "ー（）～→", "ABC12", "寸法、±○"};
+    std::vector<CCadShape*> shapes;
+    for (size_t i = 0; i < std::size(texts); ++i)
+        shapes.push_back(
+            Add(Text(texts[i], 8, {40 + 20.0 * double(i), 200}, 0, kTextStyleVertical).Get()));
+    QTemporaryDir folder;
+    const QString bitmapFile = folder.filePath(QStringLiteral("vertical.bmp"));
+    const QString metafileFile = folder.filePath(QStringLiteral("vertical.emf"));
+    SaveAs(bitmapFile.toStdString());
+    SaveAs(metafileFile.toStdString());
+    const QImage bitmap = QImage(bitmapFile).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(bitmap.isNull());
+    const std::vector<std::uint8_t> metafile = FileBytes(metafileFile);
+    const std::vector<emf_test::Record> records = emf_test::SplitRecords(metafile);
+    EXPECT_TRUE(emf_test::OfType(records, emf_test::kPolyPolygon).empty()) << "no outlines";
+    EXPECT_GE(emf_test::OfType(records, emf_test::kExtTextOutW).size(), std::size(texts));
+
+    const QImage played = emf_play::PlayInInkscape(metafile, bitmap.size());
+    ASSERT_FALSE(played.isNull());
+    const CFloatPoint extent = Document().GetPaperExtent();
+    const double perMm = bitmap.width() / extent.x;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const CFloatRect box = shapes[i]->GetBoundRect(&Document());
+        const QRect pixels(QPoint(int(box.left * perMm), int((extent.y - box.top) * perMm)),
+                           QPoint(int(box.right * perMm), int((extent.y - box.bottom) * perMm)));
+        emf_play::ExpectSameInk(played, bitmap, pixels.adjusted(-4, -4, 4, 4), texts[i]);
+    }
+
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_SELECT));
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_SELECT_ALL));
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_COPY));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QImage copied =
+        qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+    const QByteArray copiedMetafile = data->data(kEnhMetafileMime);
+    ASSERT_FALSE(copied.isNull());
+    const QImage playedCopy = emf_play::PlayInInkscape(
+        std::span(reinterpret_cast<const std::uint8_t*>(copiedMetafile.constData()),
+                  size_t(copiedMetafile.size())),
+        copied.size());
+    ASSERT_FALSE(playedCopy.isNull());
+    emf_play::ExpectSameInk(playedCopy, copied, copied.rect(), "copied");
 }

@@ -474,8 +474,9 @@ QRect InkedWithin(const QImage& image, const QRect& area) {
 
 // A vertical text is recorded as players that know no vertical faces write it: in the face
 // without its "@", every character that stands upright a record of its own, turned with the
-// text alone; the characters that lie along the line in runs turned with it. Played from the
-// records alone, each character inks its own cell where the outlines ink it. Its underline and
+// text alone, each after a move to its own reference point; the characters that lie along the
+// line in runs turned with it. Played from the records alone, each character inks its own cell
+// where the outlines ink it. Its underline and
 // strike-out are no part of the records (drawn with each upright character they would cross
 // the column): each is one straight line along the whole column.
 TEST(MetafileDc, AVerticalTextIsRecordedInRunsThatStandAsItsOutlines) {
@@ -501,6 +502,12 @@ TEST(MetafileDc, AVerticalTextIsRecordedInRunsThatStandAsItsOutlines) {
         EXPECT_EQ(fontRecord->Int(20), lies ? -900 : 0) << "escapement";
         EXPECT_EQ(fontRecord->bytes[30], 0) << "no underline in the record";
         EXPECT_EQ(fontRecord->bytes[31], 0) << "no strike-out in the record";
+        // Each record apart from the one above it, for players that gather records into
+        // paragraphs.
+        const emf_test::Record* move =
+            LastBefore(recording.records, size_t(record - recording.records.data()), kMoveTo);
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->Ints(8, 2), record->Ints(36, 2));
     }
     EXPECT_EQ(strings, (std::vector<std::u16string>{u"縦", u"AB", u"書", u"±", u"ー（", u"、"}));
 
