@@ -411,13 +411,21 @@ TEST_F(TextInkGui, VerticalTextsStandInInkscapeAsInTheBitmap) {
 
     const QImage played = emf_play::PlayInInkscape(metafile, bitmap.size());
     ASSERT_FALSE(played.isNull());
+    // Inkscape sets the Latin letters of the drawing's face in another font than the program
+    // (and a wave or a bracket a little otherwise): a few pixels of each text differ; a
+    // character turned the wrong way differs in most of its strokes.
+    constexpr int kGlyphReach = 3;
+    constexpr int kUnlikeGlyphsShare = 10;
+    const emf_play::InkCounts drawnInk(bitmap);
     const CFloatPoint extent = Document().GetPaperExtent();
     const double perMm = bitmap.width() / extent.x;
     for (size_t i = 0; i < shapes.size(); ++i) {
         const CFloatRect box = shapes[i]->GetBoundRect(&Document());
         const QRect pixels(QPoint(int(box.left * perMm), int((extent.y - box.top) * perMm)),
                            QPoint(int(box.right * perMm), int((extent.y - box.bottom) * perMm)));
-        emf_play::ExpectSameInk(played, bitmap, pixels.adjusted(-4, -4, 4, 4), texts[i]);
+        const QRect area = pixels.adjusted(-4, -4, 4, 4);
+        emf_play::ExpectSameInk(played, bitmap, area, texts[i], kGlyphReach,
+                                drawnInk.In(area) / kUnlikeGlyphsShare);
     }
 
     ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_SELECT));
@@ -434,5 +442,6 @@ TEST_F(TextInkGui, VerticalTextsStandInInkscapeAsInTheBitmap) {
                   size_t(copiedMetafile.size())),
         copied.size());
     ASSERT_FALSE(playedCopy.isNull());
-    emf_play::ExpectSameInk(playedCopy, copied, copied.rect(), "copied");
+    emf_play::ExpectSameInk(playedCopy, copied, copied.rect(), "copied", kGlyphReach,
+                            emf_play::InkCounts(copied).In(copied.rect()) / kUnlikeGlyphsShare);
 }
