@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QLineF>
 #include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -307,11 +309,41 @@ double Advance(const ResolvedFace& face, const QString& text) {
 
 // How one character of a vertical text is set: its advance along the line and, where its
 // face states one, the glyph of its vertical form.
+//
+// A player of text records knows no vertical forms: it sets the plain character as the form
+// looks, lying along the line where the form is the glyph turned (brackets, the long-vowel mark),
+// else upright, moved where the form lies elsewhere in its cell (、 and small kana).
+struct PlainSetting {
+    bool lies = true;
+    // How far the upright character moves, in the face's units, y down.
+    QPointF shift;
+};
+
 struct VerticalGlyph {
     double advance = 0;
     VerticalSetting setting = VerticalSetting::Sideways;
     std::optional<PlacedGlyph> form;
+    PlainSetting plain;
 };
+
+// A glyph box this much longer one way than the other tells a turned form from an upright one.
+constexpr double kUnevenShare = 0.2;
+
+PlainSetting PlainSettingOfForm(const PlacedGlyph& glyph, const PlacedGlyph& form, char32_t c) {
+    const QRectF plain = glyph.face.boundingRect(glyph.index).translated(glyph.offset);
+    const QRectF formed = form.face.boundingRect(form.index).translated(form.offset);
+    const double same =
+        std::abs(formed.width() - plain.width()) + std::abs(formed.height() - plain.height());
+    const double turned =
+        std::abs(formed.width() - plain.height()) + std::abs(formed.height() - plain.width());
+    const bool uneven = std::abs(plain.width() - plain.height()) >
+                        kUnevenShare * std::max(plain.width(), plain.height());
+    PlainSetting setting;
+    setting.lies = uneven ? turned < same : FallbackVerticalSetting(c) == VerticalSetting::Sideways;
+    if (!setting.lies)
+        setting.shift = formed.center() - plain.center();
+    return setting;
+}
 
 VerticalGlyph VerticalGlyphOf(const ResolvedFace& face, const QString& character) {
     static auto& kept = KeptResults<FacedText, VerticalGlyph>::Make(1 << 13);
@@ -327,10 +359,15 @@ VerticalGlyph VerticalGlyphOf(const ResolvedFace& face, const QString& character
                 if (form.index != glyphs.front().index) {
                     glyph.setting = VerticalSetting::Upright;
                     glyph.form = form;
+                    glyph.plain =
+                        PlainSettingOfForm(glyphs.front(), form, character.toUcs4().value(0));
                     return glyph;
                 }
             }
             glyph.setting = FallbackVerticalSetting(character.toUcs4().value(0));
+            glyph.plain.lies = glyph.setting == VerticalSetting::Sideways;
+            const double raise = VerticalRaise(glyph.setting) * face.font.pixelSize();
+            glyph.plain.shift = QPointF(raise, -raise);
             return glyph;
         },
         [](const VerticalGlyph&) { return 1; });
@@ -349,6 +386,7 @@ struct VerticalCharacter {
     QTransform cellTurn;
     QTransform glyphTurn;
     std::optional<PlacedGlyph> form;
+    PlainSetting plain;
 };
 
 std::vector<VerticalCharacter> VerticalCharacters(const ResolvedFace& face, const QString& text) {
@@ -362,6 +400,7 @@ std::vector<VerticalCharacter> VerticalCharacters(const ResolvedFace& face, cons
         character.x = x;
         character.advance = glyph.advance;
         character.form = glyph.form;
+        character.plain = glyph.plain;
         if (glyph.setting != VerticalSetting::Sideways) {
             const QPointF centre(x + glyph.advance / 2, cell / 2);
             character.cellTurn.translate(centre.x(), centre.y());
@@ -376,9 +415,33 @@ std::vector<VerticalCharacter> VerticalCharacters(const ResolvedFace& face, cons
     return characters;
 }
 
+// The font of a vertical text's characters: its underline and strike-out are drawn once along
+// the whole line, not with each character, which may stand upright.
+QFont CharacterFont(const QFont& font) {
+    QFont plain = font;
+    plain.setUnderline(false);
+    plain.setStrikeOut(false);
+    return plain;
+}
+
+// The underline and strike-out of a vertical text, straight along the whole line on the side
+// the vertical face puts them (the underline on the left of the column, the strike-out through
+// it), y down, with the top-left of the text's unturned cell at (0, 0).
+QPainterPath VerticalLines(const ResolvedFace& face, const QString& text) {
+    QPainterPath lines;
+    if (!face.font.underline() && !face.font.strikeOut())
+        return lines;
+    double end = 0;
+    for (const VerticalCharacter& character : VerticalCharacters(face, text))
+        end = character.x + character.advance;
+    AddTextLines(lines, face.font, 0, face.ascent, end);
+    return lines;
+}
+
 // The glyphs of a vertical text, y down, with the top-left of the text's unturned cell at
-// (0, 0).
+// (0, 0), with its lines.
 QPainterPath VerticalGlyphs(const ResolvedFace& face, const QString& text) {
+    const QFont characterFont = CharacterFont(face.font);
     QPainterPath path;
     for (const VerticalCharacter& character : VerticalCharacters(face, text)) {
         QPainterPath glyphs;
@@ -386,12 +449,12 @@ QPainterPath VerticalGlyphs(const ResolvedFace& face, const QString& text) {
             const PlacedGlyph& form = *character.form;
             glyphs = GlyphOutline(face.font, form.face, form.index)
                          .translated(QPointF(character.x, face.ascent) + form.offset);
-            AddTextLines(glyphs, face.font, character.x, face.ascent, character.advance);
         } else {
-            glyphs = TextGlyphs(face.font, character.x, face.ascent, character.text);
+            glyphs = TextGlyphs(characterFont, character.x, face.ascent, character.text);
         }
         path.addPath(character.glyphTurn.map(glyphs));
     }
+    path.addPath(VerticalLines(face, text));
     return path;
 }
 
@@ -624,10 +687,11 @@ void PrintText(Dc& dc, const FontInstance& instance, const QTransform& placement
     if (!instance.IsVertical()) {
         dc.FillText(font, toDevice, baseline, text);
     } else {
+        const QFont characterFont = CharacterFont(font);
         for (const VerticalCharacter& character : VerticalCharacters(instance.Face(), text)) {
             const QPointF start = baseline + QPointF(character.x, 0);
             if (!character.form) {
-                dc.FillText(font, character.glyphTurn * toDevice, start, character.text);
+                dc.FillText(characterFont, character.glyphTurn * toDevice, start, character.text);
                 continue;
             }
             QGlyphRun glyph;
@@ -636,6 +700,9 @@ void PrintText(Dc& dc, const FontInstance& instance, const QTransform& placement
             glyph.setPositions({start + character.form->offset});
             dc.FillGlyphs(glyph, character.glyphTurn * toDevice);
         }
+        const QPainterPath lines = VerticalLines(instance.Face(), text);
+        if (!lines.isEmpty())
+            dc.FillPath(toDevice.map(lines), dc.GetTextColor());
     }
     if (font.weight() >= kEmboldenFromWeight) {
         QPainterPath outline = instance.Outline(text, placement);
@@ -662,22 +729,34 @@ std::vector<int> CharacterAdvances(const FontInstance& instance, const QString& 
     return advances;
 }
 
-TextRun MakeTextRun(int x, int y, const LOGFONT& font, const FontInstance& instance,
-                    const QString& text, unsigned align) {
-    const QTransform placement = TextPlacement(x, y, font, instance, text, align);
-    TextRun run;
-    run.font = font;
+// The record a text run is written with: the drawing's record with the em height, a width only
+// where the text is narrowed or widened, the escapement as orientation too and the Shift-JIS
+// charset for a Japanese face. emScale and widthScale are the record units per reference unit
+// across and along the glyphs' baseline.
+LOGFONT RunFont(const LOGFONT& font, const FontInstance& instance, double emScale,
+                double widthScale, int escapement) {
+    LOGFONT run = font;
     // Sizes and places in device range, however tall the text.
-    run.font.lfHeight = -std::max(1, ToDeviceCoordinate(instance.EmHeight()));
-    run.font.lfWidth = instance.HasNaturalWidth()
-                           ? 0
-                           : std::max(1, ToDeviceCoordinate(instance.AverageCharWidth()));
-    run.font.lfOrientation = font.lfEscapement;
+    run.lfHeight = -std::max(1, ToDeviceCoordinate(kReferencePixelSize * emScale));
+    run.lfWidth =
+        instance.HasNaturalWidth()
+            ? 0
+            : std::max(1, ToDeviceCoordinate(instance.Face().averageCharWidth * widthScale));
+    run.lfEscapement = run.lfOrientation = escapement;
     QString face = FaceOf(font).trimmed();
     if (face.startsWith(QLatin1Char('@')))
         face.remove(0, 1);
     if (IsJapaneseFace(face))
-        run.font.lfCharSet = SHIFTJIS_CHARSET;
+        run.lfCharSet = SHIFTJIS_CHARSET;
+    return run;
+}
+
+TextRun MakeTextRun(int x, int y, const LOGFONT& font, const FontInstance& instance,
+                    const QString& text, unsigned align) {
+    const QTransform placement = TextPlacement(x, y, font, instance, text, align);
+    const QTransform scaling = instance.RecordScaling();
+    TextRun run;
+    run.font = RunFont(font, instance, scaling.m22(), scaling.m11(), font.lfEscapement);
     run.baselineStart = ToDevicePoint(placement.map(QPointF(0, instance.Ascent())));
     run.text = text;
     run.advances = CharacterAdvances(instance, text);
@@ -685,6 +764,92 @@ TextRun MakeTextRun(int x, int y, const LOGFONT& font, const FontInstance& insta
     const QRectF cell = placement.mapRect(QRectF(QPointF(0, 0), instance.TextExtent(text)));
     run.bounds = ToDeviceRect(cell.united(placement.map(instance.Outline(text)).boundingRect()));
     return run;
+}
+
+// The escapement of a vertical text's upright characters: a quarter turn back from the line's,
+// the same direction within the record's range.
+int UprightEscapement(int lineEscapement) {
+    constexpr std::int64_t kQuarterTurn = 900;
+    constexpr std::int64_t kWholeTurn = 3600;
+    const std::int64_t upright = std::int64_t(lineEscapement) + kQuarterTurn;
+    return int(upright > INT_MAX ? upright - kWholeTurn : upright);
+}
+
+// A vertical text as players without vertical faces write it: in the face without its "@",
+// every character that stands upright a run of its own, placed in its cell down the column and
+// turned with the text alone; the characters that lie along the line in runs turned with the
+// line; a character the face has a vertical form for set as the form looks (PlainSetting).
+// Underline and strike-out are no part of the runs: drawn with each upright character, they
+// would cross the column.
+std::vector<TextRun> VerticalTextRuns(int x, int y, const LOGFONT& font,
+                                      const FontInstance& instance, const QString& text,
+                                      unsigned align) {
+    const ResolvedFace& face = instance.Face();
+    const QTransform toDevice =
+        instance.RecordScaling() * TextPlacement(x, y, font, instance, text, align);
+    const double cell = face.ascent + face.descent;
+    LOGFONT plain = font;
+    plain.lfUnderline = plain.lfStrikeOut = 0;
+    QString faceName = FaceOf(font).trimmed();
+    if (faceName.startsWith(QLatin1Char('@')))
+        faceName.remove(0, 1);
+    SetFaceName(plain, FromQString(faceName));
+
+    std::vector<TextRun> runs;
+    bool joinsLast = false; // whether the last run lies along the line
+    for (const VerticalCharacter& character : VerticalCharacters(face, text)) {
+        const bool upright = !character.plain.lies;
+        const QTransform glyphTurn =
+            upright
+                ? QTransform::fromTranslate(character.plain.shift.x(), character.plain.shift.y()) *
+                      character.cellTurn
+                : QTransform();
+        const QRectF characterCell(character.x, 0, character.advance, cell);
+        if (!upright && joinsLast) {
+            runs.back().text += character.text;
+            runs.back().bounds |= ToDeviceRect(toDevice.mapRect(characterCell));
+            continue;
+        }
+        const QTransform glyphToDevice = glyphTurn * toDevice;
+        const QPointF origin = glyphToDevice.map(QPointF(0, 0));
+        const double across = QLineF(origin, glyphToDevice.map(QPointF(0, 1))).length();
+        const double along = QLineF(origin, glyphToDevice.map(QPointF(1, 0))).length();
+        TextRun run;
+        run.font = RunFont(plain, instance, across, along,
+                           upright ? UprightEscapement(font.lfEscapement) : font.lfEscapement);
+        run.baselineStart = ToDevicePoint(glyphToDevice.map(QPointF(character.x, face.ascent)));
+        run.text = character.text;
+        run.advances.assign(size_t(character.text.size()), 0);
+        run.advances.front() = ToDeviceCoordinate(character.advance * along);
+        run.bounds = ToDeviceRect(glyphToDevice.mapRect(characterCell));
+        runs.push_back(std::move(run));
+        joinsLast = !upright;
+    }
+    for (TextRun& run : runs)
+        if (run.font.lfEscapement == font.lfEscapement && run.text.size() > 1)
+            run.advances = CharacterAdvances(instance, run.text);
+    return runs;
+}
+
+// The lines of a vertical text's underline and strike-out, in logical pixels.
+QPainterPath VerticalTextLines(int x, int y, const LOGFONT& font, const FontInstance& instance,
+                               const QString& text, unsigned align) {
+    return (instance.RecordScaling() * TextPlacement(x, y, font, instance, text, align))
+        .map(VerticalLines(instance.Face(), text));
+}
+
+// Writes a vertical text as text runs and fills its lines; false, writing nothing, on a device
+// that keeps no texts.
+bool WriteVerticalText(Dc& dc, int x, int y, const LOGFONT& font, const FontInstance& instance,
+                       const QString& text, unsigned align) {
+    const std::vector<TextRun> runs = VerticalTextRuns(x, y, font, instance, text, align);
+    for (size_t i = 0; i < runs.size(); ++i)
+        if (!dc.WriteTextRun(runs[i]) && i == 0)
+            return false;
+    const QPainterPath lines = VerticalTextLines(x, y, font, instance, text, align);
+    if (!lines.isEmpty())
+        dc.FillPath(lines, dc.GetTextColor());
+    return true;
 }
 
 } // namespace
@@ -728,9 +893,13 @@ void DrawTextOutline(Dc& dc, int x, int y, const SizedFont& sized, const QString
         PrintText(dc, instance, TextPlacement(x, y, font, instance, text, align), text);
         return;
     }
-    if (dc.Kind() == DeviceKind::Metafile &&
-        dc.WriteTextRun(MakeTextRun(x, y, font, instance, text, align)))
+    if (dc.Kind() == DeviceKind::Metafile && instance.IsVertical()) {
+        if (WriteVerticalText(dc, x, y, font, instance, text, align))
+            return;
+    } else if (dc.Kind() == DeviceKind::Metafile &&
+               dc.WriteTextRun(MakeTextRun(x, y, font, instance, text, align))) {
         return;
+    }
     dc.FillPath(OutlineAt(x, y, font, instance, text, align), dc.GetTextColor());
 }
 

@@ -160,7 +160,10 @@ bool IsJapaneseFace(const QString& face);
 // (Dc::FillPath): anti-aliased when dc copies, whole pixels under XOR feedback. On a printer
 // the same glyphs are written as text, so that a PDF file keeps the words it shows, and a
 // metafile records them as text records (Dc::WriteTextRun), so that other programs find the words;
-// a vertical text in its vertical face, as the view draws it.
+// a vertical text as players that know no vertical faces stand it as the view does: in the face
+// without its "@", each upright character a record of its own placed down the column, the
+// characters that lie along the line in records turned with it, its underline and strike-out
+// filled as one line each along the whole column.
 void DrawTextOutline(Dc& dc, int x, int y, const LOGFONT& font, const QString& text,
                      unsigned align);
 void DrawTextOutline(Dc& dc, int x, int y, const SizedFont& font, const QString& text,

@@ -859,15 +859,21 @@ bool MetafileDc::WriteTextRun(const TextRun& run) {
     }
     m_recorder->Sync(*this, nullptr, nullptr, R2_COPYPEN, TRANSPARENT);
     m_recorder->SyncText(GetTextColor(), TA_LEFT | TA_BASELINE, ToLogFont(run.font));
+    // A player that gathers text records into paragraphs (Inkscape) takes records standing one
+    // under the other, as the upright characters of a vertical text do, for lines and spaces
+    // them by its own fonts; a move of the current position between two records keeps each
+    // where it is recorded. The text itself does not use the current position.
+    const QPoint baselineStart = ToDevice(run.baselineStart);
+    m_recorder->MoveTo(baselineStart);
+    m_recorder->SetPosition(baselineStart);
     std::vector<std::uint32_t> advances;
     advances.reserve(run.advances.size());
     for (const int advance : run.advances) {
         advances.push_back(std::uint32_t(std::max(advance, 0)));
     }
     m_recorder->AppendText(
-        ToDevice(run.baselineStart),
-        QRect(ToDevice(run.bounds.topLeft()), ToDevice(run.bounds.bottomRight())), run.text,
-        std::move(advances));
+        baselineStart, QRect(ToDevice(run.bounds.topLeft()), ToDevice(run.bounds.bottomRight())),
+        run.text, std::move(advances));
     return true;
 }
 

@@ -105,7 +105,8 @@ public:
     void FillPath(const QPainterPath& path, COLORREF color) override;
     // Recorded as EMR_EXTTEXTOUTW at the run's baseline start (alignment TA_LEFT |
     // TA_BASELINE, background TRANSPARENT, the text colour) with the run's font and a
-    // character advance for every UTF-16 unit. Always true: nothing else is drawn.
+    // character advance for every UTF-16 unit, after a move of the current position to the
+    // same point. Always true: nothing else is drawn.
     bool WriteTextRun(const TextRun& run) override;
     // Recorded as FillPath records the glyphs' outlines.
     void FillText(const QFont& font, const QTransform& transform, QPointF baseline,

@@ -1,10 +1,13 @@
 #include "platform/VerticalForms.h"
 
+#include "platform/TextCodec.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 
 namespace plat {
 
@@ -16,7 +19,8 @@ constexpr size_t kFeatureRecordSize = 6;
 constexpr size_t kRangeRecordSize = 6;
 constexpr std::uint16_t kSingleSubstitution = 1;
 constexpr std::uint16_t kExtensionSubstitution = 7;
-// Steps of reading (subtables visited and glyphs covered) a table may cost: far more than any
+// Steps of reading (features and lookups named, subtables visited, glyphs covered and
+// substitutions composed) a table may cost: far more than any
 // font needs (glyph indices are 16 bits), far less than the counts of a forged table allow.
 constexpr long kWorkBudget = 1L << 20;
 
@@ -67,8 +71,15 @@ public:
         if (lookups.empty())
             lookups = FeatureLookups(*featureList, kVerticalForms);
         GlyphMap result;
-        for (const std::uint16_t lookup : lookups)
-            Compose(result, ReadLookup(*lookupList, lookup));
+        for (const std::uint16_t lookup : lookups) {
+            const GlyphMap substitutions = ReadLookup(*lookupList, lookup);
+            // Composing walks every substitution made so far: charged like reading them.
+            if (substitutions.empty())
+                continue;
+            if (!result.empty() && !Spend(long(result.size())))
+                break;
+            Compose(result, substitutions);
+        }
         return result;
     }
 
@@ -255,13 +266,26 @@ constexpr FallbackRange kFallbackSettings[] = {
     {0xFFE3, 0xFFE3, Sideways},                 // ￣
 };
 
-// Full-width characters: those that stand upright in vertical writing unless set otherwise.
+// Characters of East Asian width outside the program's code page: those that stand upright in
+// vertical writing unless set otherwise.
 bool IsWideCharacter(char32_t c) {
     if (c >= 0xFF61 && c <= 0xFFDC) // half-width katakana and hangul
         return false;
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
            (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || c >= 0x20000;
+}
+
+// Whether c stands upright in a vertical face: a double-byte character of CP932 does (symbols,
+// Greek and Cyrillic letters included), a single-byte one lies along the line; a character that
+// CP932 does not hold stands by its width.
+bool StandsUpright(char32_t c) {
+    const QString character = QString::fromUcs4(&c, 1);
+    const std::string bytes = FromQString(character);
+    const bool unencodable = bytes == "?" && c != U'?';
+    if (unencodable || character.isEmpty())
+        return IsWideCharacter(c);
+    return bytes.size() == 2 && IsLeadByte(static_cast<unsigned char>(bytes[0]));
 }
 
 // Where the vertical forms of fonts put 、 and small kana, in ems (IPA's, for one).
@@ -293,7 +317,7 @@ VerticalSetting FallbackVerticalSetting(char32_t c) {
                          [](const FallbackRange& range, char32_t x) { return range.last < x; });
     if (found != std::end(kFallbackSettings) && found->first <= c)
         return found->setting;
-    return IsWideCharacter(c) ? Upright : Sideways;
+    return StandsUpright(c) ? Upright : Sideways;
 }
 
 double VerticalRaise(VerticalSetting setting) {

@@ -48,9 +48,11 @@ enum class VerticalSetting {
     UprightRaisedSmallKana,
 };
 
-// The setting of character c without the font's own vertical form: full-width characters stand
-// upright except those that lie along the line (the long-vowel mark, waves, dashes, brackets,
-// ＝ and the like) and those that move to the upper right (、。 and small kana).
+// The setting of character c without the font's own vertical form: the double-byte characters
+// of CP932 (kana, kanji, full-width letters, symbols such as ± ○ → ①) stand upright except those
+// that lie along the line (the long-vowel mark, waves, dashes, brackets, ＝ and the like) and
+// those that move to the upper right (、。 and small kana); single-byte characters lie along the
+// line. A character CP932 does not hold stands upright when it is full-width.
 VerticalSetting FallbackVerticalSetting(char32_t c);
 
 // How far a raised character moves in its upright frame, in ems: right and up.

@@ -14,7 +14,9 @@
 #include <QPoint>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <string_view>
@@ -27,6 +29,14 @@ constexpr int kVerticalEscapement = 900;
 // The shape commands after which the display text is the text again.
 constexpr int kDisplayTextRefreshCommands[] = {kCommandPageCurrent, kCommandAdopted,
                                                kCommandPageRenamed, kCommandRefreshDisplayText};
+
+// The escapement of a vertical face for a text turned by tenths. A turn so far that the quarter
+// turn would leave the record's range is taken one whole turn back, the same direction.
+int VerticalEscapement(int tenths) {
+    constexpr int kWholeTurn = 3600;
+    const std::int64_t escapement = std::int64_t(tenths) - kVerticalEscapement;
+    return int(escapement < INT_MIN ? escapement + kWholeTurn : escapement);
+}
 
 std::string_view Trimmed(std::string_view text) {
     constexpr std::string_view kBlanks = " \t\r\n";
@@ -212,7 +222,7 @@ int CTextShapeBase::GetLogFont(plat::LOGFONT& font) const {
     const int tenths = plat::RealToInt(m_textAngle * 10);
     if (IsVertical()) {
         face.insert(0, "@");
-        font.lfEscapement = font.lfOrientation = tenths - kVerticalEscapement;
+        font.lfEscapement = font.lfOrientation = VerticalEscapement(tenths);
     } else {
         font.lfEscapement = font.lfOrientation = tenths;
     }

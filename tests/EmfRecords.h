@@ -236,19 +236,14 @@ inline const Record* SelectedFont(const std::vector<Record>& records, size_t ind
     return selected;
 }
 
-// Whether a character stands upright in a vertical face: the full-width ones, not the
-// half-width katakana.
-inline bool IsFullWidth(char16_t c) {
-    return c >= 0x2E80 && !(c >= 0xFF61 && c <= 0xFFDC);
-}
-
-// Plays the texts of a metafile into image (one pixel a record unit) as a player of text
-// records does, from the records alone: each EMR_EXTTEXTOUTW in the font selected for it (the
-// face or its stand-in, the em height, a width against the face's average, the escapement;
-// in a vertical face the full-width characters upright)
-// and the text colour, each character at the recorded advances along the baseline from the
-// reference point. The program's texts are placed by their baseline (TA_BASELINE); another
-// alignment fails the test. The image's top-left pixel is the picture's pixel at origin.
+// Plays the texts of a metafile into image (one pixel a record unit) as the players of text
+// records on Linux do, from the records alone: each EMR_EXTTEXTOUTW in the font selected for it
+// (the face or its stand-in, the em height, a width against the face's average, the
+// escapement) and the text colour, each character at the recorded advances along the baseline
+// from the reference point. Like those players it knows no vertical faces: a face named with
+// an "@" is the face after it, every character lying along the turned line. The program's
+// texts are placed by their baseline (TA_BASELINE); another alignment fails the test. The
+// image's top-left pixel is the picture's pixel at origin.
 inline void PlayTexts(const std::vector<Record>& records, QImage& image, QPoint origin = {}) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -266,10 +261,7 @@ inline void PlayTexts(const std::vector<Record>& records, QImage& image, QPoint 
         }
         QStringList families;
         std::u16string face = FontFace(*font);
-        // A vertical face: the face after the "@", its full-width characters standing upright
-        // on the line.
-        const bool vertical = !face.empty() && face.front() == u'@';
-        if (vertical)
+        if (!face.empty() && face.front() == u'@')
             face.erase(0, 1);
         for (const std::string& family :
              FontFamiliesFor(QString::fromStdU16String(face).toStdString()))
@@ -290,22 +282,9 @@ inline void PlayTexts(const std::vector<Record>& records, QImage& image, QPoint 
         painter.rotate(-font->Int(20) / 10.0);
         const std::u16string characters = TextString(text);
         const std::vector<std::int32_t> advances = TextAdvances(text);
-        const QFontMetricsF metrics(qfont);
         int along = 0;
         for (size_t c = 0; c < characters.size() && c < advances.size(); ++c) {
-            const QString character = QChar(characters[c]);
-            const bool upright = vertical && IsFullWidth(characters[c]);
-            painter.save();
-            if (upright) {
-                // A quarter counter-clockwise about the middle of the character's cell.
-                const QPointF middle(along + advances[c] / 2.0,
-                                     (metrics.descent() - metrics.ascent()) / 2);
-                painter.translate(middle);
-                painter.rotate(-90);
-                painter.translate(-middle);
-            }
-            painter.drawText(QPointF(along, 0), character);
-            painter.restore();
+            painter.drawText(QPointF(along, 0), QString(QChar(characters[c])));
             along += advances[c];
         }
         painter.restore();

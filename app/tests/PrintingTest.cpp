@@ -11,6 +11,7 @@
 #include "app/CommandIds.h"
 #include "app/MainMenus.h"
 #include "app/PrintBWDialog.h"
+#include "core/DispColorManager.h"
 #include "core/SnapPoint.h"
 #include "core/UpdateHint.h"
 #include "platform/LogFont.h"
@@ -41,6 +42,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -180,6 +182,24 @@ protected:
             }
         }
         return darkest;
+    }
+
+    // The view's pixels of a paper rectangle.
+    std::function<QRect(const CFloatRect&)> OnScreen() const {
+        return [this](const CFloatRect& box) {
+            return QRect(ClientPoint({box.left, box.top}),
+                         ClientPoint({box.right, box.bottom}) - QPoint(1, 1));
+        };
+    }
+    // The pixels of a paper rectangle on a picture of the whole page at dpi, the page's top-left
+    // at pixel (0, 0), y down.
+    static std::function<QRect(const CFloatRect&)> OnPage(CFloatPoint extent, double dpi) {
+        return [extent, dpi](const CFloatRect& box) {
+            const double perMm = dpi / 25.4;
+            return QRect(
+                QPoint(qRound(box.left * perMm), qRound((extent.y - box.top) * perMm)),
+                QPoint(qRound(box.right * perMm) - 1, qRound((extent.y - box.bottom) * perMm) - 1));
+        };
     }
 
     QTemporaryDir m_folder;
@@ -644,23 +664,10 @@ TEST_F(Printing, VerticalTextsStandInTheirVerticalFormsOnScreenInTheBitmapAndOnP
     const QImage printed = RenderedPage(kFormsDpi);
     ASSERT_FALSE(printed.isNull());
 
-    // The page's top-left at pixel (0, 0), y down.
-    const auto onPage = [&extent](double dpi) {
-        return [&extent, dpi](const CFloatRect& box) {
-            const double perMm = dpi / 25.4;
-            return QRect(
-                QPoint(qRound(box.left * perMm), qRound((extent.y - box.top) * perMm)),
-                QPoint(qRound(box.right * perMm) - 1, qRound((extent.y - box.bottom) * perMm) - 1));
-        };
-    };
     const Picture pictures[] = {
-        {"screen", screen,
-         [this](const CFloatRect& box) {
-             return QRect(ClientPoint({box.left, box.top}),
-                          ClientPoint({box.right, box.bottom}) - QPoint(1, 1));
-         }},
-        {"bitmap", QImage(bitmapFile), onPage(96)},
-        {"paper", printed, onPage(kFormsDpi)},
+        {"screen", screen, OnScreen()},
+        {"bitmap", QImage(bitmapFile), OnPage(extent, 96)},
+        {"paper", printed, OnPage(extent, kFormsDpi)},
     };
     for (const Picture& picture : pictures) {
         SCOPED_TRACE(picture.name);
@@ -688,6 +695,102 @@ TEST_F(Printing, VerticalTextsStandInTheirVerticalFormsOnScreenInTheBitmapAndOnP
                 EXPECT_GT(ink.centre.x(), unraised.centre.x() + 0.05);
                 EXPECT_LT(ink.centre.y(), unraised.centre.y() - 0.05);
                 break;
+            }
+        }
+    }
+}
+
+// The straight lines along a vertical text's column within cell (a text's box in a picture):
+// the left edges of the runs of pixel columns inked over nearly the whole height, as shares of
+// the cell's width. ink tells an inked pixel.
+std::vector<double> LinesAlongTheColumn(const QImage& image, const QRect& cell,
+                                        const std::function<bool(QRgb)>& ink) {
+    std::vector<double> lines;
+    const int margin = cell.height() / 25 + 1;
+    bool inLine = false;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+        int inked = 0;
+        for (int y = cell.top() + margin; y <= cell.bottom() - margin; ++y)
+            if (image.rect().contains(x, y) && ink(image.pixel(x, y)))
+                ++inked;
+        const bool along = inked >= (cell.height() - 2 * margin) * 95 / 100;
+        if (along && !inLine)
+            lines.push_back(double(x - cell.left()) / cell.width());
+        inLine = along;
+    }
+    return lines;
+}
+
+// An underline and a strike-out of a vertical text are each one straight line along the whole
+// column, on screen on the white and on the black background, in the bitmap and on paper: the
+// underline on the column's left, the side the vertical face puts it on, the strike-out through
+// its middle; upright characters get no dash across the column of their own.
+TEST_F(Printing, LinesOfAVerticalTextRunAlongTheWholeColumnEverywhere) {
+    LeaveWithoutPrinter();
+    ASSERT_TRUE(LoadModule("Harvel.so"));
+    struct Case {
+        const char* name;
+        int style;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"underline", kTextStyleUnderline, 1},
+        {"strike-out", kTextStyleStrikeOut, 1},
+        {"both", kTextStyleUnderline | kTextStyleStrikeOut, 2},
+        {"neither", 0, 0},
+    };
+    const CFloatPoint extent = Document().GetPaperExtent();
+    std::vector<CTextShape*> texts;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        texts.push_back(AddText(Document(), "下線テスト", 8, {20 + 20.0 * double(i), extent.y - 40},
+                                kTextStyleVertical | cases[i].style));
+    View()->ZoomAt(CFloatPoint(55, extent.y - 65) + View()->GetHalfPaperOffset(), 1.0,
+                   ZoomMode::Absolute);
+    const auto viewed = [this] {
+        View()->InvalidateAll();
+        View()->UpdateWindow();
+        return View()->GetBackBuffer().copy();
+    };
+    const QImage screen = viewed();
+    QAction* blackBackground = MenuEntry(ID_BLACK_BACKGROUND);
+    ASSERT_NE(blackBackground, nullptr);
+    blackBackground->trigger();
+    ASSERT_TRUE(CDispColorManager::IsBlackBackground());
+    const QImage blackScreen = viewed();
+    blackBackground->trigger();
+    ASSERT_FALSE(CDispColorManager::IsBlackBackground());
+
+    const QString bitmapFile = m_folder.filePath(QStringLiteral("page.bmp"));
+    ASSERT_TRUE(Document().OnSaveDocument(bitmapFile.toStdString()));
+    GetPluginManager().RemoveAllPlugins();
+    PrintToPdf(m_folder.filePath(QStringLiteral("page.pdf")));
+    const QImage printed = RenderedPage(kFormsDpi);
+    ASSERT_FALSE(printed.isNull());
+
+    const auto dark = [](QRgb pixel) { return qGray(pixel) < 160; };
+    const auto light = [](QRgb pixel) { return qGray(pixel) > 96; };
+    const struct {
+        Picture picture;
+        std::function<bool(QRgb)> ink;
+    } pictures[] = {
+        {{"screen", screen, OnScreen()}, dark},
+        {{"screen, black background", blackScreen, OnScreen()}, light},
+        {{"bitmap", QImage(bitmapFile), OnPage(extent, 96)}, dark},
+        {{"paper", printed, OnPage(extent, kFormsDpi)}, dark},
+    };
+    for (const auto& [picture, ink] : pictures) {
+        SCOPED_TRACE(picture.name);
+        ASSERT_FALSE(picture.image.isNull());
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            const QRect cell = picture.pixels(BoxOnPaper(Document(), *texts[i]));
+            const std::vector<double> lines = LinesAlongTheColumn(picture.image, cell, ink);
+            ASSERT_EQ(lines.size(), cases[i].lines);
+            if (cases[i].style & kTextStyleUnderline)
+                EXPECT_LT(lines.front(), 0.3) << "the underline on the left";
+            if (cases[i].style & kTextStyleStrikeOut) {
+                EXPECT_GT(lines.back(), 0.3) << "the strike-out through the middle";
+                EXPECT_LT(lines.back(), 0.7);
             }
         }
     }

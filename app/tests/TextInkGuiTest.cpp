@@ -2,22 +2,29 @@
 // screen and in the bitmap export as on paper, and the metafile's text record carries it; what
 // a text inks lies inside what it repaints, so an edit or a move leaves the view as a full
 // repaint draws it, for every kind of text, angle and alignment; a vertical text reaches the
-// metafile as text in its vertical face.
+// metafile as text records that stand as the view stands it.
 
 #include "DialogTestSupport.h"
 #include "MetafileViewSupport.h"
 #include "RunningAppPluginFixture.h"
 
+#include "app/ClipboardHost.h"
+#include "app/CommandIds.h"
 #include "core/ShapeCommands.h"
 #include "core/tests/TextArchiveTestSupport.h"
 #include "platform/LogFont.h"
 #include "platform/TextCodec.h"
 #include "shapes/MultiTextShape.h"
 #include "shapes/TextShape.h"
+#include "tests/MetafilePlayers.h"
 #include "tools/SelectTool.h"
+#include "tools/SelectToolClipboard.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -329,14 +337,14 @@ TEST_F(TextInkGui, AfterAnEditAndAMoveTheViewIsAFullRepaint) {
     }
 }
 
-// A vertical text is a text record in the metafile: its characters in the vertical face of the
-// drawing's face ("@" before the name), turned to run downwards, its baseline starting where
-// the view draws it; played back from the file alone, it inks where the view inks it.
-TEST_F(TextInkGui, AVerticalTextIsATextRecordInItsVerticalFace) {
+// A vertical text stays text in the metafile, standing as the view stands it in players that
+// know no vertical faces: each of its upright characters a text record in the drawing's face
+// (no "@"), turned with the text alone; played back from the file alone, it inks where the view
+// inks it.
+TEST_F(TextInkGui, AVerticalTextIsTextRecordsThatStandAsInTheView) {
     const char* text = "押入れ収納";
     CCadShape* shape = Add(Text(text, 5, {100, 200}, 0, kTextStyleVertical).Get());
-    auto* vertical = dynamic_cast<CTextShape*>(shape);
-    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(dynamic_cast<CTextShape*>(shape), nullptr);
     QTemporaryDir folder;
     const QString metafile = folder.filePath(QStringLiteral("vertical.emf"));
     SaveAs(metafile.toStdString());
@@ -346,30 +354,25 @@ TEST_F(TextInkGui, AVerticalTextIsATextRecordInItsVerticalFace) {
     EXPECT_TRUE(emf_test::OfType(records, emf_test::kPolyPolygon).empty()) << "no outlines";
     const std::vector<const emf_test::Record*> texts =
         emf_test::OfType(records, emf_test::kExtTextOutW);
-    ASSERT_EQ(texts.size(), 1u);
-    const emf_test::Record& record = *texts.front();
-    EXPECT_EQ(emf_test::TextString(record), QString::fromUtf8(text).toStdU16String());
-    const emf_test::Record* font =
-        emf_test::SelectedFont(records, size_t(&record - records.data()));
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(emf_test::FontFace(*font), u"@ＭＳ ゴシック");
-    EXPECT_EQ(font->Int(20), -900) << "escapement";
-    EXPECT_EQ(font->Int(24), -900) << "orientation";
-    EXPECT_EQ(font->bytes[35], plat::SHIFTJIS_CHARSET);
-
-    // Where the export's view puts the text's baseline: one ascent across the line from the
-    // turned box's first corner, which running downwards is to its left.
+    const QString characters = QString::fromUtf8(text);
+    ASSERT_EQ(texts.size(), size_t(characters.size()));
+    QRect recorded;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const emf_test::Record& record = *texts[i];
+        EXPECT_EQ(emf_test::TextString(record), characters.mid(qsizetype(i), 1).toStdU16String());
+        const emf_test::Record* font =
+            emf_test::SelectedFont(records, size_t(&record - records.data()));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(emf_test::FontFace(*font), u"ＭＳ ゴシック");
+        EXPECT_EQ(font->Int(20), 0) << "escapement";
+        EXPECT_EQ(font->Int(24), 0) << "orientation";
+        EXPECT_EQ(font->bytes[35], plat::SHIFTJIS_CHARSET);
+        recorded |= RecordBounds(record);
+    }
     MetafileView exportView(Document());
-    plat::SizedFont drawn;
-    TextBoxCorners corners;
-    ASSERT_TRUE(vertical->GetDrawLayout(exportView.Proxy(), drawn, corners));
-    const QPoint topLeft = exportView.ToPicture(exportView.Proxy().PaperToLP(corners[0]));
-    const double ascent = plat::FontInstance(drawn).Ascent();
-    EXPECT_NEAR(record.Int(36), topLeft.x() - ascent, 1);
-    EXPECT_NEAR(record.Int(40), topLeft.y(), 1);
 
     // Played from the records alone it inks the box the view inks, a column of characters.
-    const QRect around = RecordBounds(record).adjusted(-20, -20, 20, 20);
+    const QRect around = recorded.adjusted(-20, -20, 20, 20);
     const QRect fromFile = InkedBox(MetafileView::Played(records, around));
     const QRect inView = InkedBox(exportView.Viewed(around));
     ASSERT_FALSE(inView.isEmpty());
@@ -380,4 +383,65 @@ TEST_F(TextInkGui, AVerticalTextIsATextRecordInItsVerticalFace) {
     EXPECT_NEAR(fromFile.right(), inView.right(), tolerance);
     EXPECT_NEAR(fromFile.top(), inView.top(), tolerance);
     EXPECT_NEAR(fromFile.bottom(), inView.bottom(), tolerance);
+}
+
+// Vertical texts stand in Inkscape as in the bitmap export and stay text: upright characters
+// (kanji, kana, double-byte symbols), characters whose vertical form is turned (the long-vowel
+// mark, brackets, the wave, the arrow), characters that lie along the line (Latin letters,
+// digits) and 、 in the upper right of its cell each ink their cell where the bitmap inks it.
+// The clipboard's picture of the selection plays as the clipboard's bitmap shows it.
+TEST_F(TextInkGui, VerticalTextsStandInInkscapeAsInTheBitmap) {
+    BRIVEL_SKIP_WITHOUT_INKSCAPE();
+    const char* texts[] = {"縦書き図面", "ー（）～→", "ABC12", "寸法、±○"};
+    std::vector<CCadShape*> shapes;
+    for (size_t i = 0; i < std::size(texts); ++i)
+        shapes.push_back(
+            Add(Text(texts[i], 8, {40 + 20.0 * double(i), 200}, 0, kTextStyleVertical).Get()));
+    QTemporaryDir folder;
+    const QString bitmapFile = folder.filePath(QStringLiteral("vertical.bmp"));
+    const QString metafileFile = folder.filePath(QStringLiteral("vertical.emf"));
+    SaveAs(bitmapFile.toStdString());
+    SaveAs(metafileFile.toStdString());
+    const QImage bitmap = QImage(bitmapFile).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(bitmap.isNull());
+    const std::vector<std::uint8_t> metafile = FileBytes(metafileFile);
+    const std::vector<emf_test::Record> records = emf_test::SplitRecords(metafile);
+    EXPECT_TRUE(emf_test::OfType(records, emf_test::kPolyPolygon).empty()) << "no outlines";
+    EXPECT_GE(emf_test::OfType(records, emf_test::kExtTextOutW).size(), std::size(texts));
+
+    const QImage played = emf_play::PlayInInkscape(metafile, bitmap.size());
+    ASSERT_FALSE(played.isNull());
+    // Inkscape sets the Latin letters of the drawing's face in another font than the program
+    // (and a wave or a bracket a little otherwise): a few pixels of each text differ; a
+    // character turned the wrong way differs in most of its strokes.
+    constexpr int kGlyphReach = 3;
+    constexpr int kUnlikeGlyphsShare = 10;
+    const emf_play::InkCounts drawnInk(bitmap);
+    const CFloatPoint extent = Document().GetPaperExtent();
+    const double perMm = bitmap.width() / extent.x;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const CFloatRect box = shapes[i]->GetBoundRect(&Document());
+        const QRect pixels(QPoint(int(box.left * perMm), int((extent.y - box.top) * perMm)),
+                           QPoint(int(box.right * perMm), int((extent.y - box.bottom) * perMm)));
+        const QRect area = pixels.adjusted(-4, -4, 4, 4);
+        emf_play::ExpectSameInk(played, bitmap, area, texts[i], kGlyphReach,
+                                drawnInk.In(area) / kUnlikeGlyphsShare);
+    }
+
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_TOOL_SELECT));
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_SELECT_ALL));
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_EDIT_COPY));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QImage copied =
+        qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+    const QByteArray copiedMetafile = data->data(kEnhMetafileMime);
+    ASSERT_FALSE(copied.isNull());
+    const QImage playedCopy = emf_play::PlayInInkscape(
+        std::span(reinterpret_cast<const std::uint8_t*>(copiedMetafile.constData()),
+                  size_t(copiedMetafile.size())),
+        copied.size());
+    ASSERT_FALSE(playedCopy.isNull());
+    emf_play::ExpectSameInk(playedCopy, copied, copied.rect(), "copied", kGlyphReach,
+                            emf_play::InkCounts(copied).In(copied.rect()) / kUnlikeGlyphsShare);
 }

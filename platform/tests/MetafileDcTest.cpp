@@ -5,7 +5,10 @@
 #include "tests/EmfRecords.h"
 
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
 #include <QPolygonF>
 #include <QRawFont>
 
@@ -374,7 +377,7 @@ TEST(MetafileDc, AFilledPathIsRecordedAsPolygonsAtWholePixels) {
 // A text is recorded as a text record: its string, its font as the drawing describes it (em
 // height, turned, narrowed, a Japanese face in the Shift-JIS charset) and the start of its
 // baseline where the outlines have it, with every character's advance; the text colour on
-// no background; a vertical text in its vertical face, turned to run downwards.
+// no background.
 TEST(MetafileDc, ATextIsRecordedAsTextAtTheStartOfItsBaseline) {
     struct Case {
         const char* name;
@@ -395,10 +398,6 @@ TEST(MetafileDc, ATextIsRecordedAsTextAtTheStartOfItsBaseline) {
         {"narrowed", "Arial", QStringLiteral("Narrow"), 0, 0.5, TA_LEFT | TA_TOP, DEFAULT_CHARSET},
         {"centred on the bottom", "Arial", QStringLiteral("Mid"), 450, 1, TA_CENTER | TA_BOTTOM,
          DEFAULT_CHARSET},
-        {"vertical", "@ＭＳ ゴシック", QStringLiteral("押入れ収納"), -900, 1, TA_LEFT | TA_TOP,
-         SHIFTJIS_CHARSET},
-        {"vertical face named in latin", "@MS Gothic", QStringLiteral("縦 W900"), -900, 1,
-         TA_LEFT | TA_TOP, SHIFTJIS_CHARSET},
     };
     const QPoint anchor(60, 70);
     for (const Case& c : cases) {
@@ -461,6 +460,115 @@ TEST(MetafileDc, ATextIsRecordedAsTextAtTheStartOfItsBaseline) {
         EXPECT_EQ(LastBefore(recording.records, at, kSetBkMode)->Word(8), unsigned(TRANSPARENT));
         EXPECT_EQ(LastBefore(recording.records, at, kSetTextColor)->Word(8), 0x008000u);
     }
+}
+
+// The pixels darker than mid-grey within area of image, as a box; empty where there are none.
+QRect InkedWithin(const QImage& image, const QRect& area) {
+    QRect inked;
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), image.height() - 1); ++y)
+        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), image.width() - 1); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                inked |= QRect(x, y, 1, 1);
+    return inked;
+}
+
+// A vertical text is recorded as players that know no vertical faces write it: in the face
+// without its "@", every character that stands upright a record of its own, turned with the
+// text alone, each after a move to its own reference point; the characters that lie along the
+// line in runs turned with it. Played from the records alone, each character inks its own cell
+// where the outlines ink it. Its underline and
+// strike-out are no part of the records (drawn with each upright character they would cross
+// the column): each is one straight line along the whole column.
+TEST(MetafileDc, AVerticalTextIsRecordedInRunsThatStandAsItsOutlines) {
+    LOGFONT font;
+    font.lfHeight = 30;
+    font.lfEscapement = font.lfOrientation = -900;
+    font.lfUnderline = 1;
+    font.lfStrikeOut = 1;
+    SetFaceName(font, Utf8ToCp932("@ＭＳ ゴシック"));
+    const QString text = QStringLiteral("縦AB書±ー（、");
+    const QPoint anchor(100, 30);
+    const Recording recording = Record(
+        [&](Dc& dc) { DrawTextOutline(dc, anchor.x(), anchor.y(), font, text, TA_LEFT | TA_TOP); });
+    ExpectWellFormed(recording.bytes, recording.records);
+    std::vector<std::u16string> strings;
+    for (const emf_test::Record* record : OfType(recording.records, kExtTextOutW)) {
+        strings.push_back(TextString(*record));
+        const bool lies = strings.back() == u"AB" || strings.back() == u"ー（";
+        const emf_test::Record* fontRecord =
+            SelectedFont(recording.records, size_t(record - recording.records.data()));
+        ASSERT_NE(fontRecord, nullptr);
+        EXPECT_EQ(FontFace(*fontRecord), u"ＭＳ ゴシック");
+        EXPECT_EQ(fontRecord->Int(20), lies ? -900 : 0) << "escapement";
+        EXPECT_EQ(fontRecord->bytes[30], 0) << "no underline in the record";
+        EXPECT_EQ(fontRecord->bytes[31], 0) << "no strike-out in the record";
+        // Each record apart from the one above it, for players that gather records into
+        // paragraphs.
+        const emf_test::Record* move =
+            LastBefore(recording.records, size_t(record - recording.records.data()), kMoveTo);
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->Ints(8, 2), record->Ints(36, 2));
+    }
+    EXPECT_EQ(strings, (std::vector<std::u16string>{u"縦", u"AB", u"書", u"±", u"ー（", u"、"}));
+
+    // The outlines and the played records in picture pixels (logical (10, 20) is (0, 0)).
+    LOGFONT plain = font;
+    plain.lfUnderline = plain.lfStrikeOut = 0;
+    QImage outlines(200, 320, QImage::Format_RGB32);
+    outlines.fill(Qt::white);
+    {
+        QPainter painter(&outlines);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(TextOutlineAt(anchor.x(), anchor.y(), plain, text, TA_LEFT | TA_TOP)
+                             .translated(-10, -20),
+                         Qt::black);
+    }
+    QImage played(outlines.size(), QImage::Format_RGB32);
+    played.fill(Qt::white);
+    PlayTexts(recording.records, played);
+    const FontInstance instance(font);
+    const int cell = int(std::lround(instance.CellHeight()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        SCOPED_TRACE(text.mid(i, 1).toStdString());
+        const double from = instance.TextExtent(text.left(i)).width();
+        const double to = instance.TextExtent(text.left(i + 1)).width();
+        const QRect area(QPoint(anchor.x() - 10 - cell, anchor.y() - 20 + int(std::lround(from))),
+                         QPoint(anchor.x() - 10 - 1, anchor.y() - 20 + int(std::lround(to)) - 1));
+        const QRect expected = InkedWithin(outlines, area);
+        const QRect ink = InkedWithin(played, area);
+        ASSERT_FALSE(expected.isEmpty());
+        ASSERT_FALSE(ink.isEmpty());
+        const int tolerance = 2 + cell / 8;
+        EXPECT_NEAR(ink.left(), expected.left(), tolerance);
+        EXPECT_NEAR(ink.right(), expected.right(), tolerance);
+        EXPECT_NEAR(ink.top(), expected.top(), tolerance);
+        EXPECT_NEAR(ink.bottom(), expected.bottom(), tolerance);
+    }
+
+    // The two lines, each along the whole column: as long as the text, a few pixels wide.
+    const std::vector<const emf_test::Record*> lines = OfType(recording.records, kPolyPolygon);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.front()->Word(24), 2u);
+    const std::vector<std::int32_t> points = PolyPoints(*lines.front());
+    const std::vector<std::int32_t> counts = lines.front()->Ints(32, 2);
+    const double length = instance.TextExtent(text).width();
+    std::vector<int> acrossAt;
+    size_t at = 0;
+    for (const std::int32_t count : counts) {
+        QPolygon polygon;
+        for (std::int32_t k = 0; k < count; ++k, at += 2)
+            polygon << QPoint(points[at], points[at + 1]);
+        const QRect box = polygon.boundingRect();
+        EXPECT_NEAR(box.height(), length, 2);
+        EXPECT_LE(box.width(), 4);
+        acrossAt.push_back(box.center().x());
+    }
+    ASSERT_EQ(acrossAt.size(), 2u);
+    // The underline on the column's left, the strike-out through its middle.
+    const int columnLeft = anchor.x() - 10 - cell;
+    EXPECT_LT(acrossAt[0], columnLeft + cell / 4);
+    EXPECT_GT(acrossAt[1], columnLeft + cell / 3);
+    EXPECT_LT(acrossAt[1], columnLeft + 2 * cell / 3);
 }
 
 // Texts in one font share its record; the font replaced is deleted.

@@ -215,5 +215,29 @@ TEST(TextInk, TheInkBoundsHoldTheOutlinesAndBoldTakesMoreInk) {
     EXPECT_LT(bold, 1.8 * regular);
 }
 
+// In a vertical face the double-byte characters of CP932, symbols and Greek letters among them,
+// stand upright: each inks a box of the shape it inks in horizontal writing; a single-byte
+// character lies along the line, its box turned a quarter. (→ is left out: the face states a
+// vertical form for it, which points down the column.)
+TEST(TextInk, DoubleByteSymbolsStandUprightInAVerticalFace) {
+    const auto inkedSize = [](const char* face, int escapement, const QString& character) {
+        LOGFONT font;
+        font.lfHeight = 200;
+        font.lfEscapement = font.lfOrientation = escapement;
+        SetFaceName(font, Utf8ToCp932(face));
+        return TextOutlineAt(0, 0, font, character, TA_LEFT | TA_TOP).boundingRect().size();
+    };
+    for (const QChar c : QStringLiteral("φ±°①℃※△○×Φ■A1")) {
+        const QString character(c);
+        SCOPED_TRACE(character.toStdString());
+        const QSizeF horizontal = inkedSize("ＭＳ ゴシック", 0, character);
+        const QSizeF vertical = inkedSize("@ＭＳ ゴシック", -900, character);
+        ASSERT_GT(horizontal.width() * horizontal.height(), 0);
+        const QSizeF expected = c.unicode() < 0x80 ? horizontal.transposed() : horizontal;
+        EXPECT_NEAR(vertical.width(), expected.width(), 2);
+        EXPECT_NEAR(vertical.height(), expected.height(), 2);
+    }
+}
+
 } // namespace
 } // namespace plat

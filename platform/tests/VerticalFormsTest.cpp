@@ -223,6 +223,23 @@ TEST(VerticalForms, CharactersWithoutAFormOfTheirFontAreSetByTheTable) {
         {U'Ａ', Upright},
         {U'あ', Upright},
         {U'𠀋', Upright},
+        // Double-byte symbols and letters of CP932 stand upright like kana.
+        {U'φ', Upright},
+        {U'±', Upright},
+        {U'°', Upright},
+        {U'①', Upright},
+        {U'℃', Upright},
+        {U'→', Upright},
+        {U'※', Upright},
+        {U'△', Upright},
+        {U'○', Upright},
+        {U'×', Upright},
+        {U'Φ', Upright},
+        {U'■', Upright},
+        {U'Я', Upright},
+        // Single-byte ones lie along the line.
+        {U'1', Sideways},
+        {U'%', Sideways},
     };
     for (const auto& [c, setting] : cases)
         EXPECT_EQ(FallbackVerticalSetting(c), setting) << std::uint32_t(c);

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -118,6 +119,11 @@ TEST(TextShapeBaseTest, TheFontDescriptionFollowsTheAttributes) {
         {"Arial", kTextStyleVertical, 45.37, "@Arial", -447, 0, 0, 0},
         {"", kTextStyleVertical, 0, "@" + gothic, -900, 0, 0, 0},
         {"Arial", 0, -10.05, "Arial", -100, 0, 0, 0},
+        // Turned past the record's range, a vertical face's quarter turn comes a whole turn
+        // back.
+        {"Arial", kTextStyleVertical, -214748365, "@Arial", INT_MIN + 2700, 0, 0, 0},
+        {"Arial", kTextStyleVertical, -1e308, "@Arial", INT_MIN + 2700, 0, 0, 0},
+        {"Arial", kTextStyleVertical, 214748365, "@Arial", INT_MAX - 900, 0, 0, 0},
         {"Arial", kTextStyleBold | kTextStyleUnderline, 0, "Arial", 0, 700, 0, 1},
         {"Arial", kTextStyleItalic, 0, "Arial", 0, 0, 1, 0},
         // A name longer than the record is cut to 31 bytes.
