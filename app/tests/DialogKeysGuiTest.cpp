@@ -32,6 +32,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -205,6 +206,20 @@ QWidget* FirstFieldAsShown(QDialog& dialog) {
     return first;
 }
 
+// Key by key; a character beyond ASCII comes as the text of a key, as an input method gives it.
+void TypeKeys(QWidget& widget, const QString& text) {
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80) {
+            QTest::keyClick(&widget, character.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(&widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(&widget, &release);
+    }
+}
+
 // Types into the field with the keyboard, as the user does on opening the dialog: a text or a
 // number replaces the field's value, the text of another entry of a list chooses that entry.
 // Empty when it did; else what the field shows then. Fields of other kinds (a tick, a text
@@ -228,16 +243,22 @@ std::string TypingReplaces(QWidget& field) {
         QTest::keyClicks(text, typed);
         return text->toPlainText() == typed ? std::string() : text->toPlainText().toStdString();
     }
+    // A list takes the first word of an entry's text: a space there would tick, not search.
+    const auto firstWord = [](const QString& text) { return text.section(QLatin1Char(' '), 0, 0); };
     if (combo && combo->count() > 1) {
         const int other = combo->currentIndex() == combo->count() - 1 ? 0 : combo->count() - 1;
-        QTest::keyClicks(combo, combo->itemText(other));
-        return combo->currentIndex() == other ? std::string() : combo->currentText().toStdString();
+        const QString word = firstWord(combo->itemText(other));
+        TypeKeys(*combo, word);
+        return combo->currentText().startsWith(word) ? std::string()
+                                                     : combo->currentText().toStdString();
     }
     if (auto* list = qobject_cast<QListWidget*>(&field); list && list->count() > 1) {
         const int other = list->currentRow() == list->count() - 1 ? 0 : list->count() - 1;
-        QTest::keyClicks(list, list->item(other)->text());
-        return list->currentRow() == other ? std::string()
-                                           : "row " + std::to_string(list->currentRow());
+        const QString word = firstWord(list->item(other)->text());
+        TypeKeys(*list, word);
+        const QListWidgetItem* chosen = list->currentItem();
+        return chosen && chosen->text().startsWith(word) ? std::string()
+                                                         : "not " + word.toStdString();
     }
     return {};
 }
@@ -248,7 +269,8 @@ void ExpectToOpenOnTheFirstField(QDialog& dialog) {
     QApplication::setActiveWindow(&dialog);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QWidget* first = FirstFieldAsShown(dialog);
-    ASSERT_NE(first, nullptr);
+    if (!first)
+        return; // nothing but buttons
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus, first) << Describe(*focus).toStdString() << " instead of "

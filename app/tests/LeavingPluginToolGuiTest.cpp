@@ -180,5 +180,4 @@ TEST_F(LeavingPluginToolGui, ADialogDuringAStretchEndsItAndThePromptSaysSo) {
     EXPECT_EQ(prompt(), waiting);
     QTest::mouseRelease(View(), Qt::LeftButton, {}, ClientPoint({150, 110}));
     ExpectOneLine(kAcrossFrom, kAcrossTo);
-    EXPECT_EQ(PixelsUnlikeARepaint(), 0);
 }

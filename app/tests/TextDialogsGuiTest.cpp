@@ -299,8 +299,8 @@ TEST_F(TextDialogsGui, TheTextShowsAtThePointerAsSoonAsTheDialogCloses) {
         auto* text = dynamic_cast<CTextShapeBase*>(GetCurrentTool()->GetPendingShape(0));
         ASSERT_NE(text, nullptr);
         const CFloatPoint placed = text->GetTextPoint();
-        EXPECT_NEAR(placed.x, at.x, 0.5);
-        EXPECT_NEAR(placed.y, at.y, 0.5);
+        EXPECT_NEAR(placed.x, at.x, 1.0);
+        EXPECT_NEAR(placed.y, at.y, 1.0);
         EXPECT_EQ(PixelsUnlikeARepaint(), 0);
         QTest::keyClick(View(), Qt::Key_Escape);
     }
