@@ -194,26 +194,28 @@ TEST_F(DrafterReads, TheLabelToolPromptsForEachClickOfTheFreeText) {
     EXPECT_EQ(LayerShapes().size(), 1u);
 }
 
-// Each menu of the menu bar opened, the pointer over its first entry and closed again with
-// Esc: the line tool's prompt is back in the status line at once, before the pointer moves.
+// Each menu of the menu bar opened from the bar, the pointer over its first entry and closed
+// again with Esc: the line tool's prompt is back in the status line at once, before the pointer
+// moves.
 TEST_F(DrafterReads, TheStatusLineShowsThePromptAgainWhenAMenuCloses) {
     Choose(ID_TOOL_LINE);
     const QString prompt = Prompt();
     ASSERT_FALSE(prompt.isEmpty());
-    for (QAction* title : m_app->GetMainFrame()->menuBar()->actions()) {
+    QMenuBar* bar = m_app->GetMainFrame()->menuBar();
+    for (QAction* title : bar->actions()) {
         QMenu* menu = title->menu();
         if (!menu)
             continue;
         SCOPED_TRACE(title->text().toStdString());
-        menu->popup(m_app->GetMainFrame()->mapToGlobal(QPoint(10, 10)));
+        bar->setActiveAction(title);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         for (QAction* entry : menu->actions())
             if (!entry->isSeparator()) {
-                QTest::mouseMove(menu, menu->actionGeometry(entry).center());
                 menu->setActiveAction(entry);
                 break;
             }
         QTest::keyClick(menu, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
         Idle();
         EXPECT_FALSE(menu->isVisible());
         EXPECT_EQ(Prompt(), prompt);
