@@ -37,6 +37,26 @@ void SendStructureHint(CBrivelDoc& document, int hint, int kind, T* first, T* se
     document.UpdateAllViews(nullptr, hint, &updater);
 }
 
+// The page's current layer was changed by the step: executing makes the layer that was
+// current before current again (a removal of the layer made current picks its neighbour), and
+// its inverse makes the one current at that moment current again. Recorded before the change,
+// so that it runs after the change is undone.
+class CUndoCurrentLayerNode : public CUndoNode {
+public:
+    explicit CUndoCurrentLayerNode(CCadLayer* layer) : m_layer(layer) {}
+    std::unique_ptr<CUndoNode> Execute(CCadDocument* document) override {
+        CCadPage* page = m_layer ? m_layer->GetPage() : nullptr;
+        if (!document || !page || !page->ContainsLayer(m_layer.Get()))
+            return nullptr;
+        const CObjectPtr<CCadLayer> current(page->GetCurrentLayer());
+        document->SetCurrentLayer(m_layer.Get(), ViewNotify::Yes);
+        return std::make_unique<CUndoCurrentLayerNode>(current.Get());
+    }
+
+private:
+    CObjectPtr<CCadLayer> m_layer;
+};
+
 void SendPageHint(CBrivelDoc& document, int kind, CCadPage* first, CCadPage* second) {
     SendStructureHint<CCadPageUpdater>(document, HINT_PAGE, kind, first, second);
 }
@@ -334,6 +354,7 @@ int CBrivelDoc::AddLayer(CObjectPtr<CCadLayer>& result, CCadLayer* position, con
     CObjectPtr<CCadLayer> layer = m_currentPage->AddNewLayer(this, position, name, flags);
     if (!layer)
         return 0;
+    RecordUndo(std::make_unique<CUndoCurrentLayerNode>(previous.Get()));
     RecordUndo(std::make_unique<CUndoAddLayerNode>(m_currentPage.Get(), layer.Get()));
     SendLayerHint(*this, kLayerHintInserted, position, layer.Get());
     MakeLayerCurrent(*m_currentPage, previous.Get(), layer.Get(), ViewNotify::Yes);
@@ -347,6 +368,7 @@ int CBrivelDoc::InsertLayerBefore(CCadLayer* position, CCadLayer* layer) {
     const CObjectPtr<CCadLayer> previous = GetCurrentLayer();
     if (!m_currentPage->InsertLayer(this, position, layer))
         return 0;
+    RecordUndo(std::make_unique<CUndoCurrentLayerNode>(previous.Get()));
     RecordUndo(std::make_unique<CUndoAddLayerNode>(m_currentPage.Get(), layer));
     SendLayerHint(*this, kLayerHintInserted, position, layer);
     MakeLayerCurrent(*m_currentPage, previous.Get(), layer, ViewNotify::Yes);

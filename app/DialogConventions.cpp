@@ -1,5 +1,6 @@
 #include "app/DialogConventions.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBoxLayout>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -102,9 +104,22 @@ void CollectFields(QWidget& widget, std::vector<QWidget*>& fields) {
     }
 }
 
-// The widget that gets the focus when the dialog opens: the one the dialog chose, else the
-// first that Tab reaches, as Qt picks it.
-QWidget* FirstFocus(QDialog& dialog) {
+// Whether the widget holds a value the user types or chooses: a text, a number, a choice, a
+// tick. A tab bar leads to fields and a push button acts; neither is a field.
+bool IsValueField(const QWidget& widget) {
+    if (qobject_cast<const QTabWidget*>(&widget) || qobject_cast<const QTabBar*>(&widget))
+        return false;
+    const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+    return !button || button->isCheckable();
+}
+
+// Where the focus starts when the dialog opens: the first field of its layout that can take
+// it (a tabbed dialog's: the first of the page it opens on, its first); Qt's own pick when
+// there is none.
+QWidget* FirstFocus(QDialog& dialog, const std::vector<QWidget*>& fields) {
+    for (QWidget* field : fields)
+        if (IsValueField(*field) && field->isEnabled() && field->isVisibleTo(&dialog))
+            return field;
     if (QWidget* chosen = dialog.focusWidget())
         return chosen;
     for (QWidget* widget = dialog.nextInFocusChain(); widget && widget != &dialog;
@@ -125,6 +140,10 @@ void SelectValue(QWidget& field) {
         combo->lineEdit()->selectAll();
     else if (auto* spin = qobject_cast<QAbstractSpinBox*>(&field))
         spin->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(&field); plain && !plain->isReadOnly())
+        plain->selectAll();
+    else if (auto* rich = qobject_cast<QTextEdit*>(&field); rich && !rich->isReadOnly())
+        rich->selectAll();
 }
 
 void PrepareDialog(QDialog& dialog) {
@@ -135,8 +154,12 @@ void PrepareDialog(QDialog& dialog) {
         box->setTabChangesFocus(true);
     for (QTextEdit* box : dialog.findChildren<QTextEdit*>())
         box->setTabChangesFocus(true);
-    if (QWidget* first = FirstFocus(dialog))
+    if (QWidget* first = FirstFocus(dialog, fields)) {
+        // Shown but not yet active: the dialog keeps the field as the one to focus when it
+        // becomes active, instead of the first widget it made.
+        first->setFocus(Qt::OtherFocusReason);
         SelectValue(*first);
+    }
 }
 
 bool IsCtrlTab(const QKeyEvent& event) {

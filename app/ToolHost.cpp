@@ -37,6 +37,13 @@ CMainToolHost::CMainToolHost(QMainWindow& frame, plat::CommandRouter& router)
       m_runMenu([](QMenu& menu, QPoint at) { menu.exec(at); }),
       m_runDialog([](QDialog& dialog) { return dialog.exec(); }) {
     SetToolHost(this);
+    // A menu shows its entries' help texts in the status line and clears it when it closes:
+    // the tool's prompt comes back at once, not at the next pointer move over the view.
+    if (m_statusBar)
+        connect(m_statusBar, &QStatusBar::messageChanged, this, [this](const QString& text) {
+            if (text.isEmpty() && !m_prompt.isEmpty())
+                m_statusBar->showMessage(m_prompt);
+        });
 }
 
 CMainToolHost::~CMainToolHost() {
@@ -47,6 +54,7 @@ CMainToolHost::~CMainToolHost() {
 }
 
 void CMainToolHost::SetMessageText(const QString& text) {
+    m_prompt = text;
     if (!m_statusBar)
         return;
     if (text.isEmpty())

@@ -66,6 +66,7 @@ public:
 private:
     QPointer<QMainWindow> m_frame;
     QPointer<QStatusBar> m_statusBar;
+    QString m_prompt; // the tool's prompt, shown again when a menu's help text leaves
     QPointer<QProgressBar> m_progress; // in the status bar, made at the first BeginProgress
     plat::CommandRouter& m_router;
     int m_progressStep = 1;

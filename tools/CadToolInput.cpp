@@ -31,6 +31,25 @@ CFloatPoint TypedOffset(const CCoordinateInput& input) {
     return {input.first * std::cos(radians), input.first * std::sin(radians)};
 }
 
+// How deep the tools are in handling the view's mouse input: a modal window that opens then
+// is the input's own (a dialog a press opens), not a command's while the button is held.
+int g_mouseInputDepth = 0;
+
+// Marks the tools as handling the view's mouse input while it lives.
+class MouseInputScope {
+public:
+    MouseInputScope() { ++g_mouseInputDepth; }
+    ~MouseInputScope() { --g_mouseInputDepth; }
+    MouseInputScope(const MouseInputScope&) = delete;
+    MouseInputScope& operator=(const MouseInputScope&) = delete;
+};
+
+CCadDocument* CurrentViewDocument() {
+    CToolHost* host = GetToolHost();
+    CViewProxy* proxy = host ? host->GetCurrentViewProxy() : nullptr;
+    return proxy ? proxy->GetDocument() : nullptr;
+}
+
 } // namespace
 
 bool CCadTool::HasCurrentLayer(const CViewProxy& proxy) {
@@ -55,6 +74,7 @@ void CCadTool::RecordPress(CViewProxy& proxy, int x, int y) {
 }
 
 void CCadTool::OnLButtonDown(CViewProxy& proxy, unsigned keyFlags, int x, int y) {
+    const MouseInputScope input;
     if (m_buttonDown)
         return;
     m_buttonDown = true;
@@ -98,6 +118,7 @@ void CCadTool::OnMouseMove(CViewProxy& proxy, unsigned keyFlags, int x, int y) {
 }
 
 void CCadTool::OnLButtonUp(CViewProxy& proxy, unsigned keyFlags, int x, int y) {
+    const MouseInputScope input;
     if (!m_buttonDown)
         return;
     m_buttonDown = false;
@@ -126,6 +147,7 @@ void CCadTool::OnLButtonUp(CViewProxy& proxy, unsigned keyFlags, int x, int y) {
 // follows is ignored, whether or not a second press came before the double click: the
 // click that finished the shape must not start a step of the next one.
 void CCadTool::OnLButtonDblClk(CViewProxy& proxy, unsigned keyFlags, int x, int y) {
+    const MouseInputScope input;
     m_buttonDown = false;
     CCadDocument* document = proxy.GetDocument();
     SetOverlayVisible(document, 0);
@@ -142,6 +164,7 @@ void CCadTool::OnLButtonDblClk(CViewProxy& proxy, unsigned keyFlags, int x, int 
 }
 
 void CCadTool::OnRButtonDown(CViewProxy& proxy, unsigned keyFlags, int x, int y) {
+    const MouseInputScope input;
     RecordPress(proxy, x, y);
     const std::unique_ptr<plat::Dc> dc = CreatePreparedDC(proxy);
     CCadDocument* document = proxy.GetDocument();
@@ -154,9 +177,17 @@ void CCadTool::OnRButtonDown(CViewProxy& proxy, unsigned keyFlags, int x, int y)
     UpdatePrompt();
 }
 
+// A window that the input itself did not open (a command's dialog while the button is held)
+// leaves the step the press began without its release: that step is abandoned, as Esc
+// abandons it. Either way the prompt then says the step the tool is in.
 void CCadTool::ForgetPress() {
+    const bool stepLeftOpen = m_buttonDown && g_mouseInputDepth == 0;
     m_buttonDown = false;
     m_dragging = false;
+    if (stepLeftOpen)
+        if (CCadDocument* document = CurrentViewDocument())
+            Cancel(document);
+    UpdatePrompt();
 }
 
 int CCadTool::OnSetCursor(CViewProxy& proxy, const CFloatPoint& point, int hitTest) {

@@ -76,14 +76,13 @@ bool IsLayerOnScreen(const CCadDocument& document, const CCadLayer* layer) {
 }
 
 // A pick the user could make now: on the current sheet (of the current page), on a layer the
-// screen draws, and on the current layer unless the other layers may be edited. The sheet
-// alone says the page: a plug-in may leave the page of its locations empty.
+// screen draws and that a click may pick from (the rule a click applies, so that no pick is
+// kept that no click could make). The sheet alone says the page: a plug-in may leave the page
+// of its locations empty.
 bool IsPickInReach(const CCadDocument& document, const CShapeLocation& location) {
     const CCadLayer* layer = location.m_layer.Get();
-    if (location.m_sheet.Get() != document.GetCurrentSheet().Get() ||
-        !IsLayerOnScreen(document, layer))
-        return false;
-    return IsCurrentLayer(document, layer) || CCadTool::EditOtherLayers();
+    return location.m_sheet.Get() == document.GetCurrentSheet().Get() &&
+           IsLayerOnScreen(document, layer) && IsLayerPickable(document, layer);
 }
 
 LayerScope PickScope() {

@@ -24,11 +24,13 @@ int CTextEntryTool::Step(CViewProxy& proxy, const CFloatPoint& point, unsigned k
     if (!text)
         return 0;
     const int step = GetStepCount();
+    // The press that opened the dialog already places the text at the pointer, so that its
+    // preview shows there at once; the next click's release fixes it.
+    text->SetTextPoint(point);
     if (step == 0 && phase == STEP_PRESS) {
         SetStepCount(1);
         return 0;
     }
-    text->SetTextPoint(point);
     return step == 1 && phase == STEP_RELEASE ? 1 : 0;
 }
 

@@ -181,14 +181,74 @@ void OffsetCircle(CCadObject* copy, CCadObject* picked, CFloatPoint p, double& d
     d = distance;
 }
 
+// A segment of the outline; source is its place in the list before any was trimmed.
 struct Segment {
     CFloatPoint start;
     CFloatPoint end;
+    size_t source = 0;
 };
 
 Segment Moved(const Segment& s, double distance, bool left) {
     const CFloatPoint normal = LeftNormal(s.end - s.start) * (left ? distance : -distance);
-    return {s.start + normal, s.end + normal};
+    return {s.start + normal, s.end + normal, s.source};
+}
+
+bool SamePoint(CFloatPoint a, CFloatPoint b) {
+    return CC_FLOAT_EQ(a.x, b.x) && CC_FLOAT_EQ(a.y, b.y);
+}
+
+// A spike of zero width: at the corner the outline runs out to the tip and straight back, as
+// a corner relief makes it (corner, tip, corner). It stands for the round notch that an end
+// mill centred on the tip cuts into the corner; an offset outline is the path of a cutter
+// larger or smaller by the distance, whose centre reaches the same notch when the tip moves
+// by the distance along the spike (the corner moves farther). Where the corner has passed the
+// tip, the offset has closed the notch and the spike goes.
+struct Spike {
+    CFloatPoint corner;
+    CFloatPoint tip;
+};
+
+// The ring without its spikes, and the spikes taken out of it.
+struct SpikedRing {
+    std::vector<CFloatPoint> outline;
+    std::vector<Spike> spikes;
+};
+
+// What is left keeps at least the points of an outline: three closed, two open.
+SpikedRing SplitSpikes(std::vector<CFloatPoint> ring, bool closed) {
+    SpikedRing split;
+    for (bool found = true; found && ring.size() >= (closed ? 5u : 4u);) {
+        found = false;
+        const size_t n = ring.size();
+        for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1) && !found; ++i) {
+            const size_t before = (i + n - 1) % n;
+            const size_t after = (i + 1) % n;
+            if (!SamePoint(ring[before], ring[after]) || SamePoint(ring[i], ring[before]))
+                continue;
+            split.spikes.push_back({ring[before], ring[i]});
+            // The return to the corner goes first, so that i still names the tip.
+            ring.erase(ring.begin() + static_cast<ptrdiff_t>(after));
+            ring.erase(ring.begin() + static_cast<ptrdiff_t>(after < i ? i - 1 : i));
+            found = true;
+        }
+    }
+    split.outline = std::move(ring);
+    return split;
+}
+
+// The spike of the offset corner, where the offset keeps one: from the corner's new place out
+// to the tip, moved by the distance the way the corner moves.
+void AddOffsetSpike(const Spike& spike, CFloatPoint offsetCorner, double distance,
+                    std::vector<CFloatPoint>& vertices) {
+    CFloatPoint along = spike.tip - spike.corner;
+    if (!along.Normalize())
+        return;
+    const double side = DotProduct(offsetCorner - spike.corner, along) >= 0 ? 1 : -1;
+    const CFloatPoint tip = spike.tip + along * (std::abs(distance) * side);
+    if (!CC_FLOAT_GT(DotProduct(tip - offsetCorner, along), 0))
+        return;
+    vertices.push_back(tip);
+    vertices.push_back(offsetCorner);
 }
 
 // The crossing of the two segments' lines; fallback when they are parallel.
@@ -214,7 +274,15 @@ std::vector<Segment> SegmentsOf(const std::vector<CFloatPoint>& ring, bool close
         cap.Perpendicular();
         segments.push_back({ring[n - 1], ring[n - 1] + cap});
     }
+    for (size_t i = 0; i < segments.size(); ++i)
+        segments[i].source = i;
     return segments;
+}
+
+// The ring's point where segment source starts: segment 0 of a closed ring starts at its last
+// point, segment i otherwise at point i - 1 (an open ring's segment 0 is its start cap).
+size_t StartPointOf(size_t source, size_t ringSize, bool closed) {
+    return closed && source == 0 ? ringSize - 1 : source - 1;
 }
 
 // The segment nearest to p whose offset through p keeps p between its moved corners; -1
@@ -278,7 +346,9 @@ void OffsetPolygon(CCadObject* copy, CCadObject* picked, CFloatPoint p, double& 
     if (g_ring.size() < 2)
         return;
     const bool closed = IsClosed(picked) != 0;
-    std::vector<Segment> segments = SegmentsOf(g_ring, closed);
+    const SpikedRing ring = SplitSpikes(g_ring, closed);
+    const std::vector<Segment> original = SegmentsOf(ring.outline, closed);
+    std::vector<Segment> segments = original;
     double distance = d;
     if (mode != kSignedDistance) {
         const int nearest = NearestSegment(segments, closed, p);
@@ -303,7 +373,17 @@ void OffsetPolygon(CCadObject* copy, CCadObject* picked, CFloatPoint p, double& 
     std::vector<CFloatPoint> vertices;
     for (size_t i = closed ? 0 : 1; i < segments.size(); ++i) {
         const Segment& previous = segments[(i + segments.size() - 1) % segments.size()];
-        vertices.push_back(Crossing(previous, segments[i], segments[i].start));
+        const Segment& current = segments[i];
+        vertices.push_back(Crossing(previous, current, current.start));
+        // A corner whose segments both remain keeps its spikes; a corner the trim merged has
+        // none left.
+        if ((previous.source + 1) % original.size() != current.source)
+            continue;
+        const CFloatPoint corner =
+            ring.outline[StartPointOf(current.source, ring.outline.size(), closed)];
+        for (const Spike& spike : ring.spikes)
+            if (SamePoint(spike.corner, corner))
+                AddOffsetSpike(spike, vertices.back(), distance, vertices);
     }
     if (!std::all_of(vertices.begin(), vertices.end(), IsFinitePoint))
         return;

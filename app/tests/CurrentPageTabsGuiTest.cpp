@@ -3,10 +3,12 @@
 // name that page's layers, a click on a tab makes that layer current, and the next shape drawn
 // lands on it. Tabs left from the page before made the click change the other page's layer.
 
+#include "DialogTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "RunningAppFixture.h"
 
 #include "app/CommandIds.h"
+#include "app/MainMenus.h"
 #include "app/PageSheetPane.h"
 #include "core/CadLayer.h"
 #include "core/CadPage.h"
@@ -16,8 +18,10 @@
 #include "tools/LineTool.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -181,5 +185,36 @@ TEST_F(CurrentPageTabsGui, TheTabsShowTheLayersOfThePageMadeCurrentAnyWay) {
             page->GetCurrentSheet()->GetShapeList(page->GetLastLayer());
         ASSERT_TRUE(list);
         EXPECT_EQ(list->GetCount(), 1);
+    }
+}
+
+// レイヤー追加 and レイヤー挿入 from the menu make the new layer current; 元に戻す puts back the
+// layer that was current before (寸法, not the page's last layer), and so do 元に戻す after
+// やり直し, in the drawing and in the tabs.
+TEST_F(CurrentPageTabsGui, UndoOfANewLayerPutsBackTheLayerThatWasCurrent) {
+    for (const int command : {ID_LAYER_NEW, ID_LAYER_INSERT}) {
+        SCOPED_TRACE(command);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        MakeCurrent(m_page2);
+        CCadLayer* const dimensions = m_page2->GetCurrentLayer();
+        const DialogSequence dialogs({[](QDialog& dialog) {
+            if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        }});
+        TriggerMenuEntry(command);
+        ASSERT_EQ(m_page2->GetLayerCount(), 4);
+        CCadLayer* const added = m_page2->GetCurrentLayer();
+        ASSERT_NE(added, dimensions);
+        for (int round = 0; round < 2; ++round) {
+            TriggerMenuEntry(ID_EDIT_UNDO);
+            ASSERT_EQ(m_page2->GetLayerCount(), 3);
+            EXPECT_EQ(Document().GetCurrentLayer().Get(), dimensions) << "round " << round;
+            ExpectTabsOf(*m_page2);
+            TriggerMenuEntry(ID_EDIT_REDO);
+            ASSERT_EQ(m_page2->GetLayerCount(), 4);
+            EXPECT_EQ(Document().GetCurrentLayer().Get(), added) << "round " << round;
+        }
     }
 }

@@ -3,7 +3,7 @@
 // the order the dialog shows them, top to bottom and left to right, a group's fields together.
 
 #include "DialogTestSupport.h"
-#include "RunningAppFixture.h"
+#include "RunningAppPluginFixture.h"
 
 #include "app/AboutDlg.h"
 #include "app/GeneralOptionDialog.h"
@@ -18,6 +18,8 @@
 #include "app/StructureDialogs.h"
 #include "app/ToolBarDialog.h"
 #include "app/ToolDialogs.h"
+#include "pluginhost/PluginTool.h"
+#include "shapes/AngleDialog.h"
 #include "shapes/AnnotationDialogs.h"
 #include "shapes/DimensionTextDialog.h"
 #include "shapes/MarkSetupDialog.h"
@@ -30,7 +32,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -61,8 +68,9 @@ DialogMaker MakerParentFirst(Args... args) {
     };
 }
 
-// Every dialog of the program that can stand alone.
-std::vector<NamedDialog> ProgramDialogs() {
+// Every dialog of the program that can stand alone; page is the drawing's current page.
+std::vector<NamedDialog> ProgramDialogs(CCadPage& page) {
+    CCadPage* const pagePointer = &page;
     return {
         {"設定", Maker<CGeneralOptionDialog>(GeneralOptions{})},
         {"文字の幅", Maker<CFontWidthDialog>()},
@@ -70,9 +78,14 @@ std::vector<NamedDialog> ProgramDialogs() {
         {"複数行文字",
          MakerParentFirst<CMultiTextDialog>(static_cast<const CMultiTextShape*>(nullptr))},
         {"ラベル", MakerParentFirst<CLabelDialog>(std::string("A"))},
+        {"バルーン", MakerParentFirst<CBalloonDialog>(std::string("1"))},
         {"印刷",
          [](QWidget* parent) -> std::unique_ptr<QDialog> {
              return std::make_unique<CPrintBWDialog>(PrintDialogMode::Print, parent, 3, 1);
+         }},
+        {"プリンタの設定",
+         [](QWidget* parent) -> std::unique_ptr<QDialog> {
+             return std::make_unique<CPrintBWDialog>(PrintDialogMode::Setup, parent);
          }},
         {"グラデーション", Maker<CGradationDialog>()},
         {"ジャンプ", MakerParentFirst<CJumpDialog>(true)},
@@ -85,12 +98,26 @@ std::vector<NamedDialog> ProgramDialogs() {
         {"移動", Maker<CSelectMoveDialog>(CSelectMoveValues{})},
         {"倍率", Maker<CSelectMagnifyDialog>(CSelectScaleValues{})},
         {"ページ設定", Maker<CCadPageDialog>()},
+        {"シート設定", Maker<CSheetSetupDialog>()},
         {"レイヤーの設定", Maker<CLayerSetupDialog>(std::string("Layer1"))},
+        {"レイヤー移動",
+         [pagePointer](QWidget* parent) -> std::unique_ptr<QDialog> {
+             return std::make_unique<CLayerMoveDialog>(*pagePointer, parent);
+         }},
+        {"選択図形のレイヤー移動",
+         [pagePointer](QWidget* parent) -> std::unique_ptr<QDialog> {
+             return std::make_unique<CSelectMoveLayerDialog>(*pagePointer, parent);
+         }},
         {"グリッド", MakerParentFirst<CSnapSetupDialog>(SnapSettings{})},
         {"ツールバー", Maker<CToolBarDialog>()},
-        {"寸法", MakerParentFirst<CSizeSetupPropSheet>(IDS_SIZE_SETUP, true)},
+        {"寸法線設定", MakerParentFirst<CSizeSetupPropSheet>(IDS_SIZE_SETUP, true)},
+        {"半径設定", MakerParentFirst<CSizeSetupPropSheet>(IDS_RADIUS_SETUP, true)},
+        {"バルーン設定", MakerParentFirst<CSizeSetupPropSheet>(IDS_BALLOON_SETUP, false)},
         {"点", MakerParentFirst<CMarkSetupDialog>(static_cast<CMarkStyle*>(nullptr))},
         {"寸法値", MakerParentFirst<CSizeDialog>(std::string("10"), true)},
+        {"半径", MakerParentFirst<CRadiusDialog>(std::string("R5"), false)},
+        {"直径", MakerParentFirst<CDiameterDialog>(std::string("10"), true)},
+        {"角度", MakerParentFirst<CAngleDialog>(std::string("30"), true)},
         {"バージョン情報", Maker<CAboutDlg>()},
     };
 }
@@ -144,6 +171,114 @@ std::pair<std::string, std::string> ValueAndSelection(QWidget& field) {
     return {};
 }
 
+// Whether the widget holds a value the user types or chooses (a tab bar leads to fields, a
+// push button acts), can take the focus now, and is not a part of another field.
+bool IsFieldTakingFocus(const QWidget& widget) {
+    if (!widget.isVisible() || !widget.isEnabled() || !(widget.focusPolicy() & Qt::TabFocus) ||
+        widget.focusProxy() || qobject_cast<const QTabBar*>(&widget) ||
+        qobject_cast<const QTabWidget*>(&widget))
+        return false;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        return button->isCheckable();
+    const QWidget* parent = widget.parentWidget();
+    return !qobject_cast<const QComboBox*>(parent) &&
+           !qobject_cast<const QAbstractSpinBox*>(parent);
+}
+
+// Of the dialog's fields, the one read first: the topmost, and of fields side by side (sharing
+// more than half the height of the lower one) the leftmost.
+QWidget* FirstFieldAsShown(QDialog& dialog) {
+    QWidget* first = nullptr;
+    QRect firstRect;
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        if (!IsFieldTakingFocus(*widget))
+            continue;
+        const QRect rect = InDialog(*widget, dialog);
+        const int shared =
+            std::min(rect.bottom(), firstRect.bottom()) - std::max(rect.top(), firstRect.top());
+        const bool sideBySide = shared * 2 > std::min(rect.height(), firstRect.height());
+        if (!first ||
+            (sideBySide ? rect.left() < firstRect.left() : rect.top() < firstRect.top())) {
+            first = widget;
+            firstRect = rect;
+        }
+    }
+    return first;
+}
+
+// Key by key; a character beyond ASCII comes as the text of a key, as an input method gives it.
+void TypeKeys(QWidget& widget, const QString& text) {
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80) {
+            QTest::keyClick(&widget, character.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(&widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(&widget, &release);
+    }
+}
+
+// Types into the field with the keyboard, as the user does on opening the dialog: a text or a
+// number replaces the field's value, the text of another entry of a list chooses that entry.
+// Empty when it did; else what the field shows then. Fields of other kinds (a tick, a text
+// that cannot be edited) take no typing.
+std::string TypingReplaces(QWidget& field) {
+    const QString typed = QStringLiteral("7");
+    QLineEdit* edit = qobject_cast<QLineEdit*>(&field);
+    auto* combo = qobject_cast<QComboBox*>(&field);
+    if (combo && combo->lineEdit())
+        edit = combo->lineEdit();
+    if (edit && !edit->isReadOnly()) {
+        QTest::keyClicks(&field, typed);
+        return edit->text() == typed ? std::string() : edit->text().toStdString();
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(&field)) {
+        QTest::keyClicks(spin, typed);
+        const QString shown = spin->text().remove(spin->locale().groupSeparator()).trimmed();
+        return shown.startsWith(typed) ? std::string() : shown.toStdString();
+    }
+    if (auto* text = qobject_cast<QPlainTextEdit*>(&field); text && !text->isReadOnly()) {
+        QTest::keyClicks(text, typed);
+        return text->toPlainText() == typed ? std::string() : text->toPlainText().toStdString();
+    }
+    // A list takes the first word of an entry's text: a space there would tick, not search.
+    const auto firstWord = [](const QString& text) { return text.section(QLatin1Char(' '), 0, 0); };
+    if (combo && combo->count() > 1) {
+        const int other = combo->currentIndex() == combo->count() - 1 ? 0 : combo->count() - 1;
+        const QString word = firstWord(combo->itemText(other));
+        TypeKeys(*combo, word);
+        return combo->currentText().startsWith(word) ? std::string()
+                                                     : combo->currentText().toStdString();
+    }
+    if (auto* list = qobject_cast<QListWidget*>(&field); list && list->count() > 1) {
+        const int other = list->currentRow() == list->count() - 1 ? 0 : list->count() - 1;
+        const QString word = firstWord(list->item(other)->text());
+        TypeKeys(*list, word);
+        const QListWidgetItem* chosen = list->currentItem();
+        return chosen && chosen->text().startsWith(word) ? std::string()
+                                                         : "not " + word.toStdString();
+    }
+    return {};
+}
+
+// The dialog, shown and active: the focus is on the first field as the dialog shows it, and
+// typing there replaces the field's value.
+void ExpectToOpenOnTheFirstField(QDialog& dialog) {
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QWidget* first = FirstFieldAsShown(dialog);
+    if (!first)
+        return; // nothing but buttons
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus, first) << Describe(*focus).toStdString() << " instead of "
+                            << Describe(*first).toStdString();
+    if (focus == first)
+        EXPECT_EQ(TypingReplaces(*focus), "") << Describe(*focus).toStdString();
+}
+
 class DialogKeysGui : public RunningAppTest {
 protected:
     // The widgets the focus visits, from the one it starts in, as Tab is pressed until it
@@ -190,7 +325,7 @@ TEST_F(DialogKeysGui, TheCharacterWidthOpensWithItsValueSelected) {
 // Tab leads to a field below the last one or beside it to its right, but for the one from the
 // last field back to the first.
 TEST_F(DialogKeysGui, TabFollowsTheLayoutAndTheFirstValueIsSelected) {
-    for (const NamedDialog& named : ProgramDialogs()) {
+    for (const NamedDialog& named : ProgramDialogs(*Document().GetCurrentPage())) {
         SCOPED_TRACE(named.name);
         const std::unique_ptr<QDialog> dialog = named.make(m_app->GetMainFrame());
         dialog->show();
@@ -217,5 +352,55 @@ TEST_F(DialogKeysGui, TabFollowsTheLayoutAndTheFirstValueIsSelected) {
         }
         EXPECT_LE(stepsBack.size(), 1u) << testing::PrintToString(stepsBack);
         dialog->reject();
+    }
+}
+
+// Each dialog of the program opens with the focus on the first field it shows (a tabbed
+// dialog: on its first page, not on the tab bar), and a value typed at once goes into it.
+TEST_F(DialogKeysGui, EachDialogOpensOnItsFirstField) {
+    for (const NamedDialog& named : ProgramDialogs(*Document().GetCurrentPage())) {
+        SCOPED_TRACE(named.name);
+        const std::unique_ptr<QDialog> dialog = named.make(m_app->GetMainFrame());
+        dialog->show();
+        ExpectToOpenOnTheFirstField(*dialog);
+        dialog->reject();
+    }
+}
+
+// The plug-ins' dialogs, opened as the user opens them: JWC読み込み設定 by inserting a jw_cad
+// drawing, the G-code tool's パラメータ by a right click with a line picked.
+class PluginDialogKeysGui : public RunningAppWithPlugins {
+protected:
+    PluginDialogKeysGui() : RunningAppWithPlugins({"Quenby.so", "Spindra.so"}) {}
+    static CPluginTool* ToolNamed(const char* name) {
+        for (int index = 0; index < GetPluginManager().GetPluginCount(); ++index)
+            for (CPluginTool* tool : GetPluginManager().GetPlugin(index)->GetTools())
+                if (std::string(tool->GetToolName()) == name)
+                    return tool;
+        return nullptr;
+    }
+};
+
+TEST_F(PluginDialogKeysGui, EachDialogOpensOnItsFirstField) {
+    const auto check = [](QDialog& dialog) {
+        ExpectToOpenOnTheFirstField(dialog);
+        dialog.reject();
+    };
+    {
+        const DialogSequence dialogs({check});
+        EXPECT_FALSE(Document().InsertFromFile(std::string(BRIVEL_TEST_DATA_DIR) +
+                                               "/fuzz/jwc/seeds/drawing-fixed-unit.jwc"));
+        EXPECT_EQ(dialogs.Titles(), QStringList{QString::fromUtf8("JWC読み込み設定")});
+    }
+    {
+        CPluginTool* tool = ToolNamed("GCODE");
+        ASSERT_NE(tool, nullptr);
+        ASSERT_TRUE(m_app->GetCommandRouter().Route(tool->GetCommandId()));
+        AddLineShape({40, 100}, {80, 100});
+        QTest::mouseClick(View(), Qt::LeftButton, {}, ClientPoint({60, 100}));
+        ASSERT_EQ(tool->GetPickCount(), 1);
+        const DialogSequence dialogs({check});
+        QTest::mouseClick(View(), Qt::RightButton, {}, ClientPoint({20, 20}));
+        EXPECT_EQ(dialogs.Titles(), QStringList{QString::fromUtf8("パラメータ")});
     }
 }

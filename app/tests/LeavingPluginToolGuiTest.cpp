@@ -5,7 +5,10 @@
 
 #include "RunningAppPluginFixture.h"
 
+#include "DialogTestSupport.h"
+
 #include "app/CommandIds.h"
+#include "app/MainMenus.h"
 #include "core/CadPage.h"
 #include "pluginhost/PluginManager.h"
 #include "pluginhost/PluginTool.h"
@@ -148,4 +151,33 @@ TEST_F(LeavingPluginToolGui, TheFirstPromptShowsAtOnce) {
             EXPECT_EQ(prompt(), first) << leave;
         }
     }
+}
+
+// A dialog that a command opens while the button is held in the middle of a stretch takes the
+// release: the stretch is abandoned as Esc abandons it, the prompt at once says the tool waits
+// for a band again, not for the release, and the line stays as it was.
+TEST_F(LeavingPluginToolGui, ADialogDuringAStretchEndsItAndThePromptSaysSo) {
+    const auto prompt = [this] { return m_app->GetMainFrame()->statusBar()->currentMessage(); };
+    CPluginTool* tool = ToolNamed("Stretch");
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(tool->GetCommandId()));
+    AddLineShape(kAcrossFrom, kAcrossTo);
+    const QString waiting = prompt();
+    DragInView(ClientPoint({130, 90}), ClientPoint({150, 110}));
+    ASSERT_EQ(tool->GetPickCount(), 1);
+    QTest::mousePress(View(), Qt::LeftButton, {}, ClientPoint({140, 100}));
+    QTest::mouseMove(View(), ClientPoint({145, 105}));
+    QTest::mouseMove(View(), ClientPoint({150, 110}));
+    ASSERT_EQ(tool->GetSelectMode(), 0) << "the drag moves the line's end";
+    const QString release = QString::fromUtf8("ボタンを離して決定。");
+    ASSERT_TRUE(prompt().endsWith(release)) << prompt().toStdString();
+    {
+        const DialogSequence dialogs({[](QDialog& dialog) { dialog.reject(); }});
+        TriggerMenuEntry(ID_LAYER_SETTINGS);
+        ASSERT_EQ(dialogs.Titles().size(), 1);
+    }
+    EXPECT_FALSE(prompt().endsWith(release)) << prompt().toStdString();
+    EXPECT_EQ(prompt(), waiting);
+    QTest::mouseRelease(View(), Qt::LeftButton, {}, ClientPoint({150, 110}));
+    ExpectOneLine(kAcrossFrom, kAcrossTo);
 }

@@ -149,8 +149,9 @@ TEST_F(LeavingSelectionGui, ADeletedLayerTakesItsPickedShapesAlongWhole) {
 // the other layers hidden, another layer's tab clicked, a layer added or inserted (from the
 // menu or by a plug-in), which becomes current; all picked with other layers editable, then
 // the other layers hidden; the layer's own settings (a double-click on its tab) with 表示
-// unticked, which keeps its picks while it is current, then another tab; with the other
-// layers not editable, another tab. Nothing on the layer left behind stays picked, and
+// unticked, which keeps its picks while it is current, then another tab; the layer's settings
+// with 選択 unticked, which lets its picks go at once; with the other layers not editable,
+// another tab. Nothing on the layer left behind stays picked, and
 // neither Delete nor 切り取り takes anything from it.
 TEST_F(LeavingSelectionGui, AHiddenLayerTakesItsShapesOutOfTheSelection) {
     // The two lines of the layer 寸法 (current, after Layer1) picked, then the other layers
@@ -171,6 +172,26 @@ TEST_F(LeavingSelectionGui, AHiddenLayerTakesItsShapesOutOfTheSelection) {
         TriggerMenuEntry(commandId);
         ASSERT_EQ(dialogs.Titles().size(), 1);
         ASSERT_EQ(Document().GetCurrentPage()->GetLayerCount(), layers + 1);
+    };
+    // A double-click on the tab of the layer 寸法 (current) opens its settings, where a click
+    // unticks the box, and OK.
+    const auto untickInTheLayersSettings = [this](QCheckBox* (CLayerSetupDialog::*box)() const) {
+        bool answered = false;
+        WhenShown<CLayerSetupDialog>([&answered, box](CLayerSetupDialog& dialog) {
+            // A click on the box itself, at the left end of the wide control.
+            QCheckBox* check = (dialog.*box)();
+            const int middle = check->height() / 2;
+            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(middle, middle));
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            answered = !check->isChecked() && buttons;
+            if (buttons)
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        const QPoint tab = TabCentre(1);
+        QTest::mouseClick(&LayerTabs(), Qt::LeftButton, {}, tab);
+        QTest::mouseDClick(&LayerTabs(), Qt::LeftButton, {}, tab);
+        QTest::mouseRelease(&LayerTabs(), Qt::LeftButton, {}, tab);
+        ASSERT_TRUE(answered);
     };
     const struct Way {
         const char* name;
@@ -219,27 +240,20 @@ TEST_F(LeavingSelectionGui, AHiddenLayerTakesItsShapesOutOfTheSelection) {
              TriggerMenuEntry(ID_OTHER_LAYERS_HIDE);
          }},
         {"表示 unticked in the layer's settings",
-         [this] {
+         [&] {
              const CSelectTool* tool = PickTwoLinesWithABand();
              ASSERT_TRUE(tool && tool->GetPickCount() == 2);
-             bool answered = false;
-             WhenShown<CLayerSetupDialog>([&answered](CLayerSetupDialog& dialog) {
-                 // A click on the box itself, at the left end of the wide control.
-                 QCheckBox* show = dialog.GetShowBox();
-                 const int middle = show->height() / 2;
-                 QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(middle, middle));
-                 auto* buttons = dialog.findChild<QDialogButtonBox*>();
-                 answered = !show->isChecked() && buttons;
-                 if (buttons)
-                     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-             });
-             const QPoint tab = TabCentre(1);
-             QTest::mouseClick(&LayerTabs(), Qt::LeftButton, {}, tab);
-             QTest::mouseDClick(&LayerTabs(), Qt::LeftButton, {}, tab);
-             QTest::mouseRelease(&LayerTabs(), Qt::LeftButton, {}, tab);
-             ASSERT_TRUE(answered);
+             untickInTheLayersSettings(&CLayerSetupDialog::GetShowBox);
              EXPECT_EQ(tool->GetPickCount(), 2) << "the current layer is drawn whatever its flag";
              QTest::mouseClick(&LayerTabs(), Qt::LeftButton, {}, TabCentre(0));
+         }},
+        {"選択 unticked in the layer's settings, the layer staying current",
+         [&] {
+             const CSelectTool* tool = PickTwoLinesWithABand();
+             ASSERT_TRUE(tool && tool->GetPickCount() == 2);
+             untickInTheLayersSettings(&CLayerSetupDialog::GetSelectBox);
+             EXPECT_EQ(tool->GetPickCount(), 0) << "no click can pick on the layer any more";
+             ASSERT_EQ(Document().GetCurrentLayer().Get(), TabLayer(1));
          }},
     };
     const struct Removal {

@@ -1,6 +1,7 @@
 // What a drafter reads in the running program: the status panes and the overview's zoom field
 // show numbers at their precision, the 設定 dialog asks for a number where text is not one,
-// and the label tool prompts for each of its clicks.
+// the label tool prompts for each of its clicks, and a menu opened and closed leaves the
+// prompt in the status line.
 
 #include "DialogTestSupport.h"
 #include "DocumentTestSupport.h"
@@ -20,6 +21,8 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -189,4 +192,32 @@ TEST_F(DrafterReads, TheLabelToolPromptsForEachClickOfTheFreeText) {
     }
     EXPECT_EQ(dialogs.Titles().size(), 1);
     EXPECT_EQ(LayerShapes().size(), 1u);
+}
+
+// Each menu of the menu bar opened from the bar, the pointer over its first entry and closed
+// again with Esc: the line tool's prompt is back in the status line at once, before the pointer
+// moves.
+TEST_F(DrafterReads, TheStatusLineShowsThePromptAgainWhenAMenuCloses) {
+    Choose(ID_TOOL_LINE);
+    const QString prompt = Prompt();
+    ASSERT_FALSE(prompt.isEmpty());
+    QMenuBar* bar = m_app->GetMainFrame()->menuBar();
+    for (QAction* title : bar->actions()) {
+        QMenu* menu = title->menu();
+        if (!menu)
+            continue;
+        SCOPED_TRACE(title->text().toStdString());
+        bar->setActiveAction(title);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        for (QAction* entry : menu->actions())
+            if (!entry->isSeparator()) {
+                menu->setActiveAction(entry);
+                break;
+            }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        Idle();
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(Prompt(), prompt);
+    }
 }

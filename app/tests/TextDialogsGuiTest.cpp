@@ -6,6 +6,7 @@
 
 #include "app/CommandIds.h"
 #include "platform/TextCodec.h"
+#include "shapes/TextShapeBase.h"
 #include "tools/BalloonTool.h"
 #include "tools/LabelTool.h"
 #include "tools/MultiTextTool.h"
@@ -271,5 +272,36 @@ TEST_F(TextDialogsGui, TheClickAfterTheDialogOpensItAgain) {
             second.Release();
             EXPECT_EQ(again.Titles().size(), 1) << "the click after the dialog";
         }
+    }
+}
+
+// After OK the new text shows at once where the click opened the dialog, before the pointer
+// moves: the text's point is the click's, and the view shows the preview as a repaint does.
+TEST_F(TextDialogsGui, TheTextShowsAtThePointerAsSoonAsTheDialogCloses) {
+    for (const TextTool& tool : {kTextTools[0], kTextTools[1]}) {
+        SCOPED_TRACE(tool.name);
+        ASSERT_TRUE(m_app->GetCommandRouter().Route(tool.commandId));
+        const CFloatPoint at = tool.clicks[0];
+        UserClick click(*View(), ClientPoint(at));
+        const DialogSequence dialogs({[&](QDialog& dialog) {
+            click.Release();
+            if (QWidget* field = dialog.findChild<QWidget*>(QStringLiteral("1008")))
+                QTest::keyClicks(field, QStringLiteral("ABC"));
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.reject();
+        }});
+        click.Press();
+        click.Release();
+        ASSERT_EQ(dialogs.Titles().size(), 1);
+        ASSERT_FALSE(GetCurrentTool()->IsPendingEmpty());
+        auto* text = dynamic_cast<CTextShapeBase*>(GetCurrentTool()->GetPendingShape(0));
+        ASSERT_NE(text, nullptr);
+        const CFloatPoint placed = text->GetTextPoint();
+        EXPECT_NEAR(placed.x, at.x, 1.0);
+        EXPECT_NEAR(placed.y, at.y, 1.0);
+        EXPECT_EQ(PixelsUnlikeARepaint(), 0);
+        QTest::keyClick(View(), Qt::Key_Escape);
     }
 }

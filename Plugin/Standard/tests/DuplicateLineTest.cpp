@@ -2,10 +2,15 @@
 
 #include "StandardTestSupport.h"
 
+#include "core/CadSheet.h"
+#include "core/PaperInfo.h"
 #include "shapes/CircleArcShape.h"
 #include "shapes/CircleShape.h"
 
 #include <QPushButton>
+
+#include <numbers>
+#include <string>
 
 namespace {
 
@@ -161,6 +166,107 @@ TEST_F(DuplicateLine, RepeatOfAPolygonDoesNotDependOnWhereTheOriginLies) {
     for (size_t i = 0; i < 4; ++i)
         EXPECT_TRUE(Near(relative[0][i], relative[1][i], 1e-6));
     EXPECT_NEAR(std::abs(SignedArea(relative[0])), 18 * 18, 1e-6);
+}
+
+// An outline with corner reliefs as the relief tool makes them: at each right-angled corner
+// that turns the relieved way (right for an outside contour, left for a cut-out) the corner, a
+// point (√2 - 1) radius into the material along the bisector, and the corner again.
+std::vector<CFloatPoint> Relieved(const std::vector<CFloatPoint>& ccw, double radius,
+                                  bool outside) {
+    std::vector<CFloatPoint> points;
+    for (size_t i = 0; i < ccw.size(); ++i) {
+        const CFloatPoint previous = ccw[(i + ccw.size() - 1) % ccw.size()];
+        const CFloatPoint next = ccw[(i + 1) % ccw.size()];
+        CFloatPoint in = ccw[i] - previous;
+        CFloatPoint out = next - ccw[i];
+        const double turn = CrossProduct(in, out);
+        points.push_back(ccw[i]);
+        if (outside ? turn >= 0 : turn <= 0)
+            continue;
+        in.Normalize();
+        out.Normalize();
+        CFloatPoint bisector = in - out;
+        bisector.Normalize();
+        points.push_back(ccw[i] + bisector * ((std::numbers::sqrt2 - 1) * radius));
+        points.push_back(ccw[i]);
+    }
+    return points;
+}
+
+// The spikes of the outline: points where it runs out and straight back.
+int SpikeCount(const std::vector<CFloatPoint>& ring) {
+    int spikes = 0;
+    for (size_t i = 0; i < ring.size(); ++i)
+        spikes += Near(ring[(i + ring.size() - 1) % ring.size()], ring[(i + 1) % ring.size()]);
+    return spikes;
+}
+
+// The pairs of edges of the closed outline that cross, other than neighbours.
+std::vector<std::string> SelfCrossings(const std::vector<CFloatPoint>& ring) {
+    const auto side = [](CFloatPoint a, CFloatPoint b, CFloatPoint p) {
+        const double cross = CrossProduct(b - a, p - a);
+        return cross > 1e-9 ? 1 : cross < -1e-9 ? -1 : 0;
+    };
+    std::vector<std::string> crossings;
+    const size_t n = ring.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue;
+            const CFloatPoint a = ring[i], b = ring[(i + 1) % n];
+            const CFloatPoint c = ring[j], d = ring[(j + 1) % n];
+            if (side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0)
+                crossings.push_back(std::to_string(i) + " x " + std::to_string(j));
+        }
+    return crossings;
+}
+
+// Relieved outlines (a relief radius of 3) offset by a fixed spacing to either side, on sheets
+// of 1:1 and 1:2: the copy never crosses itself, and keeps each relief as a spike unless the
+// offset moves into the relief by its radius or more, which closes it.
+TEST_F(DuplicateLine, AnOffsetOfRelievedOutlinesNeverCrossesItself) {
+    constexpr double kReliefRadius = 3;
+    const std::vector<CFloatPoint> lShape = {{0, 0},   {40, 0},  {40, 20},
+                                             {20, 20}, {20, 40}, {0, 40}};
+    const std::vector<CFloatPoint> rectangle = {{0, 0}, {40, 0}, {40, 30}, {0, 30}};
+    const struct Outline {
+        const char* name;
+        const std::vector<CFloatPoint>& corners;
+        bool outside; // reliefs of an outside contour, else of a cut-out
+        int reliefs;
+    } outlines[] = {
+        {"L, outside", lShape, true, 1},
+        {"L, cut-out", lShape, false, 5},
+        {"rectangle, cut-out", rectangle, false, 4},
+    };
+    for (const Outline& outline : outlines)
+        for (const double scale : {1.0, 2.0})
+            for (const double spacing : {1.0, 3.0, 4.0})
+                for (const bool outward : {true, false}) {
+                    SCOPED_TRACE(std::string(outline.name) + ", 1:" + std::to_string(int(scale)) +
+                                 ", " + std::to_string(spacing) +
+                                 (outward ? " outward" : " inward"));
+                    TearDown();
+                    SetUp();
+                    m_document.GetCurrentSheet()->SetPaperScale(
+                        CPaperScaleInfo("", scale == 1 ? 1 : -scale));
+                    m_tool->SetInt(kSpacingCheck, 1);
+                    ASSERT_EQ(SetNumbers(kSpacing, {spacing}), 1);
+                    const std::vector<CFloatPoint> relieved =
+                        Relieved(outline.corners, kReliefRadius / scale, outline.outside);
+                    ASSERT_EQ(SpikeCount(relieved), outline.reliefs);
+                    const CShapeLocation picked = AddPolygon(relieved);
+                    PickThenClick(picked, {10, 0}, {{10, outward ? -1.0 : 1.0}});
+                    const std::vector<CCadShape*> shapes = Shapes();
+                    ASSERT_EQ(shapes.size(), 2u);
+                    const std::vector<CFloatPoint> copy = VerticesOf(shapes[1]);
+                    // Grown outward, shrunk inward.
+                    EXPECT_EQ(std::abs(SignedArea(copy)) > std::abs(SignedArea(relieved)), outward);
+                    EXPECT_EQ(SelfCrossings(copy), std::vector<std::string>{});
+                    const bool intoTheReliefs = outward != outline.outside;
+                    EXPECT_EQ(SpikeCount(copy),
+                              intoTheReliefs && spacing >= kReliefRadius ? 0 : outline.reliefs);
+                }
 }
 
 TEST_F(DuplicateLine, ASpacingMustBeAFinitePositiveNumber) {
