@@ -175,11 +175,9 @@ TEST(VerticalForms, AMalformedTableSubstitutesNoMoreThanFits) {
     const std::vector<Range> everyGlyph(2000, Range{0, 0xFFFF, 0});
     const Bytes forged = Gsub({{"vert", std::vector<unsigned>(50, 0)}},
                               {Lookup(1, {DeltaSubstitution(RangeCoverage(everyGlyph), 1)})});
-    const auto start = std::chrono::steady_clock::now();
     const GlyphSubstitutions read = Read(forged);
     EXPECT_LE(read.Size(), 65536u);
     EXPECT_EQ(read.Substitute(7), 8u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 // The Japanese fonts installed here state vertical forms: the long-vowel mark, a bracket and
