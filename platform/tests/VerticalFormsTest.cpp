@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QRawFont>
 
-#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
