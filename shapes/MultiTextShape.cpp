@@ -358,10 +358,17 @@ int CMultiTextShape::Explode(CCadDocument* document, CShapeArray& target, int fl
         return count + 1;
     }
     const MultiTextLayout layout = LayoutLines(document);
-    const int horzBase = (layout.align & plat::TA_CENTER) == plat::TA_CENTER ? 1
-                         : (layout.align & plat::TA_RIGHT)                   ? 2
-                                                                             : 0;
-    const int vertBase = (layout.align & plat::TA_BOTTOM) ? 2 : 0;
+    // Where each line's point lies along its run (start, centre, end) and across it (the top of
+    // its glyphs or their bottom).
+    const int along = (layout.align & plat::TA_CENTER) == plat::TA_CENTER ? 1
+                      : (layout.align & plat::TA_RIGHT)                   ? 2
+                                                                          : 0;
+    const bool bottom = (layout.align & plat::TA_BOTTOM) != 0;
+    // A vertical text's column runs along its vertical base, and the top of its glyphs faces
+    // the right side of the column, its horizontal base 2.
+    const bool vertical = IsVertical();
+    const int horzBase = vertical ? (bottom ? 0 : 2) : along;
+    const int vertBase = vertical ? along : (bottom ? 2 : 0);
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         const CObjectPtr<CTextShape> line(new CTextShape);
         line->CopyTextAttributes(*this);

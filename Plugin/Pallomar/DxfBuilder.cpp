@@ -1,6 +1,8 @@
 #include "DxfBuilder.h"
 
 #include "Cp932Text.h"
+#include "DxfColors.h"
+#include "DxfCurves.h"
 #include "DxfHostObject.h"
 #include "DxfText.h"
 
@@ -13,11 +15,6 @@ namespace dxf {
 
 namespace {
 
-// DXF colour numbers 0 to 15 as colour values 0x00BBGGRR; 16 and above use number / 16.
-constexpr std::array<std::uint32_t, 16> kColorTable = {
-    0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0x000000,
-    0x808080, 0x000080, 0x008080, 0x008000, 0x808000, 0x800000, 0x800080, 0x808080,
-};
 constexpr int kByLayer = 256;
 constexpr int kByBlock = 0;
 constexpr int kNewLayerFlags = LAYER_SHOW | LAYER_PRINT | LAYER_SELECT;
@@ -67,15 +64,13 @@ constexpr double kFrameTolerance = 1e-9;
 constexpr double kFitTolerance = 1e-9;
 // Asked factors fall away from the fitting one twice as far each time: 64 tries reach below 0.
 constexpr int kMaxFitTries = 64;
-// Arc angles, degrees, this close are one direction.
-constexpr double kAngleTolerance = 1e-9;
 constexpr double kWholeTurn = 360;
+// The relative rounding of a subtraction of two angles.
+constexpr double kAngleRounding = 1e-14;
+// The most chords one bulged segment's arc is followed by.
+constexpr long kMaxArcChords = 1L << 16;
 // "ＭＳ ゴシック" in CP932: the font of every imported text.
 constexpr char kFontName[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
-
-std::uint32_t TableColor(int number) {
-    return kColorTable[number < 16 ? number : number / 16];
-}
 
 template <class Data>
 CCadObject* Create(int type, const Data& data) {
@@ -133,12 +128,14 @@ double ShareWithin(double from, double to, double low, double high) {
 }
 
 // An ARC whose ends meet after a whole number of turns, though the file gives two different
-// angles (0 and 360, 30 and 390), sweeps a whole turn. Equal angles sweep nothing.
+// angles (0 and 360, 30 and 390), sweeps a whole turn. Equal angles sweep nothing, and ends
+// however close that are not a whole number of turns apart sweep the small arc between them.
 bool SweepsWholeTurn(double start, double end) {
-    if (start == end)
-        return false;
-    const double apart = std::abs(CC_NormalizeAngle(end) - CC_NormalizeAngle(start));
-    return std::min(apart, kWholeTurn - apart) <= kAngleTolerance;
+    const double turns = (end - start) / kWholeTurn;
+    const double whole = std::round(turns);
+    // Only the rounding of the subtraction may part the ends from a whole number of turns.
+    const double rounding = kAngleRounding * std::max({std::abs(start), std::abs(end), 1.0});
+    return whole != 0 && std::abs(turns - whole) * kWholeTurn <= rounding;
 }
 
 } // namespace
@@ -187,7 +184,7 @@ ResolvedColor ResolveColor(int number, const std::string& layer, bool inBlock,
         return {kNoColor, false};
     if (number > kByLayer)
         return {0, false};
-    return {TableColor(number), false};
+    return {IndexColor(number), false};
 }
 
 CDXFReader::CDXFReader(const Drawing& drawing) : m_drawing(drawing) {
@@ -334,7 +331,7 @@ CCadObject* CDXFReader::MakeShape(const Entity& entity, const Attributes& attrib
     case EntityKind::Polyline:
     case EntityKind::LwPolyline:
     case EntityKind::Leader:
-        shape = MakePolygon(entity.vertices,
+        shape = MakePolygon(entity.vertices, entity.bulges,
                             entity.kind != EntityKind::Leader && (entity.flags & 1) != 0);
         break;
     case EntityKind::Insert:
@@ -363,6 +360,9 @@ CCadObject* CDXFReader::MakeText(const Entity& entity) {
     CC_ObjectParametersInfo(text, OBJPI_SET_TEXT, const_cast<char*>(entity.text.c_str()), 0);
     SetProperty(text, PROP_FONT_NAME, PropValue::FromString(kFontName));
     SetDouble(text, PROP_FONT_HEIGHT, ToPaper(entity.height));
+    // Group 41 narrows or widens the characters; a file without it has them as the font does.
+    if (entity.scaleX > 0)
+        SetDouble(text, PROP_FONT_WIDTH_SCALE, entity.scaleX);
     SetInt(text, PROP_VERTICAL, vertical ? 1 : 0);
     SetDouble(text, PROP_TEXT_ANGLE,
               CC_NormalizeAngle(entity.startAngle - (vertical ? kVerticalTurn : 0)));
@@ -464,13 +464,16 @@ CCadObject* CDXFReader::MakeMultiText(const Entity& entity) {
     return shape;
 }
 
-CCadObject* CDXFReader::MakePolygon(const std::vector<Point>& points, bool closed) {
+CCadObject* CDXFReader::MakePolygon(const std::vector<Point>& points,
+                                    const std::vector<double>& bulges, bool closed) {
     if (points.size() < 2)
         return nullptr;
     std::vector<CFloatPoint> paper;
     paper.reserve(points.size());
     for (const Point& point : points)
         paper.push_back(ToPaper(point));
+    if (!bulges.empty())
+        paper = FollowBulges(paper, bulges, closed);
     const auto bytes = static_cast<long long>(paper.size() * sizeof(CFloatPoint));
     if (bytes > INT32_MAX)
         return nullptr;
@@ -480,6 +483,36 @@ CCadObject* CDXFReader::MakePolygon(const std::vector<Point>& points, bool close
     CCadObject* polygon = Create(kTypePolygon, VertexShapeData{vertices, closed ? 1 : 0});
     CC_ReleaseObject(vertices);
     return polygon;
+}
+
+// The vertices with the points of each bulged segment's arc between its ends, so that the
+// polygon follows the arcs within kCurveTolerance on paper. The arcs of a whole import share a
+// budget of points: past it an arc gets as many as are left, and is counted as followed less
+// closely.
+std::vector<CFloatPoint> CDXFReader::FollowBulges(const std::vector<CFloatPoint>& vertices,
+                                                  const std::vector<double>& bulges, bool closed) {
+    std::vector<CFloatPoint> followed;
+    followed.reserve(vertices.size());
+    const size_t segments = closed ? vertices.size() : vertices.size() - 1;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        followed.push_back(vertices[i]);
+        if (i >= segments || i >= bulges.size() || bulges[i] == 0)
+            continue;
+        const CFloatPoint& from = vertices[i];
+        const CFloatPoint& to = vertices[(i + 1) % vertices.size()];
+        const BulgeArc arc = BulgeArcOf(from, to, bulges[i]);
+        // One chord more than the most taken tells an arc that needs more.
+        const long needed = ChordsWithin(arc.radius, arc.sweep, kCurveTolerance, kMaxArcChords + 1);
+        const long chords = std::min({needed, kMaxArcChords, std::max(m_arcPointsLeft, 1L)});
+        if (chords < needed)
+            m_fitted.Count(kCoarseArcs);
+        std::vector<CFloatPoint> arcPoints = BulgeArcPoints(from, to, bulges[i], chords);
+        m_arcPointsLeft -= static_cast<long>(arcPoints.size()) - 1;
+        // The arc's last point is the next vertex, which the loop adds (or, closing, the first).
+        arcPoints.pop_back();
+        followed.insert(followed.end(), arcPoints.begin(), arcPoints.end());
+    }
+    return followed;
 }
 
 Placement PlaceWithin(const InsertStep& inner, const Placement& outer) {

@@ -4,6 +4,7 @@
 // parsed, so building adds the whole drawing.
 
 #include "DxfParser.h"
+#include "FitTally.h"
 
 #include "BrivelPlugin.h"
 
@@ -18,6 +19,11 @@ namespace dxf {
 
 // The colour value that stands for "no colour" (taken from an insert, or not drawn).
 inline constexpr std::uint32_t kNoColor = 0x01000000;
+
+// The points the arcs of bulged polyline segments may add in one import (16 bytes each).
+inline constexpr long kArcPointBudget = 1L << 23;
+// What the end message calls an arc followed less closely than the curve tolerance.
+inline constexpr char kCoarseArcs[] = "0.01 mm 以内に収まらない円弧 (点の数の上限)";
 
 // What an entity's colour and line type resolve to against the tables.
 struct ResolvedColor {
@@ -85,6 +91,8 @@ public:
     // The records the drawing left out: those of the entities, and a block's once for each
     // time it was inserted.
     const LeftOutRecords& LeftOut() const { return m_leftOut; }
+    // What the build fitted to the drawing: arcs followed less closely than kCurveTolerance.
+    const fit_tally::Tally& Fitted() const { return m_fitted; }
 
 private:
     struct Attributes {
@@ -119,7 +127,10 @@ private:
     void FitTextBetween(CCadObject* text, const Entity& entity, CFloatPoint start, CFloatPoint end,
                         bool vertical) const;
     CCadObject* MakeMultiText(const Entity& entity);
-    CCadObject* MakePolygon(const std::vector<Point>& points, bool closed);
+    CCadObject* MakePolygon(const std::vector<Point>& points, const std::vector<double>& bulges,
+                            bool closed);
+    std::vector<CFloatPoint> FollowBulges(const std::vector<CFloatPoint>& vertices,
+                                          const std::vector<double>& bulges, bool closed);
     // The block of an INSERT or a DIMENSION as a group, placed within the inserts around it;
     // a null shape when it gives nothing.
     Built Expand(const Entity& entity, const Attributes& outer, const Placement& around);
@@ -146,6 +157,8 @@ private:
     std::vector<const std::string*> m_expanding; // blocks being expanded, outermost first
     long m_expandedShapes = 0;
     LeftOutRecords m_leftOut;
+    fit_tally::Tally m_fitted;
+    long m_arcPointsLeft = kArcPointBudget;
     long m_placedShapes = 0;
     double m_factor = 1.0; // model to paper, the sheet's scale factor
 };

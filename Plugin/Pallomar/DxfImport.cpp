@@ -46,13 +46,19 @@ void TellInBox(const std::string& message) {
                              QString::fromStdString(message));
 }
 
+void TellExportedInBox(const std::string& message) {
+    QMessageBox::information(MainWindow(), QString::fromUtf8(kExportTitle),
+                             QString::fromStdString(message));
+}
+
 void ReportExportInBox(const std::string& message) {
     QMessageBox::warning(MainWindow(), QString::fromUtf8(kExportTitle),
                          QString::fromStdString(message));
 }
 
 ImportPrompts& Prompts() {
-    static ImportPrompts prompts{AskScaleInBox, ReportInBox, ReportExportInBox, TellInBox};
+    static ImportPrompts prompts{AskScaleInBox, ReportInBox, ReportExportInBox, TellInBox,
+                                 TellExportedInBox};
     return prompts;
 }
 
@@ -98,8 +104,9 @@ std::string LeftOutMessage(const LeftOutRecords& leftOut) {
 // The longest code page name the message repeats, in bytes.
 constexpr size_t kMaxCodePageBytes = 32;
 
-// The strings of a file of version AC1021 or later that were no UTF-8 and were read as CP932
-// instead, with the code page the header names; empty when there were none.
+// The strings of a file of version AC1021 or later that were no UTF-8 and were read in the code
+// page the header names instead, or as CP932 where it names none the reader knows; empty when
+// there were none.
 std::string CodePageMessage(const Drawing& drawing) {
     const std::string& page = drawing.header.codePage;
     const std::string named = cp932::ToUtf8(cp932::CutToFit(page, kMaxCodePageBytes));
@@ -107,16 +114,24 @@ std::string CodePageMessage(const Drawing& drawing) {
         page.empty() ? "次の文字列は UTF-8 ではないため、シフト JIS (CP932) で読み込みました"
         : IsCp932CodePage(page) ? "次の文字列は UTF-8 ではないため、ヘッダーのコードページ " +
                                       named + " (シフト JIS) で読み込みました"
-                                : "次の文字列は UTF-8 ではなく、ヘッダーのコードページ " + named +
-                                      " は読めないため、シフト JIS (CP932) で読み込みました";
+        : CodePageEncoding(page) ? "次の文字列は UTF-8 ではないため、ヘッダーのコードページ " +
+                                       named + " で読み込みました"
+                                 : "次の文字列は UTF-8 ではなく、ヘッダーのコードページ " + named +
+                                       " は読めないため、シフト JIS (CP932) で読み込みました";
     return import_names::CountsMessage(heading, {{"文字列", drawing.stringsNotUtf8}});
 }
 
-// What the import tells once the drawing is in: how strings were read, then what was left out.
-std::string EndMessage(const Drawing& drawing, const LeftOutRecords& leftOut) {
-    std::string message = CodePageMessage(drawing);
-    if (const std::string left = LeftOutMessage(leftOut); !left.empty())
-        message += (message.empty() ? "" : "\n") + left;
+// What the import tells once the drawing is in: how strings were read, what was changed to fit
+// the drawing, then what was left out.
+std::string EndMessage(const Drawing& drawing, const CDXFReader& reader) {
+    fit_tally::Tally fitted = drawing.fitted;
+    fitted.Add(reader.Fitted());
+    std::string message;
+    for (const std::string& part :
+         {CodePageMessage(drawing), fitted.Message("次のものは図面に合わせて変えて読み込みました"),
+          LeftOutMessage(reader.LeftOut())})
+        if (!part.empty())
+            message += (message.empty() ? "" : "\n") + part;
     return message;
 }
 
@@ -160,6 +175,8 @@ intptr_t EndExport(intptr_t status) {
     if (!complete) {
         writer->Abandon();
         plugin_frame::SetStatus(status, PLUGIN_STATUS_WRITE_FAILED);
+    } else if (const std::string message = writer->FittedMessage(); !message.empty()) {
+        Prompts().tellExported(message);
     }
     writer.reset();
     return 1;
@@ -169,11 +186,13 @@ intptr_t EndExport(intptr_t status) {
 
 void SetImportPrompts(ImportPrompts prompts) {
     if (!prompts.askScale)
-        prompts = {AskScaleInBox, ReportInBox, {}, {}};
+        prompts = {AskScaleInBox, ReportInBox, {}, {}, {}};
     if (!prompts.reportExportFailure)
         prompts.reportExportFailure = ReportExportInBox;
     if (!prompts.tellLeftOut)
         prompts.tellLeftOut = TellInBox;
+    if (!prompts.tellExported)
+        prompts.tellExported = TellExportedInBox;
     Prompts() = std::move(prompts);
 }
 
@@ -203,7 +222,7 @@ int ImportFile(const char* path, intptr_t status) {
         Prompts().reportFailure("DXF ファイル " + file.filename().string() +
                                 " は途中で切れています。\n" + parsed.cut->message +
                                 "\nそこまでの図形を読み込みました。");
-    if (const std::string message = EndMessage(*parsed.drawing, reader.LeftOut()); !message.empty())
+    if (const std::string message = EndMessage(*parsed.drawing, reader); !message.empty())
         Prompts().tellLeftOut(message);
     return 1;
 }

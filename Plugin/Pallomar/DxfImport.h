@@ -20,6 +20,9 @@ struct ImportPrompts {
     std::function<void(const std::string& utf8Message)> reportExportFailure;
     // What an import left out, once it is done; an information box when not given.
     std::function<void(const std::string& utf8Message)> tellLeftOut;
+    // What a completed export wrote other than as drawn, or left out; an information box when
+    // not given.
+    std::function<void(const std::string& utf8Message)> tellExported;
 };
 void SetImportPrompts(ImportPrompts prompts);
 

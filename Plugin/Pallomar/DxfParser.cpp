@@ -151,10 +151,19 @@ Header FindHeaderEncoding(std::string_view bytes) {
     return found;
 }
 
+// Bulges that are all 0 are no bulges: the polyline keeps none.
+void DropStraightBulges(std::vector<double>& bulges) {
+    if (std::all_of(bulges.begin(), bulges.end(), [](double bulge) { return bulge == 0; }))
+        bulges.clear();
+}
+
 class Parser {
 public:
-    explicit Parser(std::string_view bytes)
-        : m_reader(bytes), m_utf8(FindHeaderEncoding(bytes).version >= kFirstUtf8Version) {}
+    explicit Parser(std::string_view bytes) : m_reader(bytes) {
+        const Header header = FindHeaderEncoding(bytes);
+        m_utf8 = header.version >= kFirstUtf8Version;
+        m_encoding = CodePageEncoding(header.codePage);
+    }
 
     Drawing Run() {
         while (m_reader.Advance()) {
@@ -169,6 +178,7 @@ public:
         }
         if (!m_sawSection)
             Fail(0, "DXF のセクションが見つかりません");
+        m_drawing.fitted.Count(kReplacedCharacters, m_replaced);
         return std::move(m_drawing);
     }
     const std::optional<ParseError>& Cut() const { return m_cut; }
@@ -266,12 +276,20 @@ private:
     // is no UTF-8 is taken as CP932 bytes, the program's own code page and the one Japanese
     // files name, and counted.
     std::string Decode(std::string_view value) {
-        if (!m_utf8)
-            return DecodeUnicodeEscapes(value);
-        if (IsValidUtf8(value))
-            return DecodeUnicodeEscapes(Utf8ToCp932(value));
-        ++m_drawing.stringsNotUtf8;
-        return DecodeUnicodeEscapes(value);
+        if (m_utf8 && IsValidUtf8(value))
+            return DecodeUnicodeEscapes(Utf8ToCp932(value, m_replaced), &m_replaced);
+        if (m_utf8)
+            ++m_drawing.stringsNotUtf8;
+        return DecodeUnicodeEscapes(InCodePage(value), &m_replaced);
+    }
+
+    // The bytes of a string in the code page of the file, as CP932.
+    std::string InCodePage(std::string_view value) {
+        const bool ascii = std::all_of(value.begin(), value.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!m_encoding || ascii)
+            return std::string(value);
+        return cp932::FromEncoding(value, m_encoding, m_replaced);
     }
 
     void ReadTables() {
@@ -417,6 +435,7 @@ private:
                 continue;
             polyline->vertices.push_back(
                 {ParseReal(record.Find(10).value_or("")), ParseReal(record.Find(20).value_or(""))});
+            polyline->bulges.push_back(ParseReal(record.Find(42).value_or("")));
             // The polyline takes the attributes its vertices carry.
             if (auto layer = record.Find(8))
                 polyline->layer = Decode(*layer);
@@ -425,8 +444,10 @@ private:
             if (auto lineType = record.Find(6))
                 polyline->lineType = DecodePercentCodes(Decode(*lineType));
         }
-        if (!polyline->vertices.empty())
-            out.push_back(std::move(*polyline));
+        if (polyline->vertices.empty())
+            return;
+        DropStraightBulges(polyline->bulges);
+        out.push_back(std::move(*polyline));
     }
 
     std::optional<Entity> MakeEntity(const RawRecord& record) {
@@ -460,6 +481,7 @@ private:
         std::vector<double>& ys = m_ys;
         xs.clear();
         ys.clear();
+        m_bulges.clear();
         for (const auto& [code, value] : record.groups) {
             if (code >= 10 && code <= 15) {
                 entity.points[code - 10].x = ParseReal(value);
@@ -469,6 +491,11 @@ private:
                 entity.points[code - 20].y = ParseReal(value);
                 if (code == 20 && listsVertices)
                     ys.push_back(entity.points[0].y);
+            }
+            // A vertex's bulge follows its point.
+            if (entity.kind == EntityKind::LwPolyline && code == 42 && !xs.empty()) {
+                m_bulges.resize(xs.size());
+                m_bulges.back() = ParseReal(value);
             }
             if (text && code == 11)
                 entity.hasAlignPoint = true;
@@ -535,6 +562,11 @@ private:
             entity.vertices.reserve(count);
             for (size_t i = 0; i < count; ++i)
                 entity.vertices.push_back({xs[i], ys[i]});
+            if (!m_bulges.empty()) {
+                m_bulges.resize(count);
+                DropStraightBulges(m_bulges);
+                entity.bulges = m_bulges;
+            }
         }
         return entity;
     }
@@ -545,10 +577,13 @@ private:
     // The x and y of a record's vertices, kept to reuse their storage.
     std::vector<double> m_xs;
     std::vector<double> m_ys;
+    std::vector<double> m_bulges;
     std::optional<ParseError> m_cut;
     // Where each layer of the table is in m_drawing.layers, by name.
     std::unordered_map<std::string, size_t> m_layerPlaces;
-    const bool m_utf8; // the header's version says the strings are UTF-8
+    bool m_utf8 = false;              // the header's version says the strings are UTF-8
+    const char* m_encoding = nullptr; // the header's code page, when not CP932
+    long m_replaced = 0;              // characters read as "?"
     bool m_ended = false;
     bool m_sawSection = false;
 };
@@ -561,6 +596,36 @@ bool IsBinary(std::string_view bytes) {
 }
 
 } // namespace
+
+const char* CodePageEncoding(std::string_view codePage) {
+    // The code pages a header names ("ANSI_" and the number) with the names iconv knows them by.
+    static constexpr std::array<std::pair<std::string_view, const char*>, 13> kEncodings = {{
+        {"874", "CP874"},
+        {"936", "CP936"},
+        {"949", "CP949"},
+        {"950", "CP950"},
+        {"1250", "CP1250"},
+        {"1251", "CP1251"},
+        {"1252", "CP1252"},
+        {"1253", "CP1253"},
+        {"1254", "CP1254"},
+        {"1255", "CP1255"},
+        {"1256", "CP1256"},
+        {"1257", "CP1257"},
+        {"1258", "CP1258"},
+    }};
+    constexpr std::string_view kPrefix = "ANSI_";
+    if (codePage.size() <= kPrefix.size() ||
+        !std::equal(kPrefix.begin(), kPrefix.end(), codePage.begin(), [](char a, char b) {
+            return a == std::toupper(static_cast<unsigned char>(b));
+        }))
+        return nullptr;
+    const std::string_view number = codePage.substr(kPrefix.size());
+    for (const auto& [page, encoding] : kEncodings)
+        if (page == number)
+            return encoding;
+    return nullptr;
+}
 
 bool IsCp932CodePage(std::string_view codePage) {
     constexpr std::string_view kCp932 = "ANSI_932";

@@ -3,6 +3,8 @@
 // tables, blocks and entities. Nothing here calls the host or shows anything; a file that
 // cannot be read whole gives an error that names its line, and no records.
 
+#include "FitTally.h"
+
 #include <array>
 #include <cstddef>
 #include <deque>
@@ -63,6 +65,9 @@ struct Entity {
     bool hasAlignPoint = false; // group 11 was given
     // LWPOLYLINE and LEADER: every 10/20 pair; POLYLINE: the points of its VERTEX records.
     std::vector<Point> vertices;
+    // LWPOLYLINE and POLYLINE: the bulge (group 42) of the segment from each vertex to the
+    // next, 0 for a straight one; as many as the vertices, or none when every one is straight.
+    std::vector<double> bulges;
 };
 
 // The entities of a section or block in file order. A deque grows without moving the
@@ -119,12 +124,21 @@ struct Drawing {
     EntityList entities;
     LeftOutRecords leftOut; // of the ENTITIES section
     // A file whose version says its strings are UTF-8 may still hold strings in its code page:
-    // the number of strings that were no UTF-8 and were read as CP932 bytes instead.
+    // the number of strings that were no UTF-8 and were read in the code page instead.
     long stringsNotUtf8 = 0;
+    // What reading fitted to the drawing: the characters CP932 has no form for.
+    fit_tally::Tally fitted;
 };
+
+// What the end message calls the characters read as "?".
+inline constexpr char kReplacedCharacters[] = "シフト JIS (CP932) にない文字 (「?」で読み込み)";
 
 // True when the code page a header names is CP932: "ANSI_932", in any case.
 bool IsCp932CodePage(std::string_view codePage);
+
+// The iconv name of a code page other than CP932 that a header names ("ANSI_1252" gives
+// "CP1252"), when strings in it can be read; null for CP932, an empty name and any other.
+const char* CodePageEncoding(std::string_view codePage);
 
 struct ParseError {
     int line = 0;        // 1-based; 0 for the file as a whole

@@ -82,10 +82,10 @@ bool IsControl(char c) {
 
 } // namespace
 
-std::string Utf8ToCp932(std::string_view utf8) {
+std::string Utf8ToCp932(std::string_view utf8, long& replaced) {
     for (char c : utf8) {
         if (static_cast<unsigned char>(c) >= 0x80)
-            return cp932::FromUtf8(utf8);
+            return cp932::FromUtf8(utf8, replaced);
     }
     return std::string(utf8);
 }
@@ -129,7 +129,7 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string DecodeUnicodeEscapes(std::string_view text) {
+std::string DecodeUnicodeEscapes(std::string_view text, long* replaced) {
     if (text.find("\\U+") == std::string_view::npos)
         return std::string(text);
     std::string out;
@@ -147,7 +147,10 @@ std::string DecodeUnicodeEscapes(std::string_view text) {
         }
         std::string utf8;
         AppendUtf8(utf8, static_cast<unsigned long>(code));
-        out += code == 0 ? std::string("?") : cp932::FromUtf8(utf8);
+        long unheld = 0;
+        out += code == 0 ? std::string("?") : cp932::FromUtf8(utf8, unheld);
+        if (replaced)
+            *replaced += code == 0 ? 1 : unheld;
         i += 7;
     }
     return out;

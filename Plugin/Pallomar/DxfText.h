@@ -8,16 +8,18 @@
 
 namespace dxf {
 
-// UTF-8 texts (files of version AC1021 and later) become CP932, "?" for what has none.
-std::string Utf8ToCp932(std::string_view utf8);
+// UTF-8 texts (files of version AC1021 and later) become CP932, "?" for what has none, each
+// counted in replaced.
+std::string Utf8ToCp932(std::string_view utf8, long& replaced);
 
 // True when the text is well-formed UTF-8: no stray or missing continuation byte, no
 // overlong form, no surrogate, nothing past U+10FFFF. A text of ASCII alone is.
 bool IsValidUtf8(std::string_view text);
 
 // Each "\U+XXXX" (four hexadecimal digits) becomes its character in CP932, "?" when CP932
-// has no form for it. A backslash that is the second byte of a two-byte character is left.
-std::string DecodeUnicodeEscapes(std::string_view text);
+// has no form for it (counted in replaced when given). A backslash that is the second byte of a
+// two-byte character is left.
+std::string DecodeUnicodeEscapes(std::string_view text, long* replaced = nullptr);
 
 // "%%%" gives "%", "%%c" the diameter sign, "%%d" the degree sign, "%%p" plus-minus (either
 // case); any other letter after "%%" is dropped with it. A "%" that starts no code stays.

@@ -1,8 +1,11 @@
 #include "DxfWriter.h"
 
+#include "DxfColors.h"
+#include "DxfCurves.h"
 #include "DxfHostObject.h"
 #include "DxfText.h"
 #include "ExportRange.h"
+#include "GroupMembers.h"
 #include "HostText.h"
 
 #include <array>
@@ -16,13 +19,19 @@ namespace dxf {
 namespace {
 
 constexpr double kFullTurn = 360;
-// Colour numbers by the brightness class k of a colour (see ColorNumber).
-constexpr std::array<int, 16> kColorNumbers = {7, 5, 1, 6, 3, 4, 2, 7, 0, 13, 9, 14, 11, 12, 10, 8};
 constexpr std::uint32_t kMaxColor = 0x00FFFFFF;
-constexpr int kStrongComponent = 128;
-constexpr int kWeakComponent = 64;
-constexpr int kExplodeMask = 0x190;
+// The colour number that draws black on white paper, as layers are written.
+constexpr int kForegroundColor = 7;
 constexpr int kVerticalStyleFlags = 68; // 64 (referenced) + 4 (vertical)
+// Shapes break up into lines, circles, arcs, polygons and texts; ellipses and elliptic arcs
+// stay whole, so that the writer makes them polylines as fine as the paper needs.
+constexpr int kExplodeMask = kExplodeKeepPolygons | kExplodeUnrotateCircularArcs |
+                             kExplodeKeepCircles | kExplodeKeepEllipses | kExplodeKeepArcs;
+// The polygon the host makes of a whole ellipse has this many vertices unless the user set a
+// division length; with one, the user's division is written.
+constexpr long kHostDefaultCurveVertices = 8;
+// The most chords an ellipse of the drawing is written with.
+constexpr long kMaxEllipseChords = 1L << 16;
 // The version the file declares: it is built as files of release 12 are, without handles and
 // without the sections of classes and objects.
 constexpr char kFileVersion[] = "AC1009";
@@ -36,6 +45,15 @@ constexpr char kFormatName[] = "DXF";
 constexpr char kPaperSubject[] = "用紙の大きさと縮尺";
 constexpr char kLineStyleSubject[] = "線種の値";
 constexpr char kLayerCountSubject[] = "画層の数";
+// The end message: what the file could not hold as it is drawn, and how it was written.
+constexpr char kFittedHeading[] =
+    "DXF ファイル (R12 形式) に次の図形はそのまま書き込めないため、変えて書き込むか省きました";
+constexpr char kEllipsesWithin[] = "楕円と楕円弧 (0.01 mm 以内の折れ線で書き込み)";
+constexpr char kEllipsesByDivision[] = "楕円と楕円弧 (分割長さの設定どおりの折れ線で書き込み)";
+constexpr char kBitmapsLeftOut[] = "ビットマップ (省略)";
+constexpr char kOleLeftOut[] = "OLE オブジェクト (省略)";
+constexpr char kFillsLeftOut[] = "塗りつぶし (省略、輪郭のみ書き込み)";
+constexpr char kUnprintedLeftOut[] = "色なし・補助色の図形 (印刷されないため省略)";
 
 std::string LayerName(CCadObject* layer) {
     const intptr_t size = CC_ObjectParametersInfo(layer, OBJPI_GET_LAYER_NAME, nullptr, 0);
@@ -47,24 +65,37 @@ std::string LayerName(CCadObject* layer) {
     return SanitizeLayerName(name);
 }
 
+// Whether the shape has a face colour that fills something.
+bool HasFill(CCadObject* shape) {
+    PropValue value;
+    if (!PropertyOfKind(shape, PROP_FACE_COLOR, PROP_TYPE_OBJECT, value) || !value.GetObject())
+        return false;
+    FaceColorRecord face;
+    if (!CC_ObjectParametersInfo(value.GetObject(), OBJPI_GET_DATA, &face, sizeof face))
+        return false;
+    return face.kind != kFaceKindSolid || face.color <= kMaxColor;
+}
+
+// The vertex count of the polygon the host makes of the whole ellipse, by the user's division
+// length when one is set.
+long HostEllipseVertices(const EllipseRecord& ellipse) {
+    CCadObject* whole = CC_CreateObject(kTypeCircle, &ellipse, sizeof ellipse);
+    if (!whole)
+        return 0;
+    CCadObject* polygon = AsObject(CC_ObjectParametersInfo(whole, OBJPI_TO_POLYGON, nullptr, 0));
+    CC_ReleaseObject(whole);
+    if (!polygon)
+        return 0;
+    const long count =
+        static_cast<long>(CC_ObjectParametersInfo(polygon, OBJPI_VERTEX_COUNT, nullptr, 0));
+    CC_ReleaseObject(polygon);
+    return count;
+}
+
 } // namespace
 
 int ColorNumber(std::uint32_t color) {
-    if (color > kMaxColor)
-        return 7;
-    const int red = color & 0xFF;
-    const int green = (color >> 8) & 0xFF;
-    const int blue = (color >> 16) & 0xFF;
-    const auto classOf = [&](int threshold) {
-        return (red > threshold ? 2 : 0) + (blue > threshold ? 1 : 0) + (green > threshold ? 4 : 0);
-    };
-    int k = classOf(kStrongComponent);
-    if (k == 0) {
-        k = classOf(kWeakComponent);
-        if (k != 0)
-            k += 8;
-    }
-    return kColorNumbers[k];
+    return color > kMaxColor ? kForegroundColor : NearestColorIndex(color);
 }
 
 namespace {
@@ -316,7 +347,7 @@ void CDXFWriter::WriteLayers(const PluginExportBegin* begin) {
         g.Write(0, "LAYER");
         g.Write(2, LayerName(reinterpret_cast<CCadObject*>(begin->layers[i])));
         g.Write(70, 64);
-        g.Write(62, 7);
+        g.Write(62, kForegroundColor);
         g.Write(6, kContinuous);
     }
     g.Write(0, "ENDTAB");
@@ -345,6 +376,7 @@ int CDXFWriter::WriteSheet(const PluginExportSheet* sheet) {
         for (auto shape = AsObject(CC_DocumentParametersInfo(DOCPI_GET_FIRST_SHAPE, layer, 0));
              shape && Good();
              shape = AsObject(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0))) {
+            CountPictures(shape);
             CC_ObjectParametersInfo(shape, OBJPI_EXPLODE, parts, kExplodeMask);
             const intptr_t count = CC_ObjectParametersInfo(parts, OBJPI_ARRAY_COUNT, nullptr, 0);
             for (intptr_t i = 0; i < count && Good(); ++i) {
@@ -364,13 +396,34 @@ int CDXFWriter::WriteSheet(const PluginExportSheet* sheet) {
     return Good() ? 1 : 0;
 }
 
+// Release 12 holds no pictures, which break up into nothing: the bitmaps and embedded objects
+// of the shape, in groups too, are counted as left out.
+void CDXFWriter::CountPictures(CCadObject* shape) {
+    for (CCadObject* piece : group_members::Flat({shape})) {
+        const intptr_t type = CC_ObjectParametersInfo(piece, OBJPI_GET_TYPE, nullptr, 0);
+        if (type == kTypeBitmap || type == kTypeOle)
+            m_fitted.Count(type == kTypeBitmap ? kBitmapsLeftOut : kOleLeftOut);
+    }
+}
+
 void CDXFWriter::WriteShape(CCadObject* shape, const std::string& layer, double toFile) {
     if (Good())
         WriteShape(shape, ShapeContext{layer, toFile});
 }
 
 void CDXFWriter::WriteShape(CCadObject* shape, const ShapeContext& context) {
-    switch (CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0)) {
+    const intptr_t type = CC_ObjectParametersInfo(shape, OBJPI_GET_TYPE, nullptr, 0);
+    // Release 12 holds no fills.
+    if (HasFill(shape))
+        m_fitted.Count(kFillsLeftOut);
+    // Shapes without a colour and those in the auxiliary colour are not printed: a DXF line
+    // would be.
+    const int colorProperty = type == kTypeText ? PROP_TEXT_COLOR : PROP_LINE_COLOR;
+    if (static_cast<std::uint32_t>(IntProperty(shape, colorProperty, 0)) > kMaxColor) {
+        m_fitted.Count(kUnprintedLeftOut);
+        return;
+    }
+    switch (type) {
     case kTypeLine:
         WriteLine(shape, context);
         break;
@@ -422,7 +475,7 @@ void CDXFWriter::WriteCircle(CCadObject* shape, const ShapeContext& context) {
         WriteCircleRecord(shape, context, data.centre, data.radius);
         return;
     }
-    WriteEllipse(shape, context, data.centre, data.radius, data.flatness, data.angle, 0, kFullTurn);
+    WriteEllipse(shape, context, ArcShapeData{data, 0, kFullTurn, 0});
 }
 
 void CDXFWriter::WriteCircleRecord(CCadObject* shape, const ShapeContext& context,
@@ -437,8 +490,7 @@ void CDXFWriter::WriteArc(CCadObject* shape, const ShapeContext& context) {
     CC_ObjectParametersInfo(shape, OBJPI_GET_DATA, &data, sizeof data);
     const EllipseRecord& ellipse = data.ellipse;
     if (!CC_FLOAT_EQ(ellipse.flatness, 1)) {
-        WriteEllipse(shape, context, ellipse.centre, ellipse.radius, ellipse.flatness,
-                     ellipse.angle, data.start, data.end);
+        WriteEllipse(shape, context, data);
         return;
     }
     if (std::abs(data.end - data.start) >= kFullTurn) {
@@ -451,29 +503,50 @@ void CDXFWriter::WriteArc(CCadObject* shape, const ShapeContext& context) {
     m_groups->Write(40, ellipse.radius * context.toFile);
     m_groups->Write(50, CC_NormalizeAngle(data.start + ellipse.angle));
     m_groups->Write(51, CC_NormalizeAngle(data.end + ellipse.angle));
+    // A fan is closed by its two radii.
+    if (data.flag == kArcFlagFan) {
+        CFloatPoint end;
+        for (const double angle : {data.start, data.end}) {
+            end.SetPolar(ellipse.radius, CC_DegToRad(angle + ellipse.angle));
+            WriteRecordHead("LINE", shape, context, PROP_LINE_COLOR);
+            m_groups->WritePoint(10, ellipse.centre * context.toFile);
+            m_groups->WritePoint(11, (ellipse.centre + end) * context.toFile);
+        }
+    }
 }
 
-// The major axis is the one written: an ellipse flatter across its own x axis turns by a
-// quarter, and its parameters shift back by as much.
-void CDXFWriter::WriteEllipse(CCadObject* shape, const ShapeContext& context, CFloatPoint centre,
-                              double radius, double flatness, double angle, double start,
-                              double end) {
-    const bool whole = end - start >= kFullTurn;
-    if (flatness > 1) {
-        radius *= flatness;
-        flatness = 1 / flatness;
-        angle += 90;
-        start -= 90;
-        end -= 90;
+// Release 12 has no ellipse: an ellipse or an elliptic arc is a polyline that stays within
+// kCurveTolerance of it on paper, or follows the division length the user set for curves. A
+// whole ellipse is closed, and so is a fan, through its centre.
+void CDXFWriter::WriteEllipse(CCadObject* shape, const ShapeContext& context,
+                              const ArcShapeData& arc) {
+    const EllipseRecord& ellipse = arc.ellipse;
+    const bool whole = arc.end - arc.start >= kFullTurn;
+    double start = CC_NormalizeAngle(arc.start);
+    double end = CC_NormalizeAngle(arc.end);
+    if (whole)
+        end = start + kFullTurn;
+    else if (end < start)
+        end += kFullTurn;
+    const double sweep = CC_DegToRad(end - start);
+    const double major =
+        std::max(std::abs(ellipse.radius), std::abs(ellipse.radius * ellipse.flatness));
+    long chords = ChordsWithin(major, sweep, kCurveTolerance, kMaxEllipseChords);
+    const long userVertices = HostEllipseVertices(ellipse);
+    if (userVertices > kHostDefaultCurveVertices) {
+        chords = std::clamp(static_cast<long>(std::ceil(userVertices * (end - start) / kFullTurn)),
+                            1L, kMaxEllipseChords);
+        m_fitted.Count(kEllipsesByDivision);
+    } else {
+        m_fitted.Count(kEllipsesWithin);
     }
-    WriteRecordHead("ELLIPSE", shape, context, PROP_LINE_COLOR);
-    m_groups->WritePoint(10, centre * context.toFile);
-    CFloatPoint axis;
-    axis.SetPolar(radius, CC_DegToRad(angle));
-    m_groups->WritePoint(11, axis * context.toFile);
-    m_groups->Write(40, flatness);
-    m_groups->Write(41, whole ? 0.0 : start * std::numbers::pi / 180);
-    m_groups->Write(42, whole ? 2 * std::numbers::pi : end * std::numbers::pi / 180);
+    std::vector<CFloatPoint> points = EllipseArcPoints(ellipse, start, end, chords);
+    const bool fan = !whole && arc.flag == kArcFlagFan;
+    if (whole)
+        points.pop_back(); // the closing vertex is the first
+    else if (fan)
+        points.push_back(ellipse.centre);
+    WriteVertices(shape, context, points, whole || fan);
 }
 
 void CDXFWriter::WritePolyline(CCadObject* shape, const ShapeContext& context) {
@@ -481,6 +554,14 @@ void CDXFWriter::WritePolyline(CCadObject* shape, const ShapeContext& context) {
     if (count < 2)
         return;
     const bool closed = CC_ObjectParametersInfo(shape, OBJPI_GET_CLOSED, nullptr, 0) != 0;
+    std::vector<CFloatPoint> vertices(static_cast<size_t>(count));
+    for (intptr_t i = 0; i < count; ++i)
+        CC_ObjectParametersInfo(shape, OBJPI_GET_VERTEX, &vertices[static_cast<size_t>(i)], i);
+    WriteVertices(shape, context, vertices, closed);
+}
+
+void CDXFWriter::WriteVertices(CCadObject* shape, const ShapeContext& context,
+                               const std::vector<CFloatPoint>& vertices, bool closed) {
     WriteRecordHead("POLYLINE", shape, context, PROP_LINE_COLOR);
     GroupStream& g = *m_groups;
     g.Write(66, 1);
@@ -489,9 +570,7 @@ void CDXFWriter::WritePolyline(CCadObject* shape, const ShapeContext& context) {
     g.Write(30, 0);
     if (closed)
         g.Write(70, 1);
-    for (intptr_t i = 0; i < count; ++i) {
-        CFloatPoint vertex;
-        CC_ObjectParametersInfo(shape, OBJPI_GET_VERTEX, &vertex, i);
+    for (const CFloatPoint& vertex : vertices) {
         g.Write(0, "VERTEX");
         g.Write(8, context.layer);
         g.WritePoint(10, vertex * context.toFile);
@@ -522,7 +601,7 @@ void CDXFWriter::WriteText(CCadObject* shape, const ShapeContext& context) {
     if (j72 != 0 || j73 != 0)
         g.WritePoint(11, point);
     g.Write(40, DoubleProperty(shape, PROP_FONT_HEIGHT, 0) * context.toFile);
-    g.Write(41, 1);
+    g.Write(41, DoubleProperty(shape, PROP_FONT_WIDTH_SCALE, 1.0));
     double angle = CC_NormalizeAngle(DoubleProperty(shape, PROP_TEXT_ANGLE, 0));
     if (vertical)
         angle = CC_NormalizeAngle(angle + kVerticalTurn);
@@ -531,6 +610,10 @@ void CDXFWriter::WriteText(CCadObject* shape, const ShapeContext& context) {
     g.Write(1, SanitizeString(host_text::ShownText(shape)));
     if (vertical)
         g.Write(7, "TATEGAKI");
+}
+
+std::string CDXFWriter::FittedMessage() const {
+    return m_fitted.Message(kFittedHeading);
 }
 
 int CDXFWriter::EndEntities() {

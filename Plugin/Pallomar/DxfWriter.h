@@ -5,6 +5,7 @@
 // the target that replaces it only when the export completes.
 
 #include "BrivelPlugin.h"
+#include "FitTally.h"
 #include "SafeFileWriter.h"
 
 #include <cstdint>
@@ -74,6 +75,9 @@ public:
     void Abandon();
     // Why the export failed on a value the file cannot hold (UTF-8), or empty.
     const std::string& RangeFailure() const { return m_rangeFailure; }
+    // What the file holds other than as drawn, or left out (UTF-8), for the message the export
+    // ends with; empty when everything is written as drawn.
+    std::string FittedMessage() const;
 
     // One simple shape (line, circle, arc, polygon or text; others are skipped) as a record on
     // the layer, its lengths multiplied by toFile.
@@ -93,6 +97,7 @@ private:
         double toFile = 1.0; // paper millimetres to file units
     };
     void WriteShape(CCadObject* shape, const ShapeContext& context);
+    void CountPictures(CCadObject* shape);
     void WriteRecordHead(const char* type, CCadObject* shape, const ShapeContext& context,
                          int colorProperty);
     void WriteLine(CCadObject* shape, const ShapeContext& context);
@@ -100,9 +105,10 @@ private:
     void WriteCircleRecord(CCadObject* shape, const ShapeContext& context, CFloatPoint centre,
                            double radius);
     void WriteArc(CCadObject* shape, const ShapeContext& context);
-    void WriteEllipse(CCadObject* shape, const ShapeContext& context, CFloatPoint centre,
-                      double radius, double flatness, double angle, double start, double end);
+    void WriteEllipse(CCadObject* shape, const ShapeContext& context, const ArcShapeData& arc);
     void WritePolyline(CCadObject* shape, const ShapeContext& context);
+    void WriteVertices(CCadObject* shape, const ShapeContext& context,
+                       const std::vector<CFloatPoint>& vertices, bool closed);
     void WriteText(CCadObject* shape, const ShapeContext& context);
     std::string LineTypeName(CCadObject* shape) const;
 
@@ -110,6 +116,7 @@ private:
     std::unique_ptr<GroupStream> m_groups;
     std::vector<std::string> m_lineTypeNames;
     std::string m_rangeFailure;
+    fit_tally::Tally m_fitted;
 };
 
 } // namespace dxf

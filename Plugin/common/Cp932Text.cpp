@@ -22,10 +22,11 @@ public:
     bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
 
     // Converts the whole input. Where iconv stops at a sequence it cannot take, skip(input)
-    // tells how many bytes to pass over and `replacement` is written in their place.
+    // tells how many bytes to pass over and `replacement` is written in their place; each such
+    // place is counted in replaced when given.
     template <typename SkipLength>
-    std::string Convert(std::string_view input, std::string_view replacement,
-                        SkipLength skip) const {
+    std::string Convert(std::string_view input, std::string_view replacement, SkipLength skip,
+                        long* replaced = nullptr) const {
         std::string output;
         if (!Valid())
             return output;
@@ -47,6 +48,8 @@ public:
             in += step;
             inLeft -= step;
             output.append(replacement);
+            if (replaced)
+                ++*replaced;
             iconv(handle_, nullptr, nullptr, nullptr, nullptr);
         }
         return output;
@@ -98,6 +101,24 @@ std::string CutToFit(std::string_view text, std::size_t maxBytes) {
 
 std::string FromUtf8(std::string_view utf8) {
     return Converter("CP932", "UTF-8").Convert(utf8, "?", Utf8SequenceLength);
+}
+
+std::string FromUtf8(std::string_view utf8, long& replaced) {
+    return Converter("CP932", "UTF-8").Convert(utf8, "?", Utf8SequenceLength, &replaced);
+}
+
+std::string FromEncoding(std::string_view text, const char* encoding, long& replaced) {
+    if (text.empty())
+        return {};
+    const Converter toUtf8("UTF-8", encoding);
+    if (!toUtf8.Valid()) {
+        ++replaced;
+        return "?";
+    }
+    // A byte that is no character of the encoding becomes U+FFFD, which CP932 does not hold:
+    // one "?" either way, counted once.
+    return FromUtf8(toUtf8.Convert(text, "\xEF\xBF\xBD", [](std::string_view) { return 1; }),
+                    replaced);
 }
 
 std::string ToUtf8(std::string_view text) {

@@ -23,6 +23,14 @@ std::string CutToFit(std::string_view text, std::size_t maxBytes);
 // UTF-8 to CP932. A character CP932 has no form for, and each invalid byte, becomes "?".
 std::string FromUtf8(std::string_view utf8);
 
+// As FromUtf8, counting each "?" written for a character in replaced.
+std::string FromUtf8(std::string_view utf8, long& replaced);
+
+// A text in another encoding (an iconv name such as "CP1252") as CP932: each character CP932
+// has no form for, and each byte that is no character of the encoding, becomes "?" and is
+// counted in replaced. An encoding iconv does not know gives one "?".
+std::string FromEncoding(std::string_view text, const char* encoding, long& replaced);
+
 // CP932 to UTF-8. Each byte sequence that is no CP932 character becomes U+FFFD.
 std::string ToUtf8(std::string_view text);
 

@@ -17,6 +17,11 @@ void Tally::Count(std::string_view what, long count) {
         m_entries.emplace_back(std::string(what), count);
 }
 
+void Tally::Add(const Tally& more) {
+    for (const auto& [what, count] : more.m_entries)
+        Count(what, count);
+}
+
 long Tally::CountOf(std::string_view what) const {
     for (const auto& [kind, count] : m_entries)
         if (kind == what)

@@ -18,6 +18,8 @@ public:
     // Counts count more of what (UTF-8, e.g. "256 バイトを超えるレイヤー名"); kinds keep the
     // order in which they were first counted.
     void Count(std::string_view what, long count = 1);
+    // Counts every kind of more, in its order, after the kinds counted here.
+    void Add(const Tally& more);
 
     // Counts everything the other tally counted.
     void CountAll(const Tally& other) {

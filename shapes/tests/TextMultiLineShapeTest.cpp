@@ -452,6 +452,38 @@ TEST_F(MultiTextDrawingTest, VerticalColumnsRunDownFromTheRightEdge) {
     EXPECT_GT(first.height(), first.width());
 }
 
+// Broken into its lines, a multi-line text draws where it drew, vertical columns too, at every
+// alignment: each line is a text whose base point holds it where the block put it.
+TEST_F(MultiTextDrawingTest, ExplodedLinesDrawWhereTheTextDrew) {
+    for (const bool vertical : {false, true}) {
+        for (int horz = 0; horz < 3; ++horz) {
+            for (int vert = 0; vert < 3; ++vert) {
+                SCOPED_TRACE(testing::Message()
+                             << "vertical " << vertical << " align " << horz << vert);
+                const CObjectPtr<CMultiTextShape> text =
+                    MakeMultiText(kWideA + kWideI + kWideU + "\n" + kWideA + "\nH", 16, 15, 4);
+                text->SetTextPoint({2, 2});
+                text->SetVerticalWriting(vertical ? 1 : 0);
+                text->SetHorzAlign(horz);
+                text->SetVertAlign(vert);
+                m_image = WhiteImage(200, 200);
+                Draw(*text);
+                const QRect whole = InkBounds(m_image);
+                CShapeArray pieces;
+                ASSERT_EQ(text->Explode(nullptr, pieces, 0), 3);
+                m_image = WhiteImage(200, 200);
+                for (int i = 0; i < pieces.GetCount(); ++i)
+                    Draw(*ShapeAt(pieces, i));
+                const QRect lines = InkBounds(m_image);
+                EXPECT_LE(std::abs(lines.left() - whole.left()), 1);
+                EXPECT_LE(std::abs(lines.right() - whole.right()), 1);
+                EXPECT_LE(std::abs(lines.top() - whole.top()), 1);
+                EXPECT_LE(std::abs(lines.bottom() - whole.bottom()), 1);
+            }
+        }
+    }
+}
+
 TEST_F(MultiTextDrawingTest, HitsFallOnGlyphsAndFrameNeverOnTheFill) {
     const CObjectPtr<CMultiTextShape> text = MakeMultiText("H", 15, 15, 5);
     text->SetTextPoint({2, 2});

@@ -9,6 +9,10 @@
 #include "ExportRange.h"
 #include "ExportStatusTestSupport.h"
 
+#include "core/CadShape.h"
+#include "core/OptionManager.h"
+#include "core/ShapeCommands.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -72,13 +77,18 @@ std::string Value(const Pairs& record, int code) {
     return "(none)";
 }
 
+// Colours (0x00BBGGRR) go to the nearest number of the DXF colour index; black is 7.
 TEST(DxfWriterFormat, ColorNumbers) {
     const struct {
         std::uint32_t color;
         int number;
     } cases[] = {
-        {0x0000FF, 1}, {0x000080, 9}, {0x808080, 8}, {0x800080, 14}, {0x404040, 7},   {0x000000, 7},
-        {0xFFFFFF, 7}, {0xC0C0C0, 7}, {0x00FFFF, 2}, {0xFFFF00, 4},  {0x01000000, 7},
+        {0x0000FF, 1},   {0x00FFFF, 2}, {0xFFFF00, 4},   {0x000000, 7},
+        {0x808080, 8},   {0xC0C0C0, 9}, {0xFFFFFF, 255}, {0x000080, 14}, // maroon: 0x7F0000
+        {0x008000, 94},                                                  // dark green: 0x007F00
+        {0x800080, 214},                                                 // purple: 0x7F007F
+        {0x004080, 34},                                                  // brown: 0x7F3F00
+        {0x800000, 174},                                                 // navy: 0x00007F
     };
     for (const auto& c : cases)
         EXPECT_EQ(dxf::ColorNumber(c.color), c.number) << std::hex << c.color;
@@ -176,6 +186,11 @@ protected:
         const ArcShapeData data{{c, r, q, angle}, start, end, 0};
         return CC_CreateObject(kTypeArc, &data, sizeof data);
     }
+    // A pie: the arc closed through its centre.
+    CCadObject* Fan(CFloatPoint c, double r, double q, double angle, double start, double end) {
+        const ArcShapeData data{{c, r, q, angle}, start, end, kArcFlagFan};
+        return CC_CreateObject(kTypeArc, &data, sizeof data);
+    }
     CCadObject* Circle(CFloatPoint c, double r, double q = 1, double angle = 0) {
         const EllipseRecord data{c, r, q, angle};
         return CC_CreateObject(kTypeCircle, &data, sizeof data);
@@ -253,8 +268,9 @@ TEST_F(DxfExport, HeaderUsesThePaperAsItLiesAndDeclaresVersionAndCodePage) {
     EXPECT_EQ(bytes.substr(bytes.size() - 23), "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
 }
 
-// The shapes go to the writer as they are: the host's explosion would have unrotated them or
-// turned ellipses into polygons.
+// The shapes go to the writer as they are: an arc turned by its ANGLE is written from its own
+// axis, an ellipse and an elliptic arc (which release 12 cannot hold) as polylines, and a full
+// turn as a circle.
 TEST_F(DxfExport, ArcsAndEllipsesAreWrittenFromTheirOwnAxes) {
     const struct {
         CCadObject* shape;
@@ -277,25 +293,19 @@ TEST_F(DxfExport, ArcsAndEllipsesAreWrittenFromTheirOwnAxes) {
     const Pairs arc = Record(pairs, "ARC");
     EXPECT_EQ(Value(arc, 50), "90");
     EXPECT_EQ(Value(arc, 51), "180");
-    const Pairs ellipse = Record(pairs, "ELLIPSE");
-    EXPECT_NEAR(Group(ellipse, 11), 0, 1e-12);
-    EXPECT_EQ(Value(ellipse, 21), "20");
-    EXPECT_EQ(Value(ellipse, 40), "0.5");
-    EXPECT_EQ(Value(ellipse, 42), "6.28318530717959");
-    // The start point of the elliptic arc from the written groups is the shape's own.
-    const Pairs elliptic = Record(pairs, "ELLIPSE", 1);
-    const CFloatPoint centre(Group(elliptic, 10), Group(elliptic, 20));
-    const CFloatPoint major(Group(elliptic, 11), Group(elliptic, 21));
-    const double ratio = Group(elliptic, 40);
-    const double t = Group(elliptic, 41);
-    const CFloatPoint minor(-major.y * ratio, major.x * ratio);
-    const CFloatPoint written = centre + major * std::cos(t) + minor * std::sin(t);
+    EXPECT_TRUE(Record(pairs, "ELLIPSE").empty());
+    EXPECT_FALSE(Record(pairs, "POLYLINE", 1).empty());
+    // The elliptic arc's polyline starts at the arc's own start point.
+    const auto second =
+        std::find(std::find(pairs.begin(), pairs.end(), Pairs::value_type(0, "POLYLINE")) + 1,
+                  pairs.end(), Pairs::value_type(0, "POLYLINE"));
+    const Pairs first = Record(Pairs(second, pairs.end()), "VERTEX");
     CFloatPoint own(10 * std::cos(30 * std::numbers::pi / 180),
                     30 * std::sin(30 * std::numbers::pi / 180));
     own.Rotate(20 * std::numbers::pi / 180);
     own += CFloatPoint(5, 5);
-    EXPECT_NEAR(written.x, own.x, 1e-9);
-    EXPECT_NEAR(written.y, own.y, 1e-9);
+    EXPECT_NEAR(Group(first, 10), own.x, 1e-9);
+    EXPECT_NEAR(Group(first, 20), own.y, 1e-9);
     EXPECT_EQ(Value(Record(pairs, "CIRCLE"), 40), "4");
 }
 
@@ -328,15 +338,16 @@ void ExpectSamePoints(const std::vector<CFloatPoint>& a, const std::vector<CFloa
 
 class DxfRoundTrip : public DxfExport {
 protected:
-    // Three layers, each colour of the reader's table on a line, each line style, circles,
+    // Three layers, a line in each of fourteen colours, each line style, circles,
     // arcs turned by their ANGLE, open and closed polygons, left-bottom texts and a text of
     // every base point, every other one turned.
     void Draw() {
         SetSheetScale(CurrentSheet(), 0.01);
         SetNewSheetScale(0.01);
+        // Colours of the DXF colour index, which come back as they were.
         const std::uint32_t colors[] = {0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00,
-                                        0xFF0000, 0xFF00FF, 0x808080, 0x000080, 0x008080,
-                                        0x008000, 0x808000, 0x800000, 0x800080};
+                                        0xFF0000, 0xFF00FF, 0x808080, 0xC0C0C0, 0x00007F,
+                                        0x007F00, 0x7F007F, 0x003F7F, 0xFFFFFF};
         NewLayer("A");
         for (int i = 0; i < 14; ++i)
             Add(Line({0, 10.0 * i}, {100, 10.0 * i + 3}), colors[i]);
@@ -667,6 +678,395 @@ TEST_F(DxfExportRange, ValuesJustInsideAreWrittenAndReadBackAsTheyWere) {
         const std::vector<CFloatPoint> points = PagePoints();
         ASSERT_FALSE(points.empty());
         EXPECT_DOUBLE_EQ(points.back().x, x);
+    }
+}
+
+// The vertices of each POLYLINE of a written file, with its closed flag.
+struct WrittenPolyline {
+    std::vector<CFloatPoint> vertices;
+    bool closed = false;
+};
+
+std::vector<WrittenPolyline> WrittenPolylines(const Pairs& pairs) {
+    std::vector<WrittenPolyline> polylines;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].first != 0)
+            continue;
+        if (pairs[i].second == "POLYLINE") {
+            polylines.emplace_back();
+            for (size_t j = i + 1; j < pairs.size() && pairs[j].first != 0; ++j)
+                if (pairs[j].first == 70)
+                    polylines.back().closed = (std::atoi(pairs[j].second.c_str()) & 1) != 0;
+        } else if (pairs[i].second == "VERTEX" && !polylines.empty()) {
+            const Pairs vertex =
+                Record(Pairs(pairs.begin() + static_cast<long>(i), pairs.end()), "VERTEX");
+            polylines.back().vertices.emplace_back(Group(vertex, 10), Group(vertex, 20));
+        }
+    }
+    return polylines;
+}
+
+// An ellipse's point at parameter t (degrees), as the program draws it.
+CFloatPoint EllipseAt(const EllipseRecord& e, double t) {
+    const double r = t * std::numbers::pi / 180;
+    CFloatPoint own(e.radius * std::cos(r), e.radius * e.flatness * std::sin(r));
+    own.Rotate(e.angle * std::numbers::pi / 180);
+    return e.centre + own;
+}
+
+double DistanceToSegment(CFloatPoint p, CFloatPoint a, CFloatPoint b) {
+    const CFloatPoint ab = b - a;
+    const double length2 = ab.x * ab.x + ab.y * ab.y;
+    const double t =
+        length2 > 0 ? std::clamp(((p - a).x * ab.x + (p - a).y * ab.y) / length2, 0.0, 1.0) : 0;
+    return (p - (a + ab * t)).Length();
+}
+
+// The farthest any point of the curve (sampled finely) lies from the polyline's edges.
+double FarthestFromPolyline(const std::function<CFloatPoint(double)>& curve,
+                            const WrittenPolyline& polyline) {
+    constexpr int kSamples = 4000;
+    const std::vector<CFloatPoint>& v = polyline.vertices;
+    const size_t edges = polyline.closed ? v.size() : v.size() - 1;
+    double farthest = 0;
+    for (int i = 0; i <= kSamples; ++i) {
+        const CFloatPoint p = curve(static_cast<double>(i) / kSamples);
+        double nearest = HUGE_VAL;
+        for (size_t e = 0; e < edges; ++e)
+            nearest = std::min(nearest, DistanceToSegment(p, v[e], v[(e + 1) % v.size()]));
+        farthest = std::max(farthest, nearest);
+    }
+    return farthest;
+}
+
+// The POLYLINE vertices ezdxf reads from the file, one polyline a line ("closed" or "open",
+// then x y pairs); empty when ezdxf is not here.
+std::vector<WrittenPolyline> EzdxfPolylines(const std::string& python, const std::string& path,
+                                            const std::string& folder) {
+    const std::string report = folder + "/polylines.txt";
+    const std::string script = "import sys, ezdxf\n"
+                               "doc = ezdxf.readfile(sys.argv[1])\n"
+                               "out = open(sys.argv[2], 'w')\n"
+                               "for p in doc.modelspace().query('POLYLINE'):\n"
+                               "    out.write(('closed' if p.is_closed else 'open') + ' ' +\n"
+                               "              ' '.join(f'{v.x!r} {v.y!r}' for v in p.points()) "
+                               "+ '\\n')\n";
+    WriteFile(folder + "/polylines.py", script);
+    const std::string command = python + " " + folder + "/polylines.py " + path + " " + report;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::vector<WrittenPolyline> polylines;
+    std::istringstream lines(ReadFile(report));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string closed;
+        fields >> closed;
+        WrittenPolyline polyline{{}, closed == "closed"};
+        CFloatPoint p;
+        while (fields >> p.x >> p.y)
+            polyline.vertices.push_back(p);
+        polylines.push_back(polyline);
+    }
+    return polylines;
+}
+
+// Release 12 has no ellipse: ellipses and elliptic arcs are written as polylines within 0.01 mm
+// of them on paper, which ezdxf reads as such; the end message says so.
+TEST_F(DxfExport, EllipsesAndEllipticArcsAreWrittenAsPolylinesWithinAHundredthOfAMillimetre) {
+    const EllipseRecord wide{{150, 150}, 100, 0.5, 30}; // 200 mm across
+    const EllipseRecord tall{{100, 50}, 20, 2.5, 0};    // taller than wide
+    Add(Circle(wide.centre, wide.radius, wide.flatness, wide.angle));
+    Add(Arc(tall.centre, tall.radius, tall.flatness, tall.angle, 30, 250));
+    Add(Arc(tall.centre, tall.radius, tall.flatness, tall.angle, 300, 60)); // across 0
+    Add(Fan(wide.centre, wide.radius, wide.flatness, wide.angle, 10, 100));
+    ASSERT_TRUE(Export());
+    const Pairs pairs = Written();
+    EXPECT_TRUE(Record(pairs, "ELLIPSE").empty());
+    const std::function<CFloatPoint(double)> curves[] = {
+        [&](double f) { return EllipseAt(wide, 360 * f); },
+        [&](double f) { return EllipseAt(tall, 30 + 220 * f); },
+        [&](double f) { return EllipseAt(tall, 300 + 120 * f); },
+        [&](double f) { // the fan: its arc, then its two radii
+            if (f < 0.5)
+                return EllipseAt(wide, 10 + 90 * 2 * f);
+            const CFloatPoint end = f < 0.75 ? EllipseAt(wide, 100) : EllipseAt(wide, 10);
+            const double along = f < 0.75 ? (f - 0.5) * 4 : (f - 0.75) * 4;
+            return f < 0.75 ? end + (wide.centre - end) * along
+                            : wide.centre + (end - wide.centre) * along;
+        },
+    };
+    const bool closed[] = {true, false, false, true};
+    std::vector<std::vector<WrittenPolyline>> readings = {WrittenPolylines(pairs)};
+    const std::string python = EzdxfPython();
+    if (!python.empty())
+        readings.push_back(EzdxfPolylines(python, m_path, FilePath("")));
+    for (const std::vector<WrittenPolyline>& polylines : readings) {
+        ASSERT_EQ(polylines.size(), 4u);
+        for (size_t i = 0; i < polylines.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(polylines[i].closed, closed[i]);
+            EXPECT_LE(FarthestFromPolyline(curves[i], polylines[i]), 0.01);
+            // Not much finer than it needs: a 200 mm ellipse within 0.01 mm takes a few hundred.
+            EXPECT_LT(polylines[i].vertices.size(), 1000u);
+        }
+        const EllipseRecord& ellipse = wide;
+        for (const CFloatPoint& v : polylines[0].vertices) {
+            // Each vertex lies on the ellipse: its own coordinates satisfy (x/a)^2 + (y/b)^2 = 1.
+            CFloatPoint own = v - ellipse.centre;
+            own.Rotate(-ellipse.angle * std::numbers::pi / 180);
+            const double a = ellipse.radius;
+            const double b = ellipse.radius * ellipse.flatness;
+            EXPECT_NEAR(own.x * own.x / (a * a) + own.y * own.y / (b * b), 1, 1e-9);
+        }
+    }
+    EXPECT_EQ(m_exported, std::vector<std::string>{
+                              "DXF ファイル (R12 形式) に次の図形はそのまま書き込めないため、"
+                              "変えて書き込むか省きました\n"
+                              "楕円と楕円弧 (0.01 mm 以内の折れ線で書き込み): 4件"});
+    // Read back, each is a polygon through the same points.
+    ASSERT_EQ(Import(m_path), 1);
+    const std::vector<LayerDescription> page = DescribePage();
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.back().shapes, std::vector<std::string>(4, "POLYGON #000000 s0"));
+}
+
+// The division length the user set for curves is the one written.
+TEST_F(DxfExport, EllipsesFollowTheDivisionLengthTheUserSet) {
+    COptionManager& options = GetOptionManager();
+    const auto restore = [&options, flag = options.polyLengthFlag, length = options.polyLength] {
+        options.polyLengthFlag = flag;
+        options.polyLength = length;
+    };
+    const std::unique_ptr<COptionManager, std::function<void(COptionManager*)>> restored(
+        &options, [&](COptionManager*) { restore(); });
+    options.polyLengthFlag = 1;
+    options.polyLength = 5;
+    Add(Circle({0, 0}, 100, 0.5, 0)); // 2 pi 100 / 5: 125 vertices
+    ASSERT_TRUE(Export());
+    const std::vector<WrittenPolyline> polylines = WrittenPolylines(Written());
+    ASSERT_EQ(polylines.size(), 1u);
+    EXPECT_EQ(polylines[0].vertices.size(), 125u);
+    EXPECT_TRUE(polylines[0].closed);
+    EXPECT_EQ(m_exported, std::vector<std::string>{
+                              "DXF ファイル (R12 形式) に次の図形はそのまま書き込めないため、"
+                              "変えて書き込むか省きました\n"
+                              "楕円と楕円弧 (分割長さの設定どおりの折れ線で書き込み): 1件"});
+}
+
+// Colours go out as the DXF colour index and come back as the index's colour: every colour of
+// ezdxf's table is written as a number that ezdxf draws in that colour, and is read back as it
+// was. Black is 7, which other programs draw black on white.
+TEST_F(DxfExport, ColoursGoThroughTheDxfColourIndexBothWays) {
+    const std::string python = EzdxfPython();
+    if (python.empty())
+        GTEST_SKIP() << "no Python interpreter here imports ezdxf (python3-ezdxf)";
+    const std::string table = FilePath("aci.txt");
+    WriteFile(FilePath("aci.py"), "import sys\n"
+                                  "from ezdxf.colors import DXF_DEFAULT_COLORS\n"
+                                  "open(sys.argv[1], 'w').write(' '.join(str(c) for c in "
+                                  "DXF_DEFAULT_COLORS))\n");
+    ASSERT_EQ(std::system((python + " " + FilePath("aci.py") + " " + table).c_str()), 0);
+    std::istringstream numbers(ReadFile(table));
+    std::vector<std::uint32_t> rgb{std::istream_iterator<std::uint32_t>(numbers),
+                                   std::istream_iterator<std::uint32_t>()};
+    ASSERT_EQ(rgb.size(), 256u);
+    const auto toColor = [](std::uint32_t value) {
+        return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+    };
+    std::vector<std::uint32_t> drawn;
+    for (int index = 1; index <= 255; ++index)
+        drawn.push_back(index == 7 ? 0 : toColor(rgb[static_cast<size_t>(index)]));
+    for (size_t i = 0; i < drawn.size(); ++i)
+        Add(Line({0, static_cast<double>(i)}, {10, static_cast<double>(i)}), drawn[i]);
+    ASSERT_TRUE(Export());
+    // ezdxf's colour of each line's number, black for 7.
+    const std::string report = FilePath("colors.txt");
+    WriteFile(FilePath("colors.py"),
+              "import sys, ezdxf\n"
+              "from ezdxf.colors import aci2rgb\n"
+              "out = open(sys.argv[2], 'w')\n"
+              "for line in ezdxf.readfile(sys.argv[1]).modelspace().query('LINE'):\n"
+              "    r, g, b = (0, 0, 0) if line.dxf.color == 7 else aci2rgb(line.dxf.color)\n"
+              "    out.write(f'{r | g << 8 | b << 16}\\n')\n");
+    ASSERT_EQ(
+        std::system((python + " " + FilePath("colors.py") + " " + m_path + " " + report).c_str()),
+        0);
+    std::istringstream read(ReadFile(report));
+    const std::vector<std::uint32_t> shown{std::istream_iterator<std::uint32_t>(read),
+                                           std::istream_iterator<std::uint32_t>()};
+    EXPECT_EQ(shown, drawn);
+    ASSERT_EQ(Import(m_path), 1);
+    std::vector<std::uint32_t> back;
+    for (CCadObject* shape = Handle(CC_DocumentParametersInfo(
+             DOCPI_GET_FIRST_SHAPE, Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0)),
+             0));
+         shape; shape = Handle(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0)))
+        back.push_back(static_cast<std::uint32_t>(ShapeIntProperty(shape, PROP_LINE_COLOR)));
+    EXPECT_EQ(back, drawn);
+}
+
+// What release 12 cannot hold is named in the message the export ends with: bitmaps and fills,
+// and the shapes that are never printed, which a DXF line would print.
+TEST_F(DxfExport, BitmapsFillsAndUnprintedShapesAreNamedWithTheirCounts) {
+    CCadObject* filled = Add(Polygon({{0, 0}, {20, 0}, {10, 15}}, true));
+    const FaceColorRecord solid{kFaceKindSolid, 0x00FF00};
+    CCadObject* face = CC_CreateObject(kTypeFace, &solid, sizeof solid);
+    const PropValue faceValue = PropValue::FromObject(face);
+    CC_ObjectParametersInfo(filled, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&faceValue),
+                            PROP_FACE_COLOR);
+    CC_ReleaseObject(face);
+    Add(CC_CreateObject(kTypeBitmap, nullptr, 0));
+    Add(CC_CreateObject(kTypeBitmap, nullptr, 0));
+    Add(Line({0, 50}, {10, 50}), 0x01000000); // no colour
+    Add(Line({0, 60}, {10, 60}), 0x02000000); // the auxiliary colour
+    Add(Line({0, 70}, {10, 70}), 0x0000FF);
+    ASSERT_TRUE(Export());
+    const Pairs pairs = Written();
+    EXPECT_EQ(std::count(pairs.begin(), pairs.end(), Pairs::value_type(0, "LINE")), 1);
+    EXPECT_EQ(std::count(pairs.begin(), pairs.end(), Pairs::value_type(0, "POLYLINE")), 1);
+    EXPECT_EQ(m_exported, std::vector<std::string>{
+                              "DXF ファイル (R12 形式) に次の図形はそのまま書き込めないため、"
+                              "変えて書き込むか省きました\n"
+                              "塗りつぶし (省略、輪郭のみ書き込み): 1件\n"
+                              "ビットマップ (省略): 2件\n"
+                              "色なし・補助色の図形 (印刷されないため省略): 2件"});
+    // A page that the file holds as drawn says nothing.
+    ASSERT_TRUE(m_document.OnNewDocument());
+    m_exported.clear();
+    Add(Line({0, 0}, {10, 0}));
+    ASSERT_TRUE(Export());
+    EXPECT_TRUE(m_exported.empty());
+}
+
+// A pie (a fan) keeps its two radii.
+TEST_F(DxfExport, AFanIsWrittenWithItsRadii) {
+    Add(Fan({0, 0}, 10, 1, 0, 0, 90));
+    ASSERT_TRUE(Export());
+    const Pairs pairs = Written();
+    EXPECT_EQ(Value(Record(pairs, "ARC"), 51), "90");
+    EXPECT_EQ(Value(Record(pairs, "LINE", 0), 11), "10");
+    EXPECT_EQ(Value(Record(pairs, "LINE", 1), 21), "10");
+}
+
+// The box (its four corners' extent: left, bottom, right, top, in file units) ezdxf gives each
+// TEXT of a file, by its text.
+std::map<std::string, std::array<double, 4>>
+EzdxfTextExtents(const std::string& python, const std::string& path, const std::string& folder) {
+    const std::string report = folder + "/extents.txt";
+    WriteFile(folder + "/extents.py",
+              "import sys, ezdxf\n"
+              "from ezdxf.disassemble import make_primitive\n"
+              "out = open(sys.argv[2], 'w', encoding='utf-8')\n"
+              "for text in ezdxf.readfile(sys.argv[1]).modelspace().query('TEXT'):\n"
+              "    box = list(make_primitive(text).vertices())[:4]\n"
+              "    xs = [v.x for v in box]\n"
+              "    ys = [v.y for v in box]\n"
+              "    out.write(f'{min(xs)} {min(ys)} {max(xs)} {max(ys)} {text.dxf.text}\\n')\n");
+    const std::string command = python + " " + folder + "/extents.py " + path + " " + report;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::map<std::string, std::array<double, 4>> extents;
+    std::istringstream lines(ReadFile(report));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::array<double, 4> box{};
+        fields >> box[0] >> box[1] >> box[2] >> box[3];
+        std::string text;
+        std::getline(fields >> std::ws, text);
+        extents[text] = box;
+    }
+    return extents;
+}
+
+// A narrowed or widened text is written with its width factor: ezdxf draws it as much
+// narrower, and it comes back with it.
+TEST_F(DxfExport, NarrowedAndWidenedTextsKeepTheirWidth) {
+    const double scales[] = {1, 0.5, 2};
+    const std::string texts[] = {"ABCDEFGH", "IJKLMNOP", "QRSTUVWX"};
+    for (int i = 0; i < 3; ++i) {
+        CCadObject* text = Text({10, 10.0 + 20 * i}, texts[i]);
+        const PropValue width = PropValue::FromDouble(scales[i]);
+        CC_ObjectParametersInfo(text, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&width),
+                                PROP_FONT_WIDTH_SCALE);
+        Add(text);
+    }
+    ASSERT_TRUE(Export());
+    const Pairs pairs = Written();
+    EXPECT_EQ(Value(Record(pairs, "TEXT", 1), 41), "0.5");
+    EXPECT_EQ(Value(Record(pairs, "TEXT", 2), 41), "2");
+    const std::string python = EzdxfPython();
+    if (!python.empty()) {
+        const auto extents = EzdxfTextExtents(python, m_path, FilePath(""));
+        ASSERT_EQ(extents.size(), 3u);
+        const auto length = [&](const std::string& text) {
+            return extents.at(text)[2] - extents.at(text)[0];
+        };
+        EXPECT_NEAR(length(texts[1]) / length(texts[0]), 0.5, 0.01);
+        EXPECT_NEAR(length(texts[2]) / length(texts[0]), 2, 0.02);
+    }
+    ASSERT_EQ(Import(m_path), 1);
+    std::vector<double> back;
+    for (CCadObject* shape = Handle(CC_DocumentParametersInfo(
+             DOCPI_GET_FIRST_SHAPE, Handle(CC_DocumentParametersInfo(DOCPI_GET_LAYER, nullptr, 0)),
+             0));
+         shape; shape = Handle(CC_ObjectParametersInfo(shape, OBJPI_NEXT, nullptr, 0)))
+        back.push_back(ShapeDoubleProperty(shape, PROP_FONT_WIDTH_SCALE));
+    EXPECT_EQ(back, (std::vector<double>{1, 0.5, 2}));
+}
+
+// A vertical multi-line text is written as one TEXT a column, each standing in the text's frame
+// where the drawing has it: the columns run down from the frame's top (or up to its bottom, or
+// about its middle) and lie side by side within it, for every alignment. ezdxf reads them so.
+TEST_F(DxfExport, VerticalMultiLineTextsStandInTheirFrame) {
+    const std::string python = EzdxfPython();
+    if (python.empty())
+        GTEST_SKIP() << "no Python interpreter here imports ezdxf (python3-ezdxf)";
+    constexpr double kHeight = 5;
+    const CFloatPoint corner(100, 100);
+    const CFloatPoint size(30, 40);
+    for (int horz = 0; horz < 3; ++horz) {
+        for (int vert = 0; vert < 3; ++vert) {
+            SCOPED_TRACE(testing::Message() << "alignment " << horz << vert);
+            ASSERT_TRUE(m_document.OnNewDocument());
+            const MultiTextShapeData data{corner, size.x, size.y, 0};
+            CCadObject* multi = CC_CreateObject(kTypeMultiText, &data, sizeof data);
+            const std::pair<int, PropValue> props[] = {
+                {PROP_VERTICAL, PropValue::FromInt(1)},
+                {PROP_HALIGN, PropValue::FromInt(horz)},
+                {PROP_VALIGN, PropValue::FromInt(vert)},
+                {PROP_FONT_HEIGHT, PropValue::FromDouble(kHeight)}};
+            for (const auto& [id, value] : props)
+                CC_ObjectParametersInfo(multi, OBJPI_SET_PROPERTY, const_cast<PropValue*>(&value),
+                                        id);
+            CC_ObjectParametersInfo(multi, OBJPI_SET_TEXT, const_cast<char*>("ABC\nDE\nF"), 0);
+            static_cast<CCadShape*>(multi)->DoCommand(&m_document, kCommandRefreshDisplayText, 0);
+            Add(multi);
+            ASSERT_TRUE(Export());
+            const auto extents = EzdxfTextExtents(python, m_path, FilePath(""));
+            ASSERT_EQ(extents.size(), 3u);
+            // Within the frame, but for what ezdxf adds below the baseline across the column.
+            const double slack = 0.35 * kHeight;
+            for (const auto& [text, box] : extents) {
+                SCOPED_TRACE(text);
+                EXPECT_GE(box[0], corner.x - slack);
+                EXPECT_LE(box[2], corner.x + size.x + slack);
+                EXPECT_GE(box[1], corner.y - 1e-6);
+                EXPECT_LE(box[3], corner.y + size.y + 1e-6);
+            }
+            // The columns run from right to left, a text height apart.
+            const double first = extents.at("ABC")[0];
+            EXPECT_NEAR(first - extents.at("DE")[0], kHeight, 1e-6);
+            EXPECT_NEAR(extents.at("DE")[0] - extents.at("F")[0], kHeight, 1e-6);
+            // Each column starts at the frame's top, ends at its bottom or is centred on it.
+            for (const auto& [text, box] : extents) {
+                if (vert == 0)
+                    EXPECT_NEAR(box[3], corner.y + size.y, 1e-6) << text;
+                else if (vert == 2)
+                    EXPECT_NEAR(box[1], corner.y, 1e-6) << text;
+                else
+                    EXPECT_NEAR((box[1] + box[3]) / 2, corner.y + size.y / 2, 1e-6) << text;
+            }
+        }
     }
 }
 

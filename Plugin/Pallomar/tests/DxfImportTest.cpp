@@ -40,7 +40,8 @@ std::vector<LayerDescription> CommonLayers(std::vector<std::string> layer0,
         {"Defpoints", {}},
         {"WALL", {"LINE #0000ff s1", std::move(wallPolygon)}},
         {"DOOR",
-         {"LINE #00ffff s0", "ARC #000000 s0", "TEXT #ff0000 s0 '" + kDiameter20 + "'",
+         // Colour 40 is the colour index's orange.
+         {"LINE #00bfff s0", "ARC #000000 s0", "TEXT #ff0000 s0 '" + kDiameter20 + "'",
           kBlockInsert}},
         {"OFF", {"CIRCLE #1000000 s0"}},
     };
@@ -102,9 +103,10 @@ TEST(DxfColor, NumbersResolveAgainstTheLayerTable) {
         {256, "OFF", false, dxf::kNoColor, false},
         {256, "ANY", false, 0, false},
         {256, "BYBLOCK", false, dxf::kNoColor, false},
-        {40, "RED", false, 0x00FFFF, false},
-        {7, "RED", false, 0, false},
-        {255, "RED", false, 0x808080, false},
+        {40, "RED", false, 0x00BFFF, false}, // the colour index's orange
+        {7, "RED", false, 0, false},         // black on white paper
+        {9, "RED", false, 0xC0C0C0, false},
+        {255, "RED", false, 0xFFFFFF, false},
         {300, "RED", false, 0, false},
         {-1, "RED", false, dxf::kNoColor, false},
         {0, "RED", false, dxf::kNoColor, false},
@@ -1076,8 +1078,8 @@ TEST_F(DxfTest, ShiftJisStringsOfAUtf8VersionReadAsTheirCodePage) {
         {"R2010 in Shift-JIS, no code page", JapaneseDrawing("AC1024", "", false, false),
          heading + "シフト JIS (CP932) で読み込みました\n文字列: 7件"},
         {"R2010 in Shift-JIS, a code page the program cannot read",
-         JapaneseDrawing("AC1024", "ANSI_1252", false, false),
-         "次の文字列は UTF-8 ではなく、ヘッダーのコードページ ANSI_1252 は読めないため、シフト "
+         JapaneseDrawing("AC1024", "ANSI_1361", false, false),
+         "次の文字列は UTF-8 ではなく、ヘッダーのコードページ ANSI_1361 は読めないため、シフト "
          "JIS (CP932) で読み込みました\n文字列: 7件"},
         {"Shift-JIS without a header",
          JapaneseDrawing("AC1024", "ANSI_932", false, false, HeaderPlace::None),

@@ -219,7 +219,8 @@ protected:
              },
              [this](const std::string& message) { m_failures.push_back(message); },
              [this](const std::string& message) { m_exportFailures.push_back(message); },
-             [this](const std::string& message) { m_leftOut.push_back(message); }});
+             [this](const std::string& message) { m_leftOut.push_back(message); },
+             [this](const std::string& message) { m_exported.push_back(message); }});
     }
     void TearDown() override {
         dxf::SetImportPrompts({});
@@ -245,6 +246,7 @@ protected:
     int m_questions = 0;
     std::vector<std::string> m_failures;
     std::vector<std::string> m_exportFailures;
-    std::vector<std::string> m_leftOut; // what each import said it left out
+    std::vector<std::string> m_leftOut;  // what each import said it left out
+    std::vector<std::string> m_exported; // what each export said it fitted or left out
     int m_status = PLUGIN_STATUS_OK;
 };

@@ -49,9 +49,9 @@ def add_common(doc, msp):
 def write(doc, name, crlf=False, encoding=None):
     path = HERE / name
     if encoding:
-        doc.saveas(path, encoding=encoding)
-    else:
-        doc.saveas(path)
+        # The header names the code page the strings are written in.
+        doc.encoding = encoding
+    doc.saveas(path)
     if crlf:
         path.write_bytes(path.read_bytes().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n"))
 
