@@ -8,7 +8,7 @@ packages=(
     zlib1g-dev libfreetype-dev libfontconfig-dev libuemf-dev
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-    python3-ezdxf librecad-data poppler-utils clang-14 libclang-rt-14-dev lld
+    python3-ezdxf librecad-data poppler-utils inkscape clang-14 libclang-rt-14-dev lld
 )
 
 missing=()
