@@ -355,15 +355,17 @@ public:
         Append(U_EMRSETMITERLIMIT_set(kMiterLimit));
         m_preludeEnd = m_bytes.size();
     }
-    // The records of the fills that let what lies under them show (see MetafileDc): no header
-    // of their own, drawn at the picture's start.
-    explicit Recorder(const Recorder& picture)
+    // The records of the fills that let what lies under them show (see RecorderFor): no
+    // header of their own, played at the start of picture.
+    struct UnderPicture {};
+    Recorder(UnderPicture, const Recorder& picture)
         : m_textScale(picture.m_textScale), m_hairline(picture.m_hairline) {
         if (emf_htable_create(kHandleTableSlots, kHandleTableSlots, &m_handles) != 0) {
             throw std::bad_alloc();
         }
     }
     ~Recorder() { emf_htable_free(&m_handles); }
+    Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
     // Adds a record made by libUEMF and frees it; a record that could not be made (no
@@ -706,7 +708,7 @@ MetafileDc::Recorder& MetafileDc::RecorderFor(bool fills) {
         return *m_recorder;
     }
     if (!m_under) {
-        m_under = std::make_unique<Recorder>(*m_recorder);
+        m_under = std::make_unique<Recorder>(Recorder::UnderPicture{}, *m_recorder);
     }
     return *m_under;
 }
