@@ -534,7 +534,7 @@ TEST(MetafileDc, AClipOfAnyShapeIsAClipPathOfItsOutline) {
             record.type == kSelectClipPath || record.type == kExtSelectClipRgn ||
             record.type == kIntersectClipRect || record.type == kRectangle)
             types.push_back(record.type);
-    EXPECT_EQ(types,
+    ASSERT_EQ(types,
               (std::vector<std::uint32_t>{kBeginPath, kPolyPolygon, kEndPath, kSelectClipPath,
                                           kRectangle, kExtSelectClipRgn, kRectangle}));
     EXPECT_EQ(OfType(recording.records, kSelectClipPath).front()->Word(8), 5u) << "RGN_COPY";
@@ -579,10 +579,12 @@ TEST(MetafileDc, ABlendedFillIsDrawnUnderThePicture) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_LT(indexOf(polygons[0]), indexOf(lines[0])) << "the fill under the line";
     EXPECT_GT(indexOf(polygons[1]), indexOf(lines[0])) << "the outline over it";
-    EXPECT_EQ(LastBefore(records, indexOf(polygons[0]), kSetRop2)->Word(8),
-              std::uint32_t(R2_COPYPEN));
-    EXPECT_EQ(LastBefore(records, indexOf(polygons[1]), kSetRop2)->Word(8),
-              std::uint32_t(R2_MASKPEN));
+    const auto ropFor = [&](const emf_test::Record* drawing) {
+        const emf_test::Record* rop = LastBefore(records, indexOf(drawing), kSetRop2);
+        return rop ? rop->Word(8) : 0;
+    };
+    EXPECT_EQ(ropFor(polygons[0]), std::uint32_t(R2_COPYPEN));
+    EXPECT_EQ(ropFor(polygons[1]), std::uint32_t(R2_MASKPEN));
     EXPECT_NE(LastBefore(records, indexOf(polygons[0]), kIntersectClipRect), nullptr);
     // Between the fill and the line: the clip removed, the objects deselected and deleted.
     const emf_test::Record* reset = LastBefore(records, indexOf(lines[0]), kExtSelectClipRgn);
