@@ -44,6 +44,9 @@ constexpr QRgb kRgbBits = 0x00FFFFFF;
 constexpr size_t kMaxBitmapBytes = size_t(1) << 30;
 // EMR_EXTSELECTCLIPRGN with no region data: the clip becomes the whole device again.
 constexpr std::uint32_t kEmptyClipRecordSize = 16;
+// How far a mitred corner may reach, in line widths across the corner: twice as far as it
+// may reach from the corner's point.
+constexpr std::uint32_t kMiterLimit = 2;
 // A picture holds three objects at a time; the table grows by this many slots when needed.
 constexpr std::uint32_t kHandleTableSlots = 16;
 
@@ -330,10 +333,11 @@ class MetafileDc::Recorder {
 public:
     Recorder(const MetafileReference& reference, QSize pictureSize, const QRect& frame,
              const QString& description)
-        : m_textScale{
-              float(reference.millimetres.width() * 100.0 / std::max(reference.pixels.width(), 1)),
-              float(reference.millimetres.height() * 100.0 /
-                    std::max(reference.pixels.height(), 1))} {
+        : m_textScale{float(reference.millimetres.width() * 100.0 /
+                            std::max(reference.pixels.width(), 1)),
+                      float(reference.millimetres.height() * 100.0 /
+                            std::max(reference.pixels.height(), 1))},
+          m_hairline(std::max(1, qRound(double(reference.resolution.x) / kScreenDpi))) {
         if (emf_htable_create(kHandleTableSlots, kHandleTableSlots, &m_handles) != 0) {
             throw std::bad_alloc();
         }
@@ -346,6 +350,19 @@ public:
                                text.data(), {reference.pixels.width(), reference.pixels.height()},
                                {reference.millimetres.width(), reference.millimetres.height()}, 0));
         Append(U_EMRSETARCDIRECTION_set(U_AD_COUNTERCLOCKWISE));
+        // A mitre that would reach further from its corner than the pen is wide is cut off, as
+        // the program draws it.
+        Append(U_EMRSETMITERLIMIT_set(kMiterLimit));
+        m_preludeEnd = m_bytes.size();
+    }
+    // The records of the fills that let what lies under them show (see RecorderFor): no
+    // header of their own, played at the start of picture.
+    struct UnderPicture {};
+    Recorder(UnderPicture, const Recorder& picture)
+        : m_textScale(picture.m_textScale), m_hairline(picture.m_hairline) {
+        if (emf_htable_create(kHandleTableSlots, kHandleTableSlots, &m_handles) != 0) {
+            throw std::bad_alloc();
+        }
     }
     ~Recorder() { emf_htable_free(&m_handles); }
     Recorder(const Recorder&) = delete;
@@ -361,6 +378,11 @@ public:
         m_bytes.insert(m_bytes.end(), record, record + header->nSize);
         ++m_records;
         free(record);
+    }
+
+    // How wide the pen's lines are drawn, in device pixels.
+    int DrawnWidth(const Pen& pen) const {
+        return pen.style == PS_NULL ? 0 : std::max(pen.width, m_hairline);
     }
 
     // Brings the recorded state to what the next drawing uses: the given pen, brush (either
@@ -442,19 +464,45 @@ public:
     // Where the player's current position is after a record that moves it.
     void SetPosition(QPoint device) { m_position = device; }
 
-    std::unique_ptr<EnhMetafile> Finish() {
+    // Ends the recording; the records of under, when given, are played first, right after the
+    // header and the settings that open every picture.
+    std::unique_ptr<EnhMetafile> Finish(Recorder* under) {
+        std::uint32_t peakHandle = m_handles->peak;
+        if (under) {
+            under->LeaveNothingSelected();
+            m_bytes.insert(m_bytes.begin() + std::ptrdiff_t(m_preludeEnd), under->m_bytes.begin(),
+                           under->m_bytes.end());
+            m_records += under->m_records;
+            peakHandle = std::max(peakHandle, under->m_handles->peak);
+        }
         EMFTRACK track{};
         Append(U_EMREOF_set(0, nullptr, &track));
         // Taken after the last append, which may move the bytes.
         U_EMRHEADER& header = *reinterpret_cast<U_EMRHEADER*>(m_bytes.data());
         header.nBytes = std::uint32_t(m_bytes.size());
         header.nRecords = m_records;
-        header.nHandles = std::uint16_t(m_handles->peak + 1);
+        header.nHandles = std::uint16_t(peakHandle + 1);
         header.nPalEntries = 0;
         return std::make_unique<EnhMetafile>(std::move(m_bytes));
     }
 
 private:
+    // Leaves the player as a picture starts: no clip, and none of these records' objects.
+    void LeaveNothingSelected() {
+        if (m_clip) {
+            AppendWholeDeviceClip();
+            m_clip.reset();
+        }
+        Append(U_EMRSELECTOBJECT_set(U_BLACK_PEN));
+        Append(U_EMRSELECTOBJECT_set(U_WHITE_BRUSH));
+        for (std::uint32_t* handle : {&m_penHandle, &m_brushHandle, &m_fontHandle}) {
+            if (*handle != 0) {
+                Append(deleteobject_set(handle, m_handles));
+                *handle = 0;
+            }
+        }
+    }
+
     template <class T, class MakeRecord>
     void SyncValue(std::optional<T>& recorded, T wanted, MakeRecord make) {
         if (recorded != wanted) {
@@ -473,14 +521,30 @@ private:
         selected = created;
     }
 
+    // A drawing pen is a geometric pen with the flat ends and mitred corners the program draws
+    // with, never thinner than a pixel of the screen: a pen of one device pixel at a printer's
+    // resolution is too thin to see in a player.
     void SyncPen(const Pen& pen) {
         if (m_pen == pen) {
             return;
         }
         std::uint32_t handle = 0;
-        const U_LOGPEN logPen = logpen_set(std::uint32_t(pen.style), {std::max(pen.width, 0), 0},
-                                           ToColorRef(pen.color));
-        char* record = createpen_set(&handle, m_handles, logPen);
+        char* record = nullptr;
+        if (pen.style == PS_NULL) {
+            record = createpen_set(&handle, m_handles,
+                                   logpen_set(U_PS_NULL, {0, 0}, ToColorRef(pen.color)));
+        } else {
+            PU_EXTLOGPEN logPen = extlogpen_set(
+                U_PS_GEOMETRIC | U_PS_ENDCAP_FLAT | U_PS_JOIN_MITER | std::uint32_t(pen.style),
+                std::uint32_t(DrawnWidth(pen)), U_BS_SOLID, ToColorRef(pen.color), 0, 0, nullptr);
+            if (logPen) {
+                record = extcreatepen_set(&handle, m_handles, nullptr, 0, nullptr, logPen);
+                free(logPen);
+            }
+        }
+        if (!record) {
+            return;
+        }
         Replace(m_penHandle, handle, record);
         m_pen = pen;
     }
@@ -515,26 +579,48 @@ private:
         m_font = font;
     }
 
+    // A clip of one rectangle is recorded as an intersecting rectangle, any other as a clip
+    // path of the region's outline: players apply both, and few apply region data. The clip
+    // before it is removed first.
     void SyncClip(const std::optional<QRegion>& clip) {
         if (m_clip == clip) {
             return;
         }
+        if (m_clip) {
+            AppendWholeDeviceClip();
+        }
         m_clip = clip;
         if (!clip) {
-            AppendWholeDeviceClip();
             return;
         }
-        std::vector<U_RECTL> rects;
-        for (const QRect& rect : *clip) {
-            // A region's rectangles exclude their right and bottom edges.
-            rects.push_back({rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+        if (clip->rectCount() <= 1) {
+            // A region's rectangle excludes its right and bottom edges, as the record's does;
+            // an empty region clips everything away.
+            const QRect box = clip->boundingRect();
+            Append(U_EMRINTERSECTCLIPRECT_set(
+                {box.left(), box.top(), box.left() + box.width(), box.top() + box.height()}));
+            return;
+        }
+        QPainterPath area;
+        area.addRegion(*clip);
+        std::vector<U_POINTL> points;
+        std::vector<std::uint32_t> counts;
+        for (const QPolygonF& outline : area.simplified().toSubpathPolygons()) {
+            for (const QPointF& point : outline) {
+                points.push_back({qRound(point.x()), qRound(point.y())});
+            }
+            counts.push_back(std::uint32_t(outline.size()));
+        }
+        if (points.empty()) {
+            Append(U_EMRINTERSECTCLIPRECT_set({0, 0, 0, 0}));
+            return;
         }
         const QRect box = clip->boundingRect();
-        const U_RECTL bound{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
-        PU_RGNDATA region =
-            rgndata_set(rgndataheader_set(U_NUM_RECTL(rects.size()), bound), rects.data());
-        Append(U_EMREXTSELECTCLIPRGN_set(U_RGN_COPY, region));
-        free(region);
+        Append(U_EMRBEGINPATH_set());
+        Append(U_EMRPOLYPOLYGON_set(ToRectL(box), std::uint32_t(counts.size()), counts.data(),
+                                    std::uint32_t(points.size()), points.data()));
+        Append(U_EMRENDPATH_set());
+        Append(U_EMRSELECTCLIPPATH_set(U_RGN_COPY));
     }
 
     void AppendWholeDeviceClip() {
@@ -549,6 +635,7 @@ private:
     std::uint32_t m_records = 0;
     EMFHANDLES* m_handles = nullptr;
     std::array<float, 2> m_textScale;
+    int m_hairline = 1;
 
     std::optional<Pen> m_pen;
     std::uint32_t m_penHandle = 0;
@@ -566,6 +653,8 @@ private:
     // A player starts without a clip.
     std::optional<QRegion> m_clip;
     std::optional<QPoint> m_position;
+    // Where the records after the header and the opening settings begin.
+    size_t m_preludeEnd = 0;
 };
 
 MetafileDc::MetafileDc(const MetafileReference& reference, QSize pictureSize, const QRect& frame,
@@ -580,8 +669,9 @@ std::unique_ptr<EnhMetafile> MetafileDc::Close() {
     if (!m_recorder) {
         return nullptr;
     }
-    std::unique_ptr<EnhMetafile> metafile = m_recorder->Finish();
+    std::unique_ptr<EnhMetafile> metafile = m_recorder->Finish(m_under.get());
     m_recorder.reset();
+    m_under.reset();
     return metafile;
 }
 
@@ -604,6 +694,27 @@ std::vector<QPoint> MetafileDc::ToDevice(std::span<const QPoint> points) const {
 
 int MetafileDc::RefusedDrawings() const {
     return m_surface->RefusedCount() + m_leftOut;
+}
+
+// A fill without an outline that the raster operation blends with what lies under it (the
+// transparent fill mode) goes under everything drawn before it, copied: players draw such a
+// fill opaque or leave its raster operation out, and drawn first it hides nothing of the
+// lines and texts it lies over, as the blend does on white paper. Drawings after it still
+// cover it.
+MetafileDc::Recorder& MetafileDc::RecorderFor(bool fills) {
+    const RasterOp rop = GetROP2();
+    const bool blends = rop == R2_MASKPEN || rop == R2_MERGEPEN;
+    if (!fills || !blends || GetPen().style != PS_NULL) {
+        return *m_recorder;
+    }
+    if (!m_under) {
+        m_under = std::make_unique<Recorder>(Recorder::UnderPicture{}, *m_recorder);
+    }
+    return *m_under;
+}
+
+RasterOp MetafileDc::RecordedRop(const Recorder& recorder) const {
+    return &recorder == m_under.get() ? R2_COPYPEN : GetROP2();
 }
 
 // The drawing calls record and never paint: the Dc base keeps the state alone.
@@ -674,17 +785,18 @@ void MetafileDc::RecordPolys(bool closed, std::span<const QPoint> points,
     for (const QPoint& point : device) {
         pointLs.push_back(ToPointL(point));
     }
-    const U_RECTL bounds = BoundsOf(device, GetPen().width);
-    m_recorder->Sync(*this, &GetPen(), closed ? &GetBrush() : nullptr, GetROP2());
+    Recorder& recorder = RecorderFor(closed);
+    const U_RECTL bounds = BoundsOf(device, recorder.DrawnWidth(GetPen()));
+    recorder.Sync(*this, &GetPen(), closed ? &GetBrush() : nullptr, RecordedRop(recorder));
     const auto count = std::uint32_t(pointLs.size());
     if (counts.empty()) {
-        m_recorder->Append(closed ? U_EMRPOLYGON_set(bounds, count, pointLs.data())
-                                  : U_EMRPOLYLINE_set(bounds, count, pointLs.data()));
+        recorder.Append(closed ? U_EMRPOLYGON_set(bounds, count, pointLs.data())
+                               : U_EMRPOLYLINE_set(bounds, count, pointLs.data()));
         return;
     }
     const std::vector<std::uint32_t> runs(counts.begin(), counts.end());
     const auto runCount = std::uint32_t(runs.size());
-    m_recorder->Append(
+    recorder.Append(
         closed ? U_EMRPOLYPOLYGON_set(bounds, runCount, runs.data(), count, pointLs.data())
                : U_EMRPOLYPOLYLINE_set(bounds, runCount, runs.data(), count, pointLs.data()));
 }
@@ -723,13 +835,15 @@ void MetafileDc::RecordFigure(std::uint32_t type, const PixelRect& box, const QP
         return;
     }
     const U_RECTL rect{first.x(), first.y(), second.x(), second.y()};
-    m_recorder->Sync(*this, &GetPen(), type == U_EMR_ARC ? nullptr : &GetBrush(), GetROP2());
+    Recorder& recorder = RecorderFor(type != U_EMR_ARC);
+    recorder.Sync(*this, &GetPen(), type == U_EMR_ARC ? nullptr : &GetBrush(),
+                  RecordedRop(recorder));
     switch (type) {
     case U_EMR_RECTANGLE:
-        m_recorder->Append(U_EMRRECTANGLE_set(rect));
+        recorder.Append(U_EMRRECTANGLE_set(rect));
         return;
     case U_EMR_ELLIPSE:
-        m_recorder->Append(U_EMRELLIPSE_set(rect));
+        recorder.Append(U_EMRELLIPSE_set(rect));
         return;
     default:
         break;
@@ -737,11 +851,11 @@ void MetafileDc::RecordFigure(std::uint32_t type, const PixelRect& box, const QP
     const U_POINTL from = ToPointL(ToDevice(*start));
     const U_POINTL to = ToPointL(ToDevice(*end));
     if (type == U_EMR_ARC) {
-        m_recorder->Append(U_EMRARC_set(rect, from, to));
+        recorder.Append(U_EMRARC_set(rect, from, to));
     } else if (type == U_EMR_PIE) {
-        m_recorder->Append(U_EMRPIE_set(rect, from, to));
+        recorder.Append(U_EMRPIE_set(rect, from, to));
     } else {
-        m_recorder->Append(U_EMRCHORD_set(rect, from, to));
+        recorder.Append(U_EMRCHORD_set(rect, from, to));
     }
 }
 

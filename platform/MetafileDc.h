@@ -12,7 +12,13 @@
 // therefore holds at most one pen, one brush and one font object at a time, and SaveDC and
 // RestoreDC need no records of their own: what a restore changes is recorded with the next
 // drawing. Raster operations are recorded as they are set; players other than GDI may ignore
-// them (XOR feedback never goes to a metafile).
+// them (XOR feedback never goes to a metafile), so a fill that blends with what lies under it
+// is drawn under the picture instead (RecorderFor).
+//
+// What the records hold is what the players on Linux apply: a clip is an intersecting
+// rectangle or a clip path of the region's outline (not region data), and a pen is a
+// geometric pen with flat ends and mitred corners at least one screen pixel wide (not a
+// cosmetic pen of one printer pixel with round ends).
 //
 // Every drawing call of the Dc is recorded here and none is painted: the Dc base paints on an
 // engine that keeps nothing, and anything that reaches it is a drawing left out of the
@@ -123,8 +129,11 @@ private:
     void RecordFigure(std::uint32_t type, const PixelRect& box, const QPoint* start,
                       const QPoint* end);
     void RecordPolys(bool closed, std::span<const QPoint> points, std::span<const int> counts);
+    Recorder& RecorderFor(bool fills);
+    RasterOp RecordedRop(const Recorder& recorder) const;
 
     std::unique_ptr<Recorder> m_recorder; // null once closed
+    std::unique_ptr<Recorder> m_under;    // fills drawn under the picture, made when needed
     int m_leftOut = 0;
 };
 

@@ -37,6 +37,7 @@ enum RecordType : std::uint32_t {
     kSetTextAlign = 22,
     kSetTextColor = 24,
     kMoveTo = 27,
+    kIntersectClipRect = 30,
     kSelectObject = 37,
     kCreatePen = 38,
     kCreateBrush = 39,
@@ -47,10 +48,15 @@ enum RecordType : std::uint32_t {
     kChord = 46,
     kPie = 47,
     kLineTo = 54,
+    kSetMiterLimit = 58,
+    kBeginPath = 59,
+    kEndPath = 60,
+    kSelectClipPath = 67,
     kExtSelectClipRgn = 75,
     kStretchDIBits = 81,
     kExtCreateFont = 82,
     kExtTextOutW = 84,
+    kExtCreatePen = 95,
 };
 
 struct Record {

@@ -112,6 +112,12 @@ inline std::vector<std::string> LayerNames(const CCadPage& page) {
     return names;
 }
 
+// New documents take A4 portrait paper.
+inline void UseA4PortraitPaper() {
+    GetOptionManager().paperSize = {"A4", 210, 297};
+    GetOptionManager().paperDirect = 1;
+}
+
 class DocumentTest : public ConfigFolderTest {
 protected:
     void SetUp() override {

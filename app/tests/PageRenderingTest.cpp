@@ -32,8 +32,7 @@ class PageRendering : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        GetOptionManager().paperSize = {"A4", 210, 297};
-        GetOptionManager().paperDirect = 1;
+        UseA4PortraitPaper();
         ASSERT_TRUE(m_document.OnNewDocument());
         AddLine(m_document, m_document.GetCurrentSheet().Get(), m_document.GetCurrentLayer().Get(),
                 {20, kLineY}, {190, kLineY});

@@ -257,9 +257,9 @@ TEST(MetafileDc, DrawingIsRecordedInPicturePixels) {
              dc.IntersectClipRect({20, 30, 40, 60});
              dc.SetPixel(25, 35, RGB(0, 0, 0));
          },
-         kExtSelectClipRgn,
-         12,
-         {5, 32, 1, 1, 16, 10, 10, 30, 40, 10, 10, 30, 40}},
+         kIntersectClipRect,
+         8,
+         {10, 10, 30, 40}},
         {"text",
          [](Dc& dc) { dc.SetTextAlign(TA_CENTER | TA_BASELINE), dc.TextOut(60, 70, "Ab"); },
          kSetTextAlign,
@@ -333,9 +333,9 @@ TEST(MetafileDc, ABitmapKeepsItsPixelsAtTheLeastDepth) {
         ASSERT_EQ(pixels.size(), source.size());
         EXPECT_EQ(pixels, image.copy(source));
         const size_t index = size_t(&bitmap - recording.records.data());
-        const emf_test::Record* clip = LastBefore(recording.records, index, kExtSelectClipRgn);
+        const emf_test::Record* clip = LastBefore(recording.records, index, kIntersectClipRect);
         ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->Ints(32, 4), (std::vector<std::int32_t>{10, 10, 50, 60}));
+        EXPECT_EQ(clip->Ints(8, 4), (std::vector<std::int32_t>{10, 10, 50, 60}));
     }
 }
 
@@ -604,20 +604,122 @@ TEST(MetafileDc, PensAndBrushesAreRecordedWhenTheyChangeAndRestoresAreFollowed) 
         dc.Ellipse({20, 30, 40, 60});
     });
     ExpectWellFormed(recording.bytes, recording.records);
-    const std::vector<const emf_test::Record*> pens = OfType(recording.records, kCreatePen);
+    // Geometric pens with flat ends and mitred corners, as wide as the pen or one screen pixel.
+    const std::vector<const emf_test::Record*> pens = OfType(recording.records, kExtCreatePen);
     ASSERT_EQ(pens.size(), 2u);
-    EXPECT_EQ(pens[0]->Ints(12, 4), (std::vector<std::int32_t>{PS_SOLID, 3, 0, 0x0000FF}));
-    EXPECT_EQ(pens[1]->Ints(12, 4), (std::vector<std::int32_t>{PS_SOLID, 0, 0, 0}));
+    constexpr std::int32_t kFlatMitred = 0x10000 | 0x200 | 0x2000;
+    EXPECT_EQ(pens[0]->Ints(28, 4), (std::vector<std::int32_t>{kFlatMitred, 3, 0, 0x0000FF}));
+    EXPECT_EQ(pens[1]->Ints(28, 4), (std::vector<std::int32_t>{kFlatMitred, 1, 0, 0}));
     const std::vector<const emf_test::Record*> brushes = OfType(recording.records, kCreateBrush);
     ASSERT_EQ(brushes.size(), 1u);
     EXPECT_EQ(brushes[0]->Ints(12, 3), (std::vector<std::int32_t>{BS_HATCHED, 0xFF0000, HS_CROSS}));
     // The replaced pen is deleted; the restore also removes the clip.
     EXPECT_EQ(OfType(recording.records, kDeleteObject).size(), 1u);
+    EXPECT_EQ(OfType(recording.records, kIntersectClipRect).size(), 1u);
     const std::vector<const emf_test::Record*> clips = OfType(recording.records, kExtSelectClipRgn);
-    ASSERT_EQ(clips.size(), 2u);
-    EXPECT_EQ(clips[1]->Ints(8, 2), (std::vector<std::int32_t>{0, 5})) << "whole device";
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0]->Ints(8, 2), (std::vector<std::int32_t>{0, 5})) << "whole device";
     // Handle 0, the brush, and a pen with the one replacing it until it is deleted.
     EXPECT_EQ(recording.records.front().Word(56) & 0xFFFF, 4u);
+}
+
+// A clip that is not one rectangle is a clip path of the region's outline; the clip before
+// it is removed first, and a removed clip is the whole device again.
+TEST(MetafileDc, AClipOfAnyShapeIsAClipPathOfItsOutline) {
+    const QRegion triangle(QPolygon({QPoint(10, 10), QPoint(110, 10), QPoint(60, 80)}),
+                           Qt::WindingFill);
+    const Recording recording = Record([&](Dc& dc) {
+        dc.IntersectClipRect({20, 30, 120, 100});
+        dc.IntersectClipRgn(triangle);
+        dc.Rectangle({20, 30, 120, 100});
+        dc.SelectClipRgn(std::nullopt);
+        dc.Rectangle({20, 30, 120, 100});
+    });
+    ExpectWellFormed(recording.bytes, recording.records);
+    std::vector<std::uint32_t> types;
+    for (const emf_test::Record& record : recording.records)
+        if (record.type == kBeginPath || record.type == kEndPath || record.type == kPolyPolygon ||
+            record.type == kSelectClipPath || record.type == kExtSelectClipRgn ||
+            record.type == kIntersectClipRect || record.type == kRectangle)
+            types.push_back(record.type);
+    ASSERT_EQ(types,
+              (std::vector<std::uint32_t>{kBeginPath, kPolyPolygon, kEndPath, kSelectClipPath,
+                                          kRectangle, kExtSelectClipRgn, kRectangle}));
+    EXPECT_EQ(OfType(recording.records, kSelectClipPath).front()->Word(8), 5u) << "RGN_COPY";
+    // The outline encloses exactly the region's pixels.
+    const std::vector<std::int32_t> points =
+        PolyPoints(*OfType(recording.records, kPolyPolygon).front());
+    QPolygon outline;
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+        outline << QPoint(points[i], points[i + 1]);
+    QPainterPath enclosed;
+    enclosed.addPolygon(outline);
+    QPainterPath expected;
+    expected.addRegion(triangle);
+    EXPECT_TRUE((enclosed - expected.simplified()).isEmpty());
+    EXPECT_TRUE((expected.simplified() - enclosed).isEmpty());
+}
+
+// A fill that blends with what lies under it goes under everything recorded, copied, right
+// after the opening records, and leaves no clip or object of its own behind; its outline and
+// the drawings after it stay where they were drawn.
+TEST(MetafileDc, ABlendedFillIsDrawnUnderThePicture) {
+    const std::array<QPoint, 3> triangle{QPoint(10, 20), QPoint(110, 20), QPoint(60, 90)};
+    const Recording recording = Record([&](Dc& dc) {
+        dc.MoveTo(10, 50);
+        dc.LineTo(150, 50);
+        dc.SetROP2(R2_MASKPEN);
+        dc.IntersectClipRect({20, 20, 100, 100});
+        dc.SelectPen({PS_NULL});
+        dc.SelectBrush({BS_SOLID, RGB(255, 255, 0)});
+        dc.Polygon(triangle);
+        dc.SelectPen({PS_SOLID, 2, RGB(0, 0, 0)});
+        dc.Polygon(triangle);
+    });
+    ExpectWellFormed(recording.bytes, recording.records);
+    const std::vector<emf_test::Record>& records = recording.records;
+    const auto indexOf = [&](const emf_test::Record* record) {
+        return size_t(record - records.data());
+    };
+    const std::vector<const emf_test::Record*> polygons = OfType(records, kPolygon);
+    ASSERT_EQ(polygons.size(), 2u);
+    const std::vector<const emf_test::Record*> lines = OfType(records, kLineTo);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LT(indexOf(polygons[0]), indexOf(lines[0])) << "the fill under the line";
+    EXPECT_GT(indexOf(polygons[1]), indexOf(lines[0])) << "the outline over it";
+    const auto ropFor = [&](const emf_test::Record* drawing) {
+        const emf_test::Record* rop = LastBefore(records, indexOf(drawing), kSetRop2);
+        return rop ? rop->Word(8) : 0;
+    };
+    EXPECT_EQ(ropFor(polygons[0]), std::uint32_t(R2_COPYPEN));
+    EXPECT_EQ(ropFor(polygons[1]), std::uint32_t(R2_MASKPEN));
+    EXPECT_NE(LastBefore(records, indexOf(polygons[0]), kIntersectClipRect), nullptr);
+    // Between the fill and the line: the clip removed, the objects deselected and deleted.
+    const emf_test::Record* reset = LastBefore(records, indexOf(lines[0]), kExtSelectClipRgn);
+    ASSERT_NE(reset, nullptr);
+    EXPECT_GT(indexOf(reset), indexOf(polygons[0]));
+    size_t deleted = 0;
+    for (size_t i = indexOf(polygons[0]); i < indexOf(lines[0]); ++i)
+        deleted += records[i].type == kDeleteObject ? 1 : 0;
+    EXPECT_EQ(deleted, 2u);
+}
+
+// At a printer's resolution a pen thinner than a screen pixel is a screen pixel wide.
+TEST(MetafileDc, APenIsNeverThinnerThanAScreenPixel) {
+    const MetafileReference printer{{1200, 1200}, {9921, 14031}, {210, 297}};
+    MetafileDc dc(printer, {200, 100}, QRect(0, 0, 423, 212), QStringLiteral("Brivel"));
+    for (const int width : {0, 1, 12, 13, 40}) {
+        dc.SelectPen({PS_SOLID, width, RGB(0, 0, 0)});
+        dc.MoveTo(0, width);
+        dc.LineTo(100, width);
+    }
+    const std::unique_ptr<EnhMetafile> metafile = dc.Close();
+    ASSERT_TRUE(metafile);
+    const std::vector<emf_test::Record> records = SplitRecords(metafile->GetBytes());
+    std::vector<std::int32_t> widths;
+    for (const emf_test::Record* pen : OfType(records, kExtCreatePen))
+        widths.push_back(pen->Int(32));
+    EXPECT_EQ(widths, (std::vector<std::int32_t>{13, 13, 13, 13, 40}));
 }
 
 TEST(MetafileDc, NothingIsRecordedAfterClose) {

@@ -4,6 +4,7 @@
 
 #include "tools/tests/SnapPickTestSupport.h"
 
+#include "core/FaceColor.h"
 #include "core/ShapeCommands.h"
 #include "core/ShapeList.h"
 #include "core/SnapPoint.h"
@@ -16,6 +17,7 @@
 #include "shapes/GroupShape.h"
 #include "shapes/TextShape.h"
 #include "tests/EmfRecords.h"
+#include "tests/MetafilePlayers.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +307,27 @@ TEST_F(SelectToolClipboardTest, ABitmapCopiedAloneIsABitmapInThePicture) {
     EXPECT_EQ(pixels.pixel(1, 1), qRgb(0, 255, 0));
     EXPECT_EQ(pixels.pixel(2, 1), qRgb(255, 0, 0));
     EXPECT_EQ(pixels.pixel(1, 0), qRgb(255, 255, 255));
+}
+
+// The picture on the clipboard, played by a program that opens metafiles, shows a gradation
+// inside its circle as the clipboard's bitmap does, not as the square of its bands.
+TEST_F(SelectToolClipboardTest, AGradationInTheCopiedPictureStaysInItsCircle) {
+    BRIVEL_SKIP_WITHOUT_INKSCAPE();
+    FaceColorRecord record;
+    record.kind = kFaceKindGradation + GRADATION_LINEAR;
+    record.color = 0x0000FF;
+    record.endColor = 0xFF0000;
+    record.angle = 30;
+    CCadShape* circle = document.AddCircle({40, 40}, 20);
+    circle->SetFaceColor(CObjectPtr<CFaceColor>(new CFaceColor(&record, int(sizeof record))).Get());
+    Pick(circle, document.CurrentLayer());
+    Copied();
+    const CSelectionClipboardData& data = clipboard.sets.back();
+    ASSERT_FALSE(data.bitmap.isNull());
+    const QImage drawn = data.bitmap.convertToFormat(QImage::Format_RGB32);
+    const QImage played = emf_play::PlayInInkscape(data.metafile, drawn.size());
+    ASSERT_FALSE(played.isNull());
+    emf_play::ExpectSameInk(played, drawn, drawn.rect(), "gradation in a circle", 2, 8);
 }
 
 TEST_F(SelectToolClipboardTest, AddAsPartGroupsSeveralShapesAndAsksForTheName) {
