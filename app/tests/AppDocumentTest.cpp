@@ -15,6 +15,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <filesystem>
 
@@ -141,8 +142,13 @@ TEST_F(AppDocument, PrintVerbPrintsTheDrawingAndEnds) {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
     ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
-                    .contains(QStringLiteral("1190.55 x 841.89 pts")));
+    // A3 landscape is 420 x 297 mm, 1190.55 x 841.89 points.
+    static const QRegularExpression size(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"));
+    const QRegularExpressionMatch page =
+        size.match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(page.hasMatch());
+    EXPECT_NEAR(page.captured(1).toDouble(), 1190.55, 1);
+    EXPECT_NEAR(page.captured(2).toDouble(), 841.89, 1);
     {
         CBrivelApp app;
         EXPECT_FALSE(app.InitInstance({"/p", QString::fromStdString(FilePath("missing.bvx"))}));

@@ -194,6 +194,16 @@ protected:
         return darkest;
     }
 
+    // The shape added to the current layer, which takes it over.
+    void AddToCurrentLayer(CCadShape* shape) const {
+        EXPECT_FALSE(Document()
+                         .AddShape(CShapeLocation(Document().GetCurrentPage().Get(),
+                                                  Document().GetCurrentSheet().Get(),
+                                                  Document().GetCurrentLayer().Get(), nullptr),
+                                   shape)
+                         .IsEmpty());
+    }
+
     // A black frame of lines inset mm inside the edges of the drawing's paper.
     void AddPaperFrame(double inset) const {
         const CFloatPoint extent = Document().GetPaperExtent();
@@ -840,7 +850,7 @@ TEST_F(Printing, ThePreviewPrintsThroughTheProgramsPrintDialog) {
                 preview.reject();
                 return;
             }
-            QTimer::singleShot(0, print, [print] { QTest::mouseClick(print, Qt::LeftButton); });
+            QTimer::singleShot(0, print, [print] { print->click(); });
         },
         [&](QDialog& dialog) {
             auto& print = dynamic_cast<CPrintBWDialog&>(dialog);
@@ -903,12 +913,7 @@ TEST_F(Printing, PrintedBitmapsShowOnlyTheColoursOfTheirPalettes) {
         shape->SetImage(dib);
         shape->SetSize(kColumns * kPixelMm, kRows * kPixelMm);
         shape->Move({20, extent.y - c.top - kRows * kPixelMm});
-        ASSERT_FALSE(Document()
-                         .AddShape(CShapeLocation(Document().GetCurrentPage().Get(),
-                                                  Document().GetCurrentSheet().Get(),
-                                                  Document().GetCurrentLayer().Get(), nullptr),
-                                   shape)
-                         .IsEmpty());
+        AddToCurrentLayer(shape);
         dibs.push_back(dib);
     }
     const QString pdf = m_folder.filePath(QStringLiteral("page.pdf"));
@@ -958,10 +963,7 @@ TEST_F(Printing, WhatLiesUnderATransparentFillShowsOnPaperAsInTheBitmap) {
     bitmap->SetImage(dib);
     bitmap->SetSize(20, 20);
     bitmap->Move({100, top - 110});
-    const CShapeLocation layer(Document().GetCurrentPage().Get(),
-                               Document().GetCurrentSheet().Get(),
-                               Document().GetCurrentLayer().Get(), nullptr);
-    ASSERT_FALSE(Document().AddShape(layer, bitmap).IsEmpty());
+    AddToCurrentLayer(bitmap);
     const auto addHighlight = [&](double left, double right, double low, double high,
                                   std::uint32_t colour) {
         auto* square = new CPolygonShape;
@@ -972,7 +974,7 @@ TEST_F(Printing, WhatLiesUnderATransparentFillShowsOnPaperAsInTheBitmap) {
         const CObjectPtr<CFaceColor> face(new CFaceColor(colour));
         square->SetFaceColor(face.Get());
         square->SetFillMode(1);
-        ASSERT_FALSE(Document().AddShape(layer, square).IsEmpty());
+        AddToCurrentLayer(square);
     };
     addHighlight(30, 130, top - 120, top - 50, 0x00FFFF); // yellow
     addHighlight(120, 140, top - 70, top - 50, 0xFFFFC0); // light cyan, partly over yellow
