@@ -804,15 +804,18 @@ TEST_F(Printing, EachPdfFileIsOnThePaperOfTheDrawingPrinted) {
     printAndCheck("A4 portrait");
 
     const std::string a3 = m_folder.filePath(QStringLiteral("a3.bvx")).toStdString();
+    Document().SetModifiedFlag(false);
     ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_NEW));
     Document().SetPaperFromParam(CPaperSizeInfo("A3", 420, 297), 1);
     AddPaperFrame(kInset);
     ASSERT_TRUE(Document().OnSaveDocument(a3));
     Document().SetPaperFromParam(CPaperSizeInfo("A4", 297, 210), 0);
+    Document().SetModifiedFlag(false);
     ASSERT_TRUE(m_app->OpenDocumentFile(a3));
     ASSERT_NEAR(Document().GetPaperExtent().x, 420, 1e-6);
     printAndCheck("A3 landscape opened");
 
+    Document().SetModifiedFlag(false);
     ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_NEW));
     WhenShown<CPaperSetupDialog>([](CPaperSetupDialog& dialog) {
         QListWidget& list = *dialog.GetList();
