@@ -181,10 +181,13 @@ bool CBrivelApp::PrintFromCommandLine(const ShellCommand& command) {
     if (!OpenDocumentFile(command.file.toStdString()))
         return false;
     CBrivelView* view = m_mainFrame->GetView();
+    if (!view)
+        return false;
     QPrinter& printer = plat::GetAppPrinter();
     if (command.kind == ShellCommand::Kind::PrintTo)
         printer.setPrinterName(command.printer);
-    if (!view || !printer.isValid() ||
+    view->PreparePrinter();
+    if (!printer.isValid() ||
         (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()))
         return false;
     return view->PrintDocument(printer, 1, m_document->GetPageCount()) > 0;

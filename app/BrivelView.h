@@ -134,6 +134,9 @@ public:
     // at the page's top-left. The page current before is current again afterwards and the
     // screen scale is restored. Answers the number of pages printed.
     int PrintDocument(QPrinter& printer, int firstPage, int lastPage);
+    // The program's printer, named after the drawing; unless it has paper of its own (a PDF
+    // file has none), on the drawing's paper.
+    QPrinter& PreparePrinter();
     // The print dialog on the program's printer (pages 1 to the page count, or the current
     // page as the selection), then PrintDocument.
     void OnFilePrint();
@@ -186,9 +189,7 @@ private:
     CFloatPoint ClientToPaper(QPoint client);
     static bool IsUsableZoom(double zoom);
     void PrintPage(plat::Dc& dc);
-    // The program's printer, named after the drawing; when it leads nowhere yet, on the
-    // drawing's paper.
-    QPrinter& PreparePrinter();
+    bool PrintThroughDialog(QPrinter& printer, QWidget* parent);
     std::string PrintedDrawing() const;
     // The PDF file the print dialog proposes.
     std::string PdfFileFor(const QPrinter& printer) const;

@@ -9,6 +9,7 @@
 #include "platform/Printer.h"
 #include "tools/CadTool.h"
 
+#include <QAction>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -34,13 +35,22 @@ QPageLayout PaperLayout(const CFloatPoint& extent) {
                        QMarginsF(), QPageLayout::Millimeter);
 }
 
+// The preview's own print button, found by its caption in the language shown.
+QAction* FindPreviewPrintAction(const QPrintPreviewDialog& preview) {
+    const QString caption = QPrintPreviewDialog::tr("Print");
+    for (QAction* action : preview.findChildren<QAction*>())
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
 } // namespace
 
 QPrinter& CBrivelView::PreparePrinter() {
     QPrinter& printer = plat::GetAppPrinter();
     // The title is the file's name without its extension: "A-101 rev.2" stays whole.
     printer.setDocName(QString::fromStdString(m_document->GetTitle()));
-    if (!plat::HasUsablePrinter())
+    if (!plat::PrinterHasOwnPaper())
         printer.setPageLayout(PaperLayout(m_document->GetPaperExtent()));
     return printer;
 }
@@ -86,7 +96,11 @@ void CBrivelView::PrintPage(plat::Dc& dc) {
     // Shapes beyond the print area stay off the page, also where its margin could show them.
     if (!area.IsRectNull())
         dc.IntersectClipRect(GetProxy()->PaperToLPRect(area));
+    // Paper cannot show through a transparent fill by itself: the page is drawn again under it.
+    dc.SetUnderlayPainter(
+        [this, &dc, zoom] { DrawPage(dc, OTHERLAYER_NORMAL, zoom, PageOutput::Print); });
     DrawPage(dc, OTHERLAYER_NORMAL, zoom, PageOutput::Print);
+    dc.SetUnderlayPainter({});
     dc.RestoreDC(saved);
 }
 
@@ -109,29 +123,45 @@ std::string CBrivelView::PdfFileFor(const QPrinter& printer) const {
 
 // Without a printer the dialog offers a PDF file, on the drawing's paper.
 void CBrivelView::OnFilePrint() {
-    QPrinter& printer = PreparePrinter();
+    PrintThroughDialog(PreparePrinter(), this);
+}
+
+// The pages chosen in the print dialog go to the printer as it stands; false when the dialog
+// was cancelled.
+bool CBrivelView::PrintThroughDialog(QPrinter& printer, QWidget* parent) {
     const int pageCount = m_document->GetPageCount();
-    CPrintBWDialog dialog(PrintDialogMode::Print, this, pageCount,
+    CPrintBWDialog dialog(PrintDialogMode::Print, parent, pageCount,
                           m_document->GetCurrentPageNumber());
     dialog.ProposePdfFile(PdfFileFor(printer));
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return false;
     if (printer.outputFormat() == QPrinter::PdfFormat)
         m_printedPdf = {PrintedDrawing(), printer.outputFileName().toStdString()};
     // The paper may have changed in the dialog, and with it the print area.
     m_document->UpdateAllViews(nullptr, HINT_PRINTER, {});
     if (PrintDocument(printer, dialog.GetFirstPage(), dialog.GetLastPage()) > 0)
-        return;
+        return true;
     if (printer.outputFormat() == QPrinter::PdfFormat)
         ShowMessage(QString::fromUtf8(kPdfFailedMessage) + '\n' + printer.outputFileName());
     else
         ShowMessage(QString::fromUtf8(kPrintFailedMessage));
+    return true;
 }
 
-// Without a printer the preview shows the drawing's paper.
+// Without a printer the preview shows the drawing's paper. Its print button leads to the
+// program's print dialog (black and white, the pages, the PDF file proposed) on the paper the
+// preview shows, and the preview closes once the dialog is answered with OK.
 void CBrivelView::OnFilePrintPreview() {
-    QPrintPreviewDialog preview(&PreparePrinter(), this);
+    QPrinter& printer = PreparePrinter();
+    QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* printer) { PrintDocument(*printer, 1, m_document->GetPageCount()); });
+            [this](QPrinter* shown) { PrintDocument(*shown, 1, m_document->GetPageCount()); });
+    if (QAction* print = FindPreviewPrintAction(preview)) {
+        disconnect(print, nullptr, &preview, nullptr);
+        connect(print, &QAction::triggered, &preview, [this, &printer, &preview] {
+            if (PrintThroughDialog(printer, &preview))
+                preview.accept();
+        });
+    }
     preview.exec();
 }

@@ -581,6 +581,9 @@ Dc::Dc(QPaintDevice& device, DeviceKind kind, Resolution resolution)
     // smooth everywhere.
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A picture keeps its pixels on every device: a PDF file would otherwise store it as JPEG,
+    // whose blur and colours a drawing's bitmap does not have.
+    m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
     m_writesPixelsDirectly = CanWritePixelsDirectly();
 }
 
@@ -609,11 +612,15 @@ int Dc::GetDeviceCaps(DeviceCap cap) const {
 }
 
 Pen Dc::SelectPen(const Pen& pen) {
-    return std::exchange(m_state.pen, pen);
+    Pen inked = pen;
+    inked.color = Inked(pen.color);
+    return std::exchange(m_state.pen, inked);
 }
 
 Brush Dc::SelectBrush(const Brush& brush) {
-    return std::exchange(m_state.brush, brush);
+    Brush inked = brush;
+    inked.color = Inked(brush.color);
+    return std::exchange(m_state.brush, inked);
 }
 
 QFont Dc::SelectFont(const QFont& font) {
@@ -621,11 +628,11 @@ QFont Dc::SelectFont(const QFont& font) {
 }
 
 COLORREF Dc::SetTextColor(COLORREF color) {
-    return std::exchange(m_state.textColor, color);
+    return std::exchange(m_state.textColor, Inked(color));
 }
 
 COLORREF Dc::SetBkColor(COLORREF color) {
-    return std::exchange(m_state.bkColor, color);
+    return std::exchange(m_state.bkColor, Inked(color));
 }
 
 BkMode Dc::SetBkMode(BkMode mode) {
@@ -704,6 +711,9 @@ void Dc::IntersectClipRect(const PixelRect& logicalRect) {
 }
 
 PixelRect Dc::GetClipBox() const {
+    if (m_underlay.stopped) {
+        return {};
+    }
     const QRect box = DrawableBounds();
     if (box.isEmpty()) {
         return {};
@@ -754,8 +764,13 @@ void Dc::Polygon(std::span<const QPoint> points) {
     }
     const QPolygon polygon = ToPolygon(points);
     const Qt::FillRule rule = m_state.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
-    DrawFigure(polygon.boundingRect(),
-               [&](QPainter& painter) { painter.drawPolygon(polygon, rule); });
+    const FigurePainter paint = [&](QPainter& painter) { painter.drawPolygon(polygon, rule); };
+    if (FillsOverUnderlay()) {
+        const QPoint offset = LogicalToDeviceOffset();
+        FillOverUnderlay(QRegion(polygon.translated(offset), rule), polygon.boundingRect(), paint);
+        return;
+    }
+    DrawFigure(polygon.boundingRect(), paint);
 }
 
 bool Dc::PolyPolygon(std::span<const QPoint> points, std::span<const int> counts) {
@@ -769,8 +784,98 @@ bool Dc::PolyPolygon(std::span<const QPoint> points, std::span<const int> counts
         area.addPolygon(QPolygonF(run));
         area.closeSubpath();
     }
-    DrawFigure(BoundsOf(*runs), [&](QPainter& painter) { painter.drawPath(area); });
+    const FigurePainter paint = [&](QPainter& painter) { painter.drawPath(area); };
+    if (FillsOverUnderlay()) {
+        // Alternate filling leaves the parts covered twice; winding filling fills every run.
+        const QPoint offset = LogicalToDeviceOffset();
+        QRegion deviceArea;
+        for (const QPolygon& run : *runs) {
+            const QRegion inRun(run.translated(offset), area.fillRule());
+            deviceArea =
+                area.fillRule() == Qt::OddEvenFill ? deviceArea ^ inRun : deviceArea | inRun;
+        }
+        FillOverUnderlay(deviceArea, BoundsOf(*runs), paint);
+        return true;
+    }
+    DrawFigure(BoundsOf(*runs), paint);
     return true;
+}
+
+void Dc::SetUnderlayPainter(UnderlayPainter painter) {
+    m_underlay = Underlay{};
+    m_underlay.painter = std::move(painter);
+    m_underlay.start = m_state;
+}
+
+COLORREF Dc::Inked(COLORREF color) const {
+    return (color & 0xFF000000) | (color & m_underlay.mask & 0x00FFFFFF);
+}
+
+bool Dc::FillsOverUnderlay() const {
+    return m_underlay.painter && IsPrinting() && m_state.rop == R2_MASKPEN &&
+           m_state.brush.style == BS_SOLID;
+}
+
+void Dc::FillOverUnderlay(const QRegion& deviceArea, const QRect& logicalBounds,
+                          const FigurePainter& paint) {
+    if (!IsValid() || IsAllClipped()) {
+        return;
+    }
+    const QRect box = deviceArea.boundingRect();
+    const std::array<int, 4> bounds{box.left(), box.top(), box.right(), box.bottom()};
+    const int occurrence = m_underlay.fillsSeen[bounds]++;
+    if (m_underlay.stopBounds == bounds && occurrence == m_underlay.stopOccurrence) {
+        m_underlay.stopped = true;
+        return;
+    }
+    const Pen outline = std::exchange(m_state.pen, Pen{PS_NULL, 0, 0});
+    DrawFigure(logicalBounds, paint);
+    m_state.pen = outline;
+    DrawUnderlay(deviceArea, m_state.brush.color, bounds, occurrence);
+    if (outline.style != PS_NULL) {
+        const Brush fill = std::exchange(m_state.brush, Brush{BS_NULL});
+        DrawFigure(logicalBounds, paint);
+        m_state.brush = fill;
+    }
+}
+
+void Dc::DrawUnderlay(const QRegion& deviceArea, COLORREF fill, std::array<int, 4> bounds,
+                      int occurrence) {
+    const QRegion area = DrawableRegion() & deviceArea;
+    if (m_underlay.depth >= kMaxUnderlayDepth || area.isEmpty()) {
+        return;
+    }
+    const State inside = m_state;
+    const std::vector<State> insideSaved = m_savedStates;
+    const COLORREF mask = m_underlay.mask;
+    std::map<std::array<int, 4>, int> fillsSeen = std::move(m_underlay.fillsSeen);
+    const std::optional<std::array<int, 4>> stopBounds = m_underlay.stopBounds;
+    const int stopOccurrence = m_underlay.stopOccurrence;
+
+    // The fill's colour is masked already by the fills it lies under.
+    m_underlay.mask = fill & 0x00FFFFFF;
+    m_state = m_underlay.start;
+    m_state.clip = area;
+    m_state.pen.color = Inked(m_state.pen.color);
+    m_state.brush.color = Inked(m_state.brush.color);
+    m_state.textColor = Inked(m_state.textColor);
+    m_state.bkColor = Inked(m_state.bkColor);
+    m_painterClipStale = true;
+    m_underlay.fillsSeen.clear();
+    m_underlay.stopBounds = bounds;
+    m_underlay.stopOccurrence = occurrence;
+    ++m_underlay.depth;
+    m_underlay.painter();
+    --m_underlay.depth;
+
+    m_underlay.stopped = false;
+    m_underlay.stopOccurrence = stopOccurrence;
+    m_underlay.stopBounds = stopBounds;
+    m_underlay.fillsSeen = std::move(fillsSeen);
+    m_underlay.mask = mask;
+    m_savedStates = insideSaved;
+    m_state = inside;
+    m_painterClipStale = true;
 }
 
 // The painter's one-pixel lines leave out the pixel at their lower-right end whichever way
@@ -997,7 +1102,7 @@ void Dc::SetPixel(int x, int y, COLORREF color) {
         return;
     }
     PrepareMainPainter();
-    m_painter->fillRect(QRect(ClampPoint({x, y}), QSize(1, 1)), ToQColor(color));
+    m_painter->fillRect(QRect(ClampPoint({x, y}), QSize(1, 1)), ToQColor(Inked(color)));
 }
 
 void Dc::FillRect(const PixelRect& rect, COLORREF color) {
@@ -1005,7 +1110,7 @@ void Dc::FillRect(const PixelRect& rect, COLORREF color) {
         return;
     }
     PrepareMainPainter();
-    m_painter->fillRect(ToQRect(ClampedNormalized(rect)), ToQColor(color));
+    m_painter->fillRect(ToQRect(ClampedNormalized(rect)), ToQColor(Inked(color)));
 }
 
 void Dc::StretchImage(const PixelRect& dest, const QImage& image, const QRect& source) {
@@ -1014,7 +1119,18 @@ void Dc::StretchImage(const PixelRect& dest, const QImage& image, const QRect& s
     }
     PrepareMainPainter();
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    m_painter->drawImage(ToQRect(ClampedNormalized(dest)), image, source);
+    if (m_underlay.mask == RGB(255, 255, 255)) {
+        m_painter->drawImage(ToQRect(ClampedNormalized(dest)), image, source);
+        return;
+    }
+    QImage masked = image.copy(source).convertToFormat(QImage::Format_RGB32);
+    const QRgb mask = ToOpaquePixel(m_underlay.mask);
+    for (int y = 0; y < masked.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(masked.scanLine(y));
+        for (int x = 0; x < masked.width(); ++x)
+            row[x] &= mask;
+    }
+    m_painter->drawImage(ToQRect(ClampedNormalized(dest)), masked, masked.rect());
 }
 
 void Dc::TextOut(int x, int y, const QString& text) {
@@ -1081,7 +1197,7 @@ void Dc::FillPath(const QPainterPath& path, COLORREF color) {
         return;
     }
     const QRect bounds = PixelBoundsOf(box);
-    const QColor ink = ToQColor(color);
+    const QColor ink = ToQColor(Inked(color));
     // A printer copies whatever the raster operation.
     const bool smooth = m_state.rop == R2_COPYPEN || IsPrinting();
     const auto fill = [&](QPainter& painter) {
@@ -1135,7 +1251,7 @@ QRect Dc::DrawableBounds() const {
 }
 
 bool Dc::IsAllClipped() const {
-    return m_state.clip && m_state.clip->isEmpty();
+    return m_underlay.stopped || (m_state.clip && m_state.clip->isEmpty());
 }
 
 bool Dc::CombinesPixelsItself() const {

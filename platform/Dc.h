@@ -31,7 +31,9 @@
 #include <QString>
 #include <QTransform>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -160,6 +162,7 @@ public:
     virtual void FillRect(const PixelRect& rect, COLORREF color);
     // Copies the source rectangle of image (pixels, y down) stretched onto the logical
     // rectangle dest, nearest pixel, as SRCCOPY; nothing for an empty source or destination.
+    // The pixels stay as they are: a PDF file stores them without loss.
     virtual void StretchImage(const PixelRect& dest, const QImage& image, const QRect& source);
     // Draws text with the selected font, the text colour and the alignment flags, with
     // smooth edges; in OPAQUE mode the text's cell is filled with the background colour first. A
@@ -188,6 +191,18 @@ public:
     // Sets the pixels (x, y) for every x of xs, in that order, exactly as SetPixel would one
     // by one; one call for a row of a grid's dots spares the checks of each pixel.
     virtual void SetPixelsInRow(int y, std::span<const int> xs, COLORREF color);
+
+    // Paper cannot combine colours, so a solid fill under R2_MASKPEN (a transparent fill on
+    // white) would cover what lies under it on a printer. With an underlay painter set, which
+    // draws again all that was drawn on this Dc since it was set (a printed page's drawing),
+    // such a fill on a printer is drawn opaque and the painter is then called once more,
+    // clipped to the fill, from the state this Dc had when it was set and with every colour
+    // masked by the fill's: what lies under the fill shows through it as on the screen. The
+    // painter's drawing ends by itself where it reaches the fill again. Fills nested more than
+    // kMaxUnderlayDepth deep cover what lies under them. An empty function removes it.
+    using UnderlayPainter = std::function<void()>;
+    static constexpr int kMaxUnderlayDepth = 3;
+    void SetUnderlayPainter(UnderlayPainter painter);
 
     // Device contexts that draw into this one's pixels side by side: band i is clipped to the
     // i-th of `count` even slices of the rows of this one's clip box and has this one's state
@@ -225,6 +240,31 @@ private:
     };
     using FigurePainter = std::function<void(QPainter&)>;
     enum class ArcClosing { Open, ThroughCentre, ByChord };
+
+    // What the underlay painter works with: the state to draw it from, the colour mask of
+    // the drawing under way, and where that drawing ends: at the fill of these device bounds
+    // met for the stopOccurrence-th time (the fills seen of each bounds are counted; bounds
+    // are the same in every drawing of the page, and a fill with the bounds of the one looked
+    // for is never left out of a drawing clipped to it).
+    struct Underlay {
+        UnderlayPainter painter;
+        State start;
+        COLORREF mask = RGB(255, 255, 255);
+        std::map<std::array<int, 4>, int> fillsSeen;
+        std::optional<std::array<int, 4>> stopBounds;
+        int stopOccurrence = 0;
+        bool stopped = false;
+        int depth = 0;
+    };
+
+    // The colour as the drawing under way puts it down: masked by the fills it lies under.
+    COLORREF Inked(COLORREF color) const;
+    bool FillsOverUnderlay() const;
+    // Draws the fill of a figure opaque, what lies under it through it, then its outline.
+    void FillOverUnderlay(const QRegion& deviceArea, const QRect& logicalBounds,
+                          const FigurePainter& paint);
+    void DrawUnderlay(const QRegion& deviceArea, COLORREF fill, std::array<int, 4> bounds,
+                      int occurrence);
 
     QPoint LogicalToDeviceOffset() const;
     QRect DeviceRect() const;
@@ -272,6 +312,7 @@ private:
     bool m_drawsInBands = false;
     std::vector<std::unique_ptr<Dc>> m_bandDcs;
     std::vector<Dc*> m_bands;
+    Underlay m_underlay;
 };
 
 } // namespace plat

@@ -4,17 +4,15 @@
 #include <QPrinter>
 
 namespace plat {
+namespace {
+
+bool g_pdfFileStandsInForPrinter = false;
+
+} // namespace
 
 QPrinter& GetAppPrinter() {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
-}
-
-bool HasUsablePrinter() {
-    const QPrinter& printer = GetAppPrinter();
-    if (printer.isValid() && printer.outputFormat() == QPrinter::PdfFormat)
-        return !printer.outputFileName().isEmpty();
-    return HasSystemPrinter();
 }
 
 bool HasSystemPrinter() {
@@ -23,10 +21,22 @@ bool HasSystemPrinter() {
            !printer.printerName().isEmpty();
 }
 
+bool PrinterHasOwnPaper() {
+    if (HasSystemPrinter())
+        return true;
+    const QPrinter& printer = GetAppPrinter();
+    return g_pdfFileStandsInForPrinter && printer.isValid() &&
+           printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
 QSizeF PrintableSizeMm() {
-    if (!HasUsablePrinter())
+    if (!PrinterHasOwnPaper())
         return {};
     return GetAppPrinter().pageLayout().paintRect(QPageLayout::Millimeter).size();
+}
+
+void SetPdfFileStandsInForPrinter(bool standsIn) {
+    g_pdfFileStandsInForPrinter = standsIn;
 }
 
 } // namespace plat

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPageLayout>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <filesystem>
 
@@ -120,11 +123,15 @@ TEST(ShellCommandLine, PrintVerbsAndFilesAreTold) {
 }
 
 // "/p" prints the drawing on the program's printer without showing the window and ends the
-// program with success; a drawing that cannot be opened ends it with failure.
+// program with success; a drawing that cannot be opened ends it with failure. A PDF file is
+// made on the drawing's paper (A3 landscape), whatever paper it had before.
 TEST_F(AppDocument, PrintVerbPrintsTheDrawingAndEnds) {
     const std::string pdf = FilePath("printed.pdf");
+    const QPageLayout saved = plat::GetAppPrinter().pageLayout();
     plat::GetAppPrinter().setOutputFormat(QPrinter::PdfFormat);
     plat::GetAppPrinter().setOutputFileName(QString::fromStdString(pdf));
+    plat::GetAppPrinter().setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     {
         CBrivelApp app;
         EXPECT_FALSE(app.InitInstance({"/p", QString::fromStdString(FixturePath())}));
@@ -132,12 +139,23 @@ TEST_F(AppDocument, PrintVerbPrintsTheDrawingAndEnds) {
         EXPECT_FALSE(app.GetMainFrame()->isVisible());
     }
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    // A3 landscape is 420 x 297 mm, 1190.55 x 841.89 points.
+    static const QRegularExpression size(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"));
+    const QRegularExpressionMatch page =
+        size.match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(page.hasMatch());
+    EXPECT_NEAR(page.captured(1).toDouble(), 1190.55, 1);
+    EXPECT_NEAR(page.captured(2).toDouble(), 841.89, 1);
     {
         CBrivelApp app;
         EXPECT_FALSE(app.InitInstance({"/p", QString::fromStdString(FilePath("missing.bvx"))}));
         EXPECT_EQ(app.GetExitCode(), 1);
     }
     plat::GetAppPrinter().setOutputFileName({});
+    plat::GetAppPrinter().setPageLayout(saved);
 }
 
 // Opening a file with the older header moves the blocks of unknown types with the shapes: the

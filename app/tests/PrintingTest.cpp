@@ -10,8 +10,10 @@
 
 #include "app/CommandIds.h"
 #include "app/MainMenus.h"
+#include "app/PaperDialogs.h"
 #include "app/PrintBWDialog.h"
 #include "core/DispColorManager.h"
+#include "core/FaceColor.h"
 #include "core/SnapPoint.h"
 #include "core/UpdateHint.h"
 #include "platform/LogFont.h"
@@ -19,6 +21,9 @@
 #include "platform/StringTable.h"
 #include "platform/TextCodec.h"
 #include "pluginhost/PluginManager.h"
+#include "shapes/BitmapShape.h"
+#include "shapes/Dib.h"
+#include "shapes/PolygonShape.h"
 #include "shapes/TextShape.h"
 #include "tests/EmfRecords.h"
 #include "tools/PrintAreaTool.h"
@@ -32,14 +37,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <filesystem>
 #include <functional>
@@ -65,6 +73,8 @@ protected:
         RunningAppTest::SetUp();
         QPrinter& printer = plat::GetAppPrinter();
         m_savedLayout = printer.pageLayout();
+        // A printer with margins, as a PDF file stands in for one.
+        plat::SetPdfFileStandsInForPrinter(true);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_folder.filePath(QStringLiteral("page.pdf")));
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -74,6 +84,7 @@ protected:
     }
     void TearDown() override {
         QPrinter& printer = plat::GetAppPrinter();
+        plat::SetPdfFileStandsInForPrinter(false);
         printer.setOutputFileName({});
         printer.setPageLayout(m_savedLayout);
         RunningAppTest::TearDown();
@@ -82,10 +93,11 @@ protected:
     // The program's printer as on a machine without one: a PDF printer that has no file yet.
     void LeaveWithoutPrinter() {
         QPrinter& printer = plat::GetAppPrinter();
+        plat::SetPdfFileStandsInForPrinter(false);
         printer.setOutputFileName({});
         printer.setOutputFormat(QPrinter::PdfFormat);
         Document().UpdateAllViews(nullptr, HINT_PRINTER, {});
-        ASSERT_FALSE(plat::HasUsablePrinter());
+        ASSERT_FALSE(plat::PrinterHasOwnPaper());
     }
 
     // The plug-in module of that file name loaded as the program loads it.
@@ -200,6 +212,27 @@ protected:
                 QPoint(qRound(box.left * perMm), qRound((extent.y - box.top) * perMm)),
                 QPoint(qRound(box.right * perMm) - 1, qRound((extent.y - box.bottom) * perMm) - 1));
         };
+    }
+
+    // The shape added to the current layer, which takes it over.
+    void AddToCurrentLayer(CCadShape* shape) const {
+        EXPECT_FALSE(Document()
+                         .AddShape(CShapeLocation(Document().GetCurrentPage().Get(),
+                                                  Document().GetCurrentSheet().Get(),
+                                                  Document().GetCurrentLayer().Get(), nullptr),
+                                   shape)
+                         .IsEmpty());
+    }
+
+    // A black frame of lines inset mm inside the edges of the drawing's paper.
+    void AddPaperFrame(double inset) const {
+        const CFloatPoint extent = Document().GetPaperExtent();
+        const CFloatPoint corners[] = {{inset, inset},
+                                       {extent.x - inset, inset},
+                                       {extent.x - inset, extent.y - inset},
+                                       {inset, extent.y - inset}};
+        for (int i = 0; i < 4; ++i)
+            AddLineShape(corners[i], corners[(i + 1) % 4])->SetLineWidth(kLineWidth);
     }
 
     QTemporaryDir m_folder;
@@ -526,7 +559,7 @@ TEST_F(Printing, TheMetafileExportIsTheSameBeforeAndAfterPrintingToPdf) {
     };
     const std::vector<std::uint8_t> before = exported("before.emf");
     PrintToPdf(m_folder.filePath(QStringLiteral("printed.pdf")));
-    ASSERT_TRUE(plat::HasUsablePrinter());
+    ASSERT_FALSE(plat::GetAppPrinter().outputFileName().isEmpty());
     const std::vector<std::uint8_t> after = exported("after.emf");
     GetPluginManager().RemoveAllPlugins();
     EXPECT_EQ(before, after);
@@ -840,6 +873,264 @@ TEST_F(Printing, LabelsOfThePrintDialogMarkTheirKeys) {
         EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
     }
     EXPECT_GE(marked, 4);
+}
+
+// Without a printer each PDF file is made on the paper of the drawing printed and shows the
+// whole drawing, however many were printed before and on whatever paper: an A4 portrait
+// drawing, then an A3 landscape one opened from its file, then the paper set to A4 portrait
+// in 用紙設定. No print frame is shown for a PDF file.
+TEST_F(Printing, EachPdfFileIsOnThePaperOfTheDrawingPrinted) {
+    LeaveWithoutPrinter();
+    constexpr double kInset = 10;
+    const QString pdf = m_folder.filePath(QStringLiteral("page.pdf"));
+    const auto printAndCheck = [&](const char* name) {
+        SCOPED_TRACE(name);
+        const CFloatPoint extent = Document().GetPaperExtent();
+        QFile::remove(pdf);
+        PrintToPdf(pdf);
+        const QSizeF page = PdfPageSize(pdf);
+        EXPECT_NEAR(page.width(), extent.x * kPointsPerMm, 1);
+        EXPECT_NEAR(page.height(), extent.y * kPointsPerMm, 1);
+        const QImage rendered = RenderedPage();
+        ASSERT_FALSE(rendered.isNull());
+        const QRect ink = BoundsOf(rendered, [](QColor color) { return color.value() < 128; });
+        const double perMm = kRenderDpi / 25.4;
+        EXPECT_NEAR(ink.left(), kInset * perMm, 2);
+        EXPECT_NEAR(ink.top(), kInset * perMm, 2);
+        EXPECT_NEAR(ink.right(), (extent.x - kInset) * perMm, 2);
+        EXPECT_NEAR(ink.bottom(), (extent.y - kInset) * perMm, 2);
+        EXPECT_TRUE(Document().GetPrintAreaRect().IsRectNull());
+    };
+
+    Document().SetPaperFromParam(CPaperSizeInfo("A4", 297, 210), 0);
+    AddPaperFrame(kInset);
+    printAndCheck("A4 portrait");
+
+    const std::string a3 = m_folder.filePath(QStringLiteral("a3.bvx")).toStdString();
+    Document().SetModifiedFlag(false);
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_NEW));
+    Document().SetPaperFromParam(CPaperSizeInfo("A3", 420, 297), 1);
+    AddPaperFrame(kInset);
+    ASSERT_TRUE(Document().OnSaveDocument(a3));
+    Document().SetPaperFromParam(CPaperSizeInfo("A4", 297, 210), 0);
+    Document().SetModifiedFlag(false);
+    ASSERT_TRUE(m_app->OpenDocumentFile(a3));
+    ASSERT_NEAR(Document().GetPaperExtent().x, 420, 1e-6);
+    printAndCheck("A3 landscape opened");
+
+    Document().SetModifiedFlag(false);
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_NEW));
+    WhenShown<CPaperSetupDialog>([](CPaperSetupDialog& dialog) {
+        QListWidget& list = *dialog.GetList();
+        for (int row = 0; row < list.count(); ++row)
+            if (list.item(row)->text().startsWith(QStringLiteral("A4 ")))
+                list.setCurrentRow(row);
+        for (QRadioButton* direction : dialog.findChildren<QRadioButton*>())
+            if (direction->text() == QStringLiteral("縦"))
+                direction->click();
+        dialog.accept();
+    });
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_PAPER_SETUP));
+    ASSERT_NEAR(Document().GetPaperExtent().x, 210, 1e-6);
+    AddPaperFrame(kInset);
+    printAndCheck("A4 portrait in 用紙設定");
+}
+
+// The print button of 印刷プレビュー leads to the program's print dialog, with 白黒 and the
+// choice of pages and the PDF file proposed as 印刷 proposes it; its OK prints the drawing and
+// closes the preview.
+TEST_F(Printing, ThePreviewPrintsThroughTheProgramsPrintDialog) {
+    LeaveWithoutPrinter();
+    AddRedLine({50, 100}, {150, 100}, 2);
+    const QString pdf = m_folder.filePath(QStringLiteral("page.pdf"));
+    bool blackAndWhiteShown = false;
+    bool rangeShown = false;
+    const DialogSequence dialogs({
+        [](QDialog& preview) {
+            QToolButton* print = nullptr;
+            for (auto* button : preview.findChildren<QToolButton*>())
+                if (button->defaultAction() &&
+                    button->defaultAction()->text() == QPrintPreviewDialog::tr("Print"))
+                    print = button;
+            if (!print) {
+                preview.reject();
+                return;
+            }
+            QTimer::singleShot(0, print, [print] { print->click(); });
+        },
+        [&](QDialog& dialog) {
+            auto& print = dynamic_cast<CPrintBWDialog&>(dialog);
+            blackAndWhiteShown = print.GetBlackAndWhiteCheck()->isVisible();
+            rangeShown = print.GetRangeGroup() != nullptr;
+            ClickOkLater(dialog);
+        },
+        [&](QDialog& dialog) {
+            m_proposedPdf = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            static_cast<QFileDialog&>(dialog).selectFile(pdf);
+            QPushButton* save =
+                dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+            QTest::mouseClick(save, Qt::LeftButton);
+        },
+    });
+    ASSERT_TRUE(m_app->GetCommandRouter().Route(ID_FILE_PRINT_PREVIEW));
+    // The preview closed by itself: a dialog still open would have been the fourth.
+    ASSERT_EQ(dialogs.Titles().size(), 3) << dialogs.Titles().join(',').toStdString();
+    EXPECT_EQ(dialogs.Titles()[1], QStringLiteral("印刷"));
+    EXPECT_EQ(dialogs.Titles()[2], kPdfDialogTitle);
+    EXPECT_TRUE(blackAndWhiteShown);
+    EXPECT_TRUE(rangeShown);
+    EXPECT_EQ(m_proposedPdf, QString::fromStdString(Document().GetTitle()) + ".pdf");
+    const QImage rendered = RenderedPage();
+    ASSERT_FALSE(rendered.isNull());
+    const CFloatPoint extent = Document().GetPaperExtent();
+    const QColor line = DarkestNear(rendered, 100, extent.y - 100);
+    EXPECT_GT(line.red(), 200);
+    EXPECT_LT(line.green(), 80);
+}
+
+// Printed bitmaps keep their pixels: a 1-bit and a 4-bit picture whose neighbouring pixels
+// differ in every one show on the PDF page only the colours of their palettes, each pixel in
+// its own.
+TEST_F(Printing, PrintedBitmapsShowOnlyTheColoursOfTheirPalettes) {
+    LeaveWithoutPrinter();
+    constexpr int kColumns = 8;
+    constexpr int kRows = 4;
+    constexpr double kPixelMm = 5;
+    struct Case {
+        const char* name;
+        int bitCount;
+        double top; // mm below the paper's top edge
+    };
+    const Case cases[] = {{"1 bit", 1, 30}, {"4 bits", 4, 70}};
+    const CFloatPoint extent = Document().GetPaperExtent();
+    std::vector<CObjectPtr<CDib>> dibs;
+    for (const Case& c : cases) {
+        CObjectPtr<CDib> dib(new CDib(kColumns, kRows, c.bitCount));
+        ASSERT_TRUE(dib->CreateSection());
+        const int colours = 1 << c.bitCount;
+        for (int i = 0; i < colours; ++i)
+            dib->SetColorEntry(i, std::uint32_t((37 * i + 200) % 256) << 16 |
+                                      std::uint32_t((91 * i + 30) % 256) << 8 |
+                                      std::uint32_t((53 * i + 120) % 256));
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kColumns; ++x)
+                dib->SetPixelValue(x, y, std::uint32_t(x + y * 3) % colours);
+        auto* shape = new CBitmapShape;
+        shape->SetImage(dib);
+        shape->SetSize(kColumns * kPixelMm, kRows * kPixelMm);
+        shape->Move({20, extent.y - c.top - kRows * kPixelMm});
+        AddToCurrentLayer(shape);
+        dibs.push_back(dib);
+    }
+    const QString pdf = m_folder.filePath(QStringLiteral("page.pdf"));
+    PrintToPdf(pdf);
+    const QImage page = RenderedPage();
+    ASSERT_FALSE(page.isNull());
+    const double perMm = kRenderDpi / 25.4;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const CDib& dib = *dibs[i];
+        for (int y = 0; y < kRows; ++y) {
+            for (int x = 0; x < kColumns; ++x) {
+                const std::uint32_t quad = dib.GetColorEntry(int(dib.GetPixelValue(x, y)));
+                const QColor expected(int(quad >> 16 & 0xFF), int(quad >> 8 & 0xFF),
+                                      int(quad & 0xFF));
+                const double row = kRows - 1 - y;
+                const QColor shown =
+                    page.pixelColor(qRound((20 + (x + 0.5) * kPixelMm) * perMm),
+                                    qRound((cases[i].top + (row + 0.5) * kPixelMm) * perMm));
+                const int difference = std::abs(shown.red() - expected.red()) +
+                                       std::abs(shown.green() - expected.green()) +
+                                       std::abs(shown.blue() - expected.blue());
+                EXPECT_LE(difference, 3) << x << "," << y << " " << shown.name().toStdString()
+                                         << " for " << expected.name().toStdString();
+            }
+        }
+    }
+}
+
+// A transparent fill shows on paper what lies under it, as the bitmap export shows it: a line,
+// a text and a bitmap under a yellow highlight keep their colours masked by the fill's, two
+// highlights laid over each other mask by both, and the fill itself is yellow where nothing
+// lies under it.
+TEST_F(Printing, WhatLiesUnderATransparentFillShowsOnPaperAsInTheBitmap) {
+    LeaveWithoutPrinter();
+    ASSERT_TRUE(LoadModule("Harvel.so"));
+    const CFloatPoint extent = Document().GetPaperExtent();
+    const double top = extent.y;
+    AddRedLine({40, top - 60}, {160, top - 60}, 2);
+    const CTextShape* text = AddText(Document(), "WWWW", 12, {45, top - 80}, 0);
+    CObjectPtr<CDib> dib(new CDib(2, 2, 24));
+    ASSERT_TRUE(dib->CreateSection());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            dib->SetPixelValue(x, y, 0xFF00C8); // red 255, green 0, blue 200
+    auto* bitmap = new CBitmapShape;
+    bitmap->SetImage(dib);
+    bitmap->SetSize(20, 20);
+    bitmap->Move({100, top - 110});
+    AddToCurrentLayer(bitmap);
+    const auto addHighlight = [&](double left, double right, double low, double high,
+                                  std::uint32_t colour) {
+        auto* square = new CPolygonShape;
+        square->SetLoop(1);
+        for (const CFloatPoint& p : {CFloatPoint(left, low), CFloatPoint(right, low),
+                                     CFloatPoint(right, high), CFloatPoint(left, high)})
+            square->AddVertex(p);
+        const CObjectPtr<CFaceColor> face(new CFaceColor(colour));
+        square->SetFaceColor(face.Get());
+        square->SetFillMode(1);
+        AddToCurrentLayer(square);
+    };
+    addHighlight(30, 130, top - 120, top - 50, 0x00FFFF); // yellow
+    addHighlight(120, 140, top - 70, top - 50, 0xFFFFC0); // light cyan, partly over yellow
+    const QString bitmapFile = m_folder.filePath(QStringLiteral("page.bmp"));
+    ASSERT_TRUE(Document().OnSaveDocument(bitmapFile.toStdString()));
+    GetPluginManager().RemoveAllPlugins();
+    PrintToPdf(m_folder.filePath(QStringLiteral("page.pdf")));
+    const QImage printed = RenderedPage(96);
+    const QImage exported(bitmapFile);
+    ASSERT_FALSE(printed.isNull());
+    ASSERT_FALSE(exported.isNull());
+
+    struct Probe {
+        const char* name;
+        CFloatPoint at; // mm from the paper's top-left
+        QColor expected;
+    };
+    const Probe probes[] = {
+        {"fill alone", {35, 100}, QColor(255, 255, 0)},
+        {"line under the fill", {80, 60}, QColor(255, 0, 0)},
+        {"line under both fills", {125, 60}, QColor(192, 0, 0)},
+        {"fill over fill", {125, 55}, QColor(192, 255, 0)},
+        {"line beyond the fills", {150, 60}, QColor(255, 0, 0)},
+        {"bitmap under the fill", {110, 100}, QColor(255, 0, 0)},
+    };
+    const double perMm = 96 / 25.4;
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.name);
+        const QPoint pixel(qRound(probe.at.x * perMm), qRound(probe.at.y * perMm));
+        for (const QImage* picture : {&exported, &printed}) {
+            const QColor shown = picture->pixelColor(pixel);
+            EXPECT_NEAR(shown.red(), probe.expected.red(), 8) << shown.name().toStdString();
+            EXPECT_NEAR(shown.green(), probe.expected.green(), 8) << shown.name().toStdString();
+            EXPECT_NEAR(shown.blue(), probe.expected.blue(), 8) << shown.name().toStdString();
+        }
+    }
+    // The text's letters show dark under the fill.
+    const CFloatRect box = BoxOnPaper(Document(), *text);
+    const QRect letters(QPoint(qRound(box.left * perMm), qRound((top - box.top) * perMm)),
+                        QPoint(qRound(box.right * perMm), qRound((top - box.bottom) * perMm)));
+    const auto darkCount = [&letters](const QImage& picture) {
+        int dark = 0;
+        for (int y = letters.top(); y <= letters.bottom(); ++y)
+            for (int x = letters.left(); x <= letters.right(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 80 ? 1 : 0;
+        return dark;
+    };
+    const int darkExported = darkCount(exported);
+    EXPECT_GT(darkExported, 50);
+    EXPECT_NEAR(darkCount(printed), darkExported, darkExported * 0.3);
 }
 
 } // namespace

@@ -15,16 +15,17 @@
 
 #include <gtest/gtest.h>
 
-// A PDF file is a printer to print on, but no device to make metafiles for: they are made for
-// a printer of 1200 dots per inch on A4 paper, the same before and after a PDF file is named.
-TEST(Printer, APdfFileIsAPrinterButNotTheDeviceOfMetafiles) {
+// A PDF file has no paper of its own: it gives no print area, named or not, and is no device
+// to make metafiles for: they are made for a printer of 1200 dots per inch on A4 paper. Only as
+// a stand-in for a system printer (in tests) do its paper and margins make the print area.
+TEST(Printer, APdfFileHasNoPaperOfItsOwnAndIsNotTheDeviceOfMetafiles) {
     QPrinter& printer = plat::GetAppPrinter();
     const QPageLayout saved = printer.pageLayout();
     const QPrinter::OutputFormat savedFormat = printer.outputFormat();
     const QString savedFile = printer.outputFileName();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName({});
-    EXPECT_FALSE(plat::HasUsablePrinter());
+    EXPECT_FALSE(plat::PrinterHasOwnPaper());
     EXPECT_TRUE(plat::PrintableSizeMm().isEmpty());
     const plat::MetafileReference withoutFile = plat::DefaultMetafileReference();
 
@@ -32,12 +33,17 @@ TEST(Printer, APdfFileIsAPrinterButNotTheDeviceOfMetafiles) {
     printer.setOutputFileName(folder.filePath(QStringLiteral("out.pdf")));
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    EXPECT_TRUE(plat::HasUsablePrinter());
+    EXPECT_FALSE(plat::PrinterHasOwnPaper());
+    EXPECT_TRUE(plat::PrintableSizeMm().isEmpty());
+    EXPECT_FALSE(plat::HasSystemPrinter());
+
+    plat::SetPdfFileStandsInForPrinter(true);
+    EXPECT_TRUE(plat::PrinterHasOwnPaper());
     const QSizeF printable = plat::PrintableSizeMm();
     EXPECT_NEAR(printable.width(), 277, 1e-6);
     EXPECT_NEAR(printable.height(), 190, 1e-6);
-    EXPECT_FALSE(plat::HasSystemPrinter());
     const plat::MetafileReference reference = plat::DefaultMetafileReference();
+    plat::SetPdfFileStandsInForPrinter(false);
     EXPECT_EQ(reference.millimetres, QSize(210, 297));
     EXPECT_EQ(reference.pixels, QSize(9921, 14031));
     EXPECT_EQ(reference.resolution.x, 1200);
