@@ -265,12 +265,19 @@ TEST_F(TomberlExportRangeTest, AnEllipseTallerThanWideImportsAndSavesAsItCame) {
     EXPECT_DOUBLE_EQ(ellipses[0].radiusY, 20);
     EXPECT_DOUBLE_EQ(ellipses[0].rotation, 0);
 
-    // Saved as DXF it is broken up into a closed polyline (the host's explosion for DXF breaks
-    // up every ellipse), which reaches 2 to either side and 20 up and down.
+    // Saved as DXF it is written as a closed polyline (release 12 has no ellipse), which
+    // reaches 2 to either side and 20 up and down.
     const auto [dxf, saveDxf, openDxf] = LoadedEntries("dxf");
     ASSERT_TRUE(dxf);
     const std::string dxfPath = FilePath("ellipse.dxf");
-    ASSERT_EQ(m_document.ExportWithPlugin(*dxf, saveDxf, dxfPath), 1);
+    m_boxTexts.clear();
+    const auto exportDxf = [&, plugin = dxf, entry = saveDxf] {
+        return m_document.ExportWithPlugin(*plugin, entry, dxfPath);
+    };
+    ASSERT_EQ(ClosingBoxes(exportDxf), 1);
+    // The export says that the ellipse went into the file as a polyline.
+    ASSERT_EQ(m_boxTexts.size(), 1u);
+    EXPECT_NE(m_boxTexts[0].find("楕円"), std::string::npos) << m_boxTexts[0];
     const auto [low, high] = VertexBounds(ReadFile(dxfPath));
     ExpectPoint(low, {18, 0});
     ExpectPoint(high, {22, 40});
