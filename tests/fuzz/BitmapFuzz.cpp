@@ -15,9 +15,19 @@
 
 namespace {
 
+// The most pixels a bitmap may have for the target to turn it: a run-length file of a
+// thousand bytes can stand for a tall strip whose turned square has tens of millions of
+// pixels, work that grows with the picture, not with what the reader was given.
+constexpr long long kMostPixelsTurned = 1 << 20;
+
 void Exercise(CObjectPtr<CDib> dib) {
     dib->ToImage(QRect(0, 0, dib->GetWidth(), dib->GetHeight()));
-    CDib::MirrorTopBottom(CDib::MirrorLeftRight(CDib::RotateDib(dib, 0.5, 0xFFFFFF)));
+    const long long width = dib->GetWidth();
+    const long long height = dib->GetHeight();
+    const long long side = width + height;
+    if (side * side <= kMostPixelsTurned)
+        dib = CDib::RotateDib(dib, 0.5, 0xFFFFFF);
+    CDib::MirrorTopBottom(CDib::MirrorLeftRight(dib));
     plat::Archive archive = plat::Archive::StoreMemory();
     dib->WriteBmp(archive);
 }
