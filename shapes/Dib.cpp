@@ -593,11 +593,21 @@ CObjectPtr<CDib> CDib::FromImage(const QImage& image) {
     CObjectPtr<CDib> dib(new CDib(image.width(), image.height(), 24));
     if (dib->IsEmpty() || !dib->CreateSection())
         return {};
+    // Row by row into the bottom-up rows of blue, green and red bytes: a pasted photograph has
+    // tens of millions of pixels. The loop is ours, not a conversion to Qt's BGR format, which
+    // would start Qt's worker threads for every large picture.
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull())
+        return {};
+    const int width = rgb.width();
     for (int row = 0; row < rgb.height(); ++row) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(row));
-        for (int x = 0; x < rgb.width(); ++x)
-            dib->SetPixelValue(x, rgb.height() - 1 - row, line[x] & RGB_MASK);
+        std::uint8_t* out = dib->GetBits() + dib->PixelOffset(0, rgb.height() - 1 - row);
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(qBlue(line[x]));
+            out[1] = static_cast<std::uint8_t>(qGreen(line[x]));
+            out[2] = static_cast<std::uint8_t>(qRed(line[x]));
+        }
     }
     return dib;
 }

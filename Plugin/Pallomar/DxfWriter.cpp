@@ -65,6 +65,15 @@ std::string LayerName(CCadObject* layer) {
     return SanitizeLayerName(name);
 }
 
+// Whether an arc goes all the way round: its ends whole turns apart (0 and 360). Any other arc
+// sweeps from its start to its end as the program draws it, the small part of a turn however far
+// apart the two values lie (0 and 361 is one degree).
+bool SweepsWholeTurn(const ArcShapeData& arc) {
+    const double left = CC_NormalizeAngle(arc.end - arc.start);
+    return std::abs(arc.end - arc.start) >= kFullTurn &&
+           (CC_FLOAT_EQ(left, 0) || CC_FLOAT_EQ(left, kFullTurn));
+}
+
 // Whether the shape has a face colour that fills something.
 bool HasFill(CCadObject* shape) {
     PropValue value;
@@ -493,7 +502,7 @@ void CDXFWriter::WriteArc(CCadObject* shape, const ShapeContext& context) {
         WriteEllipse(shape, context, data);
         return;
     }
-    if (std::abs(data.end - data.start) >= kFullTurn) {
+    if (SweepsWholeTurn(data)) {
         WriteCircleRecord(shape, context, ellipse.centre, ellipse.radius);
         return;
     }
@@ -521,7 +530,7 @@ void CDXFWriter::WriteArc(CCadObject* shape, const ShapeContext& context) {
 void CDXFWriter::WriteEllipse(CCadObject* shape, const ShapeContext& context,
                               const ArcShapeData& arc) {
     const EllipseRecord& ellipse = arc.ellipse;
-    const bool whole = arc.end - arc.start >= kFullTurn;
+    const bool whole = SweepsWholeTurn(arc);
     double start = CC_NormalizeAngle(arc.start);
     double end = CC_NormalizeAngle(arc.end);
     if (whole)

@@ -8,6 +8,8 @@
 #include "shapes/Dib.h"
 #include "shapes/PictureFile.h"
 
+#include <QImageReader>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,17 +17,28 @@
 
 namespace {
 
-// The most pixels a bitmap may have for the target to turn it: a run-length file of a
-// thousand bytes can stand for a tall strip whose turned square has tens of millions of
-// pixels, work that grows with the picture, not with what the reader was given.
-constexpr long long kMostPixelsTurned = 1 << 20;
+// A run-length file of a few hundred bytes can stand for a bitmap of tens of millions of pixels:
+// converting, turning, mirroring and writing it is work that grows with the picture, not with
+// what the reader was given. Every bitmap that was read has its corner converted; only bitmaps
+// within a million pixels go through the whole round, and only those whose turned square stays
+// within that budget are turned.
+constexpr long long kMostPixelsExercised = 1 << 20;
+constexpr int kCornerSide = 512;
+
+// A PNG or JPEG of a few hundred bytes can likewise declare tens of millions of pixels, which Qt
+// decodes in full before the reader sees them. Pictures over 16 MB decoded are refused here, so
+// that the refusal is tried too and no input waits on a decoder that is not ours.
+const bool kPictureBudgetSet = (QImageReader::setAllocationLimit(16), true);
 
 void Exercise(CObjectPtr<CDib> dib) {
-    dib->ToImage(QRect(0, 0, dib->GetWidth(), dib->GetHeight()));
     const long long width = dib->GetWidth();
     const long long height = dib->GetHeight();
+    dib->ToImage(QRect(0, 0, kCornerSide, kCornerSide));
+    if (width * height > kMostPixelsExercised)
+        return;
+    dib->ToImage(QRect(0, 0, dib->GetWidth(), dib->GetHeight()));
     const long long side = width + height;
-    if (side * side <= kMostPixelsTurned)
+    if (side * side <= kMostPixelsExercised)
         dib = CDib::RotateDib(dib, 0.5, 0xFFFFFF);
     CDib::MirrorTopBottom(CDib::MirrorLeftRight(dib));
     plat::Archive archive = plat::Archive::StoreMemory();

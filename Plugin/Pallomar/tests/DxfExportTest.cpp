@@ -279,6 +279,7 @@ TEST_F(DxfExport, ArcsAndEllipsesAreWrittenFromTheirOwnAxes) {
         {Circle({0, 0}, 10, 2, 0)},        // flatter across its own x axis
         {Arc({5, 5}, 10, 3, 20, 30, 200)}, // an elliptic arc of the same kind
         {Arc({0, 0}, 4, 1, 0, 0, 360)},    // a full turn is a circle
+        {Arc({0, 0}, 6, 1, 0, 0, 361)},    // past a full turn, one degree as the program draws it
     };
     {
         dxf::CDXFWriter writer;
@@ -307,6 +308,10 @@ TEST_F(DxfExport, ArcsAndEllipsesAreWrittenFromTheirOwnAxes) {
     EXPECT_NEAR(Group(first, 10), own.x, 1e-9);
     EXPECT_NEAR(Group(first, 20), own.y, 1e-9);
     EXPECT_EQ(Value(Record(pairs, "CIRCLE"), 40), "4");
+    EXPECT_TRUE(Record(pairs, "CIRCLE", 1).empty());
+    const Pairs pastAWholeTurn = Record(pairs, "ARC", 1);
+    EXPECT_EQ(Value(pastAWholeTurn, 50), "0");
+    EXPECT_EQ(Value(pastAWholeTurn, 51), "1");
 }
 
 // Every handle point of the current page's shapes in order, for comparisons within 1e-6 mm.
@@ -779,6 +784,7 @@ TEST_F(DxfExport, EllipsesAndEllipticArcsAreWrittenAsPolylinesWithinAHundredthOf
     Add(Arc(tall.centre, tall.radius, tall.flatness, tall.angle, 30, 250));
     Add(Arc(tall.centre, tall.radius, tall.flatness, tall.angle, 300, 60)); // across 0
     Add(Fan(wide.centre, wide.radius, wide.flatness, wide.angle, 10, 100));
+    Add(Arc(tall.centre, tall.radius, tall.flatness, tall.angle, 10, 375)); // 5 degrees
     ASSERT_TRUE(Export());
     const Pairs pairs = Written();
     EXPECT_TRUE(Record(pairs, "ELLIPSE").empty());
@@ -794,14 +800,15 @@ TEST_F(DxfExport, EllipsesAndEllipticArcsAreWrittenAsPolylinesWithinAHundredthOf
             return f < 0.75 ? end + (wide.centre - end) * along
                             : wide.centre + (end - wide.centre) * along;
         },
+        [&](double f) { return EllipseAt(tall, 10 + 5 * f); },
     };
-    const bool closed[] = {true, false, false, true};
+    const bool closed[] = {true, false, false, true, false};
     std::vector<std::vector<WrittenPolyline>> readings = {WrittenPolylines(pairs)};
     const std::string python = EzdxfPython();
     if (!python.empty())
         readings.push_back(EzdxfPolylines(python, m_path, FilePath("")));
     for (const std::vector<WrittenPolyline>& polylines : readings) {
-        ASSERT_EQ(polylines.size(), 4u);
+        ASSERT_EQ(polylines.size(), 5u);
         for (size_t i = 0; i < polylines.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(polylines[i].closed, closed[i]);
@@ -822,12 +829,12 @@ TEST_F(DxfExport, EllipsesAndEllipticArcsAreWrittenAsPolylinesWithinAHundredthOf
     EXPECT_EQ(m_exported, std::vector<std::string>{
                               "DXF ファイル (R12 形式) に次の図形はそのまま書き込めないため、"
                               "変えて書き込むか省きました\n"
-                              "楕円と楕円弧 (0.01 mm 以内の折れ線で書き込み): 4件"});
+                              "楕円と楕円弧 (0.01 mm 以内の折れ線で書き込み): 5件"});
     // Read back, each is a polygon through the same points.
     ASSERT_EQ(Import(m_path), 1);
     const std::vector<LayerDescription> page = DescribePage();
     ASSERT_FALSE(page.empty());
-    EXPECT_EQ(page.back().shapes, std::vector<std::string>(4, "POLYGON #000000 s0"));
+    EXPECT_EQ(page.back().shapes, std::vector<std::string>(5, "POLYGON #000000 s0"));
 }
 
 // The division length the user set for curves is the one written.
