@@ -265,10 +265,15 @@ HeaderBlock ReadHeaderBlock(ByteSource& source, std::int64_t room) {
 
 void FlipRows(std::vector<std::uint8_t>& bits, std::size_t stride) {
     const std::size_t rows = stride == 0 ? 0 : bits.size() / stride;
-    for (std::size_t top = 0, bottom = rows; top + 1 < bottom; ++top, --bottom)
-        std::swap_ranges(bits.begin() + static_cast<std::ptrdiff_t>(top * stride),
-                         bits.begin() + static_cast<std::ptrdiff_t>((top + 1) * stride),
-                         bits.begin() + static_cast<std::ptrdiff_t>((bottom - 1) * stride));
+    // Whole rows through one spare row: a top-down bitmap may have hundreds of megabytes.
+    std::vector<std::uint8_t> spare(rows > 1 ? stride : 0);
+    for (std::size_t top = 0, bottom = rows; top + 1 < bottom; ++top, --bottom) {
+        std::uint8_t* upper = bits.data() + top * stride;
+        std::uint8_t* lower = bits.data() + (bottom - 1) * stride;
+        std::memcpy(spare.data(), upper, stride);
+        std::memcpy(upper, lower, stride);
+        std::memcpy(lower, spare.data(), stride);
+    }
 }
 
 // Run-length encoded rows: the bytes the header states (all that follow when it states

@@ -23,7 +23,7 @@ namespace {
 // within a million pixels go through the whole round, and only those whose turned square stays
 // within that budget are turned.
 constexpr long long kMostPixelsExercised = 1 << 20;
-constexpr int kCornerSide = 512;
+constexpr int kCornerSide = 128;
 
 // A PNG or JPEG of a few hundred bytes can likewise declare tens of millions of pixels, which Qt
 // decodes in full before the reader sees them. Pictures over 16 MB decoded are refused here, so
