@@ -19,9 +19,8 @@ namespace {
 
 // A run-length file of a few hundred bytes can stand for a bitmap of tens of millions of pixels:
 // converting, turning, mirroring and writing it is work that grows with the picture, not with
-// what the reader was given. Every bitmap that was read has its corner converted; only bitmaps
-// within a million pixels go through the whole round, and only those whose turned square stays
-// within that budget are turned.
+// what the reader was given. A larger bitmap has only its corner converted; one within a million
+// pixels goes through the whole round, and is turned when its turned square stays within that.
 constexpr long long kMostPixelsExercised = 1 << 20;
 constexpr int kCornerSide = 128;
 
@@ -33,9 +32,10 @@ const bool kPictureBudgetSet = (QImageReader::setAllocationLimit(16), true);
 void Exercise(CObjectPtr<CDib> dib) {
     const long long width = dib->GetWidth();
     const long long height = dib->GetHeight();
-    dib->ToImage(QRect(0, 0, kCornerSide, kCornerSide));
-    if (width * height > kMostPixelsExercised)
+    if (width * height > kMostPixelsExercised) {
+        dib->ToImage(QRect(0, 0, kCornerSide, kCornerSide));
         return;
+    }
     dib->ToImage(QRect(0, 0, dib->GetWidth(), dib->GetHeight()));
     const long long side = width + height;
     if (side * side <= kMostPixelsExercised)
